@@ -1,0 +1,31 @@
+// The opener's and the file layer's module words, kept per session.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace mrv {
+
+struct OpenerState {
+  std::string data_path;  // DataPathBuffer: the path of the last open or built path
+  std::uint16_t last_open_error = 0;  // LastOpenError
+  bool open_created = false;  // OpenCreated
+  std::string group_file_name = "\\FILENAME.EXT";  // current group file for code 6
+  std::string index_group_file_name = "\\FILENAME.EXT";  // for codes 7 and 17
+  bool keep_extension = false;  // the keep-extension mark, cleared by every BUILD_DATA_PATH
+  bool use_sname_index = false;  // UseSNameIndex
+  int selected_group = 0;  // SELECT_GROUP_NUMBER's choice for the name index, 0 = none
+  std::string avail_file_name;  // AvailFileName, for codes 21 and 22
+};
+
+struct FileLayerState {
+  std::int16_t last_seek_handle = 0;  // LastSeekHandle
+  std::int32_t last_seek_offset = 0;  // LastSeekOffset
+  int dir_result = 0;  // DirResult
+  int netware_connection = 0;  // NetWareConnection
+  bool vines_present = false;  // VinesPresent
+  int local_drive_limit = 2;  // LocalDriveLimit
+  std::uint16_t system_options = 0;  // the SystemHeader's options word, for option 0x100
+};
+
+}  // namespace mrv

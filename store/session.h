@@ -1,0 +1,44 @@
+// Session: the engine's state for one client (data directory, UI seam, clock, opener state, caches).
+// Routines take it explicitly, so two clients can run in one process and a routine's inputs show at its call.
+#pragma once
+
+#include <chrono>
+#include <string>
+
+#include "store/clock.h"
+#include "store/opener_state.h"
+#include "store/store_ui.h"
+
+namespace mrv {
+
+enum class ClientFlavour { kWindows, kDos };
+
+// What the opener asks of the user directory when no user is logged on (user -1).
+class UserLookup {
+ public:
+  virtual ~UserLookup() = default;
+  virtual bool is_number_in_use(int user) const = 0;
+  virtual bool is_inactive_user(int user) const = 0;
+  virtual bool is_resource(int user) const = 0;
+};
+
+struct RetrySettings {
+  // Pause between attempts at a busy file: a 1990s file server took a round trip, a local open fails at once.
+  std::chrono::microseconds pause{5000};
+};
+
+struct Session {
+  Session(std::string data_dir, StoreUi& ui_seam, const Clock& clk)
+      : data_directory(std::move(data_dir)), ui(ui_seam), clock(clk) {}
+
+  std::string data_directory;  // host path, no trailing separator
+  StoreUi& ui;
+  const Clock& clock;
+  ClientFlavour flavour = ClientFlavour::kWindows;
+  RetrySettings retry;
+  const UserLookup* users = nullptr;  // none: no user is in use
+  OpenerState opener;
+  FileLayerState file_layer;
+};
+
+}  // namespace mrv
