@@ -6,6 +6,7 @@
 #include <string>
 
 #include "store/clock.h"
+#include "store/installed_range.h"
 #include "store/opener_state.h"
 #include "store/store_ui.h"
 
@@ -37,6 +38,7 @@ struct Session {
   ClientFlavour flavour = ClientFlavour::kWindows;
   RetrySettings retry;
   const UserLookup* users = nullptr;  // none: no user is in use
+  InstalledRange range;  // copied from the SystemHeader when it is loaded
   OpenerState opener;
   FileLayerState file_layer;
 };
