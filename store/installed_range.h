@@ -9,7 +9,7 @@
 namespace mrv {
 
 struct InstalledRange {
-  DosDate start{1, 1, 1995};
+  DosDate start{1, 1, 1980};
   int length_code = 0;          // above 1: two years and nine months, else two years
   std::int32_t start_day = 0;   // GET_DAY_NUMBER of the start
 };
