@@ -5,13 +5,12 @@
 #include <chrono>
 #include <string>
 
+#include "store/client_flavour.h"
 #include "store/clock.h"
 #include "store/opener_state.h"
 #include "store/store_ui.h"
 
 namespace mrv {
-
-enum class ClientFlavour { kWindows, kDos };
 
 // What the opener asks of the user directory when no user is logged on (user -1).
 class UserLookup {
