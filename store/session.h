@@ -8,6 +8,7 @@
 #include "store/client_flavour.h"
 #include "store/clock.h"
 #include "store/opener_state.h"
+#include "store/scratch_sets.h"
 #include "store/store_ui.h"
 
 namespace mrv {
@@ -38,6 +39,7 @@ struct Session {
   const UserLookup* users = nullptr;  // none: no user is in use
   OpenerState opener;
   FileLayerState file_layer;
+  ScratchPool scratch;
 };
 
 }  // namespace mrv
