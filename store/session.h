@@ -5,14 +5,14 @@
 #include <chrono>
 #include <string>
 
+#include "store/client_flavour.h"
 #include "store/clock.h"
 #include "store/installed_range.h"
 #include "store/opener_state.h"
+#include "store/scratch_sets.h"
 #include "store/store_ui.h"
 
 namespace mrv {
-
-enum class ClientFlavour { kWindows, kDos };
 
 // What the opener asks of the user directory when no user is logged on (user -1).
 class UserLookup {
@@ -41,6 +41,7 @@ struct Session {
   InstalledRange range;  // copied from the SystemHeader when it is loaded
   OpenerState opener;
   FileLayerState file_layer;
+  ScratchPool scratch;
 };
 
 }  // namespace mrv
