@@ -11,12 +11,22 @@ TEST(DosName, ComponentsAreUpperCasedAndCutTo8Dot3) {
     const char* given;
     const char* name;  // nullptr: refused
   } cases[] = {
-      {"a.dat", "A.DAT"},       {"namestr.dat", "NAMESTR.DAT"}, {"LONGFILENAME.TEXT", "LONGFILE.TEX"},
-      {"a.b.c", "A.B"},         {"name.", "NAME"},              {"x", "X"},
+      {"a.dat", "A.DAT"},
+      {"namestr.dat", "NAMESTR.DAT"},
+      {"LONGFILENAME.TEXT", "LONGFILE.TEX"},
+      {"a.b.c", "A.B"},
+      {"name.", "NAME"},
+      {"x", "X"},
       {"\x82t\xe9.dat", "\x82T\xe9.DAT"},  // bytes beyond ASCII stay as they are
-      {"", nullptr},            {".", nullptr},                 {"..", nullptr},
-      {"...", nullptr},         {".profile", nullptr},          {"a*", nullptr},
-      {"a?.dat", nullptr},      {"a/b", nullptr},               {"a\\b", nullptr},
+      {"", nullptr},
+      {".", nullptr},
+      {"..", nullptr},
+      {"...", nullptr},
+      {".profile", nullptr},
+      {"a*", nullptr},
+      {"a?.dat", nullptr},
+      {"a/b", nullptr},
+      {"a\\b", nullptr},
   };
   for (const Case& c : cases) {
     auto name = dos_name(c.given);
@@ -34,9 +44,9 @@ TEST(DosName, OnlyHostNamesThatAreAlready8Dot3HaveADosName) {
     const char* host;
     const char* name;
   } cases[] = {
-      {"A.DAT", "A.DAT"}, {"lower.dat", "LOWER.DAT"}, {"NOEXT", "NOEXT"},  {"longfilename.txt", nullptr},
-      {"A.DATA", nullptr}, {"A.B.C", nullptr},        {"NAME.", nullptr},  {".mrvTEMP", nullptr},
-      {".", nullptr},     {"..", nullptr},            {"a b.c", "A B.C"},
+      {"A.DAT", "A.DAT"},         {"lower.dat", "LOWER.DAT"}, {"NOEXT", "NOEXT"}, {"a b.c", "A B.C"},
+      {"longfilename.txt", nullptr}, {"A.DATA", nullptr},     {"A.B.C", nullptr}, {"NAME.", nullptr},
+      {".mrvTEMP", nullptr},      {".", nullptr},             {"..", nullptr},
   };
   for (const Case& c : cases) {
     auto name = stored_dos_name(c.host);

@@ -123,7 +123,7 @@ Status lock(Handle h, std::uint32_t offset, std::uint32_t length = 1);
 Status unlock(Handle h, std::uint32_t offset, std::uint32_t length = 1);
 // 5700h/5701h: the modification time of an open file in local time, DOS date (high word: day bits 0-4,
 // month 5-8, year - 1980 9-15) and time (low word: seconds / 2 bits 0-4, minute 5-10, hour 11-15);
-// times outside 1980-2107 read as its first or last moment.
+// times before 1980 read as its first moment, times after 2107 as its last.
 Result<std::uint32_t> get_file_time(Handle h);
 Status set_file_time(Handle h, std::uint32_t packed);
 // The size of an open file, without moving its position.

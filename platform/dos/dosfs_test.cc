@@ -68,8 +68,8 @@ TEST_F(Dosfs, CreatedNamesAreUpperCaseAndCutTo8Dot3) {
     const char* given;
     const char* stored;
   } cases[] = {
-      {"newfile.txt", "NEWFILE.TXT"},  {"LONGFILENAME.TEXT", "LONGFILE.TEX"}, {"a.b.c", "A.B"},
-      {"name.", "NAME"},               {"noext", "NOEXT"},
+      {"newfile.txt", "NEWFILE.TXT"}, {"LONGFILENAME.TEXT", "LONGFILE.TEX"}, {"a.b.c", "A.B"},
+      {"name.", "NAME"},              {"noext", "NOEXT"},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(close(created(c.given)).ok());
@@ -276,10 +276,16 @@ TEST_F(Dosfs, SeekCountsFromEachOriginAndRefusesPositionsBeforeTheStart) {
     std::uint16_t error;
     std::uint32_t position;
   } cases[] = {
-      {10, kFromStart, kNoError, 10},       {5, kFromCurrent, kNoError, 15},   {-15, kFromCurrent, kNoError, 0},
-      {-1, kFromCurrent, kInvalidFunction, 0}, {0, kFromEnd, kNoError, 100},    {-1, kFromEnd, kNoError, 99},
-      {-101, kFromEnd, kInvalidFunction, 99},  {-1, kFromStart, kInvalidFunction, 99},
-      {200, kFromStart, kNoError, 200},     {0, 3, kInvalidFunction, 200},
+      {10, kFromStart, kNoError, 10},
+      {5, kFromCurrent, kNoError, 15},
+      {-15, kFromCurrent, kNoError, 0},
+      {-1, kFromCurrent, kInvalidFunction, 0},
+      {0, kFromEnd, kNoError, 100},
+      {-1, kFromEnd, kNoError, 99},
+      {-101, kFromEnd, kInvalidFunction, 99},
+      {-1, kFromStart, kInvalidFunction, 99},
+      {200, kFromStart, kNoError, 200},  // beyond the end is allowed
+      {0, 3, kInvalidFunction, 200},
   };
   for (const Case& c : cases) {
     auto moved = seek(h, c.offset, c.origin);

@@ -23,7 +23,8 @@ class Find : public ::testing::Test {
   }
 
   // Every name a search finds, in the order found; with the error that ended it.
-  std::vector<std::string> names(const std::string& pattern, std::uint16_t attributes, std::uint16_t* first = nullptr) {
+  std::vector<std::string> names(const std::string& pattern, std::uint16_t attributes,
+                                 std::uint16_t* first = nullptr) {
     std::vector<std::string> found;
     FindData data;
     Status status = find_first(dir.dos(pattern), attributes, data);
