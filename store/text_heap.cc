@@ -161,7 +161,8 @@ std::optional<BlockData> read_block_data(Session& session, dosfs::Handle heap, s
   if (!header || !usable(*header, offset, *file_size)) return std::nullopt;
   const std::uint32_t data_size = header->size - kBlockHeaderSize;
   const std::uint32_t stored = std::min(header->stored_length.get(), data_size);
-  const std::size_t n = std::min<std::size_t>(data_size, std::max<std::size_t>(want, std::min(stored, kPlainTextWindow)));
+  const std::size_t window = std::min(stored, kPlainTextWindow);
+  const std::size_t n = std::min<std::size_t>(data_size, std::max(want, window));
   BlockData data;
   data.bytes.resize(n);
   if (n && !read_at(session, heap, offset + kBlockHeaderSize, data.bytes)) return std::nullopt;

@@ -340,7 +340,7 @@ TEST_F(TextHeap, AKeptHeapIsUsedInsteadOfOpeningTheFile) {
 
 TEST_F(TextHeap, TwoProcessesStoringAndFreeingUnderTheLockShareOneHeap) {
   session.retry.pause = std::chrono::microseconds(200);
-  constexpr int kTexts = 60;
+  constexpr int kTexts = 150;
   int results[2];
   ASSERT_EQ(pipe(results), 0);
   int go[2];
