@@ -30,8 +30,8 @@ std::optional<DayRun> read_day_run(Session& session, dosfs::Handle book, std::ui
   DayRun run;
   run.first_block = first_block;
   if (!read_at(session, book, block_offset(first_block), record_bytes(run.header))) return std::nullopt;
-  const std::uint32_t count = run.header.block_count;
-  if (count < 1 || count > kMaxDayBlocks || first_block + count > blocks_in_book(file_size)) return std::nullopt;
+  const std::uint32_t count = run.header.block_count == 0 ? 1u : std::uint32_t{run.header.block_count};
+  if (count > kMaxDayBlocks || first_block + count > blocks_in_book(file_size)) return std::nullopt;
   run.bytes.resize(count * kBlockSize);
   if (!read_at(session, book, block_offset(first_block), run.bytes)) return std::nullopt;
   return run;

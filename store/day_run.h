@@ -26,8 +26,8 @@ struct DayRun {
 // The number of whole blocks behind the day index of a book of that size.
 std::uint32_t blocks_in_book(std::uint32_t file_size);
 
-// Reads the run that starts at the block; nothing when the header cannot be read, its block count is not 1 to
-// 12, or the run does not lie inside the file.
+// Reads the run that starts at the block (a block count of 0 read as 1); nothing when the header cannot be
+// read, its block count is above 12, or the run does not lie inside the file.
 std::optional<DayRun> read_day_run(Session& session, dosfs::Handle book, std::uint16_t first_block,
                                    std::uint32_t file_size);
 

@@ -3,13 +3,17 @@
 #pragma once
 
 #include <chrono>
+#include <set>
 #include <string>
 
+#include "store/book_links.h"
 #include "store/book_state.h"
 #include "store/client_flavour.h"
 #include "store/clock.h"
+#include "store/edit_buffer.h"
 #include "store/installed_range.h"
 #include "store/intl_settings.h"
+#include "store/list_state.h"
 #include "store/opener_state.h"
 #include "store/scratch_sets.h"
 #include "store/store_ui.h"
@@ -48,6 +52,11 @@ struct Session {
   KeptTextHeap kept_heap;
   ItemHeaderWriter* item_headers = nullptr;  // the book writer, for the text routines that change a record
   IntlSettings intl;  // the client's international settings and the user's display flags
+  BookClient client;  // whose book is open, the item kind, the selected date, holiday mode
+  BookLinks links;    // the routines of other parts that the book routines call
+  DayListState day_list;  // the current day list and the list readers' switches
+  EditBuffer edit;        // the item being edited
+  std::set<std::string> damaged_books;  // books whose damage was reported in this session
 };
 
 }  // namespace mrv
