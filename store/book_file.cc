@@ -17,10 +17,11 @@ BookFile::BookFile(Session& session, int user, int item_kind, OpenOptions option
   }
 }
 
-std::uint32_t BookFile::size() const {
+std::uint32_t BookFile::size(std::string_view error) const {
   auto size = dosfs::file_size(file_.handle());
-  if (!size.ok()) fail_reading();
-  return size.value;
+  if (size.ok()) return size.value;
+  if (!error.empty()) SHOW_FATAL_ERROR(session_, error, path_);
+  fail_reading();
 }
 
 std::optional<DayRun> BookFile::read_run(std::uint16_t first_block) const {

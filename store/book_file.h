@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "store/book_format.h"
 #include "store/day_run.h"
@@ -38,8 +39,8 @@ class BookFile {
 
   // The index entry of a day (0 .. 1022).
   std::uint16_t day_block(int day) const { return index().entries[day]; }
-  // The file's size now; fatal when it cannot be read.
-  std::uint32_t size() const;
+  // The file's size now; fatal when it cannot be read (with the error text given, else as a failed read).
+  std::uint32_t size(std::string_view error = {}) const;
 
   // The run of the day that starts at the block, read whole; nothing when its header claims more than 12
   // blocks or it does not lie inside the file.

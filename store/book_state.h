@@ -33,4 +33,7 @@ class ItemHeaderWriter {
   virtual void REWRITE_ITEM_HEADER(Session& session, const ItemRecord& record) = 0;
 };
 
+// The book writer's (store/book_writer.h), which every session uses unless a test puts another in.
+ItemHeaderWriter& book_header_writer();
+
 }  // namespace mrv

@@ -1,5 +1,7 @@
 #include "store/busy_slots.h"
 
+#include <algorithm>
+
 namespace mrv {
 
 bool takes_busy_time(const ItemRecord& item) {
@@ -8,14 +10,18 @@ bool takes_busy_time(const ItemRecord& item) {
   return !(item.mark_kind & kMarkSpecialDay);
 }
 
+SlotRun slot_run(int hour, int minute, int duration, bool whole_day) {
+  if (whole_day) return {0, kSlotsPerDay};
+  const int first = hour * 4 + minute / 15;
+  if (first >= kSlotsPerDay) return {first, 0};
+  const int count = duration == 95 ? kSlotsPerDay : duration;
+  return {first, std::clamp(count, 0, kSlotsPerDay - first)};
+}
+
 void add_busy_slots(SlotMap& map, const ItemRecord& item, bool whole_day) {
   if (!takes_busy_time(item)) return;
-  if (whole_day) {
-    SET_SLOTS(map.bits, 0, kSlotsPerDay);
-    return;
-  }
-  const int count = item.duration == 95 ? 96 : int{item.duration};
-  SET_SLOTS(map.bits, item.start_hour * 4 + item.start_minute / 15, count);
+  const SlotRun run = item_slot_run(item, whole_day);
+  SET_SLOTS(map.bits, run.first, run.count);
 }
 
 }  // namespace mrv

@@ -1,5 +1,7 @@
 #include "store/calendar.h"
 
+#include <chrono>
+
 #include "store/day_number.h"
 
 namespace mrv {
@@ -34,6 +36,13 @@ int DECREMENT_DATE(DosDate& date) {
   }
   date.day = static_cast<std::uint8_t>(GET_DAYS_IN_MONTH(date));
   return result;
+}
+
+int GET_WEEKDAY(const DosDate& date, bool monday_first) {
+  using namespace std::chrono;
+  const year_month_day ymd{year{date.year.get()}, month{date.month}, day{date.day}};
+  const int sunday_based = static_cast<int>(weekday{sys_days{ymd}}.c_encoding());
+  return monday_first ? (sunday_based + 6) % 7 : sunday_based;
 }
 
 }  // namespace mrv

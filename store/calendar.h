@@ -9,6 +9,9 @@ namespace mrv {
 // with the month's length.
 int INCREMENT_DATE(DosDate& date);
 
+// The Gregorian weekday, 0 for Sunday; counted from Monday (0) instead when monday_first.
+int GET_WEEKDAY(const DosDate& date, bool monday_first = false);
+
 // The day before. 0 when the year changed (1 January to 31 December), else 1.
 int DECREMENT_DATE(DosDate& date);
 

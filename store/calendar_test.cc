@@ -42,5 +42,20 @@ TEST(DecrementDate, StepsBackOverMonthAndYearStarts) {
   }
 }
 
+TEST(GetWeekday, CountsFromSundayOrFromMonday) {
+  const struct {
+    DosDate date;
+    int sunday_based;
+    int monday_based;
+  } cases[] = {
+      {make_date(1, 1, 2000), 6, 5}, {make_date(15, 3, 2000), 3, 2}, {make_date(1, 1, 1999), 5, 4},
+      {make_date(29, 2, 2000), 2, 1}, {make_date(5, 3, 1995), 0, 6},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(GET_WEEKDAY(c.date), c.sunday_based);
+    EXPECT_EQ(GET_WEEKDAY(c.date, true), c.monday_based);
+  }
+}
+
 }  // namespace
 }  // namespace mrv

@@ -2,11 +2,22 @@
 // share, the header of the day read last, and the views' switches that the readers honour.
 #pragma once
 
+#include <array>
+#include <cstdint>
+
+#include "platform/common/le.h"
 #include "store/book_format.h"
 #include "store/day_list.h"
 #include "store/dos_date.h"
 
 namespace mrv {
+
+// One day of the month's title table.
+struct MonthTitleRow {
+  std::uint8_t title[20];
+  le16 flags;
+};
+static_assert(sizeof(MonthTitleRow) == 22);
 
 struct DayListState {
   DayList current;          // the current day list
@@ -18,6 +29,7 @@ struct DayListState {
   bool task_range = false;       // the list view asks the task list for its look-ahead range
   int task_look_ahead = 7;       // "TaskLookahead" days
   int task_look_behind = 30;     // "TaskLookBehind" days
+  std::array<MonthTitleRow, 31> month_titles{};  // the month's day titles, day 1 first
 };
 
 }  // namespace mrv

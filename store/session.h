@@ -50,7 +50,7 @@ struct Session {
   ScratchPool scratch;
   DayIndexCache day_index;
   KeptTextHeap kept_heap;
-  ItemHeaderWriter* item_headers = nullptr;  // the book writer, for the text routines that change a record
+  ItemHeaderWriter* item_headers = &book_header_writer();  // the book writer, for the text routines that change a record
   IntlSettings intl;  // the client's international settings and the user's display flags
   BookClient client;  // whose book is open, the item kind, the selected date, holiday mode
   BookLinks links;    // the routines of other parts that the book routines call
