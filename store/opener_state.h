@@ -10,6 +10,7 @@ struct OpenerState {
   std::string data_path;  // DataPathBuffer: the path of the last open or built path
   std::uint16_t last_open_error = 0;  // LastOpenError
   bool open_created = false;  // OpenCreated
+  int last_open_attempts = 0;  // attempts the last OPEN_DATA_FILE made
   std::string group_file_name = "\\FILENAME.EXT";  // current group file for code 6
   std::string index_group_file_name = "\\FILENAME.EXT";  // for codes 7 and 17
   bool keep_extension = false;  // the keep-extension mark, cleared by every BUILD_DATA_PATH

@@ -5,13 +5,14 @@
 #include <chrono>
 #include <string>
 
+#include "store/client_flavour.h"
 #include "store/clock.h"
+#include "store/installed_range.h"
 #include "store/opener_state.h"
+#include "store/scratch_sets.h"
 #include "store/store_ui.h"
 
 namespace mrv {
-
-enum class ClientFlavour { kWindows, kDos };
 
 // What the opener asks of the user directory when no user is logged on (user -1).
 class UserLookup {
@@ -37,8 +38,10 @@ struct Session {
   ClientFlavour flavour = ClientFlavour::kWindows;
   RetrySettings retry;
   const UserLookup* users = nullptr;  // none: no user is in use
+  InstalledRange range;  // copied from the SystemHeader when it is loaded
   OpenerState opener;
   FileLayerState file_layer;
+  ScratchPool scratch;
 };
 
 }  // namespace mrv

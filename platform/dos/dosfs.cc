@@ -1,31 +1,558 @@
-// Placeholder until the DOS file services land: every call answers "invalid function".
+// dosfs: the handle table and the DOS file services on top of the name rules (dos_names) and the sharing
+// scheme (share_locks). One mutex serialises the calls of a process; every descriptor is close-on-exec.
 #include "platform/dos/dosfs.h"
 
-namespace mrv::dosfs {
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-Result<Handle> open(std::string_view, std::uint8_t) { return {0, kInvalidFunction}; }
-Result<Handle> create(std::string_view, std::uint16_t) { return {0, kInvalidFunction}; }
-Result<Handle> create_new(std::string_view, std::uint16_t) { return {0, kInvalidFunction}; }
-Result<Handle> create_unique(std::string&, std::uint16_t) { return {0, kInvalidFunction}; }
-Status create_whole(std::string_view, std::span<const std::uint8_t>) { return {kInvalidFunction}; }
-Status close(Handle) { return {kInvalidFunction}; }
-Result<std::uint32_t> read(Handle, std::span<std::uint8_t>) { return {0, kInvalidFunction}; }
-Result<std::uint32_t> write(Handle, std::span<const std::uint8_t>) { return {0, kInvalidFunction}; }
-Result<std::uint32_t> seek(Handle, std::int32_t, int) { return {0, kInvalidFunction}; }
-Status lock(Handle, std::uint32_t, std::uint32_t) { return {kInvalidFunction}; }
-Status unlock(Handle, std::uint32_t, std::uint32_t) { return {kInvalidFunction}; }
-Result<std::uint32_t> get_file_time(Handle) { return {0, kInvalidFunction}; }
-Status set_file_time(Handle, std::uint32_t) { return {kInvalidFunction}; }
-Result<std::uint32_t> file_size(Handle) { return {0, kInvalidFunction}; }
-Status make_directory(std::string_view) { return {kInvalidFunction}; }
-Status remove_directory(std::string_view) { return {kInvalidFunction}; }
-Status remove(std::string_view) { return {kInvalidFunction}; }
-Status rename(std::string_view, std::string_view) { return {kInvalidFunction}; }
-Status find_first(std::string_view, std::uint16_t, FindData&) { return {kInvalidFunction}; }
-Status find_next(FindData&) { return {kInvalidFunction}; }
-Result<std::string> host_path(std::string_view) { return {{}, kInvalidFunction}; }
-Status validate_data_directory(std::string_view) { return {kInvalidFunction}; }
-void set_faults(const Faults&) {}
-void clear_faults() {}
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "platform/dos/dos_names.h"
+#include "platform/dos/share_locks.h"
+
+namespace mrv::dosfs {
+namespace {
+
+constexpr int kFirstHandle = 5;  // 0 to 4 are the standard devices under DOS
+constexpr std::size_t kHandleCount = 512;
+// How often an open starts again from the name when a rename or delete got to the file first.
+constexpr int kResolveAttempts = 8;
+constexpr int kUniqueNameAttempts = 1000;
+constexpr mode_t kFileMode = 0660;       // every account of the office group shares the data
+constexpr mode_t kDirectoryMode = 02770;
+constexpr std::uint64_t kLargestPosition = 0xFFFFFFFF;
+
+struct Region {
+  std::uint32_t offset;
+  std::uint32_t length;
+};
+
+struct OpenFile {
+  int fd = -1;
+  bool can_read = false;
+  bool can_write = false;
+  std::vector<Region> regions;  // locked through this handle
+};
+
+struct State {
+  std::mutex mutex;
+  std::array<OpenFile, kHandleCount> files;
+  Faults faults;
+  int writes = 0;  // since the faults were set
+};
+
+State& state() {
+  static State s;
+  return s;
+}
+
+std::unique_lock<std::mutex> hold() { return std::unique_lock(state().mutex); }
+
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+  int release() { return std::exchange(fd_, -1); }
+
+ private:
+  int fd_;
+};
+
+// A temporary file that goes when this does (after the descriptors declared later are closed).
+struct TemporaryName {
+  std::string path;
+  ~TemporaryName() {
+    if (!path.empty()) ::unlink(path.c_str());
+  }
+};
+
+DosError dos_error(int err) {
+  switch (err) {
+    case ENOENT: return kFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP: return kPathNotFound;
+    case EMFILE:
+    case ENFILE: return kTooManyOpenFiles;
+    case EEXIST: return kFileExists;
+    default: return kAccessDenied;
+  }
+}
+
+// Names nobody guesses: for unique files and for temporary names.
+std::string random_name(std::size_t length) {
+  static constexpr char kChars[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  std::array<std::uint8_t, 16> bytes;
+  length = std::min(length, bytes.size());
+  if (::getrandom(bytes.data(), length, 0) != static_cast<ssize_t>(length)) {
+    throw std::system_error(errno, std::generic_category(), "getrandom");
+  }
+  std::string name;
+  for (std::size_t i = 0; i < length; ++i) name += kChars[bytes[i] % (sizeof kChars - 1)];
+  return name;
+}
+
+// A name without an 8.3 form, so no DOS lookup or search ever sees the file.
+std::string temporary_name_in(const std::string& directory) { return directory + "/.mrv" + random_name(8); }
+
+// Local time in the DOS packing: date in the high word, time in the low word; clamped to 1980-2107.
+std::uint32_t pack_time(std::time_t t) {
+  std::tm tm{};
+  ::localtime_r(&t, &tm);
+  int year = tm.tm_year + 1900;
+  if (year < 1980) return (1u << 21) | (1u << 16);
+  if (year > 2107) return (127u << 25) | (12u << 21) | (31u << 16) | (23u << 11) | (59u << 5) | 29u;
+  return static_cast<std::uint32_t>(year - 1980) << 25 | static_cast<std::uint32_t>(tm.tm_mon + 1) << 21 |
+         static_cast<std::uint32_t>(tm.tm_mday) << 16 | static_cast<std::uint32_t>(tm.tm_hour) << 11 |
+         static_cast<std::uint32_t>(tm.tm_min) << 5 | static_cast<std::uint32_t>(tm.tm_sec / 2);
+}
+
+std::time_t unpack_time(std::uint32_t packed) {
+  std::tm tm{};
+  tm.tm_year = static_cast<int>(packed >> 25) + 80;
+  tm.tm_mon = static_cast<int>((packed >> 21) & 15) - 1;
+  tm.tm_mday = static_cast<int>((packed >> 16) & 31);
+  tm.tm_hour = static_cast<int>((packed >> 11) & 31);
+  tm.tm_min = static_cast<int>((packed >> 5) & 63);
+  tm.tm_sec = static_cast<int>(packed & 31) * 2;
+  tm.tm_isdst = -1;
+  return std::mktime(&tm);
+}
+
+OpenFile* find_file(Handle h) {
+  if (h < kFirstHandle || h >= kFirstHandle + static_cast<int>(kHandleCount)) return nullptr;
+  OpenFile& file = state().files[static_cast<std::size_t>(h - kFirstHandle)];
+  return file.fd >= 0 ? &file : nullptr;
+}
+
+bool has_free_handle() {
+  auto& files = state().files;
+  return std::any_of(files.begin(), files.end(), [](const OpenFile& f) { return f.fd < 0; });
+}
+
+// The lowest free handle, as DOS gives it; the caller made sure there is one.
+Handle add_file(int fd, const ShareMode& mode) {
+  auto& files = state().files;
+  std::size_t i = 0;
+  while (files[i].fd >= 0) ++i;
+  files[i] = OpenFile{fd, mode.read, mode.write, {}};
+  return static_cast<Handle>(kFirstHandle + static_cast<int>(i));
+}
+
+enum class Want { kExisting, kExistingOrNew, kNew };
+enum class Named { kThisFile, kOtherFile, kNoFile };
+
+// Whether `host` still names the regular file open on `fd`.
+Named names_file(int fd, const std::string& host) {
+  struct stat open_st, named_st;
+  if (::fstat(fd, &open_st) != 0 || !S_ISREG(open_st.st_mode)) return Named::kNoFile;
+  if (::stat(host.c_str(), &named_st) != 0) return Named::kOtherFile;
+  return open_st.st_dev == named_st.st_dev && open_st.st_ino == named_st.st_ino ? Named::kThisFile
+                                                                                : Named::kOtherFile;
+}
+
+// Opens the file that `path` names as a new description (read-write: the locks need it), creating it when
+// `want` says so, and calls use(location, descriptor) while holding its gate. When the name no longer leads
+// to the opened file once the gate is held (a rename or delete got there first), it starts again.
+template <typename Use>
+Status with_gated_file(std::string_view path, Want want, Use use) {
+  for (int attempt = 0; attempt < kResolveAttempts; ++attempt) {
+    auto found = locate(path);
+    if (!found.ok()) return {found.error};
+    const Location& at = found.value;
+    if (at.directory_path) return {kPathNotFound};
+    if (at.is_directory) return {kAccessDenied};
+    if (at.exists && want == Want::kNew) return {kFileExists};
+    if (!at.exists && want == Want::kExisting) return {kFileNotFound};
+    int flags = O_RDWR | O_CLOEXEC | O_NOCTTY | (at.exists ? 0 : O_CREAT | O_EXCL);
+    Descriptor fd(::open(at.host.c_str(), flags, kFileMode));
+    if (fd.get() < 0) {
+      if ((errno == ENOENT && at.exists) || (errno == EEXIST && want != Want::kNew)) continue;
+      return {errno == ENOENT ? kPathNotFound : dos_error(errno)};
+    }
+    if (!at.exists) ::fchmod(fd.get(), kFileMode);  // whatever the umask; a refusal leaves the umask's mode
+    Gate gate(fd.get());
+    Named named = names_file(fd.get(), at.host);
+    if (named == Named::kNoFile) return {kAccessDenied};
+    if (named == Named::kOtherFile) continue;
+    return use(at, fd);
+  }
+  return {kAccessDenied};
+}
+
+Result<Handle> open_handle(std::string_view path, Want want, const ShareMode& mode, bool empty_it) {
+  if (!has_free_handle()) return {0, kTooManyOpenFiles};
+  Handle handle = 0;
+  Status status = with_gated_file(path, want, [&](const Location&, Descriptor& fd) -> Status {
+    if (share_conflict(fd.get(), mode)) return {kAccessDenied};
+    if (empty_it && ::ftruncate(fd.get(), 0) != 0) return {kAccessDenied};
+    take_share_markers(fd.get(), mode);
+    handle = add_file(fd.release(), mode);
+    return {};
+  });
+  return {handle, status.error};
+}
+
+// Renames without replacing what is there; file systems without RENAME_NOREPLACE (NFS) check first.
+Status move_entry(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
+  if (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) {
+    struct stat st;
+    if (::lstat(to.c_str(), &st) == 0) return {kAccessDenied};
+    if (::rename(from.c_str(), to.c_str()) == 0) return {};
+  }
+  return {errno == EEXIST ? kAccessDenied : dos_error(errno)};
+}
+
+Result<std::uint32_t> write_all(int fd, std::span<const std::uint8_t> data) {
+  State& s = state();
+  ++s.writes;
+  if (s.writes == s.faults.fail_write_at) return {0, kWriteFault};
+  bool cut_short = s.writes == s.faults.short_write_at;
+  std::size_t wanted = cut_short ? data.size() / 2 : data.size();
+  std::size_t done = 0;
+  while (done < wanted) {
+    ssize_t n = ::write(fd, data.data() + done, wanted - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  std::uint16_t error = cut_short || done < data.size() ? kWriteFault : kNoError;
+  return {static_cast<std::uint32_t>(done), error};
+}
+
+// The next entry of a search after the one last returned, in name order.
+Status next_match(FindData& data) {
+  for (;;) {
+    DIR* d = ::opendir(data.directory_host.c_str());
+    if (!d) return {kNoMoreFiles};
+    std::optional<std::string> best;
+    std::string best_entry;  // of two host entries with one DOS name, the smaller, as lookup takes
+    while (dirent* e = ::readdir(d)) {
+      std::string_view entry = e->d_name;
+      auto name = stored_dos_name(entry);
+      if (!name || *name <= data.resume_after) continue;
+      if (best && (*name > *best || (*name == *best && entry > best_entry))) continue;
+      if (!matches_pattern(data.pattern, *name)) continue;
+      bool directory = e->d_type == DT_DIR;
+      if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) {
+        struct stat st;
+        std::string host = data.directory_host + "/" + e->d_name;
+        if (::stat(host.c_str(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) continue;
+        directory = S_ISDIR(st.st_mode);
+      } else if (e->d_type != DT_REG && !directory) {
+        continue;
+      }
+      if (directory && !(data.attributes_wanted & kAttrDirectory)) continue;
+      best = std::move(name);
+      best_entry = entry;
+    }
+    ::closedir(d);
+    if (!best) return {kNoMoreFiles};
+    data.resume_after = *best;
+    struct stat st;
+    if (::stat((data.directory_host + "/" + best_entry).c_str(), &st) != 0) continue;  // gone meanwhile
+    std::uint32_t packed = pack_time(st.st_mtime);
+    bool directory = S_ISDIR(st.st_mode);
+    data.attribute = directory ? kAttrDirectory : kAttrNormal;
+    data.time = static_cast<std::uint16_t>(packed & 0xFFFF);
+    data.date = static_cast<std::uint16_t>(packed >> 16);
+    data.size = directory ? 0 : static_cast<std::uint32_t>(std::min<std::uint64_t>(st.st_size, kLargestPosition));
+    data.name = *best;
+    ++data.next_index;
+    return {};
+  }
+}
+
+}  // namespace
+
+Result<Handle> open(std::string_view path, std::uint8_t mode) {
+  auto share = decode_open_mode(mode);
+  if (!share) return {0, kInvalidAccess};
+  auto lock = hold();
+  return open_handle(path, Want::kExisting, *share, false);
+}
+
+Result<Handle> create(std::string_view path, std::uint16_t) {
+  auto lock = hold();
+  return open_handle(path, Want::kExistingOrNew, kExclusive, true);
+}
+
+Result<Handle> create_new(std::string_view path, std::uint16_t) {
+  auto lock = hold();
+  return open_handle(path, Want::kNew, kExclusive, false);
+}
+
+Result<Handle> create_unique(std::string& directory, std::uint16_t) {
+  auto lock = hold();
+  std::string base = directory;
+  if (base.empty() || base.back() != '\\') base += '\\';
+  for (int attempt = 0; attempt < kUniqueNameAttempts; ++attempt) {
+    std::string path = base + random_name(8);
+    auto created = open_handle(path, Want::kNew, kExclusive, false);
+    if (created.error == kFileExists) continue;
+    if (created.ok()) directory = std::move(path);
+    return created;
+  }
+  return {0, kAccessDenied};
+}
+
+Status create_whole(std::string_view path, std::span<const std::uint8_t> contents) {
+  auto lock = hold();
+  auto found = locate(path);
+  if (!found.ok()) return {found.error};
+  const Location& at = found.value;
+  if (at.directory_path) return {kPathNotFound};
+  if (at.exists) return {kFileExists};
+  TemporaryName temporary;
+  std::string temporary_path = temporary_name_in(at.parent);
+  Descriptor fd(::open(temporary_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, kFileMode));
+  if (fd.get() < 0) return {dos_error(errno)};
+  temporary.path = temporary_path;
+  ::fchmod(fd.get(), kFileMode);
+  auto written = write_all(fd.get(), contents);
+  if (!written.ok()) return {written.error};
+  // Closed before it is linked: over NFS the data is only sure to reach the server at close.
+  if (::close(fd.release()) != 0) return {kWriteFault};
+  if (::link(temporary_path.c_str(), at.host.c_str()) != 0) return {dos_error(errno)};
+  return {};
+}
+
+Status close(Handle h) {
+  auto lock = hold();
+  OpenFile* file = find_file(h);
+  if (!file) return {kInvalidHandle};
+  int fd = std::exchange(*file, OpenFile{}).fd;
+  // A late write error (over NFS) shows at close.
+  if (::close(fd) != 0 && errno != EINTR) return {kWriteFault};
+  return {};
+}
+
+Result<std::uint32_t> read(Handle h, std::span<std::uint8_t> buffer) {
+  auto lock = hold();
+  OpenFile* file = find_file(h);
+  if (!file) return {0, kInvalidHandle};
+  if (!file->can_read) return {0, kAccessDenied};
+  std::size_t wanted = std::min<std::size_t>(buffer.size(), kLargestPosition);
+  std::size_t done = 0;
+  while (done < wanted) {
+    ssize_t n = ::read(file->fd, buffer.data() + done, wanted - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return {static_cast<std::uint32_t>(done), kReadFault};
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return {static_cast<std::uint32_t>(done)};
+}
+
+Result<std::uint32_t> write(Handle h, std::span<const std::uint8_t> data) {
+  auto lock = hold();
+  OpenFile* file = find_file(h);
+  if (!file) return {0, kInvalidHandle};
+  if (!file->can_write) return {0, kAccessDenied};
+  auto written = write_all(file->fd, data);
+  if (written.ok() && data.empty()) {
+    off_t position = ::lseek(file->fd, 0, SEEK_CUR);
+    if (position < 0 || ::ftruncate(file->fd, position) != 0) return {0, kWriteFault};
+  }
+  return written;
+}
+
+Result<std::uint32_t> seek(Handle h, std::int32_t offset, int origin) {
+  auto lock = hold();
+  OpenFile* file = find_file(h);
+  if (!file) return {0, kInvalidHandle};
+  std::int64_t base = 0;
+  if (origin == kFromCurrent) {
+    base = ::lseek(file->fd, 0, SEEK_CUR);
+  } else if (origin == kFromEnd) {
+    struct stat st;
+    base = ::fstat(file->fd, &st) == 0 ? st.st_size : -1;
+  } else if (origin != kFromStart) {
+    return {0, kInvalidFunction};
+  }
+  if (base < 0) return {0, kInvalidFunction};
+  std::int64_t position = base + offset;
+  if (position < 0 || position > static_cast<std::int64_t>(kLargestPosition)) return {0, kInvalidFunction};
+  if (::lseek(file->fd, position, SEEK_SET) < 0) return {0, kInvalidFunction};
+  return {static_cast<std::uint32_t>(position)};
+}
+
+Status lock(Handle h, std::uint32_t offset, std::uint32_t length) {
+  auto guard = hold();
+  OpenFile* file = find_file(h);
+  if (!file) return {kInvalidHandle};
+  if (state().faults.refuse_locks) return {kLockViolation};
+  if (length == 0) return {kInvalidFunction};
+  std::uint64_t end = std::uint64_t{offset} + length;
+  for (const Region& r : file->regions) {
+    if (offset < std::uint64_t{r.offset} + r.length && r.offset < end) return {kLockViolation};
+  }
+  if (!lock_region(file->fd, offset, length)) return {kLockViolation};
+  file->regions.push_back({offset, length});
+  return {};
+}
+
+Status unlock(Handle h, std::uint32_t offset, std::uint32_t length) {
+  auto guard = hold();
+  OpenFile* file = find_file(h);
+  if (!file) return {kInvalidHandle};
+  if (state().faults.refuse_locks) return {kLockViolation};
+  auto held = std::find_if(file->regions.begin(), file->regions.end(),
+                           [&](const Region& r) { return r.offset == offset && r.length == length; });
+  if (held == file->regions.end()) return {kLockViolation};
+  unlock_region(file->fd, offset, length);
+  file->regions.erase(held);
+  return {};
+}
+
+Result<std::uint32_t> get_file_time(Handle h) {
+  auto lock = hold();
+  OpenFile* file = find_file(h);
+  if (!file) return {0, kInvalidHandle};
+  struct stat st;
+  if (::fstat(file->fd, &st) != 0) return {0, kAccessDenied};
+  return {pack_time(st.st_mtime)};
+}
+
+Status set_file_time(Handle h, std::uint32_t packed) {
+  auto lock = hold();
+  OpenFile* file = find_file(h);
+  if (!file) return {kInvalidHandle};
+  std::time_t t = unpack_time(packed);
+  if (t == static_cast<std::time_t>(-1)) return {kInvalidFunction};
+  struct timespec times[2] = {{0, UTIME_OMIT}, {t, 0}};
+  if (::futimens(file->fd, times) != 0) return {kAccessDenied};
+  return {};
+}
+
+Result<std::uint32_t> file_size(Handle h) {
+  auto lock = hold();
+  OpenFile* file = find_file(h);
+  if (!file) return {0, kInvalidHandle};
+  struct stat st;
+  if (::fstat(file->fd, &st) != 0) return {0, kAccessDenied};
+  return {static_cast<std::uint32_t>(std::min<std::uint64_t>(st.st_size, kLargestPosition))};
+}
+
+Status make_directory(std::string_view path) {
+  auto lock = hold();
+  auto found = locate(path);
+  if (!found.ok()) return {found.error};
+  const Location& at = found.value;
+  if (at.exists) return {kAccessDenied};
+  if (::mkdir(at.host.c_str(), kDirectoryMode) != 0) return {errno == ENOENT ? kPathNotFound : kAccessDenied};
+  ::chmod(at.host.c_str(), kDirectoryMode);  // whatever the umask; a refusal leaves the umask's mode
+  return {};
+}
+
+Status remove_directory(std::string_view path) {
+  auto lock = hold();
+  auto found = locate(path);
+  if (!found.ok()) return {found.error};
+  if (!found.value.exists || !found.value.is_directory) return {kPathNotFound};
+  if (::rmdir(found.value.host.c_str()) != 0) return {kAccessDenied};
+  return {};
+}
+
+Status remove(std::string_view path) {
+  auto lock = hold();
+  return with_gated_file(path, Want::kExisting, [](const Location& at, Descriptor& fd) -> Status {
+    if (share_conflict(fd.get(), kExclusive)) return {kAccessDenied};
+    if (::unlink(at.host.c_str()) != 0) return {dos_error(errno)};
+    return {};
+  });
+}
+
+Status rename(std::string_view from, std::string_view to) {
+  auto lock = hold();
+  auto target = locate(to);
+  if (!target.ok()) return {target.error};
+  if (target.value.exists) return {kAccessDenied};
+  const std::string& to_host = target.value.host;
+  auto source = locate(from);
+  if (!source.ok()) return {source.error};
+  if (target.value.directory_path && !source.value.is_directory) return {kPathNotFound};
+  if (source.value.is_directory) return move_entry(source.value.host, to_host);
+  return with_gated_file(from, Want::kExisting, [&](const Location& at, Descriptor& fd) -> Status {
+    if (share_conflict(fd.get(), kExclusive)) return {kAccessDenied};
+    return move_entry(at.host, to_host);
+  });
+}
+
+Status find_first(std::string_view pattern, std::uint16_t attributes, FindData& out) {
+  auto search = locate_pattern(pattern);
+  if (!search.ok()) return {search.error};
+  out = FindData{};
+  out.directory_host = std::move(search.value.directory);
+  out.pattern = std::move(search.value.pattern);
+  out.attributes_wanted = attributes;
+  Status status = next_match(out);
+  if (status.error == kNoMoreFiles) return {kFileNotFound};
+  return status;
+}
+
+Status find_next(FindData& data) {
+  if (data.directory_host.empty()) return {kNoMoreFiles};
+  return next_match(data);
+}
+
+Result<std::string> host_path(std::string_view path) {
+  auto found = locate(path);
+  if (!found.ok()) return {{}, found.error};
+  if (!found.value.exists) return {{}, kFileNotFound};
+  return {found.value.host};
+}
+
+Status validate_data_directory(std::string_view directory) {
+  if (directory.empty() || directory.front() != '/' ||
+      directory.find_first_of(std::string_view("\\*?\0", 4)) != std::string_view::npos) {
+    return {kPathNotFound};
+  }
+  std::string dir(directory);
+  struct stat st;
+  if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {kPathNotFound};
+  // Two descriptions of a scratch file must exclude each other, at data offsets and at the share markers.
+  TemporaryName probe;
+  std::string probe_path = temporary_name_in(dir);
+  Descriptor first(::open(probe_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, kFileMode));
+  if (first.get() < 0) return {dos_error(errno)};
+  probe.path = probe_path;
+  Descriptor second(::open(probe_path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY));
+  if (second.get() < 0) return {dos_error(errno)};
+  take_share_markers(first.get(), kExclusive);
+  bool enforced = lock_region(first.get(), 0, 1) && !lock_region(second.get(), 0, 1);
+  {
+    Gate gate(second.get());
+    enforced = enforced && share_conflict(second.get(), kExclusive);
+  }
+  if (!enforced) throw LockingUnavailable("file locks are not enforced in " + dir);
+  return {};
+}
+
+void set_faults(const Faults& faults) {
+  auto lock = hold();
+  state().faults = faults;
+  state().writes = 0;
+}
+
+void clear_faults() { set_faults(Faults{}); }
 
 }  // namespace mrv::dosfs

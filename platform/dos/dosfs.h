@@ -2,11 +2,19 @@
 //
 // Paths: the text up to the first backslash is a host directory, used as it stands (the data directory);
 // every component after it is a DOS name: looked up ignoring case, created in upper case and cut to 8.3;
-// "..", "/" and wildcards inside a component are refused with error 3.
+// ".", "..", "/", wildcards and empty components are refused with error 3 (a trailing backslash may end a
+// directory path). A path without any backslash is a host path as it stands. Host entries whose names are
+// no valid 8.3 name do not exist for DOS. Files are created 0660, directories 2770, whatever the umask.
 //
 // Sharing: every handle is its own open file description. Share modes are read locks on marker bytes far
-// beyond the data (taken behind a short gate lock), region locks are one-byte OFD write locks, so the same
-// rules hold between two handles of one process as between two processes, on a local disk and over NFS.
+// beyond the data (taken behind a short gate lock), region locks are OFD write locks, so the same rules
+// hold between two handles of one process as between two processes, on a local disk and over NFS.
+// Underneath, every handle is open read-write (Linux grants write locks only then), so a file this account
+// may not write is refused with 5 even for reading; the data directory is the office group's to write.
+//
+// Handles are process-wide, from 5 up (the lowest free one, as DOS gives them; 4 when all 512 are taken);
+// one mutex serialises the calls. Descriptors are close-on-exec; a forked child opens its own handles,
+// since inherited descriptors share their description, and so their locks, with the parent.
 #pragma once
 
 #include <cstdint>
@@ -28,9 +36,10 @@ enum DosError : std::uint16_t {
   kTooManyOpenFiles = 4,
   kAccessDenied = 5,
   kInvalidHandle = 6,
-  kInvalidAccess = 12,
+  kInvalidAccess = 12,  // an open-mode byte with an access or sharing code DOS does not know
   kNoMoreFiles = 18,
   kWriteFault = 29,  // a short write (disk full): a failure, never a short count
+  kReadFault = 30,
   kLockViolation = 33,
   kFileExists = 80,
 };
@@ -45,10 +54,11 @@ enum OpenMode : std::uint8_t {
   kDenyWrite = 0x20,
   kDenyRead = 0x30,
   kDenyNone = 0x40,
-  kNoInherit = 0x80,
+  kNoInherit = 0x80,  // accepted; every descriptor is close-on-exec anyway
 };
 
-// File attributes (the ones that mean something here).
+// File attributes. Searches report kAttrDirectory or kAttrNormal; creates accept an attribute and keep none
+// (the system always passes kAttrNormal).
 enum Attribute : std::uint16_t {
   kAttrNormal = 0x00,
   kAttrReadOnly = 0x01,
@@ -71,45 +81,64 @@ struct Result {
 };
 
 // A file system that cannot lock (ENOLCK, or locks not supported) is a hard error, never "no locks needed".
+// Any call that takes a lock (opens, creates, delete, rename, lock, unlock) may throw it.
 struct LockingUnavailable : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
 enum SeekOrigin : int { kFromStart = 0, kFromCurrent = 1, kFromEnd = 2 };
 
-// 3Dh: open an existing file with the DOS open-mode byte. A share conflict is error 5.
+// 3Dh: open an existing file with the DOS open-mode byte. A share conflict is error 5, a directory 5,
+// a bad mode byte 12. Compatibility mode counts as exclusive.
 Result<Handle> open(std::string_view path, std::uint8_t mode);
 // 3Ch: create or empty a file, opened read-write compatibility. Refused with 5 while anyone holds it open.
 Result<Handle> create(std::string_view path, std::uint16_t attribute = kAttrNormal);
-// 5Bh: create a file that must not exist yet (80 when it does).
+// 5Bh: create a file that must not exist yet (80 when it does), opened like create.
 Result<Handle> create_new(std::string_view path, std::uint16_t attribute = kAttrNormal);
-// 5Ah: create a file with a name of its own choosing (8 characters, no extension) in the directory;
-// the full path of the new file is appended to `directory` (a backslash first when it has none).
+// 5Ah: create a file with a name of its own choosing (8 upper-case letters and digits, no extension) in the
+// directory, opened like create; on success the name is appended to `directory` (a backslash first when it
+// has none), which then holds the full path of the new file.
 Result<Handle> create_unique(std::string& directory, std::uint16_t attribute = kAttrNormal);
 // "Create when missing": the file appears under its name with all of `contents` or not at all (written under
-// a temporary name and linked into place). Error 80 when someone else's file is there already.
+// a temporary name and linked into place). Error 80 when someone else's file is there already, whose
+// contents are then left as they are. No handle stays open.
 Status create_whole(std::string_view path, std::span<const std::uint8_t> contents);
 
+// Every call on a handle answers 6 for a handle that is not open. Close answers 29 when the file system
+// reports a late write error.
 Status close(Handle h);
+// The count read; 0 at the end of the file is a success. 5 on a handle opened for writing only.
 Result<std::uint32_t> read(Handle h, std::span<std::uint8_t> buffer);
+// Writes all of `data` or fails with 29 (the value then counts what did reach the file); 5 on a handle
+// opened for reading only. A write of 0 bytes cuts the file at the current position, as DOS does.
 Result<std::uint32_t> write(Handle h, std::span<const std::uint8_t> data);
-// 42h: moves the position and returns it, counted from the start; a position below 0 is error 1.
+// 42h: moves the position and returns it, counted from the start; a position below 0 or beyond 4 GiB - 1
+// is error 1, and so is an unknown origin.
 Result<std::uint32_t> seek(Handle h, std::int32_t offset, int origin);
-// 5Ch: lock or unlock `length` bytes at `offset` for this handle; 33 at once when another handle holds them.
+// 5Ch: lock or unlock `length` bytes at `offset` for this handle, without waiting. As under DOS, a lock
+// that overlaps a region locked by any handle (this one included) is 33, and an unlock must name exactly
+// a region this handle locked, else 33. Closing the handle drops its locks; closing any other descriptor
+// of the file does not. A length of 0 is error 1.
 Status lock(Handle h, std::uint32_t offset, std::uint32_t length = 1);
 Status unlock(Handle h, std::uint32_t offset, std::uint32_t length = 1);
-// 5700h/5701h: packed DOS date (high word) and time (low word) of an open file.
+// 5700h/5701h: the modification time of an open file in local time, DOS date (high word: day bits 0-4,
+// month 5-8, year - 1980 9-15) and time (low word: seconds / 2 bits 0-4, minute 5-10, hour 11-15);
+// times before 1980 read as its first moment, times after 2107 as its last.
 Result<std::uint32_t> get_file_time(Handle h);
 Status set_file_time(Handle h, std::uint32_t packed);
 // The size of an open file, without moving its position.
 Result<std::uint32_t> file_size(Handle h);
 
 Status make_directory(std::string_view path);  // 39h: 3 when the parent is missing, 5 when it exists
-Status remove_directory(std::string_view path);  // 3Ah
+Status remove_directory(std::string_view path);  // 3Ah: 3 when it is missing, 5 when it is not empty
 Status remove(std::string_view path);  // 41h: 5 while anyone holds the file open
-Status rename(std::string_view from, std::string_view to);  // 56h: 5 while held or when `to` exists
+// 56h: also across directories, and for directories; 5 while the file is held or when `to` exists.
+Status rename(std::string_view from, std::string_view to);
 
-// 4Eh/4Fh: find first and next with 8.3 wildcards ("*." is no extension, "*.*" everything).
+// 4Eh/4Fh: find first and next with 8.3 wildcards in the final component ("*" and "?" in the name and the
+// extension apart: "*." is no extension, "*.*" everything), in name order. Ordinary files always,
+// directories only when kAttrDirectory is asked for, "." and ".." never. A file deleted during a search
+// does not disturb it.
 struct FindData {
   std::uint8_t attribute = 0;
   std::uint16_t time = 0;
@@ -120,22 +149,26 @@ struct FindData {
   std::string directory_host;
   std::string pattern;
   std::uint16_t attributes_wanted = 0;
-  std::size_t next_index = 0;
+  std::size_t next_index = 0;  // entries returned so far
+  std::string resume_after;    // the next entry's name comes after this one
 };
-Status find_first(std::string_view pattern, std::uint16_t attributes, FindData& out);  // 2, 3 or 18
+// 3 when the directory is missing, 2 when nothing matches.
+Status find_first(std::string_view pattern, std::uint16_t attributes, FindData& out);
 Status find_next(FindData& data);  // 18 when there are no more
 
 // The host path that a DOS path names (for tools and tests); error 2/3 when it does not resolve.
 Result<std::string> host_path(std::string_view path);
-// Checked once at start: an absolute host directory without backslashes or wildcards, on which region locks
-// work. Throws LockingUnavailable when the file system cannot lock.
+// Checked once at start: an absolute host directory without backslashes or wildcards (else 3), on which
+// two descriptions of a file exclude each other, as sharing needs (5 when no scratch file can be made
+// there). Throws LockingUnavailable when the file system cannot lock.
 Status validate_data_directory(std::string_view directory);
 
-// Fault injection for crash and error tests: counts from the moment it is set.
+// Fault injection for crash and error tests: counts from the moment it is set, over every write of the
+// process (those of create_whole included).
 struct Faults {
   int fail_write_at = 0;   // the k-th write from now fails (error 29), 0 = never
   int short_write_at = 0;  // the k-th write from now writes half its bytes, then fails
-  bool refuse_locks = false;  // every lock call answers 33
+  bool refuse_locks = false;  // every lock and unlock answers 33
 };
 void set_faults(const Faults& faults);
 void clear_faults();

@@ -1,0 +1,102 @@
+// Share modes and region locks on OFD locks; see share_locks.h for the scheme.
+#include "platform/dos/share_locks.h"
+
+#include <fcntl.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "platform/dos/dosfs.h"
+
+namespace mrv::dosfs {
+namespace {
+
+static_assert(sizeof(off_t) == 8, "the share markers lie far beyond 4 GiB");
+
+// Far beyond the 128 MiB that a data file may reach and the 4 GiB a DOS position can name.
+constexpr off_t kMarkerBase = off_t{1} << 40;
+enum Marker : off_t { kGateByte = 0, kHasRead = 1, kHasWrite = 2, kDeniesRead = 3, kDeniesWrite = 4 };
+
+// One lock request. False when another description holds a conflicting lock (for F_OFD_GETLK: when one
+// would conflict). Any failure other than a conflict means this file system cannot lock.
+bool request(int fd, int command, short type, off_t start, off_t length) {
+  struct flock fl;
+  std::memset(&fl, 0, sizeof fl);
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = start;
+  fl.l_len = length;
+  while (::fcntl(fd, command, &fl) != 0) {
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EACCES) return false;
+    throw LockingUnavailable(std::string("file locking failed: ") + std::strerror(errno));
+  }
+  return command != F_OFD_GETLK || fl.l_type == F_UNLCK;
+}
+
+bool held_by_other(int fd, Marker marker) {
+  return !request(fd, F_OFD_GETLK, F_WRLCK, kMarkerBase + marker, 1);
+}
+
+void take(int fd, Marker marker) {
+  // Markers are only ever read-locked (the gate is another byte), so this cannot meet a conflict.
+  if (!request(fd, F_OFD_SETLK, F_RDLCK, kMarkerBase + marker, 1)) {
+    throw LockingUnavailable("a share marker could not be taken");
+  }
+}
+
+}  // namespace
+
+std::optional<ShareMode> decode_open_mode(std::uint8_t mode) {
+  ShareMode share;
+  switch (mode & 0x07) {
+    case kRead: share.read = true; break;
+    case kWrite: share.write = true; break;
+    case kReadWrite: share.read = share.write = true; break;
+    default: return std::nullopt;
+  }
+  switch (mode & 0x70) {
+    case kShareCompat:
+    case kDenyAll: share.deny_read = share.deny_write = true; break;
+    case kDenyWrite: share.deny_write = true; break;
+    case kDenyRead: share.deny_read = true; break;
+    case kDenyNone: break;
+    default: return std::nullopt;
+  }
+  return share;
+}
+
+Gate::Gate(int fd) : fd_(fd) { request(fd_, F_OFD_SETLKW, F_WRLCK, kMarkerBase + kGateByte, 1); }
+
+Gate::~Gate() {
+  struct flock fl;
+  std::memset(&fl, 0, sizeof fl);
+  fl.l_type = F_UNLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = kMarkerBase + kGateByte;
+  fl.l_len = 1;
+  ::fcntl(fd_, F_OFD_SETLK, &fl);  // cannot fail once the lock was granted; closing would drop it anyway
+}
+
+bool share_conflict(int fd, const ShareMode& mode) {
+  return (mode.read && held_by_other(fd, kDeniesRead)) || (mode.write && held_by_other(fd, kDeniesWrite)) ||
+         (mode.deny_read && held_by_other(fd, kHasRead)) || (mode.deny_write && held_by_other(fd, kHasWrite));
+}
+
+void take_share_markers(int fd, const ShareMode& mode) {
+  if (mode.read) take(fd, kHasRead);
+  if (mode.write) take(fd, kHasWrite);
+  if (mode.deny_read) take(fd, kDeniesRead);
+  if (mode.deny_write) take(fd, kDeniesWrite);
+}
+
+bool lock_region(int fd, std::uint64_t offset, std::uint64_t length) {
+  return request(fd, F_OFD_SETLK, F_WRLCK, static_cast<off_t>(offset), static_cast<off_t>(length));
+}
+
+void unlock_region(int fd, std::uint64_t offset, std::uint64_t length) {
+  request(fd, F_OFD_SETLK, F_UNLCK, static_cast<off_t>(offset), static_cast<off_t>(length));
+}
+
+}  // namespace mrv::dosfs

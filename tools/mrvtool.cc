@@ -1,0 +1,99 @@
+#include "tools/mrvtool.h"
+
+#include <cstring>
+#include <iostream>
+
+#include "store/errors.h"
+
+namespace mrv::tool {
+
+std::string Args::option(const std::string& name, const std::string& fallback) const {
+  auto it = options.find(name);
+  return it == options.end() ? fallback : it->second;
+}
+
+std::string Args::data() const {
+  if (!has("data")) throw UsageError("--data DIR is required");
+  return option("data");
+}
+
+int Args::number(const std::string& text) {
+  try {
+    std::size_t used = 0;
+    int n = std::stoi(text, &used, 0);
+    if (used != text.size()) throw UsageError("not a number: " + text);
+    return n;
+  } catch (const std::logic_error&) {
+    throw UsageError("not a number: " + text);
+  }
+}
+
+namespace {
+
+// Options that take no value.
+bool is_flag(const std::string& name) { return name == "resource"; }
+
+Args parse(int argc, char** argv) {
+  Args args;
+  for (int i = 2; i < argc; ++i) {
+    std::string word = argv[i];
+    if (word.rfind("--", 0) == 0 && word.size() > 2) {
+      std::string name = word.substr(2);
+      if (is_flag(name)) {
+        args.options[name] = "1";
+      } else {
+        if (i + 1 >= argc) throw UsageError(word + " needs a value");
+        args.options[name] = argv[++i];
+      }
+    } else {
+      args.words.push_back(word);
+    }
+  }
+  return args;
+}
+
+struct Command {
+  const char* name;
+  int (*run)(const Args&);
+  const char* usage;
+};
+
+const Command kCommands[] = {
+    {"path", cmd_path, "path --data DIR CODE USER"},
+    {"open", cmd_open, "open --data DIR CODE USER MODE"},
+    {"hold", cmd_hold, "hold --data DIR CODE USER MODE SECONDS"},
+};
+
+void usage(std::ostream& out) {
+  out << "usage: mrvtool COMMAND [--retry-pause-ms N] ...\n";
+  for (const auto& c : kCommands) out << "       mrvtool " << c.usage << "\n";
+}
+
+}  // namespace
+}  // namespace mrv::tool
+
+int main(int argc, char** argv) {
+  using namespace mrv::tool;
+  if (argc < 2) {
+    usage(std::cerr);
+    return 2;
+  }
+  for (const auto& c : kCommands) {
+    if (std::strcmp(argv[1], c.name) != 0) continue;
+    try {
+      return c.run(parse(argc, argv));
+    } catch (const UsageError& e) {
+      std::cerr << "mrvtool: " << e.what() << "\n";
+      usage(std::cerr);
+      return 2;
+    } catch (const mrv::IndexFileError& e) {
+      std::cerr << "mrvtool: " << e.what() << "\n";
+      return e.exit_code;
+    } catch (const std::exception& e) {
+      std::cerr << "mrvtool: " << e.what() << "\n";
+      return 1;
+    }
+  }
+  usage(std::cerr);
+  return 2;
+}

@@ -1,0 +1,34 @@
+// mrvtool: inspection and test driving of a data directory. Each subcommand lives in a file of its own and is
+// listed in mrvtool.cc; output meant for scripts is JSON on standard output.
+#pragma once
+
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace mrv::tool {
+
+// A parsed command line: --name value options and the positional words, in order.
+struct Args {
+  std::map<std::string, std::string> options;
+  std::vector<std::string> words;
+
+  bool has(const std::string& name) const { return options.count(name) != 0; }
+  std::string option(const std::string& name, const std::string& fallback = {}) const;
+  // The data directory of --data, required.
+  std::string data() const;
+  // A number in decimal or 0x hex.
+  static int number(const std::string& text);
+};
+
+// Thrown for a malformed command line; mrvtool prints it with the usage and exits 2.
+struct UsageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+int cmd_path(const Args& args);
+int cmd_open(const Args& args);
+int cmd_hold(const Args& args);
+
+}  // namespace mrv::tool
