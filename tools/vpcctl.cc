@@ -121,8 +121,12 @@ void request_clock(Machine& m, ClockRequest kind, std::uint32_t value) {
   ControlArea& c = m.control();
   c.clock_request = static_cast<std::uint32_t>(kind);
   c.clock_request_value = value;
-  atomic_word(c.clock_request_sequence).fetch_add(1, std::memory_order_release);
+  std::uint32_t seq = atomic_word(c.clock_request_sequence).fetch_add(1, std::memory_order_release) + 1;
   ring_host_doorbell(m);
+  // One request at a time: the next would overwrite this one before the host has read it.
+  for (int i = 0; i < 200 && atomic_word(c.clock_request_done).load(std::memory_order_acquire) != seq; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
 }
 
 int clock_command(Machine& m, const std::vector<std::string>& args) {

@@ -253,6 +253,7 @@ void ConsoleHost::serve_requests() {
     }
     c.clock_speed_milli = clock_->speed();
     clock_->update(*machine_, now);
+    atomic_word(c.clock_request_done).store(seq, std::memory_order_release);
   }
 }
 

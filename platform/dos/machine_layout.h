@@ -258,6 +258,7 @@ struct ControlArea {
   le32 clock_request;
   le32 clock_request_value;
   le32 clock_speed_milli;  // 1000 = real time
+  le32 clock_request_done;  // the sequence number the host has applied
   // speaker log and console transcript
   le32 speaker_count;
   SpeakerEvent speaker[kSpeakerEvents];
@@ -270,7 +271,7 @@ struct ControlArea {
 static_assert(offsetof(ControlArea, kernel_lock) % 4 == 0 && offsetof(ControlArea, key_sequence) % 4 == 0);
 static_assert(offsetof(ControlArea, ring_lock) % 4 == 0);
 static_assert(offsetof(ControlArea, inject_lock) % 4 == 0 && offsetof(ControlArea, inject_count) % 4 == 0);
-static_assert(offsetof(ControlArea, clock_request_sequence) % 4 == 0);
+static_assert(offsetof(ControlArea, clock_request_sequence) % 4 == 0 && offsetof(ControlArea, clock_request_done) % 4 == 0);
 static_assert(offsetof(ControlArea, speaker_count) % 4 == 0 && offsetof(ControlArea, transcript_written) % 4 == 0);
 static_assert(offsetof(ControlArea, slots) % 4 == 0);
 
