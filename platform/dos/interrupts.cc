@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "platform/dos/bios_video.h"
 #include "platform/dos/key_table.h"
 #include "platform/dos/keyboard_ring.h"
 #include "platform/dos/process_table.h"
@@ -42,12 +43,51 @@ bool call_remote(ProcessSlot& slot, std::uint8_t vector, FarPtr target, Interrup
 
 }  // namespace
 
-void run_builtin_handler(Machine& machine, std::uint8_t vector, Registers&) {
-  if (vector == 0x09) {
-    ControlArea& c = machine.control();
-    std::uint8_t data = c.keyboard_data;
-    if (data != 0 && data < 0x80 && !is_modifier_key(data) && c.keyboard_word != 0) push_key(machine, c.keyboard_word);
+void run_builtin_handler(Machine& machine, std::uint8_t vector, Registers& registers) {
+  switch (vector) {
+    case 0x09: {
+      ControlArea& c = machine.control();
+      std::uint8_t data = c.keyboard_data;
+      if (data != 0 && data < 0x80 && !is_modifier_key(data) && c.keyboard_word != 0) push_key(machine, c.keyboard_word);
+      break;
+    }
+    case 0x10: video_bios(machine, registers); break;
+    case 0x16: keyboard_bios(machine, registers); break;
+    case 0x1A: clock_bios(machine, registers); break;
+    default: break;
   }
+}
+
+void keyboard_bios(Machine& machine, Registers& r) {
+  constexpr std::uint16_t kZeroFlag = 0x0040;
+  auto ah = static_cast<std::uint8_t>(r.ax >> 8);
+  bool enhanced = ah >= 0x10;
+  switch (ah) {
+    case 0x00: case 0x10: r.ax = bios_read_key(machine, enhanced); break;
+    case 0x01: case 0x11:
+      if (auto k = bios_peek_key(machine, enhanced)) {
+        r.ax = *k;
+        r.flags &= static_cast<std::uint16_t>(~kZeroFlag);
+      } else {
+        r.flags |= kZeroFlag;
+      }
+      break;
+    case 0x02: case 0x12:
+      r.ax = static_cast<std::uint16_t>((ah == 0x12 ? machine.bda().kbd_flags2 << 8 : r.ax & 0xFF00) |
+                                        machine.bda().kbd_flags);
+      break;
+    case 0x05: r.ax = bios_store_key(machine, r.cx) ? 0 : 1; break;
+    default: break;
+  }
+}
+
+void clock_bios(Machine& machine, Registers& r) {
+  if ((r.ax >> 8) != 0x00) return;  // the host keeps the time; programs read it
+  std::uint32_t ticks = atomic_word(machine.bda().tick_count).load(std::memory_order_acquire);
+  r.cx = static_cast<std::uint16_t>(ticks >> 16);
+  r.dx = static_cast<std::uint16_t>(ticks);
+  r.ax = machine.bda().midnight_flag;
+  machine.bda().midnight_flag = 0;
 }
 
 InterruptServer::InterruptServer(Machine& machine, ProcessSlot& slot, std::uint16_t psp)

@@ -36,8 +36,12 @@ struct InterruptFrame {
 
 using InterruptHandler = std::function<void(InterruptFrame&)>;
 
-// The built-in handlers of the BIOS and the kernel, run by whoever raises the interrupt.
+// The built-in handlers of the BIOS, run by whoever raises the interrupt: 09h stores the key being
+// delivered, 10h video, 16h keyboard, 1Ah the tick count; every other vector returns at once.
 void run_builtin_handler(Machine& machine, std::uint8_t vector, Registers& registers);
+void keyboard_bios(Machine& machine, Registers& registers);
+// AH 00h: CX:DX ticks, AL the midnight flag, which the read clears.
+void clock_bios(Machine& machine, Registers& registers);
 
 // Runs one process's handlers for interrupts raised elsewhere.
 class InterruptServer {

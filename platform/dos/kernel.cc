@@ -61,6 +61,7 @@ Kernel::Kernel(Machine machine, std::uint16_t psp, bool detached)
       psp_(psp),
       detached_(detached),
       current_psp_(psp),
+      dta_{0x80, psp},
       server_(machine_, slot_of(machine_, psp), psp) {
   handles_[0].device = handles_[1].device = handles_[2].device = Device::kConsole;
   handles_[3].device = handles_[4].device = Device::kNull;
@@ -121,7 +122,8 @@ void Kernel::set_vector(std::uint8_t number, FarPtr pointer) {
 FarPtr Kernel::add_interrupt_handler(InterruptHandler handler) { return server_.add_handler(std::move(handler)); }
 
 Registers Kernel::raise(std::uint8_t number, Registers registers) {
-  raise_interrupt(machine_, number, registers, &server_);
+  if (number == 0x21) dos_call(registers);
+  else raise_interrupt(machine_, number, registers, &server_);
   return registers;
 }
 

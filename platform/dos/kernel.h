@@ -2,7 +2,8 @@
 // environment, program execution and staying resident, vectors, files through dosfs with this process's own
 // DOS handles, drives and directories, date and time from the machine's clock, and the console. The BIOS
 // services and ports the library calls are reached from here too. Every routine answers as its DOS
-// function does; DOS error codes come back in the results.
+// function does; DOS error codes come back in the results. As DOS, the services are not reentrant: an
+// interrupt handler of the program must not use them while the program's own code may.
 #pragma once
 
 #include <array>
@@ -78,8 +79,13 @@ class Kernel {
   void set_vector(std::uint8_t number, FarPtr pointer);
   // A handler of this program, as a far pointer the vector table can hold.
   FarPtr add_interrupt_handler(InterruptHandler handler);
-  // A software interrupt through the vector chain; returns the handlers' registers.
+  // A software interrupt through the vector chain; returns the handlers' registers. Int 21h is this
+  // program's own kernel (dos_call).
   Registers raise(std::uint8_t number, Registers registers);
+  // Int 21h with registers, for the library's CALL_DOS gate: the pointers (DS:DX, ES:BX, DS:SI, ES:DI) are
+  // addresses in the machine's memory. Carry and AX report errors; an unknown function answers AL = 0, as
+  // DOS does (so a network shell that is absent reads as absent).
+  void dos_call(Registers& registers);
 
   std::uint16_t environment_segment() { return psp_record().environment_segment; }
   // The program's full DOS path behind the environment strings ("C:\DIR\NAME.EXE").
@@ -164,6 +170,7 @@ class Kernel {
   std::map<std::uint16_t, dosfs::FindData> searches_;
   std::uint16_t next_search_ = 1;
   std::uint16_t held_psp_ = 0;
+  FarPtr dta_;
   InterruptServer server_;
 };
 

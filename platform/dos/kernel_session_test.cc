@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -255,6 +256,92 @@ TEST_F(KernelSessionTest, MemoryServicesWorkOnTheSharedChain) {
   EXPECT_TRUE(kernel_->free_memory(a.value).ok());
   EXPECT_EQ(kernel_->free_memory(a.value + 1).error, kErrorInvalidBlock);
   EXPECT_EQ(kernel_->dos_version() & 0xFF, 5);
+}
+
+TEST_F(KernelSessionTest, PopUpHoldsTheForegroundProgramStoppedAndGivesItBack) {
+  DosResult r;
+  std::thread parent([&] { r = kernel_->exec("T:\\VPCPROBE.EXE", " HANG"); });
+  ProcessSlot* child = nullptr;
+  ASSERT_TRUE(eventually([&] { return (child = child_slot()) != nullptr; }));
+  auto pid = static_cast<pid_t>(child->pid.get());
+  auto state_of = [&] {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    return text.substr(text.rfind(')') + 2, 1);
+  };
+  EXPECT_TRUE(eventually([&] { return machine().dos().foreground_psp == child->psp; }));
+  ASSERT_TRUE(kernel_->hold_foreground());
+  EXPECT_EQ(state_of(), "T");
+  EXPECT_TRUE(child->flags & kSlotHeld);
+  EXPECT_EQ(machine().dos().foreground_psp, kernel_->psp());
+  EXPECT_EQ(find_live_slot(machine(), child->psp), nullptr) << "a held program answers no interrupt";
+  kernel_->give_back_foreground();
+  EXPECT_TRUE(eventually([&] { return state_of() != "T"; }));
+  EXPECT_EQ(machine().dos().foreground_psp, child->psp);
+  kill(pid, SIGKILL);
+  parent.join();
+}
+
+TEST_F(KernelSessionTest, RegisterGateAnswersAsDosDoes) {
+  ChainResult block = kernel_->allocate_memory(0x100);
+  ASSERT_TRUE(block.ok());
+  std::uint16_t ds = block.value;
+  auto put = [&](std::uint16_t off, const std::string& text) {
+    std::memcpy(machine().at(ds, off), text.c_str(), text.size() + 1);
+  };
+  auto call = [&](std::uint16_t ax, auto&& set) {
+    Registers r{};
+    r.ax = ax;
+    r.ds = ds;
+    set(r);
+    kernel_->dos_call(r);
+    return r;
+  };
+  auto none = [](Registers&) {};
+  EXPECT_EQ(call(0x3000, none).ax & 0xFF, 5);
+  EXPECT_EQ(call(0xDC00, none).ax & 0xFF, 0) << "no network shell";
+
+  Registers big = call(0x4800, [](Registers& r) { r.bx = 0xFFFF; });
+  EXPECT_TRUE(big.flags & kCarryFlag);
+  EXPECT_EQ(big.ax.get(), kErrorNoMemory);
+  EXPECT_GT(big.bx.get(), 0x1000);
+
+  put(0, "C:\\REG.DAT");
+  Registers created = call(0x3C00, [](Registers& r) { r.dx = 0; r.cx = 0; });
+  ASSERT_FALSE(created.flags & kCarryFlag);
+  std::uint16_t handle = created.ax;
+  put(0x100, "abc");
+  EXPECT_EQ(call(0x4000, [&](Registers& r) { r.bx = handle; r.cx = 3; r.dx = 0x100; }).ax.get(), 3);
+  EXPECT_EQ(call(0x4200, [&](Registers& r) { r.bx = handle; r.cx = 0; r.dx = 0; }).ax.get(), 0);
+  EXPECT_EQ(call(0x3F00, [&](Registers& r) { r.bx = handle; r.cx = 10; r.dx = 0x200; }).ax.get(), 3);
+  EXPECT_EQ(std::memcmp(machine().at(ds, 0x200), "abc", 3), 0);
+  EXPECT_FALSE(call(0x3E00, [&](Registers& r) { r.bx = handle; }).flags & kCarryFlag);
+
+  call(0x1A00, [](Registers& r) { r.dx = 0x300; });
+  put(0x80, "C:\\*.DAT");
+  Registers found = call(0x4E00, [](Registers& r) { r.dx = 0x80; r.cx = 0; });
+  ASSERT_FALSE(found.flags & kCarryFlag);
+  EXPECT_EQ(field_text(machine().record_at<DosFindRecord>(ds, 0x300).name), "REG.DAT");
+  EXPECT_EQ(call(0x4F00, none).ax.get(), dosfs::kNoMoreFiles);
+
+  put(0x80, "C:\\MISSING.DAT");
+  Registers missing = call(0x3D02, [](Registers& r) { r.dx = 0x80; });
+  EXPECT_TRUE(missing.flags & kCarryFlag);
+  EXPECT_EQ(missing.ax.get(), 2);
+
+  // 4B00h with its parameter block: environment, command tail (length, text, CR).
+  put(0x400, "T:\\VPCPROBE.EXE");
+  const std::uint8_t params[14] = {0, 0, 0x00, 0x05, static_cast<std::uint8_t>(ds), static_cast<std::uint8_t>(ds >> 8)};
+  std::memcpy(machine().at(ds, 0x480), params, sizeof params);
+  std::memcpy(machine().at(ds, 0x500), "\x07 EXIT 9\r", 9);
+  Registers ran = call(0x4B00, [&](Registers& r) { r.dx = 0x400; r.es = ds; r.bx = 0x480; });
+  EXPECT_FALSE(ran.flags & kCarryFlag);
+  EXPECT_EQ(call(0x4D00, none).ax.get(), 9);
+
+  ClockDate today = kernel_->get_date();
+  EXPECT_EQ(call(0x2A00, none).cx.get(), today.year);
+  Registers lol = call(0x5200, none);
+  EXPECT_EQ(machine().record_at<le16>(lol.es, static_cast<std::uint16_t>(lol.bx - 2)).get(), kFirstMcbSegment);
 }
 
 }  // namespace

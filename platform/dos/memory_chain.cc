@@ -158,7 +158,10 @@ void set_block_owner(Machine& machine, std::uint16_t segment, std::uint16_t owne
 }
 
 void set_block_name(Machine& machine, std::uint16_t segment, const char* name) {
-  put_field_text(mcb_at(machine, static_cast<std::uint16_t>(segment - 1)).name, name);
+  // Eight bytes, zero-padded but not zero-terminated, as DOS keeps them.
+  std::uint8_t(&field)[8] = mcb_at(machine, static_cast<std::uint16_t>(segment - 1)).name;
+  std::fill(std::begin(field), std::end(field), 0);
+  for (std::size_t i = 0; i < 8 && name[i]; ++i) field[i] = static_cast<std::uint8_t>(name[i]);
 }
 
 }  // namespace mrv::vpc
