@@ -91,8 +91,8 @@ void show_processes(Machine& m) {
   for (ProcessSlot& s : m.control().slots) {
     auto st = static_cast<std::uint32_t>(slot_state(s));
     if (st == 0) continue;
-    std::printf("psp %04X parent %04X pid %u %s%s %s return %04X\n", s.psp.get(), s.parent_psp.get(),
-                s.pid.get(), st < 5 ? kStates[st] : "?", (s.flags & kSlotHeld) ? " held" : "",
+    std::printf("psp %04X parent %04X pid %u %s%s %s return %04X\n", s.psp.get(), s.parent_psp.get(), s.pid.get(),
+                st < 5 ? kStates[st] : "?", (s.flags & kSlotHeld) ? " held" : "",
                 std::string(field_text(s.dos_name)).c_str(), s.return_word.get());
   }
 }

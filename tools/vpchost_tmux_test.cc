@@ -1,9 +1,8 @@
 // End to end: vpchost in a real terminal (tmux, 80x25), the demo program drawn and typed at, a killed demo,
 // and the clock rolling over midnight, seen through tmux and vpcctl as a person would.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <array>
 #include <chrono>
@@ -46,8 +45,8 @@ class VpchostTmuxTest : public ::testing::Test {
     dir_ = std::filesystem::temp_directory_path() / name_;
     std::filesystem::create_directories(dir_);
     tmux_ = "tmux -L " + name_ + " -f /dev/null ";
-    std::string host = std::string(MRV_VPC_PROGRAM_DIR) + "/vpchost --session " + name_ + " --drive C=" +
-                       dir_.string() + " --drive T=" + MRV_VPC_PROGRAM_DIR + " --env 'PATH=T:\\'";
+    std::string host = std::string(MRV_VPC_PROGRAM_DIR) + "/vpchost --session " + name_ +
+                       " --drive C=" + dir_.string() + " --drive T=" + MRV_VPC_PROGRAM_DIR + " --env 'PATH=T:\\'";
     run(tmux_ + "new-session -d -x 80 -y 25 \"" + host + "\"");
     started_ = true;
   }
@@ -122,10 +121,13 @@ TEST_F(VpchostTmuxTest, ClockSetTo235958RollsTheTickCountOverMidnight) {
   vpcctl("clock set 23:59:58");
   vpcctl("clock speed 10");
   std::string after;
-  EXPECT_TRUE(eventually([&] {
-    after = vpcctl("bda");
-    return after.find("midnight 1") != std::string::npos;
-  }, 6000ms)) << after;
+  EXPECT_TRUE(eventually(
+      [&] {
+        after = vpcctl("bda");
+        return after.find("midnight 1") != std::string::npos;
+      },
+      6000ms))
+      << after;
   EXPECT_NE(after.find("time 00:00:"), std::string::npos) << after;
 }
 

@@ -132,7 +132,9 @@ void teletype(Machine& machine, std::uint8_t ch) {
   switch (ch) {
     case '\r': column = 0; break;
     case '\n': ++row; break;
-    case '\b': if (column > 0) --column; break;
+    case '\b':
+      if (column > 0) --column;
+      break;
     case 0x07: speaker_beep(machine); break;
     default:
       cell(machine, page, row, column)[0] = ch;
@@ -170,12 +172,16 @@ void video_bios(Machine& machine, Registers& r) {
       r.cx = b.cursor_shape;
       break;
     case 0x05: select_page(machine, al); break;
-    case 0x06: case 0x07: scroll_window(machine, ah == 0x06, al, bh, ch, cl, dh, dl); break;
+    case 0x06:
+    case 0x07: scroll_window(machine, ah == 0x06, al, bh, ch, cl, dh, dl); break;
     case 0x08: r.ax = read_cell(machine, bh); break;
     case 0x09: write_cells(machine, bh, al, bl, r.cx, false); break;
     case 0x0A: write_cells(machine, bh, al, bl, r.cx, true); break;
     case 0x0E: teletype(machine, al); break;
-    case 0x0F: r.ax = static_cast<std::uint16_t>((b.columns << 8) | b.video_mode); r.bx = static_cast<std::uint16_t>((b.active_page << 8) | bl); break;
+    case 0x0F:
+      r.ax = static_cast<std::uint16_t>((b.columns << 8) | b.video_mode);
+      r.bx = static_cast<std::uint16_t>((b.active_page << 8) | bl);
+      break;
     case 0x10:
       if (al == 0x03) set_blink(machine, bl != 0);
       break;

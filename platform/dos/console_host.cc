@@ -13,11 +13,11 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/dos/dos_paths.h"
 #include "platform/dos/interrupts.h"
 #include "platform/dos/keyboard_ring.h"
 #include "platform/dos/process_image.h"
 #include "platform/dos/process_table.h"
-#include "platform/dos/dos_paths.h"
 #include "platform/dos/video_snapshot.h"
 
 namespace mrv::vpc {
@@ -146,8 +146,10 @@ void ConsoleHost::spawn(ProcessSlot& slot, bool first) {
     sigprocmask(SIG_SETMASK, &none, nullptr);
     setenv("MRV_VPC_SESSION", options_.session.c_str(), 1);
     setenv("MRV_VPC_PSP", psp_text, 1);
-    if (options_.headless) setenv("MRV_VPC_ECHO", "1", 1);
-    else unsetenv("MRV_VPC_ECHO");
+    if (options_.headless)
+      setenv("MRV_VPC_ECHO", "1", 1);
+    else
+      unsetenv("MRV_VPC_ECHO");
     if (first) {
       for (const auto& [name, value] : options_.program_variables) setenv(name.c_str(), value.c_str(), 1);
     }
@@ -361,8 +363,10 @@ void ConsoleHost::shut_down() {
     while (!children_.empty() && Clock::now() < give_up) {
       int status;
       pid_t pid = waitpid(-1, &status, WNOHANG);
-      if (pid > 0) children_.erase(pid);
-      else std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      if (pid > 0)
+        children_.erase(pid);
+      else
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     for (auto& [pid, psp] : children_) {
       kill(pid, SIGKILL);

@@ -22,12 +22,12 @@
 namespace mrv::vpc {
 
 struct HostOptions {
-  std::string session;  // "" = a name of its own
+  std::string session;    // "" = a name of its own
   bool headless = false;  // no terminal: the programs' console output goes to standard output
   std::vector<std::pair<char, std::string>> drives;  // letter and host directory
-  std::vector<std::string> environment;  // the DOS environment of the first program
-  std::string program_host_path;  // the first program
-  std::string program_dos_path;  // its DOS name, "C:\NAME.EXE"
+  std::vector<std::string> environment;              // the DOS environment of the first program
+  std::string program_host_path;                     // the first program
+  std::string program_dos_path;                      // its DOS name, "C:\NAME.EXE"
   std::string program_tail;
   std::vector<std::pair<std::string, std::string>> program_variables;  // Linux environment added for it
 };

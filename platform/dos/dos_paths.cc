@@ -12,8 +12,10 @@ void split_into(std::vector<std::string>& parts, std::string_view path, std::uin
     std::size_t end = path.find('\\', start);
     std::string_view comp = path.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
     if (comp == "..") {
-      if (parts.empty()) error = 3;
-      else parts.pop_back();
+      if (parts.empty())
+        error = 3;
+      else
+        parts.pop_back();
     } else if (!comp.empty() && comp != ".") {
       std::string up(comp);
       for (char& c : up) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

@@ -12,9 +12,9 @@
 namespace mrv::vpc {
 
 struct ResolvedPath {
-  std::string dos;  // "C:\DIR\FILE.EXT"
-  std::string dosfs;  // "/host/dir\DIR\FILE.EXT"
-  int drive = 0;  // 0 = A
+  std::string dos;          // "C:\DIR\FILE.EXT"
+  std::string dosfs;        // "/host/dir\DIR\FILE.EXT"
+  int drive = 0;            // 0 = A
   std::uint16_t error = 0;  // 3 for an unknown drive or a ".." above the root
 };
 

@@ -48,7 +48,8 @@ void run_builtin_handler(Machine& machine, std::uint8_t vector, Registers& regis
     case 0x09: {
       ControlArea& c = machine.control();
       std::uint8_t data = c.keyboard_data;
-      if (data != 0 && data < 0x80 && !is_modifier_key(data) && c.keyboard_word != 0) push_key(machine, c.keyboard_word);
+      if (data != 0 && data < 0x80 && !is_modifier_key(data) && c.keyboard_word != 0)
+        push_key(machine, c.keyboard_word);
       break;
     }
     case 0x10: video_bios(machine, registers); break;
@@ -63,8 +64,10 @@ void keyboard_bios(Machine& machine, Registers& r) {
   auto ah = static_cast<std::uint8_t>(r.ax >> 8);
   bool enhanced = ah >= 0x10;
   switch (ah) {
-    case 0x00: case 0x10: r.ax = bios_read_key(machine, enhanced); break;
-    case 0x01: case 0x11:
+    case 0x00:
+    case 0x10: r.ax = bios_read_key(machine, enhanced); break;
+    case 0x01:
+    case 0x11:
       if (auto k = bios_peek_key(machine, enhanced)) {
         r.ax = *k;
         r.flags &= static_cast<std::uint16_t>(~kZeroFlag);
@@ -72,7 +75,8 @@ void keyboard_bios(Machine& machine, Registers& r) {
         r.flags |= kZeroFlag;
       }
       break;
-    case 0x02: case 0x12:
+    case 0x02:
+    case 0x12:
       r.ax = static_cast<std::uint16_t>((ah == 0x12 ? machine.bda().kbd_flags2 << 8 : r.ax & 0xFF00) |
                                         machine.bda().kbd_flags);
       break;

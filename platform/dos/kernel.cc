@@ -122,8 +122,10 @@ void Kernel::set_vector(std::uint8_t number, FarPtr pointer) {
 FarPtr Kernel::add_interrupt_handler(InterruptHandler handler) { return server_.add_handler(std::move(handler)); }
 
 Registers Kernel::raise(std::uint8_t number, Registers registers) {
-  if (number == 0x21) dos_call(registers);
-  else raise_interrupt(machine_, number, registers, &server_);
+  if (number == 0x21)
+    dos_call(registers);
+  else
+    raise_interrupt(machine_, number, registers, &server_);
   return registers;
 }
 
@@ -146,15 +148,18 @@ ClockTime Kernel::get_time() const {
 void Kernel::write_console(std::string_view bytes) {
   ControlArea& c = machine_.control();
   std::uint32_t at = atomic_word(c.transcript_written).fetch_add(static_cast<std::uint32_t>(bytes.size()));
-  for (std::size_t i = 0; i < bytes.size(); ++i) c.transcript[(at + i) % kTranscriptBytes] = static_cast<std::uint8_t>(bytes[i]);
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    c.transcript[(at + i) % kTranscriptBytes] = static_cast<std::uint8_t>(bytes[i]);
   for (char ch : bytes) teletype(machine_, static_cast<std::uint8_t>(ch));
   if (echo_to_stdout_) {
     std::string utf8;
     for (char ch : bytes) {
       auto b = static_cast<std::uint8_t>(ch);
       if (b == '\r') continue;
-      if (b < 0x20) utf8 += ch;
-      else append_utf8(utf8, cp437_to_unicode(b));
+      if (b < 0x20)
+        utf8 += ch;
+      else
+        append_utf8(utf8, cp437_to_unicode(b));
     }
     std::size_t done = 0;
     while (done < utf8.size()) {

@@ -109,28 +109,28 @@ class Kernel {
   void give_back_foreground();
 
   // Files, by DOS handle of this process (0-4 are the standard devices).
-  DosResult open_file(std::string_view path, std::uint8_t mode);  // 3Dh
-  DosResult create_file(std::string_view path, std::uint16_t attributes);  // 3Ch
-  DosResult create_new_file(std::string_view path, std::uint16_t attributes);  // 5Bh
+  DosResult open_file(std::string_view path, std::uint8_t mode);                   // 3Dh
+  DosResult create_file(std::string_view path, std::uint16_t attributes);          // 3Ch
+  DosResult create_new_file(std::string_view path, std::uint16_t attributes);      // 5Bh
   DosResult create_unique_file(std::string& directory, std::uint16_t attributes);  // 5Ah, appends the name
-  DosResult close_file(std::uint16_t handle);  // 3Eh
-  DosResult read_file(std::uint16_t handle, std::span<std::uint8_t> buffer);  // 3Fh
+  DosResult close_file(std::uint16_t handle);                                      // 3Eh
+  DosResult read_file(std::uint16_t handle, std::span<std::uint8_t> buffer);       // 3Fh
   DosResult write_file(std::uint16_t handle, std::span<const std::uint8_t> data);  // 40h
-  DosResult seek_file(std::uint16_t handle, std::int32_t offset, int origin);  // 42h
+  DosResult seek_file(std::uint16_t handle, std::int32_t offset, int origin);      // 42h
   DosResult lock_region(std::uint16_t handle, std::uint32_t offset, std::uint32_t length, bool lock);  // 5Ch
-  DosResult get_file_time(std::uint16_t handle);  // 5700h: date high word, time low word
+  DosResult get_file_time(std::uint16_t handle);                        // 5700h: date high word, time low word
   DosResult set_file_time(std::uint16_t handle, std::uint32_t packed);  // 5701h
-  DosResult delete_file(std::string_view path);  // 41h
-  DosResult rename_file(std::string_view from, std::string_view to);  // 56h
-  DosResult get_attributes(std::string_view path);  // 4300h
+  DosResult delete_file(std::string_view path);                         // 41h
+  DosResult rename_file(std::string_view from, std::string_view to);    // 56h
+  DosResult get_attributes(std::string_view path);                      // 4300h
   DosResult find_first(std::string_view pattern, std::uint16_t attributes, DosFindRecord& record);  // 4Eh
-  DosResult find_next(DosFindRecord& record);  // 4Fh
-  DosResult make_directory(std::string_view path);  // 39h
-  DosResult remove_directory(std::string_view path);  // 3Ah
-  DosResult change_directory(std::string_view path);  // 3Bh
+  DosResult find_next(DosFindRecord& record);                                                       // 4Fh
+  DosResult make_directory(std::string_view path);                                                  // 39h
+  DosResult remove_directory(std::string_view path);                                                // 3Ah
+  DosResult change_directory(std::string_view path);                                                // 3Bh
   // 47h: drive 0 = current, 1 = A; the path without drive and leading backslash.
   DosResult get_current_directory(std::uint8_t drive, std::string& path);
-  std::uint8_t current_drive() const;  // 19h: 0 = A
+  std::uint8_t current_drive() const;                  // 19h: 0 = A
   std::uint8_t set_current_drive(std::uint8_t drive);  // 0Eh: answers the number of drive letters
 
   // 2Ah and 2Ch, from the machine's clock.

@@ -86,8 +86,10 @@ void Kernel::dos_call(Registers& r) {
       break;
     case 0x31: stay_resident(low(r.ax), r.dx);
     case 0x33:
-      if (low(r.ax) == 0) r.dx = static_cast<std::uint16_t>((r.dx & 0xFF00) | (break_check() ? 1 : 0));
-      else if (low(r.ax) == 1) set_break_check(low(r.dx) != 0);
+      if (low(r.ax) == 0)
+        r.dx = static_cast<std::uint16_t>((r.dx & 0xFF00) | (break_check() ? 1 : 0));
+      else if (low(r.ax) == 1)
+        set_break_check(low(r.dx) != 0);
       break;
     case 0x39: answer(make_directory(text(r.ds, r.dx)), r.ax); break;
     case 0x3A: answer(remove_directory(text(r.ds, r.dx)), r.ax); break;
@@ -95,7 +97,8 @@ void Kernel::dos_call(Registers& r) {
     case 0x3C: answer(create_file(text(r.ds, r.dx), r.cx), r.ax); break;
     case 0x3D: answer(open_file(text(r.ds, r.dx), low(r.ax)), r.ax); break;
     case 0x3E: answer(close_file(r.bx), r.ax); break;
-    case 0x3F: case 0x40: {
+    case 0x3F:
+    case 0x40: {
       std::size_t room = 0x10000 - r.dx;
       std::size_t count = std::min<std::size_t>(r.cx, room);
       std::uint8_t* buffer = machine_.at(r.ds, r.dx);
@@ -113,8 +116,10 @@ void Kernel::dos_call(Registers& r) {
       break;
     }
     case 0x43:
-      if (low(r.ax) == 0) answer(get_attributes(text(r.ds, r.dx)), r.cx);
-      else succeed(r);  // attributes are not kept
+      if (low(r.ax) == 0)
+        answer(get_attributes(text(r.ds, r.dx)), r.cx);
+      else
+        succeed(r);  // attributes are not kept
       break;
     case 0x47: {
       std::string dir;
@@ -140,13 +145,15 @@ void Kernel::dos_call(Registers& r) {
     }
     case 0x4C: terminate(low(r.ax));
     case 0x4D: r.ax = child_return_word(); break;
-    case 0x4E: case 0x4F: {
+    case 0x4E:
+    case 0x4F: {
       auto& record = machine_.record_at<DosFindRecord>(dta_.segment, dta_.offset);
       answer(function == 0x4E ? find_first(text(r.ds, r.dx), r.cx, record) : find_next(record), r.ax);
       break;
     }
     case 0x50: set_current_psp(r.bx); break;
-    case 0x51: case 0x62: r.bx = current_psp(); break;
+    case 0x51:
+    case 0x62: r.bx = current_psp(); break;
     case 0x52:
       r.es = kDosAreaSegment;
       r.bx = 2;

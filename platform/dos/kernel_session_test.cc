@@ -1,14 +1,13 @@
 // The kernel services across processes: a headless host runs in a child process, the test takes a slot of
 // its own in the session and runs the probe program (programs/vpcprobe.cc) and the resident test program.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <atomic>
-#include <cstring>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -94,7 +93,8 @@ class KernelSessionTest : public ::testing::Test {
 
   std::string transcript() {
     ControlArea& c = machine().control();
-    return std::string(reinterpret_cast<const char*>(c.transcript), std::min<std::size_t>(c.transcript_written, kTranscriptBytes));
+    return std::string(reinterpret_cast<const char*>(c.transcript),
+                       std::min<std::size_t>(c.transcript_written, kTranscriptBytes));
   }
 
   std::string session_;
@@ -307,19 +307,46 @@ TEST_F(KernelSessionTest, RegisterGateAnswersAsDosDoes) {
   EXPECT_GT(big.bx.get(), 0x1000);
 
   put(0, "C:\\REG.DAT");
-  Registers created = call(0x3C00, [](Registers& r) { r.dx = 0; r.cx = 0; });
+  Registers created = call(0x3C00, [](Registers& r) {
+    r.dx = 0;
+    r.cx = 0;
+  });
   ASSERT_FALSE(created.flags & kCarryFlag);
   std::uint16_t handle = created.ax;
   put(0x100, "abc");
-  EXPECT_EQ(call(0x4000, [&](Registers& r) { r.bx = handle; r.cx = 3; r.dx = 0x100; }).ax.get(), 3);
-  EXPECT_EQ(call(0x4200, [&](Registers& r) { r.bx = handle; r.cx = 0; r.dx = 0; }).ax.get(), 0);
-  EXPECT_EQ(call(0x3F00, [&](Registers& r) { r.bx = handle; r.cx = 10; r.dx = 0x200; }).ax.get(), 3);
+  EXPECT_EQ(call(0x4000,
+                 [&](Registers& r) {
+                   r.bx = handle;
+                   r.cx = 3;
+                   r.dx = 0x100;
+                 })
+                .ax.get(),
+            3);
+  EXPECT_EQ(call(0x4200,
+                 [&](Registers& r) {
+                   r.bx = handle;
+                   r.cx = 0;
+                   r.dx = 0;
+                 })
+                .ax.get(),
+            0);
+  EXPECT_EQ(call(0x3F00,
+                 [&](Registers& r) {
+                   r.bx = handle;
+                   r.cx = 10;
+                   r.dx = 0x200;
+                 })
+                .ax.get(),
+            3);
   EXPECT_EQ(std::memcmp(machine().at(ds, 0x200), "abc", 3), 0);
   EXPECT_FALSE(call(0x3E00, [&](Registers& r) { r.bx = handle; }).flags & kCarryFlag);
 
   call(0x1A00, [](Registers& r) { r.dx = 0x300; });
   put(0x80, "C:\\*.DAT");
-  Registers found = call(0x4E00, [](Registers& r) { r.dx = 0x80; r.cx = 0; });
+  Registers found = call(0x4E00, [](Registers& r) {
+    r.dx = 0x80;
+    r.cx = 0;
+  });
   ASSERT_FALSE(found.flags & kCarryFlag);
   EXPECT_EQ(field_text(machine().record_at<DosFindRecord>(ds, 0x300).name), "REG.DAT");
   EXPECT_EQ(call(0x4F00, none).ax.get(), dosfs::kNoMoreFiles);
@@ -334,7 +361,11 @@ TEST_F(KernelSessionTest, RegisterGateAnswersAsDosDoes) {
   const std::uint8_t params[14] = {0, 0, 0x00, 0x05, static_cast<std::uint8_t>(ds), static_cast<std::uint8_t>(ds >> 8)};
   std::memcpy(machine().at(ds, 0x480), params, sizeof params);
   std::memcpy(machine().at(ds, 0x500), "\x07 EXIT 9\r", 9);
-  Registers ran = call(0x4B00, [&](Registers& r) { r.dx = 0x400; r.es = ds; r.bx = 0x480; });
+  Registers ran = call(0x4B00, [&](Registers& r) {
+    r.dx = 0x400;
+    r.es = ds;
+    r.bx = 0x480;
+  });
   EXPECT_FALSE(ran.flags & kCarryFlag);
   EXPECT_EQ(call(0x4D00, none).ax.get(), 9);
 

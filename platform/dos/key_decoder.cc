@@ -59,16 +59,24 @@ std::optional<KeyStroke> key_of_code(int code, std::uint8_t mask) {
 std::optional<KeyStroke> key_of_tilde(int n, std::uint8_t mask) {
   const char* name = nullptr;
   switch (n) {
-    case 1: case 7: name = "home"; break;
+    case 1:
+    case 7: name = "home"; break;
     case 2: name = "ins"; break;
     case 3: name = "del"; break;
-    case 4: case 8: name = "end"; break;
+    case 4:
+    case 8: name = "end"; break;
     case 5: name = "pgup"; break;
     case 6: name = "pgdn"; break;
-    case 11: case 12: case 13: case 14: case 15:
-      return make_stroke(static_cast<std::uint8_t>(0x3B + n - 11), false, mask);
-    case 17: case 18: case 19: case 20: case 21:
-      return make_stroke(static_cast<std::uint8_t>(0x40 + n - 17), false, mask);
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15: return make_stroke(static_cast<std::uint8_t>(0x3B + n - 11), false, mask);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21: return make_stroke(static_cast<std::uint8_t>(0x40 + n - 17), false, mask);
     case 23: return make_stroke(0x57, false, mask);
     case 24: return make_stroke(0x58, false, mask);
     default: return std::nullopt;
@@ -85,8 +93,10 @@ std::optional<KeyStroke> key_of_final(char final, std::uint8_t mask) {
     case 'H': return with_mask(*parse_key_name("home"), mask);
     case 'F': return with_mask(*parse_key_name("end"), mask);
     case 'E': return with_mask(*parse_key_name("kp-5"), mask);
-    case 'P': case 'Q': case 'R': case 'S':
-      return make_stroke(static_cast<std::uint8_t>(0x3B + final - 'P'), false, mask);
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S': return make_stroke(static_cast<std::uint8_t>(0x3B + final - 'P'), false, mask);
     case 'M': return with_mask(*parse_key_name("kp-enter"), mask);
     case 'Z': return with_mask(*parse_key_name("tab"), static_cast<std::uint8_t>(mask | kLeftShift));
     default: return std::nullopt;

@@ -69,16 +69,24 @@ std::uint16_t main_key_word(std::uint8_t scan, std::uint8_t mask) {
 std::uint16_t function_key_word(std::uint8_t scan, std::uint8_t mask) {
   std::uint8_t base;
   if (scan >= 0x3B && scan <= 0x44) {
-    if (mask & kAlt) base = static_cast<std::uint8_t>(scan + 0x2D);
-    else if (mask & kCtrl) base = static_cast<std::uint8_t>(scan + 0x23);
-    else if (mask & (kLeftShift | kRightShift)) base = static_cast<std::uint8_t>(scan + 0x19);
-    else base = scan;
+    if (mask & kAlt)
+      base = static_cast<std::uint8_t>(scan + 0x2D);
+    else if (mask & kCtrl)
+      base = static_cast<std::uint8_t>(scan + 0x23);
+    else if (mask & (kLeftShift | kRightShift))
+      base = static_cast<std::uint8_t>(scan + 0x19);
+    else
+      base = scan;
   } else {  // F11 0x57, F12 0x58
     std::uint8_t f = static_cast<std::uint8_t>(scan - 0x57);
-    if (mask & kAlt) base = static_cast<std::uint8_t>(0x8B + f);
-    else if (mask & kCtrl) base = static_cast<std::uint8_t>(0x89 + f);
-    else if (mask & (kLeftShift | kRightShift)) base = static_cast<std::uint8_t>(0x87 + f);
-    else base = static_cast<std::uint8_t>(0x85 + f);
+    if (mask & kAlt)
+      base = static_cast<std::uint8_t>(0x8B + f);
+    else if (mask & kCtrl)
+      base = static_cast<std::uint8_t>(0x89 + f);
+    else if (mask & (kLeftShift | kRightShift))
+      base = static_cast<std::uint8_t>(0x87 + f);
+    else
+      base = static_cast<std::uint8_t>(0x85 + f);
   }
   return word_of(base, 0);
 }
@@ -104,8 +112,7 @@ std::uint16_t cursor_key_word(std::uint8_t scan, bool grey, std::uint8_t mask) {
 }  // namespace
 
 bool is_modifier_key(std::uint8_t scan) {
-  return scan == 0x1D || scan == 0x2A || scan == 0x36 || scan == 0x38 || scan == 0x3A || scan == 0x45 ||
-         scan == 0x46;
+  return scan == 0x1D || scan == 0x2A || scan == 0x36 || scan == 0x38 || scan == 0x3A || scan == 0x45 || scan == 0x46;
 }
 
 std::uint16_t bios_key_word(std::uint8_t scan, bool extended, std::uint8_t mask) {
@@ -158,11 +165,16 @@ std::optional<KeyStroke> parse_key_name(std::string_view name) {
     if (plus == std::string_view::npos || plus + 1 == name.size()) break;
     std::string mod(name.substr(0, plus));
     for (char& ch : mod) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    if (mod == "shift") mask |= kLeftShift;
-    else if (mod == "rshift") mask |= kRightShift;
-    else if (mod == "ctrl") mask |= kCtrl;
-    else if (mod == "alt") mask |= kAlt;
-    else return std::nullopt;
+    if (mod == "shift")
+      mask |= kLeftShift;
+    else if (mod == "rshift")
+      mask |= kRightShift;
+    else if (mod == "ctrl")
+      mask |= kCtrl;
+    else if (mod == "alt")
+      mask |= kAlt;
+    else
+      return std::nullopt;
     name.remove_prefix(plus + 1);
   }
   if (name.size() == 1) {
@@ -180,14 +192,14 @@ std::optional<KeyStroke> parse_key_name(std::string_view name) {
     bool extended;
   };
   static constexpr Named kNamed[] = {
-      {"esc", 0x01, false},   {"backspace", 0x0E, false}, {"tab", 0x0F, false},      {"enter", 0x1C, false},
-      {"space", 0x39, false}, {"up", 0x48, true},         {"down", 0x50, true},      {"left", 0x4B, true},
-      {"right", 0x4D, true},  {"home", 0x47, true},       {"end", 0x4F, true},       {"pgup", 0x49, true},
-      {"pgdn", 0x51, true},   {"ins", 0x52, true},        {"del", 0x53, true},       {"kp-up", 0x48, false},
-      {"kp-down", 0x50, false}, {"kp-left", 0x4B, false}, {"kp-right", 0x4D, false}, {"kp-home", 0x47, false},
-      {"kp-end", 0x4F, false}, {"kp-pgup", 0x49, false},  {"kp-pgdn", 0x51, false},  {"kp-ins", 0x52, false},
-      {"kp-del", 0x53, false}, {"kp-enter", 0x1C, true},  {"kp-slash", 0x35, true},  {"kp-minus", 0x4A, false},
-      {"kp-plus", 0x4E, false}, {"kp-star", 0x37, false}, {"kp-5", 0x4C, false},     {"f11", 0x57, false},
+      {"esc", 0x01, false},     {"backspace", 0x0E, false}, {"tab", 0x0F, false},      {"enter", 0x1C, false},
+      {"space", 0x39, false},   {"up", 0x48, true},         {"down", 0x50, true},      {"left", 0x4B, true},
+      {"right", 0x4D, true},    {"home", 0x47, true},       {"end", 0x4F, true},       {"pgup", 0x49, true},
+      {"pgdn", 0x51, true},     {"ins", 0x52, true},        {"del", 0x53, true},       {"kp-up", 0x48, false},
+      {"kp-down", 0x50, false}, {"kp-left", 0x4B, false},   {"kp-right", 0x4D, false}, {"kp-home", 0x47, false},
+      {"kp-end", 0x4F, false},  {"kp-pgup", 0x49, false},   {"kp-pgdn", 0x51, false},  {"kp-ins", 0x52, false},
+      {"kp-del", 0x53, false},  {"kp-enter", 0x1C, true},   {"kp-slash", 0x35, true},  {"kp-minus", 0x4A, false},
+      {"kp-plus", 0x4E, false}, {"kp-star", 0x37, false},   {"kp-5", 0x4C, false},     {"f11", 0x57, false},
       {"f12", 0x58, false},
   };
   for (const Named& n : kNamed) {

@@ -121,7 +121,8 @@ Machine::~Machine() {
 }
 
 void power_on(Machine& machine, std::uint32_t ticks, std::uint16_t day_number) {
-  for (int v = 0; v < 256; ++v) machine.vector(static_cast<std::uint8_t>(v)) = bios_handler(static_cast<std::uint8_t>(v));
+  for (int v = 0; v < 256; ++v)
+    machine.vector(static_cast<std::uint8_t>(v)) = bios_handler(static_cast<std::uint8_t>(v));
   BiosDataArea& b = machine.bda();
   b = BiosDataArea{};
   b.com_base[0] = 0x3F8;

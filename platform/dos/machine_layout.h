@@ -26,7 +26,7 @@ constexpr std::uint16_t kArenaEndSegment = 0xA000;  // 640 KiB
 constexpr std::uint16_t kMonoVideoSegment = 0xB000;
 constexpr std::uint16_t kColourVideoSegment = 0xB800;
 constexpr std::uint16_t kBiosSegment = 0xF000;  // the built-in handlers: F000:vector
-constexpr std::uint32_t kPageBytes = 0x1000;  // one 80x25 text page, rounded as the BIOS does
+constexpr std::uint32_t kPageBytes = 0x1000;    // one 80x25 text page, rounded as the BIOS does
 
 constexpr std::uint32_t linear_address(std::uint16_t segment, std::uint16_t offset) {
   return (static_cast<std::uint32_t>(segment) << 4) + offset;
@@ -63,10 +63,10 @@ struct BiosDataArea {
   le16 page_bytes;
   le16 page_offset;
   le16 cursor_position[8];  // column in the low byte, row in the high byte
-  le16 cursor_shape;  // start line in the high byte, end line in the low byte
+  le16 cursor_shape;        // start line in the high byte, end line in the low byte
   std::uint8_t active_page;
   le16 crtc_base;
-  std::uint8_t mode_control;  // the BIOS copy of port 3x8
+  std::uint8_t mode_control;   // the BIOS copy of port 3x8
   std::uint8_t colour_select;  // the BIOS copy of port 3D9
   le32 reset_pointer;
   std::uint8_t last_interrupt;
@@ -112,7 +112,7 @@ struct DosArea {
   std::uint8_t version_minor;
   std::uint8_t current_drive;  // 0 = A
   std::uint8_t break_check;
-  le16 day_number;  // the date: days since 1 January 1980
+  le16 day_number;      // the date: days since 1 January 1980
   le16 foreground_psp;  // the program that holds the console
   std::uint8_t reserved_28[24];
   std::uint8_t current_directory[26][kPathBytes];  // "\" or "\DIR\SUB", per drive, as DOS keeps it system-wide
@@ -123,8 +123,8 @@ static_assert(linear_address(kDosAreaSegment, 0) + sizeof(DosArea) <= linear_add
 // 16 bytes in front of every block of the arena.
 struct MemoryControlBlock {
   std::uint8_t type;  // 'M', or 'Z' for the last block
-  le16 owner;  // PSP segment, 0 = free, 8 = the kernel
-  le16 size;  // paragraphs, not counting this one
+  le16 owner;         // PSP segment, 0 = free, 8 = the kernel
+  le16 size;          // paragraphs, not counting this one
   std::uint8_t reserved[3];
   std::uint8_t name[8];
 };
@@ -135,7 +135,7 @@ constexpr std::uint16_t kOwnerKernel = 8;
 // The program segment prefix, 256 bytes; the program image follows at offset 0x100.
 struct ProgramSegmentPrefix {
   std::uint8_t int20[2];  // CD 20
-  le16 memory_top;  // the first segment beyond the program's block
+  le16 memory_top;        // the first segment beyond the program's block
   std::uint8_t reserved_04;
   std::uint8_t far_call[5];
   FarPtr terminate_vector;  // int 22h, 23h and 24h as they were when the program started
@@ -157,7 +157,8 @@ struct ProgramSegmentPrefix {
   std::uint8_t tail[127];  // ends with CR
 };
 static_assert(sizeof(ProgramSegmentPrefix) == 256);
-static_assert(offsetof(ProgramSegmentPrefix, parent_psp) == 0x16 && offsetof(ProgramSegmentPrefix, handle_table) == 0x18);
+static_assert(offsetof(ProgramSegmentPrefix, parent_psp) == 0x16 &&
+              offsetof(ProgramSegmentPrefix, handle_table) == 0x18);
 static_assert(offsetof(ProgramSegmentPrefix, environment_segment) == 0x2C);
 static_assert(offsetof(ProgramSegmentPrefix, fcb1) == 0x5C && offsetof(ProgramSegmentPrefix, tail_length) == 0x80);
 
@@ -181,8 +182,8 @@ struct ProcessSlot {
   le16 return_word;  // for 4Dh: termination type in the high byte (0 normal, 1 abnormal, 3 resident), code low
   le16 flags;
   le32 irq_request;  // futex: bumped by a raiser
-  le32 irq_reply;  // futex: set to irq_request when the handler has answered
-  le32 irq_lock;  // one raiser at a time
+  le32 irq_reply;    // futex: set to irq_request when the handler has answered
+  le32 irq_lock;     // one raiser at a time
   le16 irq_handler;
   std::uint8_t irq_vector;
   std::uint8_t irq_chain;  // 1 when the handler passed the interrupt on to irq_next
@@ -235,9 +236,9 @@ struct ControlArea {
   le32 layout_bytes;
   le32 host_pid;  // told of requests by SIGUSR1
   std::uint8_t session[32];
-  le32 kernel_lock;  // memory chain, process table, hooks, drives
+  le32 kernel_lock;   // memory chain, process table, hooks, drives
   le32 key_sequence;  // futex: bumped whenever a key enters the ring
-  le32 ring_lock;  // changes to the keyboard ring, one at a time
+  le32 ring_lock;     // changes to the keyboard ring, one at a time
   le32 inject_lock;
   le32 inject_count;
   InjectedKey injected[kInjectedKeys];
@@ -257,7 +258,7 @@ struct ControlArea {
   le32 clock_request_sequence;
   le32 clock_request;
   le32 clock_request_value;
-  le32 clock_speed_milli;  // 1000 = real time
+  le32 clock_speed_milli;   // 1000 = real time
   le32 clock_request_done;  // the sequence number the host has applied
   // speaker log and console transcript
   le32 speaker_count;
@@ -271,7 +272,8 @@ struct ControlArea {
 static_assert(offsetof(ControlArea, kernel_lock) % 4 == 0 && offsetof(ControlArea, key_sequence) % 4 == 0);
 static_assert(offsetof(ControlArea, ring_lock) % 4 == 0);
 static_assert(offsetof(ControlArea, inject_lock) % 4 == 0 && offsetof(ControlArea, inject_count) % 4 == 0);
-static_assert(offsetof(ControlArea, clock_request_sequence) % 4 == 0 && offsetof(ControlArea, clock_request_done) % 4 == 0);
+static_assert(offsetof(ControlArea, clock_request_sequence) % 4 == 0 &&
+              offsetof(ControlArea, clock_request_done) % 4 == 0);
 static_assert(offsetof(ControlArea, speaker_count) % 4 == 0 && offsetof(ControlArea, transcript_written) % 4 == 0);
 static_assert(offsetof(ControlArea, slots) % 4 == 0);
 

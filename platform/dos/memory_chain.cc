@@ -5,9 +5,7 @@
 namespace mrv::vpc {
 namespace {
 
-MemoryControlBlock& mcb_at(const Machine& m, std::uint16_t segment) {
-  return m.record_at<MemoryControlBlock>(segment);
-}
+MemoryControlBlock& mcb_at(const Machine& m, std::uint16_t segment) { return m.record_at<MemoryControlBlock>(segment); }
 
 std::uint32_t next_of(std::uint16_t segment, const MemoryControlBlock& b) {
   return static_cast<std::uint32_t>(segment) + 1 + b.size;

@@ -43,22 +43,22 @@ struct Step {
 TEST_F(MemoryChainTest, AllocateFreeResizeAndCoalesceFollowTheDosRules) {
   constexpr std::uint16_t A = kFirstMcbSegment + 1;
   const Step steps[] = {
-      {Step::kAllocate, 0, 0x100, 0, A},                     // 0: first fit at the bottom
-      {Step::kAllocate, 0, 0x10, 0, A + 0x101},              // 1: right behind it
-      {Step::kAllocate, 0, 0x20, 0, A + 0x112},              // 2
+      {Step::kAllocate, 0, 0x100, 0, A},                             // 0: first fit at the bottom
+      {Step::kAllocate, 0, 0x10, 0, A + 0x101},                      // 1: right behind it
+      {Step::kAllocate, 0, 0x20, 0, A + 0x112},                      // 2
       {Step::kAllocate, 0, 0xFFFF, kErrorNoMemory, kWhole - 0x133},  // the rest, less three headers
       {Step::kFree, 0, 0, 0, 0},
       {Step::kFree, 1, 0, 0, 0},
-      {Step::kAllocate, 0, 0x111, 0, A},                     // 3: the two freed blocks joined with a header
-      {Step::kResize, 3, 0x80, 0, A},                        // shrinking leaves a free block behind
-      {Step::kAllocate, 0, 0x90, 0, A + 0x81},               // 4: fits exactly into it
-      {Step::kResize, 4, 0x91, kErrorNoMemory, 0x90},        // block 2 follows, used: no growth
+      {Step::kAllocate, 0, 0x111, 0, A},               // 3: the two freed blocks joined with a header
+      {Step::kResize, 3, 0x80, 0, A},                  // shrinking leaves a free block behind
+      {Step::kAllocate, 0, 0x90, 0, A + 0x81},         // 4: fits exactly into it
+      {Step::kResize, 4, 0x91, kErrorNoMemory, 0x90},  // block 2 follows, used: no growth
       {Step::kFree, 2, 0, 0, 0},
-      {Step::kResize, 4, 0xB1, 0, A + 0x81},                 // grows over the freed block 2 and its header
+      {Step::kResize, 4, 0xB1, 0, A + 0x81},  // grows over the freed block 2 and its header
       {Step::kFree, 4, 0, 0, 0},
-      {Step::kResize, 3, 0xFFFF, kErrorNoMemory, kWhole},    // all of it would be offered
+      {Step::kResize, 3, 0xFFFF, kErrorNoMemory, kWhole},  // all of it would be offered
       {Step::kFree, 3, 0, 0, 0},
-      {Step::kAllocate, 0, kWhole, 0, A},                    // everything joined again
+      {Step::kAllocate, 0, kWhole, 0, A},  // everything joined again
   };
   std::vector<std::uint16_t> segs;
   for (std::size_t i = 0; i < std::size(steps); ++i) {

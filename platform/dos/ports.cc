@@ -25,14 +25,18 @@ void speaker_beep(Machine& machine) {
 std::uint8_t port_in(Machine& machine, std::uint16_t port) {
   ControlArea& c = machine.control();
   switch (port) {
-    case 0x3D5: case 0x3B5: return c.crtc[c.crtc_index & 0x1F];
-    case 0x3D4: case 0x3B4: return c.crtc_index;
-    case 0x3DA: case 0x3BA: {
+    case 0x3D5:
+    case 0x3B5: return c.crtc[c.crtc_index & 0x1F];
+    case 0x3D4:
+    case 0x3B4: return c.crtc_index;
+    case 0x3DA:
+    case 0x3BA: {
       // Retrace comes and goes between reads, so programs that wait for it go on.
       std::uint8_t n = ++c.status_reads;
       return (n & 1) ? 0x09 : 0x00;
     }
-    case 0x3D8: case 0x3B8: return c.mode_control_port;
+    case 0x3D8:
+    case 0x3B8: return c.mode_control_port;
     case 0x3D9: return c.colour_select_port;
     case 0x60: return c.keyboard_data;
     case 0x61: return c.port61;
@@ -44,9 +48,12 @@ std::uint8_t port_in(Machine& machine, std::uint16_t port) {
 void port_out(Machine& machine, std::uint16_t port, std::uint8_t value) {
   ControlArea& c = machine.control();
   switch (port) {
-    case 0x3D4: case 0x3B4: c.crtc_index = value; break;
-    case 0x3D5: case 0x3B5: c.crtc[c.crtc_index & 0x1F] = value; break;
-    case 0x3D8: case 0x3B8: c.mode_control_port = value; break;
+    case 0x3D4:
+    case 0x3B4: c.crtc_index = value; break;
+    case 0x3D5:
+    case 0x3B5: c.crtc[c.crtc_index & 0x1F] = value; break;
+    case 0x3D8:
+    case 0x3B8: c.mode_control_port = value; break;
     case 0x3D9: c.colour_select_port = value; break;
     case 0x43:
       if ((value & 0xC0) == 0x80) c.pit_write_high = 0;

@@ -19,8 +19,8 @@ std::string program_name(const std::string& dos_path) {
   return name.substr(0, name.find('.'));
 }
 
-void fill_psp(Machine& m, std::uint16_t psp, std::uint16_t block_end, std::uint16_t parent,
-              std::uint16_t env, const std::string& tail) {
+void fill_psp(Machine& m, std::uint16_t psp, std::uint16_t block_end, std::uint16_t parent, std::uint16_t env,
+              const std::string& tail) {
   auto& p = m.record_at<ProgramSegmentPrefix>(psp);
   p = ProgramSegmentPrefix{};
   p.int20[0] = 0xCD;

@@ -13,10 +13,10 @@
 namespace mrv::vpc {
 
 struct ImageRequest {
-  std::string dos_path;  // the full DOS path
-  std::string host_path;  // the Linux program to run
-  std::string tail;  // the command tail as typed after the name (at most 126 characters are kept)
-  std::uint16_t parent_psp = 0;  // 0: a program the host starts
+  std::string dos_path;                // the full DOS path
+  std::string host_path;               // the Linux program to run
+  std::string tail;                    // the command tail as typed after the name (at most 126 characters are kept)
+  std::uint16_t parent_psp = 0;        // 0: a program the host starts
   std::uint16_t environment_from = 0;  // copy this environment block's strings; 0: use `environment`
   std::vector<std::string> environment;
 };

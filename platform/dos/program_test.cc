@@ -1,7 +1,6 @@
 // A DOS program started outside a session brings up a private headless host of its own.
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <array>
 #include <cstdio>

@@ -41,8 +41,8 @@ void ScreenRenderer::set_terminal_size(int columns, int rows) {
 }
 
 std::string ScreenRenderer::render(const ScreenSnapshot& next) {
-  bool full = !shown_ || shown_->columns != next.columns || shown_->rows != next.rows ||
-              shown_->blink != next.blink || shown_->mono != next.mono;
+  bool full = !shown_ || shown_->columns != next.columns || shown_->rows != next.rows || shown_->blink != next.blink ||
+              shown_->mono != next.mono;
   std::string out;
   if (full) out += "\x1b[0m\x1b[2J";
   int rows = std::min(next.rows, terminal_rows_);
@@ -77,8 +77,8 @@ std::string ScreenRenderer::render(const ScreenSnapshot& next) {
       c = end;
     }
   }
-  bool cursor_changed = full || shown_->cursor_row != next.cursor_row ||
-                        shown_->cursor_column != next.cursor_column || shown_->cursor_visible != next.cursor_visible;
+  bool cursor_changed = full || shown_->cursor_row != next.cursor_row || shown_->cursor_column != next.cursor_column ||
+                        shown_->cursor_visible != next.cursor_visible;
   if (!out.empty() || cursor_changed) {
     bool visible = next.cursor_visible && next.cursor_row < terminal_rows_ && next.cursor_column < terminal_columns_;
     out = "\x1b[?25l" + out + "\x1b[0m" + move_to(next.cursor_row, next.cursor_column);

@@ -13,9 +13,9 @@ TEST(Cp437Test, GlyphTableCoversControlsBoxesAndLetters) {
     const char* utf8;
   };
   const Glyph glyphs[] = {
-      {0x00, " "},  {0x01, "☺"}, {0x03, "♥"}, {0x0F, "☼"}, {0x1F, "▼"}, {0x41, "A"}, {0x7F, "⌂"},
-      {0x80, "Ç"},  {0x82, "é"}, {0xB0, "░"}, {0xB3, "│"}, {0xC4, "─"}, {0xC9, "╔"}, {0xCD, "═"},
-      {0xDA, "┌"},  {0xDB, "█"}, {0xE1, "ß"}, {0xF0, "≡"}, {0xFE, "■"}, {0xFF, "\u00a0"},
+      {0x00, " "}, {0x01, "☺"}, {0x03, "♥"}, {0x0F, "☼"}, {0x1F, "▼"}, {0x41, "A"},      {0x7F, "⌂"},
+      {0x80, "Ç"}, {0x82, "é"}, {0xB0, "░"}, {0xB3, "│"}, {0xC4, "─"}, {0xC9, "╔"},      {0xCD, "═"},
+      {0xDA, "┌"}, {0xDB, "█"}, {0xE1, "ß"}, {0xF0, "≡"}, {0xFE, "■"}, {0xFF, "\u00a0"},
   };
   for (const Glyph& g : glyphs) {
     EXPECT_EQ(cp437_to_utf8(std::string(1, static_cast<char>(g.byte))), g.utf8) << +g.byte;
@@ -31,10 +31,9 @@ TEST(ScreenRendererTest, AttributesMapToTheSixteenColoursAndBlinkOrBrightBackgro
     const char* sgr;
   };
   const Case cases[] = {
-      {0x07, true, "0;37;40"},    {0x0F, true, "0;97;40"},     {0x1E, true, "0;93;44"},
-      {0x4F, true, "0;97;41"},    {0x30, true, "0;30;46"},     {0x06, true, "0;33;40"},
-      {0x21, true, "0;34;42"},    {0x5C, true, "0;91;45"},     {0x8A, true, "0;92;40;5"},
-      {0x8A, false, "0;92;100"},  {0xF0, false, "0;30;107"},   {0xC7, false, "0;37;101"},
+      {0x07, true, "0;37;40"},   {0x0F, true, "0;97;40"},   {0x1E, true, "0;93;44"},   {0x4F, true, "0;97;41"},
+      {0x30, true, "0;30;46"},   {0x06, true, "0;33;40"},   {0x21, true, "0;34;42"},   {0x5C, true, "0;91;45"},
+      {0x8A, true, "0;92;40;5"}, {0x8A, false, "0;92;100"}, {0xF0, false, "0;30;107"}, {0xC7, false, "0;37;101"},
   };
   for (const Case& c : cases) EXPECT_EQ(sgr_parameters(c.attr, c.blink_mode, false), c.sgr) << std::hex << +c.attr;
 }

@@ -21,7 +21,7 @@ struct ScreenSnapshot {
   int columns = 80;
   int rows = 25;
   std::vector<Cell> cells;  // row by row
-  bool blink = true;  // attribute bit 7 blinks; false: it selects a bright background
+  bool blink = true;        // attribute bit 7 blinks; false: it selects a bright background
   bool mono = false;
   int cursor_row = 0;
   int cursor_column = 0;

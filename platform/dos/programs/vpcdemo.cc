@@ -19,7 +19,8 @@ class Screen {
     mem_[(row * 80 + column) * 2 + 1] = attr;
   }
   void text(int row, int column, const std::string& s, std::uint8_t attr) {
-    for (std::size_t i = 0; i < s.size(); ++i) put(row, column + static_cast<int>(i), static_cast<std::uint8_t>(s[i]), attr);
+    for (std::size_t i = 0; i < s.size(); ++i)
+      put(row, column + static_cast<int>(i), static_cast<std::uint8_t>(s[i]), attr);
   }
   void box(int row, int column, int width, int height, const char* frame, std::uint8_t attr) {
     auto f = [&](int i) { return static_cast<std::uint8_t>(frame[i]); };
