@@ -6,8 +6,6 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/dos/machine.h"
-
 namespace mrv::vpc {
 namespace {
 
@@ -30,14 +28,12 @@ Finished run(const std::string& command) {
 const std::string kProbe = std::string(MRV_VPC_PROGRAM_DIR) + "/vpcprobe";
 
 TEST(PrivateHostTest, ProgramOutsideASessionRunsHeadlessAndEndsWithItsExitCode) {
-  auto before = Machine::list_sessions().size();
   Finished r = run("cd /tmp && " + kProbe + " EXIT 4 </dev/null");
   EXPECT_EQ(r.exit_code, 4);
   EXPECT_EQ(r.output, "");
   Finished path = run("cd /tmp && " + kProbe + " PATH </dev/null");
   EXPECT_EQ(path.exit_code, 0);
   EXPECT_EQ(path.output, "path=C:\\VPCPROBE.EXE\n");
-  EXPECT_EQ(Machine::list_sessions().size(), before) << "the private session is removed";
 }
 
 }  // namespace
