@@ -144,6 +144,7 @@ void ConsoleHost::spawn(ProcessSlot& slot, bool first) {
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
+    prctl(PR_SET_PDEATHSIG, SIGHUP);  // a session whose host is gone ends
     setenv("MRV_VPC_SESSION", options_.session.c_str(), 1);
     setenv("MRV_VPC_PSP", psp_text, 1);
     if (options_.headless)

@@ -8,17 +8,21 @@
 #include "platform/dos/bios_video.h"
 #include "platform/dos/key_table.h"
 #include "platform/dos/keyboard_ring.h"
+#include "platform/dos/ports.h"
 #include "platform/dos/process_table.h"
 
 namespace mrv::vpc {
 namespace {
 
 constexpr auto kHandlerPatience = std::chrono::seconds(2);
+constexpr auto kLockPatience = std::chrono::milliseconds(200);
 
 // Runs the handler `target` of the program in `slot` there and waits for its answer; false when the program
 // died, was held, or did not answer in time.
 bool call_remote(ProcessSlot& slot, std::uint8_t vector, FarPtr target, InterruptFrame& frame) {
-  SharedLock lock(slot.irq_lock);
+  // Another raiser may have been stopped (held for a pop-up) while it waited on this program.
+  SharedLock lock(slot.irq_lock, kLockPatience);
+  if (!lock.owns()) return false;
   slot.irq_vector = vector;
   slot.irq_handler = target.offset;
   slot.irq_registers = frame.registers;

@@ -187,15 +187,24 @@ bool task_alive(std::uint32_t id) {
   return kill(static_cast<pid_t>(id), 0) == 0 || errno != ESRCH;
 }
 
-SharedLock::SharedLock(le32& word) : word_(word) {
+SharedLock::SharedLock(le32& word) : word_(word) { owns_ = acquire(std::chrono::steady_clock::time_point::max()); }
+
+SharedLock::SharedLock(le32& word, std::chrono::milliseconds patience) : word_(word) {
+  owns_ = acquire(std::chrono::steady_clock::now() + patience);
+}
+
+bool SharedLock::acquire(std::chrono::steady_clock::time_point give_up) {
   auto me = static_cast<std::uint32_t>(gettid());
   auto w = atomic_word(word_);
   for (int attempt = 0;; ++attempt) {
     std::uint32_t expected = 0;
-    if (w.compare_exchange_strong(expected, me, std::memory_order_acquire)) return;
-    if (attempt % 64 == 63 && !task_alive(expected)) {
-      if (w.compare_exchange_strong(expected, me, std::memory_order_acquire)) return;
-      continue;
+    if (w.compare_exchange_strong(expected, me, std::memory_order_acquire)) return true;
+    if (attempt % 64 == 63) {
+      if (!task_alive(expected)) {
+        if (w.compare_exchange_strong(expected, me, std::memory_order_acquire)) return true;
+        continue;
+      }
+      if (std::chrono::steady_clock::now() > give_up) return false;
     }
     if (attempt < 16) {
       std::this_thread::yield();
@@ -206,6 +215,7 @@ SharedLock::SharedLock(le32& word) : word_(word) {
 }
 
 SharedLock::~SharedLock() {
+  if (!owns_) return;
   atomic_word(word_).store(0, std::memory_order_release);
   futex_wake_all(word_);
 }

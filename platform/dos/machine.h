@@ -74,12 +74,17 @@ void futex_wake_all(le32& word);
 class SharedLock {
  public:
   explicit SharedLock(le32& word);
+  // Gives up after `patience` (owns() tells): for a lock whose owner may be held stopped.
+  SharedLock(le32& word, std::chrono::milliseconds patience);
   ~SharedLock();
   SharedLock(const SharedLock&) = delete;
   SharedLock& operator=(const SharedLock&) = delete;
+  bool owns() const { return owns_; }
 
  private:
+  bool acquire(std::chrono::steady_clock::time_point give_up);
   le32& word_;
+  bool owns_ = false;
 };
 
 // Whether a process (or thread) id names a live task.
