@@ -26,6 +26,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr auto kTickPeriod = std::chrono::milliseconds(55);
 constexpr auto kFramePeriod = std::chrono::milliseconds(20);
+constexpr auto kFeedPeriod = std::chrono::milliseconds(5);
+constexpr std::size_t kPendingKeysLimit = 4096;
 
 KeyDecoder::Millis monotonic_millis() {
   return std::chrono::duration_cast<KeyDecoder::Millis>(Clock::now().time_since_epoch());
@@ -242,7 +244,7 @@ void ConsoleHost::serve_requests() {
   for (const InjectedKey& k : keys) {
     KeyStroke stroke = make_stroke(k.scan, k.extended != 0, k.shift_mask);
     if (k.has_word) stroke.word = k.key_word;
-    deliver_key(stroke);
+    queue_key(stroke);
   }
   std::uint32_t seq = atomic_word(c.clock_request_sequence).load(std::memory_order_acquire);
   if (seq != clock_request_seen_) {
@@ -257,6 +259,20 @@ void ConsoleHost::serve_requests() {
     c.clock_speed_milli = clock_->speed();
     clock_->update(*machine_, now);
     atomic_word(c.clock_request_done).store(seq, std::memory_order_release);
+  }
+}
+
+// Keys wait in the host while the ring is full, so a paste or a burst of injected keys is not cut short.
+void ConsoleHost::queue_key(const KeyStroke& key) {
+  if (pending_keys_.size() < kPendingKeysLimit) pending_keys_.push_back(key);
+  feed_keys();
+}
+
+void ConsoleHost::feed_keys() {
+  while (!pending_keys_.empty() && ring_count(*machine_) < kRingCapacity) {
+    KeyStroke key = pending_keys_.front();
+    pending_keys_.pop_front();
+    deliver_key(key);
   }
 }
 
@@ -295,7 +311,7 @@ void ConsoleHost::read_terminal() {
   }
   if (n < 0) return;
   for (const KeyStroke& k : decoder_.feed(std::string_view(buf, static_cast<std::size_t>(n)), monotonic_millis())) {
-    deliver_key(k);
+    queue_key(k);
   }
 }
 
@@ -320,6 +336,7 @@ void ConsoleHost::loop() {
     auto now = Clock::now();
     auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next_tick_ - now);
     if (terminal_) wait = std::min(wait, std::chrono::milliseconds(kFramePeriod));
+    if (!pending_keys_.empty()) wait = std::min(wait, std::chrono::milliseconds(kFeedPeriod));
     if (auto deadline = decoder_.deadline()) {
       wait = std::min(wait, std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - monotonic_millis()));
     }
@@ -344,7 +361,8 @@ void ConsoleHost::loop() {
       }
     }
     if (count == 2 && (fds[1].revents & (POLLIN | POLLHUP))) read_terminal();
-    for (const KeyStroke& k : decoder_.expire(monotonic_millis())) deliver_key(k);
+    for (const KeyStroke& k : decoder_.expire(monotonic_millis())) queue_key(k);
+    feed_keys();
     if (Clock::now() >= next_tick_) {
       tick();
       next_tick_ += kTickPeriod;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -47,6 +48,8 @@ class ConsoleHost {
   void spawn(ProcessSlot& slot, bool first);
   void reap();
   void serve_requests();
+  void queue_key(const KeyStroke& key);
+  void feed_keys();
   void deliver_key(const KeyStroke& key);
   void read_terminal();
   void tick();
@@ -58,6 +61,7 @@ class ConsoleHost {
   std::unique_ptr<RawTerminal> terminal_;
   ScreenRenderer renderer_;
   KeyDecoder decoder_;
+  std::deque<KeyStroke> pending_keys_;  // typed faster than the programs read
   int signal_fd_ = -1;
   std::map<int, std::uint16_t> children_;  // Linux pid -> PSP
   std::uint16_t first_psp_ = 0;

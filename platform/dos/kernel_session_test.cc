@@ -223,6 +223,28 @@ TEST_F(KernelSessionTest, KeyboardHookInAnotherProcessSwallowsItsKeyAndPassesThe
   kernel_->set_vector(9, previous);
 }
 
+TEST_F(KernelSessionTest, BurstOfKeysLongerThanTheRingReachesTheProgramWhole) {
+  DosResult r;
+  std::thread parent([&] { r = kernel_->exec("T:\\VPCPROBE.EXE", " KEYS 30"); });
+  ControlArea& c = machine().control();
+  {
+    SharedLock lock(c.inject_lock);
+    for (std::uint8_t i = 0; i < 30; ++i)
+      c.injected[i] = InjectedKey{0x1E, 0, 0, 1, static_cast<std::uint16_t>(0x1E00 + i), 0};
+    c.inject_count = 30;
+  }
+  ring_host_doorbell(machine());
+  parent.join();
+  ASSERT_TRUE(r.ok());
+  std::string expected;
+  for (int i = 0; i < 30; ++i) {
+    char line[16];
+    std::snprintf(line, sizeof line, "key=%04X\r\n", 0x1E00 + i);
+    expected += line;
+  }
+  EXPECT_NE(transcript().find(expected), std::string::npos) << transcript();
+}
+
 TEST_F(KernelSessionTest, FilesDirectoriesAndSearchesGoThroughTheDriveMap) {
   ASSERT_TRUE(kernel_->make_directory("C:\\F001").ok());
   ASSERT_TRUE(kernel_->change_directory("C:\\F001").ok());

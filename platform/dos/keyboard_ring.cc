@@ -55,6 +55,14 @@ bool ring_empty(const Machine& machine) {
          atomic_word(b.kbd_tail).load(std::memory_order_acquire);
 }
 
+int ring_count(const Machine& machine) {
+  BiosDataArea& b = machine.bda();
+  int head = atomic_word(b.kbd_head).load(std::memory_order_acquire);
+  int tail = atomic_word(b.kbd_tail).load(std::memory_order_acquire);
+  int bytes = b.kbd_buffer_end - b.kbd_buffer_start;
+  return ((tail - head) % bytes + bytes) % bytes / 2;
+}
+
 void wait_for_key(Machine& machine, std::chrono::milliseconds timeout) {
   le32& seq = machine.control().key_sequence;
   std::uint32_t seen = atomic_word(seq).load(std::memory_order_acquire);

@@ -17,6 +17,9 @@ bool push_key(Machine& machine, std::uint16_t word);
 std::optional<std::uint16_t> take_key(Machine& machine);
 std::optional<std::uint16_t> peek_key(const Machine& machine);
 bool ring_empty(const Machine& machine);
+// Keys waiting in the ring.
+int ring_count(const Machine& machine);
+constexpr int kRingCapacity = 15;
 // Waits until a key may have arrived, at most `timeout`.
 void wait_for_key(Machine& machine, std::chrono::milliseconds timeout);
 
