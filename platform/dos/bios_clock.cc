@@ -67,12 +67,12 @@ void VirtualClock::update(Machine& machine, Instant now) {
       ticks -= kTicksPerDay;
       ++day_;
     }
-    machine.bda().midnight_flag = 1;
+    atomic_byte(machine.bda().midnight_flag).store(1);
     base_ = now;
     base_ticks_ = ticks;
   }
   atomic_word(machine.bda().tick_count).store(static_cast<std::uint32_t>(ticks), std::memory_order_release);
-  machine.dos().day_number = day_;
+  atomic_word(machine.dos().day_number).store(day_);
 }
 
 void VirtualClock::set_ticks(Instant now, std::uint32_t ticks) {

@@ -129,7 +129,7 @@ bool ConsoleHost::start() {
   ImageResult image = create_process_image(*machine_, request);
   if (!image.slot) return false;
   first_psp_ = image.psp;
-  machine_->dos().foreground_psp = image.psp;
+  atomic_word(machine_->dos().foreground_psp).store(image.psp);
   spawn(*image.slot, true);
   next_tick_ = Clock::now() + kTickPeriod;
   return !first_ended_;
@@ -204,7 +204,8 @@ void ConsoleHost::reap() {
     release_program(*machine_, psp);
     ProcessSlot* slot = find_slot(*machine_, psp);
     if (!slot) continue;
-    if (machine_->dos().foreground_psp == psp) machine_->dos().foreground_psp = slot->parent_psp;
+    std::uint16_t gone = psp;
+    atomic_word(machine_->dos().foreground_psp).compare_exchange_strong(gone, slot->parent_psp);
     if (psp == first_psp_) {
       first_ended_ = true;
       exit_code_ = exit_code_of(status);

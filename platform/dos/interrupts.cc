@@ -94,8 +94,7 @@ void clock_bios(Machine& machine, Registers& r) {
   std::uint32_t ticks = atomic_word(machine.bda().tick_count).load(std::memory_order_acquire);
   r.cx = static_cast<std::uint16_t>(ticks >> 16);
   r.dx = static_cast<std::uint16_t>(ticks);
-  r.ax = machine.bda().midnight_flag;
-  machine.bda().midnight_flag = 0;
+  r.ax = atomic_byte(machine.bda().midnight_flag).exchange(0);
 }
 
 InterruptServer::InterruptServer(Machine& machine, ProcessSlot& slot, std::uint16_t psp)

@@ -139,7 +139,7 @@ std::string Kernel::command_tail() {
 
 void Kernel::end_resident() { server_.end_process_after_reply(); }
 
-ClockDate Kernel::get_date() const { return date_of_day_number(machine_.dos().day_number); }
+ClockDate Kernel::get_date() const { return date_of_day_number(atomic_word(machine_.dos().day_number).load()); }
 
 ClockTime Kernel::get_time() const {
   return time_of_ticks(atomic_word(machine_.bda().tick_count).load(std::memory_order_acquire));

@@ -77,8 +77,8 @@ DosResult Kernel::exec(std::string_view program, std::string_view tail, std::uin
   if (!image.slot) return {0, image.error};
   ProcessSlot& child = *image.slot;
   DosArea& dos = machine_.dos();
-  std::uint16_t foreground = dos.foreground_psp;
-  dos.foreground_psp = image.psp;
+  std::uint16_t foreground = atomic_word(dos.foreground_psp).load();
+  atomic_word(dos.foreground_psp).store(image.psp);
   ring_host_doorbell(machine_);
   for (;;) {
     SlotState st = slot_state(child);
@@ -87,12 +87,12 @@ DosResult Kernel::exec(std::string_view program, std::string_view tail, std::uin
       // No host: nobody can start or reap the child.
       release_program(machine_, image.psp);
       set_slot_state(child, SlotState::kFree);
-      dos.foreground_psp = foreground;
+      atomic_word(dos.foreground_psp).store(foreground);
       return {0, 8};
     }
     futex_wait(child.state, static_cast<std::uint32_t>(st), std::chrono::milliseconds(100));
   }
-  dos.foreground_psp = foreground;
+  atomic_word(dos.foreground_psp).store(foreground);
   std::uint16_t error = static_cast<std::uint16_t>(child.spawn_error.get());
   child_return_word_ = child.return_word;
   if (slot_state(child) == SlotState::kEnded) set_slot_state(child, SlotState::kFree);
@@ -116,7 +116,7 @@ void Kernel::stay_resident(std::uint8_t code, std::uint16_t paragraphs) {
 }
 
 bool Kernel::hold_foreground() {
-  std::uint16_t fg = machine_.dos().foreground_psp;
+  std::uint16_t fg = atomic_word(machine_.dos().foreground_psp).load();
   ProcessSlot* target = fg == psp_ ? nullptr : find_live_slot(machine_, fg);
   if (!target) return false;
   std::uint32_t pid = atomic_word(target->pid).load();
@@ -129,7 +129,7 @@ bool Kernel::hold_foreground() {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   held_psp_ = fg;
-  machine_.dos().foreground_psp = psp_;
+  atomic_word(machine_.dos().foreground_psp).store(psp_);
   return true;
 }
 
@@ -139,7 +139,7 @@ void Kernel::give_back_foreground() {
     atomic_word(target->flags).fetch_and(static_cast<std::uint16_t>(~kSlotHeld));
     kill(static_cast<pid_t>(atomic_word(target->pid).load()), SIGCONT);
   }
-  machine_.dos().foreground_psp = held_psp_;
+  atomic_word(machine_.dos().foreground_psp).store(held_psp_);
   held_psp_ = 0;
 }
 

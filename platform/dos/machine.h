@@ -65,6 +65,7 @@ inline std::atomic_ref<std::uint32_t> atomic_word(le32& field) {
 inline std::atomic_ref<std::uint16_t> atomic_word(le16& field) {
   return std::atomic_ref<std::uint16_t>(*reinterpret_cast<std::uint16_t*>(field.bytes));
 }
+inline std::atomic_ref<std::uint8_t> atomic_byte(std::uint8_t& field) { return std::atomic_ref<std::uint8_t>(field); }
 
 // Futex on a shared 32-bit word: waits while it holds `expected`, at most `timeout`; true when woken or changed.
 bool futex_wait(le32& word, std::uint32_t expected, std::chrono::milliseconds timeout);
