@@ -21,6 +21,8 @@ void need_words(const Args& args, std::size_t n, const char* what) {
 // Opens through OPEN_DATA_FILE with the normal retries; a fatal report becomes a failed result.
 SharedFile open_as_client(ToolSession& t, const Args& args, bool& failed) {
   failed = false;
+  if (auto v = dosfs::validate_data_directory(t.session.data_directory); !v.ok())
+    throw std::runtime_error("not a data directory: " + t.session.data_directory);
   try {
     return OPEN_DATA_FILE(t.session, Args::number(args.words[0]), Args::number(args.words[1]),
                           static_cast<std::uint8_t>(Args::number(args.words[2])));
