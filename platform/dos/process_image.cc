@@ -12,6 +12,7 @@ namespace {
 
 constexpr std::uint32_t kEnvironmentLimit = 0x8000;
 constexpr std::uint16_t kSmallestProgram = 0x20;  // the PSP and a little
+constexpr std::uint16_t kErrorPathNotFound = 3;
 
 std::string program_name(const std::string& dos_path) {
   std::size_t slash = dos_path.rfind('\\');
@@ -84,6 +85,8 @@ ImageResult create_process_image(Machine& machine, const ImageRequest& request) 
   env += '\0';
   env += request.dos_path + '\0';
   if (env.size() > kEnvironmentLimit) return {nullptr, 0, kErrorNoMemory};
+  // A path cut to fit its slot would name another file.
+  if (request.host_path.size() >= sizeof(ProcessSlot::host_path)) return {nullptr, 0, kErrorPathNotFound};
 
   SharedLock lock(machine.control().kernel_lock);
   auto env_paragraphs = static_cast<std::uint16_t>((env.size() + 15) / 16);

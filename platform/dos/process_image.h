@@ -24,7 +24,7 @@ struct ImageRequest {
 struct ImageResult {
   ProcessSlot* slot = nullptr;
   std::uint16_t psp = 0;
-  std::uint16_t error = 0;  // 8 when memory or a process slot is lacking
+  std::uint16_t error = 0;  // 8 when memory or a process slot is lacking, 3 for a host path too long
 };
 
 // Takes the kernel lock.
