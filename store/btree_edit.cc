@@ -22,12 +22,15 @@ class BTreeEdit {
   // A step of the path: a node and the child slot taken there (at the last step, the entry).
   using Step = BTreeIndex::Step;
 
-  // The working copy of a node, `rank` levels above the leaves.
+  // The working copy of a node, `rank` levels above the leaves. A damaged tree may show one node in two
+  // places; that is a bad tree, never two copies of one node.
   BTreeNode& node(std::uint32_t position, int rank) {
     auto it = touched_.find(position);
     if (it == touched_.end()) {
       const BTreeNode& stored = index_.node_at(position, height_ - 1 - rank);
       it = touched_.emplace(position, Touched{stored, rank}).first;
+    } else if (it->second.rank != rank || it->second.freed) {
+      index_.fail_reading();
     }
     return it->second.node;
   }
@@ -128,7 +131,9 @@ class BTreeEdit {
     const auto slot = static_cast<std::size_t>(parent_step.index);
     const bool neighbour_right = slot < parent.entries.size();
     const std::size_t separator = neighbour_right ? slot : slot - 1;
-    BTreeNode& neighbour = node(parent.child(neighbour_right ? slot + 1 : slot - 1), rank);
+    const std::uint32_t neighbour_position = parent.child(neighbour_right ? slot + 1 : slot - 1);
+    if (neighbour_position == n.position) index_.fail_reading();
+    BTreeNode& neighbour = node(neighbour_position, rank);
     BTreeNode& left = neighbour_right ? n : neighbour;
     BTreeNode& right = neighbour_right ? neighbour : n;
     BTreeEntry down = parent.entries[separator];

@@ -201,6 +201,14 @@ TEST_F(BTreeFile, TextsCompareAsUnsignedBytesAndAPrefixComesFirst) {
   EXPECT_EQ(texts_forward(), (std::vector<std::string>{"", "A", "AB", "\x82" "A"}));
 }
 
+TEST_F(BTreeFile, AKeyTextWithoutItsZeroCountsAs63Bytes) {
+  create();
+  IndexKey key = make_key("", 1);
+  std::memset(key.text, 'A', sizeof key.text);
+  ASSERT_EQ(INSERT_KEY(key, index), 1);
+  EXPECT_EQ(texts_forward(), std::vector<std::string>{std::string(63, 'A')});
+}
+
 TEST_F(BTreeFile, EveryKindOfIndexOpensWithItsDuplicatesRule) {
   create();
   ASSERT_EQ(CLOSE_INDEX(index), 1);
