@@ -1,7 +1,7 @@
 // Inserting and deleting keys. A change works on copies of the nodes it touches and writes them only when it
-// is complete: changed nodes from the leaves up, then the header, then the nodes it freed. So a change that
-// is refused half way (a ninth level) writes nothing, and a crash leaves the old tree or the new one in
-// every node that a parent on disk points to.
+// is complete: changed nodes from the leaves up, then the header, then the nodes it freed. A change refused
+// half way (a ninth level) writes nothing; a change cut short leaves no written parent pointing at a node
+// not yet written, and no node freed while a parent on disk still points at it.
 #include <algorithm>
 #include <map>
 #include <stdexcept>
@@ -180,7 +180,7 @@ class BTreeEdit {
       ++height_;
       return;
     }
-    while (root.entries.empty() && !root.is_leaf()) {
+    if (root.entries.empty() && !root.is_leaf()) {  // the child is not empty, so once is enough
       const std::uint32_t child = root.leftmost_child;
       BTreeNode copy = node(child, height_ - 2);
       release(child);
