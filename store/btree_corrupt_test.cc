@@ -7,11 +7,15 @@
 #include <random>
 
 #include "store/btree.h"
-#include "store/texts.h"
 #include "tests/btree_support.h"
 
 namespace mrv {
 namespace {
+
+// The system's texts as the user sees them.
+const std::string kReindex = "Run MRV /X16, RELAYX /X16, and NAMBOX /X16 to reindex data.";
+const std::string kReading = "ERROR WHILE READING FILE ";
+const std::string kWriting = "ERROR WHILE WRITING FILE ";
 
 using testing::ImageBuilder;
 using testing::make_key;
@@ -150,10 +154,10 @@ TEST_P(DamagedIndex, GivesTheIndexErrorAndTheCheckerNamesIt) {
     EXPECT_EQ(e.exit_code, 1);
     const auto* shown = ui.last("message");
     ASSERT_NE(shown, nullptr);
-    EXPECT_TRUE(shown->text == std::string(text_by_number(324)) + path ||
-                shown->text == std::string(text_by_number(325)) + path)
+    EXPECT_TRUE(shown->text == kReading + path ||
+                shown->text == kWriting + path)
         << shown->text;
-    EXPECT_EQ(shown->second_line, text_by_number(322));
+    EXPECT_EQ(shown->second_line, kReindex);
   }
   if (GetParam().engine_fails) {
     EXPECT_TRUE(failed);

@@ -5,11 +5,17 @@
 #include <functional>
 
 #include "store/btree_raw_file.h"
-#include "store/texts.h"
 #include "tests/btree_support.h"
 
 namespace mrv {
 namespace {
+
+// The system's texts as the user sees them.
+const std::string kReindex = "Run MRV /X16, RELAYX /X16, and NAMBOX /X16 to reindex data.";
+const std::string kOpenClose = "ERROR - CANNOT OPEN/CLOSE FILE:";
+const std::string kReading = "ERROR WHILE READING FILE ";
+const std::string kWriting = "ERROR WHILE WRITING FILE ";
+const std::string kCannotAccess = " ERROR: Cannot access file ";
 
 using testing::ImageBuilder;
 using testing::make_key;
@@ -219,6 +225,22 @@ TEST_F(BTreeFile, EveryKindOfIndexOpensWithItsDuplicatesRule) {
   }
 }
 
+TEST_F(BTreeFile, TheWalkerGivesEveryKeyInOrderWithItsPointerAndFields) {
+  create();
+  ASSERT_EQ(INSERT_KEY(make_key("JONES", 2, 0x11), index), 1);
+  ASSERT_EQ(INSERT_KEY(make_key("ADAMS", 1, 0x22), index), 1);
+  ASSERT_EQ(CLOSE_INDEX(index), 1);
+  std::vector<IndexFileKey> keys;
+  EXPECT_EQ(walk_index_file(path, [&](const IndexFileKey& k) { keys.push_back(k); }), std::nullopt);
+  ASSERT_EQ(keys.size(), 2u);
+  EXPECT_EQ(keys[0].text, "ADAMS");
+  EXPECT_EQ(keys[0].record, 1u);
+  EXPECT_EQ(keys[0].key_fields[11], 0x22);
+  EXPECT_EQ(keys[1].text, "JONES");
+  EXPECT_EQ(walk_index_file(dir.path() + "\\NONE.IDX", [](const IndexFileKey&) {}),
+            "cannot open " + dir.path() + "\\NONE.IDX: DOS error 2");
+}
+
 // A tree of 63-character keys of height 8 whose rightmost path is full, so that one more key at the end
 // splits every level.
 class NinthLevel : public testing::IndexTest {
@@ -247,8 +269,8 @@ TEST_F(NinthLevel, AnInsertThatWouldNeedANinthLevelIsRefusedAndWritesNothing) {
   }
   const auto* shown = ui.last("message");
   ASSERT_NE(shown, nullptr);
-  EXPECT_EQ(shown->text, std::string(text_by_number(325)) + path);
-  EXPECT_EQ(shown->second_line, text_by_number(322));
+  EXPECT_EQ(shown->text, kWriting + path);
+  EXPECT_EQ(shown->second_line, kReindex);
   ASSERT_EQ(CLOSE_INDEX(index), 1);
   EXPECT_EQ(file_bytes(), before);
   EXPECT_EQ(check_index_file(host_path(), true), std::nullopt);
@@ -320,7 +342,7 @@ TEST_F(BTreeErrors, OpeningAMissingFileShowsCannotAccessAndReturnsZero) {
   EXPECT_EQ(OPEN_INDEX(session, path, index, true), 0);
   const auto* shown = ui.last("message");
   ASSERT_NE(shown, nullptr);
-  EXPECT_EQ(shown->text, text_by_number(337));
+  EXPECT_EQ(shown->text, kCannotAccess);
   EXPECT_EQ(shown->second_line, path);
   EXPECT_FALSE(index.is_open());
 }
@@ -333,7 +355,7 @@ TEST_F(BTreeErrors, CreatingInAMissingDirectoryIsTheIndexError) {
   } catch (const IndexFileError& e) {
     EXPECT_EQ(e.exit_code, 1);
   }
-  EXPECT_EQ(ui.last("message")->text, std::string(text_by_number(323)) + bad);
+  EXPECT_EQ(ui.last("message")->text, kOpenClose + bad);
 }
 
 TEST_F(BTreeErrors, AFailedWriteIsTheIndexErrorWithTheReindexAdvice) {
@@ -341,8 +363,8 @@ TEST_F(BTreeErrors, AFailedWriteIsTheIndexErrorWithTheReindexAdvice) {
   dosfs::set_faults({.fail_write_at = 1});
   EXPECT_THROW(INSERT_KEY(make_key("SMITH", 1), index), IndexFileError);
   dosfs::clear_faults();
-  EXPECT_EQ(ui.last("message")->text, std::string(text_by_number(325)) + path);
-  EXPECT_EQ(ui.last("message")->second_line, text_by_number(322));
+  EXPECT_EQ(ui.last("message")->text, kWriting + path);
+  EXPECT_EQ(ui.last("message")->second_line, kReindex);
 }
 
 TEST_F(BTreeErrors, AHeldFileIsTriedTwoHundredTimesMoreThenNotOpened) {
