@@ -26,6 +26,15 @@ namespace {
 
 bool has_caption(DWORD style) { return (style & WS_CAPTION) == WS_CAPTION; }
 
+// The width of the window's frame for its style: thick, dialog or thin border, or none.
+SIZE frame_size(DWORD style, DWORD ex_style) {
+  if (style & WS_THICKFRAME) return {GetSystemMetrics(SM_CXFRAME), GetSystemMetrics(SM_CYFRAME)};
+  if ((ex_style & WS_EX_DLGMODALFRAME) || (style & WS_CAPTION) == WS_DLGFRAME)
+    return {GetSystemMetrics(SM_CXDLGFRAME), GetSystemMetrics(SM_CYDLGFRAME)};
+  if (style & WS_BORDER) return {GetSystemMetrics(SM_CXBORDER), GetSystemMetrics(SM_CYBORDER)};
+  return {0, 0};
+}
+
 // Parts of the non-client area, in window coordinates.
 struct Frame {
   SIZE border;
@@ -185,14 +194,6 @@ LRESULT copy_text(HWND hwnd, WPARAM size, LPARAM lParam) {
 
 }  // namespace
 
-SIZE frame_size(DWORD style, DWORD ex_style) {
-  if (style & WS_THICKFRAME) return {GetSystemMetrics(SM_CXFRAME), GetSystemMetrics(SM_CYFRAME)};
-  if ((ex_style & WS_EX_DLGMODALFRAME) || (style & WS_CAPTION) == WS_DLGFRAME)
-    return {GetSystemMetrics(SM_CXDLGFRAME), GetSystemMetrics(SM_CYDLGFRAME)};
-  if (style & WS_BORDER) return {GetSystemMetrics(SM_CXBORDER), GetSystemMetrics(SM_CYBORDER)};
-  return {0, 0};
-}
-
 LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   Window* w = find_window(hwnd);
   if (!w) return 0;
@@ -239,7 +240,9 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if (wParam == VK_F4 && (lParam & (1 << 29))) SendMessage(top_level_of(hwnd), WM_SYSCOMMAND, SC_CLOSE, 0);
       return 0;
     case WM_SETCURSOR:
+      // The parents may decide first; a parent asked about a child's area leaves it to the child.
       if ((w->style & WS_CHILD) && SendMessage(w->parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
+      if (HWND(wParam) != hwnd || !IsWindow(hwnd)) return FALSE;
       if (static_cast<std::int16_t>(LOWORD(static_cast<DWORD>(lParam))) == HTCLIENT) {
         if (w->cls && w->cls->cursor) SetCursor(w->cls->cursor);
         return w->cls && w->cls->cursor ? TRUE : FALSE;

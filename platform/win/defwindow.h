@@ -8,7 +8,4 @@ namespace mrv::win {
 
 LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
-// The width of the window's frame for its style: thick, dialog or thin border, or none.
-SIZE frame_size(DWORD style, DWORD ex_style);
-
 }  // namespace mrv::win

@@ -90,24 +90,33 @@ const Glyph& RealFont::glyph(BYTE c) const {
 
 struct FontEngine::FreeType {
   FT_Library library = nullptr;
+  FcConfig* config = nullptr;  // our own, so that nothing of fontconfig outlives the engine
   FreeType() {
     if (FT_Init_FreeType(&library)) throw std::runtime_error("FreeType does not start");
+    config = FcInitLoadConfigAndFonts();
+    if (!config) {
+      FT_Done_FreeType(library);
+      throw std::runtime_error("fontconfig does not start");
+    }
   }
-  ~FreeType() { FT_Done_FreeType(library); }
+  ~FreeType() {
+    FcConfigDestroy(config);
+    FT_Done_FreeType(library);
+  }
 };
 
 namespace {
 
 // The file of the family in that weight and slant, by fontconfig.
-std::pair<std::string, int> find_file(const std::string& family, int weight, bool italic) {
+std::pair<std::string, int> find_file(FcConfig* config, const std::string& family, int weight, bool italic) {
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   FcPatternAddInteger(pattern, FC_WEIGHT, static_cast<int>(FcWeightFromOpenTypeDouble(weight)));
   FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPattern* match = FcFontMatch(config, pattern, &result);
   FcPatternDestroy(pattern);
   FcChar8* file = nullptr;
   FcChar8* found = nullptr;
@@ -126,9 +135,9 @@ std::pair<std::string, int> find_file(const std::string& family, int weight, boo
 
 class FreeTypeFont : public RealFont {
  public:
-  FreeTypeFont(FT_Library library, const LOGFONT& lf) {
+  FreeTypeFont(FT_Library library, FcConfig* config, const LOGFONT& lf) {
     fill_common(metrics_, lf);
-    auto [file, index] = find_file(mapped_family(lf), weight_of(lf), lf.lfItalic != 0);
+    auto [file, index] = find_file(config, mapped_family(lf), weight_of(lf), lf.lfItalic != 0);
     if (FT_New_Face(library, file.c_str(), index, &face_)) throw std::runtime_error("FreeType cannot open " + file);
     const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face_, FT_SFNT_OS2));
     double upem = face_->units_per_EM;
@@ -161,6 +170,7 @@ class FreeTypeFont : public RealFont {
     metrics_.max_width =
         metrics_.fixed_pitch ? metrics_.ave_width
                              : static_cast<int>(std::lround((face_->bbox.xMax - face_->bbox.xMin) * em_x / upem));
+    if (metrics_.fixed_pitch) fit_cell_to_block();
   }
   ~FreeTypeFont() override { FT_Done_Face(face_); }
 
@@ -186,6 +196,17 @@ class FreeTypeFont : public RealFont {
   }
 
  private:
+  // Character cells of a fixed font tile like a text screen's: the full block (OEM 219) fills the cell exactly,
+  // whatever way the hinting rounded its top, so block and box characters join from cell to cell.
+  void fit_cell_to_block() {
+    FT_UInt block = FT_Get_Char_Index(face_, 0x2588);
+    if (!block || FT_Load_Glyph(face_, block, FT_LOAD_RENDER | FT_LOAD_MONOCHROME | FT_LOAD_TARGET_MONO)) return;
+    const FT_GlyphSlot slot = face_->glyph;
+    if (static_cast<int>(slot->bitmap.rows) != metrics_.height) return;
+    metrics_.ascent = slot->bitmap_top;
+    metrics_.descent = metrics_.height - metrics_.ascent;
+  }
+
   FT_Face face_ = nullptr;
 };
 
@@ -204,7 +225,7 @@ const RealFont& FontEngine::realize(const LOGFONT& lf) {
     font = std::make_unique<NominalFont>(lf);
   } else {
     if (!freetype_) freetype_ = std::make_unique<FreeType>();
-    font = std::make_unique<FreeTypeFont>(freetype_->library, lf);
+    font = std::make_unique<FreeTypeFont>(freetype_->library, freetype_->config, lf);
   }
   return *fonts_.emplace(key, std::move(font)).first->second;
 }

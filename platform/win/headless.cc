@@ -62,7 +62,7 @@ std::string JournalEntry::describe() const {
 }
 
 HeadlessDesktop::HeadlessDesktop(SystemOptions options)
-    : options_(options), system_(*this, with_busy_limit(options)), current_(system_) {}
+    : system_(*this, with_busy_limit(options)), current_(system_) {}
 
 HeadlessDesktop::~HeadlessDesktop() { stop_program(); }
 

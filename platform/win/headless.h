@@ -109,7 +109,6 @@ class HeadlessDesktop : private Host {
   void pump_here();
   void stop_program();
 
-  SystemOptions options_;
   System system_;
   CurrentSystem current_;
   DWORD now_ = 0;

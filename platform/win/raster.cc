@@ -88,12 +88,6 @@ void fill_rect(Target t, const RECT& r, const Paint& paint, BYTE rop3) {
   }
 }
 
-void blit(Target t, const RECT& dst_rect, const Surface& src, POINT src_origin, const Paint& pattern, BYTE rop3) {
-  RECT src_rect{src_origin.x, src_origin.y, src_origin.x + rect_width(dst_rect),
-                src_origin.y + rect_height(dst_rect)};
-  stretch_blit(t, dst_rect, src, src_rect, pattern, rop3);
-}
-
 void stretch_blit(Target t, RECT dst, const Surface& src, RECT src_rect, const Paint& pattern, BYTE rop3) {
   bool uses_pattern = rop_uses_pattern(rop3), uses_source = rop_uses_source(rop3);
   if (uses_pattern && pattern.kind == Paint::Kind::kNone) return;

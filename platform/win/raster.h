@@ -49,10 +49,8 @@ bool rop_uses_pattern(BYTE rop3);
 // Fills a rectangle (surface coordinates) with the paint.
 void fill_rect(Target t, const RECT& r, const Paint& paint, BYTE rop3);
 
-// Copies src (same colour format as the target) from src_origin into dst_rect, combining with the pattern.
-void blit(Target t, const RECT& dst_rect, const Surface& src, POINT src_origin, const Paint& pattern, BYTE rop3);
-
-// As blit, scaling the source rectangle to the destination (nearest pixel; negative sizes mirror).
+// Copies the source rectangle of src (in the target's colour format; CLR_INVALID pixels are left out) into the
+// destination, scaled to it (nearest pixel; a negative size mirrors), combining with the pattern.
 void stretch_blit(Target t, RECT dst, const Surface& src, RECT src_rect, const Paint& pattern, BYTE rop3);
 
 // A line from a to b without b, width pixels wide (a square of that size at each point).

@@ -114,6 +114,5 @@ void Region::offset(int dx, int dy) {
 Region Region::operator&(const Region& o) const { return combine(*this, o, RGN_AND); }
 Region Region::operator|(const Region& o) const { return combine(*this, o, RGN_OR); }
 Region Region::operator-(const Region& o) const { return combine(*this, o, RGN_DIFF); }
-Region Region::operator^(const Region& o) const { return combine(*this, o, RGN_XOR); }
 
 }  // namespace mrv::win

@@ -28,7 +28,6 @@ class Region {
   Region operator&(const Region& o) const;
   Region operator|(const Region& o) const;
   Region operator-(const Region& o) const;
-  Region operator^(const Region& o) const;
   friend bool operator==(const Region&, const Region&) = default;
 
  private:

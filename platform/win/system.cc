@@ -100,8 +100,6 @@ System& sys() {
   return *current_system;
 }
 
-bool has_system() { return current_system != nullptr; }
-
 CurrentSystem::CurrentSystem(System& system) : previous_(current_system) { current_system = &system; }
 CurrentSystem::~CurrentSystem() { current_system = previous_; }
 

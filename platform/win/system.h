@@ -90,7 +90,6 @@ class System {
 
 // The thread's current system; std::logic_error when there is none.
 System& sys();
-bool has_system();
 
 // Makes a system the thread's current one for its lifetime.
 class CurrentSystem {

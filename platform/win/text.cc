@@ -31,7 +31,7 @@ int extent(const RealFont& font, const std::string& s, const int* dx = nullptr) 
 }
 
 void fill_box(Canvas& c, const Region& clip, RECT r, COLORREF color) {
-  fill_rect({*c.surface, clip}, r, Paint::solid(c.surface->mono() ? to_mono(color) : color), rop3_of(0x00F00021));
+  fill_rect({*c.surface, clip}, r, Paint::solid(c.surface->mono() ? to_mono(color) : color), rop3_of(PATCOPY));
 }
 
 // Draws a run with its cell's top-left corner at (left, top), surface coordinates.

@@ -205,7 +205,7 @@ TEST_F(RealFontTest, MappedFacesKeepTheRequestedCell) {
     ASSERT_TRUE(GetTextMetrics(dc, &tm));
     EXPECT_EQ(tm.tmHeight, c.height) << c.face;
     EXPECT_EQ(tm.tmAscent + tm.tmDescent, c.height) << c.face;
-    if (c.width) EXPECT_EQ(tm.tmAveCharWidth, c.width) << c.face;
+    EXPECT_EQ(tm.tmAveCharWidth, c.width ? c.width : tm.tmAveCharWidth) << c.face;
     EXPECT_GT(tm.tmAveCharWidth, 0) << c.face;
     EXPECT_EQ(tm.tmWeight, c.weight) << c.face;
     EXPECT_EQ(tm.tmCharSet, c.charset) << c.face;
