@@ -30,6 +30,7 @@ struct UsageError : std::runtime_error {
 int cmd_path(const Args& args);
 int cmd_open(const Args& args);
 int cmd_hold(const Args& args);
+int cmd_index(const Args& args);
 int cmd_book(const Args& args);
 int cmd_heap(const Args& args);
 
