@@ -1,0 +1,31 @@
+// The client's own state that the engine reads and changes: whose book is open, who logged on, the current item
+// kind and date, the manager's holiday mode, and the display separators taken from the user's options.
+#pragma once
+
+#include <cstdint>
+
+#include "store/dos_date.h"
+
+namespace mrv {
+
+constexpr int kNoUser = -1;  // no user logged on
+
+// ItemKind values.
+constexpr int kKindAppointment = 1;
+constexpr int kKindTask = 4;
+constexpr int kKindENote = 5;
+constexpr int kKindNewOnly = 0x80;  // added to a kind: new items only
+
+struct ClientState {
+  int current_user = kNoUser;  // CurrentUser: whose book is open
+  int logon_user = kNoUser;    // LogonUser
+  int item_kind = kKindAppointment;  // ItemKind
+  DosDate selected_date{};     // SelectedDate
+  bool holiday_mode = false;   // HolidayMode: the system manager's system-wide mode
+  int user_being_created = 0;  // the number ADD_USER is making files for
+  bool quick_alarm_set = false;  // QuickAlarmSet
+  char date_separator = '/';
+  char time_separator = ':';
+};
+
+}  // namespace mrv
