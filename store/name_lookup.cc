@@ -155,13 +155,12 @@ void TO_LAST_FIRST(const Session& session, std::string& name) {
 
 void TO_FIRST_LAST(const Session& session, std::string& name) {
   if (!session.directory.settings.last_first_order || name.empty()) return;
+  name.erase(name.find_last_not_of(' ') + 1);
   const auto cut = name.find_first_of(", ");
   if (cut == std::string::npos) return;
   std::size_t rest = cut + 1;
   if (rest < name.size() && name[rest] == ' ') ++rest;
-  std::string joined = name.substr(rest) + " " + name.substr(0, cut);
-  joined.erase(joined.find_last_not_of(' ') + 1);
-  name = joined;
+  name = name.substr(rest) + " " + name.substr(0, cut);
 }
 
 }  // namespace mrv

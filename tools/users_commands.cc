@@ -1,18 +1,15 @@
 // mrvtool init, adduser and users: a fresh data directory as an installation makes it, users added as the
 // manager adds them, and the list of users in use.
-#include <sodium.h>
-
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
-#include <cstring>
 #include <iostream>
-#include <vector>
 
 #include "store/add_user.h"
 #include "store/errors.h"
 #include "store/file_layer.h"
 #include "store/namestr_file.h"
+#include "store/new_installation.h"
 #include "store/opener.h"
 #include "store/passwords.h"
 #include "store/system_header.h"
@@ -40,21 +37,6 @@ DosDate range_start(const Args& args, const Clock& clock) {
   if (std::sscanf(text.c_str(), "%4u-%2u%c", &year, &month, &end) != 2 || year < 1980 || month < 1 || month > 12)
     throw UsageError("--range-start takes YYYY-MM: " + text);
   return {1, static_cast<std::uint8_t>(month), static_cast<std::uint16_t>(year)};
-}
-
-// The header of a new installation: a random installation field (never starting with 0, which would read as
-// unset), the range start, the current data level and the built-in manager password in both manager fields.
-SystemHeader new_header(const DosDate& start, const std::string& manager_password) {
-  if (sodium_init() < 0) throw std::runtime_error("libsodium cannot start");
-  SystemHeader h{};
-  do randombytes_buf(h.installation, sizeof h.installation);
-  while (h.installation[0] == 0);
-  h.range_start = start;
-  h.level_code = 4;
-  const ClearPassword password{std::string_view(manager_password)};
-  SCRAMBLE_PASSWORD(h.system_manager_password, password, 0, PasswordField::kSystemManager, h.installation);
-  SCRAMBLE_PASSWORD(h.resource_manager_password, password, 0, PasswordField::kResourceManager, h.installation);
-  return h;
 }
 
 // Answers the add command's prompts from the command line.
@@ -99,13 +81,10 @@ int cmd_init(const Args& args) {
     throw std::runtime_error("cannot make the data directory " + t.session.data_directory);
   need_data_directory(t.session);
 
-  std::vector<std::uint8_t> file(kUserRecordsOffset);
-  const SystemHeader header = new_header(start, t.session.directory.settings.built_in_manager_password);
-  std::memcpy(file.data(), &header, sizeof header);
-  auto created = dosfs::create_whole(BUILD_DATA_PATH(t.session, kNameFile, 0), file);
-  if (created.error == dosfs::kFileExists)
+  const std::uint16_t error = create_name_file(t.session, start);
+  if (error == dosfs::kFileExists)
     throw std::runtime_error("the data directory already holds namestr.dat: " + t.session.data_directory);
-  if (!created.ok()) throw std::runtime_error("cannot create namestr.dat (DOS error " + std::to_string(created.error) + ")");
+  if (error != 0) throw std::runtime_error("cannot create namestr.dat (DOS error " + std::to_string(error) + ")");
   LOAD_SYSTEM_HEADER(t.session);
 
   char date[16];
