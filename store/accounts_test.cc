@@ -275,5 +275,17 @@ TEST_F(Accounts, ARemovalThatFindsNoRecordInTheBucketClosesTheFileAndChangesNoth
   EXPECT_TRUE(OPEN_DATA_FILE(inst.session, kNameFile, 0, 0x12, once));  // nobody holds it any more
 }
 
+TEST_F(Accounts, TheConflictWarningNamesTheGuestOrResource) {
+  const int john = inst.add("JOHN");
+  const int room = inst.add("ROOM", 0, true);
+  inst.ui.message_answers = {kKeyCancel};
+  EXPECT_EQ(SHOW_CONFLICT_WARNING(inst.session, john), kKeyCancel);
+  EXPECT_EQ(inst.ui.last("message")->text, " WARNING - Conflicts exist for guests including: ");
+  EXPECT_EQ(inst.ui.last("message")->second_line, " JOHN");
+  EXPECT_EQ(SHOW_CONFLICT_WARNING(inst.session, room), kKeyOk);
+  EXPECT_EQ(inst.ui.last("message")->text, " WARNING!! Conflicts exist for resources including: ");
+  EXPECT_EQ(inst.ui.last("message")->second_line, " ROOM");
+}
+
 }  // namespace
 }  // namespace mrv

@@ -112,10 +112,10 @@ TEST_F(LoadSystemHeader, AddsTheDirectoryListWhenAnInstallationWithUsersIsFirstL
 
 TEST_F(LoadSystemHeader, TheOneTimeTableSetUpKeepsUsersThatAnotherClientAddedMeanwhile) {
   const int anna = inst.add("ANNA");
+  auto other = inst.another_client();
   SystemHeader h = header_in_file();
   h.options_b = 0;  // the tables are not set up yet
   put_header(h);
-  auto other = inst.another_client();
   int added_meanwhile = 0;
   // Between the load's close and its table set-up, another client adds a user.
   inst.session.hooks.create_dirstr = [&](Session&) {
