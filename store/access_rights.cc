@@ -1,7 +1,6 @@
 #include "store/access_rights.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "store/file_layer.h"
 #include "store/group_file.h"

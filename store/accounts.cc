@@ -1,6 +1,5 @@
 #include "store/accounts.h"
 
-#include <cstring>
 
 #include "store/bitmap.h"
 #include "store/dos_clock.h"

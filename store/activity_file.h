@@ -90,11 +90,9 @@ static_assert(offsetof(WorkHours, start) == 12 && offsetof(WorkHours, end) == 26
 
 constexpr std::uint16_t kWorkHoursMagic = 0x6863;
 constexpr std::uint16_t kUserIsIn = 0x0800;  // in a status word
-constexpr std::uint32_t kDefaultWorkHoursOffset = 2402;
 constexpr std::uint32_t status_word_offset(int n) { return 2u * static_cast<std::uint32_t>(n); }
-constexpr std::uint32_t work_hours_offset(int n) {
-  return kDefaultWorkHoursOffset + 128u * static_cast<std::uint32_t>(n);
-}
+// User 0's place holds the default record.
+constexpr std::uint32_t work_hours_offset(int n) { return 2402u + 128u * static_cast<std::uint32_t>(n); }
 
 // The queue module's words, one set per client.
 struct ActivityState {

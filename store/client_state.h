@@ -14,7 +14,6 @@ constexpr int kNoUser = -1;  // no user logged on
 constexpr int kKindAppointment = 1;
 constexpr int kKindTask = 4;
 constexpr int kKindENote = 5;
-constexpr int kKindNewOnly = 0x80;  // added to a kind: new items only
 
 struct ClientState {
   int current_user = kNoUser;  // CurrentUser: whose book is open

@@ -33,7 +33,6 @@ constexpr std::uint16_t kGroupResources = 0x0004;
 constexpr std::uint16_t kGroupDefined = 0x0008;
 constexpr std::uint16_t kGroupPoolToggle = 0x0010;
 constexpr std::uint16_t kGroupSystemWide = 0x0020;
-constexpr std::uint16_t kGroupSelectionMark = 0x0200;
 constexpr std::uint16_t kGroupList = 0x8000;
 
 constexpr int kGroupTableSize = 160;

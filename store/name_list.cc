@@ -1,6 +1,5 @@
 #include "store/name_list.h"
 
-#include <optional>
 #include <vector>
 
 #include "store/bitmap.h"

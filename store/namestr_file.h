@@ -68,7 +68,6 @@ static_assert(offsetof(SystemHeader, default_top_hour) == 1901 && offsetof(Syste
 static_assert(offsetof(SystemHeader, time_zone_hours) == 1904 && offsetof(SystemHeader, previous_range_start) == 1906);
 
 // Options word B.
-constexpr std::uint16_t kOptionBusySlots = 0x1000;
 constexpr std::uint16_t kOptionAccessTablesSet = 0x2000;
 // Options word C.
 constexpr std::uint16_t kOptionAvailability = 0x0001;
