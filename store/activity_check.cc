@@ -4,9 +4,7 @@
 #include <vector>
 
 #include "store/activity_file.h"
-#include "store/bitmap.h"
 #include "store/day_number.h"
-#include "store/namestr_file.h"
 #include "store/opener.h"
 
 namespace mrv {
@@ -53,13 +51,8 @@ Faults check_activity_bytes(std::span<const std::uint8_t> file, const std::strin
 
 Faults check_activity_files(const std::string& data_directory) {
   CheckSession check(data_directory);
-  auto names = read_whole_file(BUILD_DATA_PATH(check.session, kNameFile, 0));
-  if (!names || names->size() < sizeof(SystemHeader)) return {};
-  SystemHeader header;
-  std::memcpy(&header, names->data(), sizeof header);
   Faults faults;
-  for (int n = 1; n <= kLastUserNumber; ++n) {
-    if (!TEST_BIT(header.user_bitmap, n - 1)) continue;
+  for (int n : users_in_use(check)) {
     const std::string path = BUILD_DATA_PATH(check.session, kActivityFile, n);
     auto bytes = read_whole_file(path);
     if (!bytes) continue;

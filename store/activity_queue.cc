@@ -5,7 +5,7 @@
 
 #include "store/bitmap.h"
 #include "store/damaged_file.h"
-#include "store/day_number.h"
+#include "store/dates.h"
 #include "store/dos_clock.h"
 #include "store/file_layer.h"
 #include "store/name_table.h"
@@ -149,18 +149,17 @@ bool same_item(const ActivityNode& node, std::uint32_t description_offset, int o
 }
 
 // Past appointments are not news, unless incoming items are being imported.
-bool is_past(const Session& session, int kind, const ActivityItem& item) {
+bool is_past(const Session& session, int kind, const ItemRecord& item) {
   if (session.activity.post_past_items || !(kind == 1 || kind == 3 || kind == 0x81)) return false;
   DosDateTime now;
   GET_TIMESTAMP(session.clock, now);
-  const int day = GET_DAY_NUMBER(item.date);
-  const int today = GET_DAY_NUMBER(now.date);
-  if (day != today) return day < today;
-  return item.end < make_hour_minute(now.time.hour, now.time.minute);
+  if (COMPARE_DATES(item.date, CompareMode::kBefore, now.date)) return true;
+  return COMPARE_DATES(item.date, CompareMode::kEqual, now.date) &&
+         COMPARE_TIMES(GET_END_TIME(item), CompareMode::kBefore, make_hour_minute(now.time.hour, now.time.minute));
 }
 
 // Step 6 of a post: the news bits of the header and the node's notice.
-void raise_news_bits(ActivityHeader& header, int kind, const ActivityItem& item, std::uint16_t& notice,
+void raise_news_bits(ActivityHeader& header, int kind, const ItemRecord& item, std::uint16_t& notice,
                      std::uint16_t extra) {
   const bool answer = (notice & kNoticeAnswer) != 0;
   auto raise = [&](std::uint16_t bit) {
@@ -174,7 +173,7 @@ void raise_news_bits(ActivityHeader& header, int kind, const ActivityItem& item,
     notice |= kNoticeTask;
   } else if (is_enote_kind(kind)) {
     notice |= kNoticeENote;
-    if ((extra & kNewPhoneMessage) || (item.second_flags & 0x0200)) {
+    if ((extra & kNewPhoneMessage) || (item.flags2 & kItem2EntryForm)) {
       raise(kNewPhoneMessage);
       extra = static_cast<std::uint16_t>((extra & ~kNewENote) | kNewPhoneMessage);
     } else {
@@ -193,7 +192,7 @@ int activity_list_of_kind(int kind) {
   return 0;
 }
 
-std::uint32_t POST_ACTIVITY(Session& session, int a, const ActivityItem& item, std::uint16_t notice,
+std::uint32_t POST_ACTIVITY(Session& session, int a, const ItemRecord& item, std::uint16_t notice,
                             std::uint16_t extra_bits) {
   if (IS_MAIL_ONLY_USER(session, a)) return 0;
   const int kind = session.client.item_kind;
@@ -207,20 +206,19 @@ std::uint32_t POST_ACTIVITY(Session& session, int a, const ActivityItem& item, s
       }))
     return 0;
   ActivityHeader& header = file.header();
-  if ((header.flags & kSkipInformationCopies) && (item.second_flags & 0x0004)) return 0;
+  if ((header.flags & kSkipInformationCopies) && (item.flags2 & kItem2Fyi)) return 0;
   if (a != session.client.current_user) raise_news_bits(header, kind, item, notice, extra_bits);
 
   const std::uint32_t offset = file.take_node();
   ActivityNode node{};
   node.date = item.date;
   node.description_offset = item.description_offset;
-  node.owner = static_cast<std::uint16_t>(item.owner);
+  node.owner = item.owner;
   node.notice = notice;
-  node.second_flags = item.second_flags;
-  node.start = item.start;
-  const int day = GET_DAY_NUMBER(item.date);
+  node.second_flags = item.flags2;
+  node.start = make_hour_minute(item.start_hour, item.start_minute);
   const std::uint32_t later = file.walk(list, previous, [&](std::uint32_t, const ActivityNode& n) {
-    return GET_DAY_NUMBER(n.date) > day;
+    return COMPARE_DATES(n.date, CompareMode::kAfter, item.date);
   });
   node.next = later;
   file.write_node(offset, node);
@@ -245,7 +243,7 @@ void REMOVE_ACTIVITY(Session& session, int a, std::uint32_t description_offset, 
   file.write_header();
 }
 
-void REKEY_ACTIVITY_NODE(Session& session, int user, const ActivityItem& item, std::uint32_t old_offset) {
+void REKEY_ACTIVITY_NODE(Session& session, int user, const ItemRecord& item, std::uint32_t old_offset) {
   ActivityFile file(session, user);
   std::uint32_t previous;
   const int list = activity_list_of_kind(session.client.item_kind);
@@ -257,8 +255,8 @@ void REKEY_ACTIVITY_NODE(Session& session, int user, const ActivityItem& item, s
   file.write_node(at, node);
 }
 
-void NOTIFY_ITEM_GUESTS(Session& session, const ActivityItem& item, const UserSet* guests, std::uint32_t old_offset) {
-  if (!guests || !(item.flags & 0x0080)) {
+void NOTIFY_ITEM_GUESTS(Session& session, const ItemRecord& item, const UserSet* guests, std::uint32_t old_offset) {
+  if (!guests || !(item.flags & kItemHasGuests)) {
     REKEY_ACTIVITY_NODE(session, item.owner, item, old_offset);
     return;
   }

@@ -7,22 +7,11 @@
 #include <cstdint>
 
 #include "store/activity_file.h"
-#include "store/dos_date.h"
+#include "store/book_format.h"
 #include "store/session.h"
 #include "store/user_set.h"
 
 namespace mrv {
-
-// The fields of an item (ItemRecord) that the queues read.
-struct ActivityItem {
-  int owner = 0;                       // offset 0
-  DosDate date{};                      // offset 6
-  HourMinute start = 0;                // offsets 10 and 11
-  HourMinute end = 0;                  // GET_END_TIME of the item (past 24:00 for an item over midnight)
-  std::uint16_t flags = 0;             // offset 20; 0x0080: the item has a guest set
-  std::uint32_t description_offset = 0;  // offset 24: with the owner, the item's identity
-  std::uint16_t second_flags = 0;      // offset 40; 0x0004 information-only copy, 0x0200 phone message
-};
 
 // The list of an item kind: 0 appointments (and every kind not below), 1 tasks (4, 0x84), 2 e-notes (5, 0x85).
 int activity_list_of_kind(int kind);
@@ -30,14 +19,14 @@ int activity_list_of_kind(int kind);
 // Enters the item into user a's list of the current kind and raises his news bits (not for his own doing):
 // the new node's offset, or 0 when nothing was entered (a mail-only user, a past appointment, an item already
 // in the list, an information-only copy the user does not want).
-std::uint32_t POST_ACTIVITY(Session& session, int a, const ActivityItem& item, std::uint16_t notice,
+std::uint32_t POST_ACTIVITY(Session& session, int a, const ItemRecord& item, std::uint16_t notice,
                             std::uint16_t extra_bits);
 // Moves the item's node from the current kind's list to the free chain; an emptied list clears its news bit.
 void REMOVE_ACTIVITY(Session& session, int a, std::uint32_t description_offset, int owner);
 // The item's node in `user`'s list of the current kind takes its new description offset.
-void REKEY_ACTIVITY_NODE(Session& session, int user, const ActivityItem& item, std::uint32_t old_offset);
-// Re-keys the item in the lists of every user of its guest set (the owner alone without a guest set).
-void NOTIFY_ITEM_GUESTS(Session& session, const ActivityItem& item, const UserSet* guests, std::uint32_t old_offset);
+void REKEY_ACTIVITY_NODE(Session& session, int user, const ItemRecord& item, std::uint32_t old_offset);
+// Re-keys the item in the lists of every user of its guest set (the owner alone when the item has none).
+void NOTIFY_ITEM_GUESTS(Session& session, const ItemRecord& item, const UserSet* guests, std::uint32_t old_offset);
 
 // 1 with the first node of the current kind's list (position: its next link), 0 when the list is empty.
 int GET_FIRST_ACTIVITY(Session& session, int a, ActivityNode& node, std::uint32_t& position);

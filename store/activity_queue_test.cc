@@ -17,12 +17,13 @@ using testing::Installation;
 using testing::put_record;
 using testing::record_at;
 
-ActivityItem item(std::uint32_t description, DosDate date, int owner = 1) {
-  ActivityItem i;
-  i.owner = owner;
+// An item of an hour from 9:00.
+ItemRecord item(std::uint32_t description, DosDate date, int owner = 1) {
+  ItemRecord i{};
+  i.owner = static_cast<std::uint16_t>(owner);
   i.date = date;
-  i.start = make_hour_minute(9, 0);
-  i.end = make_hour_minute(10, 0);
+  i.start_hour = 9;
+  i.duration = 4;
   i.description_offset = description;
   return i;
 }
@@ -101,14 +102,14 @@ TEST_F(ActivityQueue, PastAppointmentsAreNoNewsUnlessIncomingItemsAreImported) {
   const DosDate yesterday{9, 3, 2025};
   const DosDate today{10, 3, 2025};
   EXPECT_EQ(POST_ACTIVITY(inst.session, bob, item(1, yesterday), 0, 0), 0u);
-  ActivityItem ended = item(2, today);
-  ended.end = make_hour_minute(9, 45);  // the clock says 10:00
+  ItemRecord ended = item(2, today);
+  ended.duration = 3;  // ends 9:45; the clock says 10:00
   EXPECT_EQ(POST_ACTIVITY(inst.session, bob, ended, 0, 0), 0u);
   EXPECT_NE(POST_ACTIVITY(inst.session, bob, item(3, today), 0, 0), 0u);
   inst.session.activity.post_past_items = true;
   EXPECT_NE(POST_ACTIVITY(inst.session, bob, item(1, yesterday), 0, 0), 0u);
   inst.session.activity.post_past_items = false;
-  kind(kKindTask);
+  kind(kTasks);
   EXPECT_NE(POST_ACTIVITY(inst.session, bob, item(4, yesterday), 0, 0), 0u);
 }
 
@@ -130,18 +131,18 @@ TEST_F(ActivityQueue, EachKindRaisesItsOwnNewsBits) {
     std::uint16_t flags;
     std::uint16_t node_notice;
   } cases[] = {
-      {kKindAppointment, 0, 0, 0, kNewAppointment, kNoticeAppointment},
-      {kKindAppointment, kNoticeAnswer, 0, 0, kNewAnswer, kNoticeAnswer | kNoticeAppointment},
-      {kKindTask, 0, kBookChanged, 0, kNewTask | kBookChanged, kNoticeTask},
-      {kKindENote, 0, 0, 0, kNewENote, kNoticeENote},
-      {kKindENote, 0, 0, 0x0200, kNewPhoneMessage, kNoticeENote},
-      {kKindENote, 0, kNewENote | kNewPhoneMessage, 0, kNewPhoneMessage, kNoticeENote},
+      {kAppointments, 0, 0, 0, kNewAppointment, kNoticeAppointment},
+      {kAppointments, kNoticeAnswer, 0, 0, kNewAnswer, kNoticeAnswer | kNoticeAppointment},
+      {kTasks, 0, kBookChanged, 0, kNewTask | kBookChanged, kNoticeTask},
+      {kENotes, 0, 0, 0, kNewENote, kNoticeENote},
+      {kENotes, 0, 0, kItem2EntryForm, kNewPhoneMessage, kNoticeENote},
+      {kENotes, 0, kNewENote | kNewPhoneMessage, 0, kNewPhoneMessage, kNoticeENote},
   };
   for (const auto& c : cases) {
     CLEAR_ACTIVITY_FLAGS(inst.session, bob);
     kind(c.kind);
-    ActivityItem i = item(100 + c.kind + c.notice + c.second_flags + c.extra, kApril5);
-    i.second_flags = c.second_flags;
+    ItemRecord i = item(100 + c.kind + c.notice + c.second_flags + c.extra, kApril5);
+    i.flags2 = c.second_flags;
     const std::uint32_t at = POST_ACTIVITY(inst.session, bob, i, c.notice, c.extra);
     ASSERT_NE(at, 0u);
     EXPECT_EQ(header(bob).flags, c.flags) << c.kind << " " << c.notice << " " << c.extra;
@@ -154,15 +155,15 @@ TEST_F(ActivityQueue, MailOnlyUsersAndUnwantedInformationCopiesGetNothing) {
   EXPECT_EQ(POST_ACTIVITY(inst.session, bob, item(1, kApril5), 0, 0), 0u);
   inst.session.directory.names.entries[bob].flags = 0;
   SET_ACTIVITY_FLAGS(inst.session, bob, kSkipInformationCopies);
-  ActivityItem copy = item(2, kApril5);
-  copy.second_flags = 0x0004;
+  ItemRecord copy = item(2, kApril5);
+  copy.flags2 = kItem2Fyi;
   EXPECT_EQ(POST_ACTIVITY(inst.session, bob, copy, 0, 0), 0u);
   EXPECT_TRUE(listed(bob).empty());
 }
 
 TEST_F(ActivityQueue, RemovingTheOnlyTaskClearsOnlyTheTaskBitAndItsNodeIsReusedFirst) {
   POST_ACTIVITY(inst.session, bob, item(1, kApril5), 0, 0);
-  kind(kKindTask);
+  kind(kTasks);
   const std::uint32_t task = POST_ACTIVITY(inst.session, bob, item(2, kApril5), 0, 0);
   ASSERT_EQ(header(bob).flags, kNewAppointment | kNewTask);
   REMOVE_ACTIVITY(inst.session, bob, 2, 1);
@@ -181,11 +182,11 @@ TEST_F(ActivityQueue, ARekeyedItemKeepsItsNodeUnderItsNewDescriptionOffset) {
   set_bit(guests.bits, bob);
   POST_ACTIVITY(inst.session, anna, item(10, kApril5), 0, 0);
   POST_ACTIVITY(inst.session, bob, item(10, kApril5), 0, 0);
-  ActivityItem moved = item(20, kApril5);
+  ItemRecord moved = item(20, kApril5);
   NOTIFY_ITEM_GUESTS(inst.session, moved, &guests, 10);  // no guest-set flag: the owner alone
   EXPECT_EQ(listed(anna), (std::vector<std::uint32_t>{20}));
   EXPECT_EQ(listed(bob), (std::vector<std::uint32_t>{10}));
-  moved.flags = 0x0080;
+  moved.flags = kItemHasGuests;
   moved.description_offset = 30;
   NOTIFY_ITEM_GUESTS(inst.session, moved, &guests, 10);
   EXPECT_EQ(listed(bob), (std::vector<std::uint32_t>{30}));
@@ -193,10 +194,10 @@ TEST_F(ActivityQueue, ARekeyedItemKeepsItsNodeUnderItsNewDescriptionOffset) {
 
 TEST_F(ActivityQueue, PendingKindsAndFlagWords) {
   EXPECT_FALSE(HAS_ANY_ACTIVITY(inst.session, bob));
-  kind(kKindENote);
+  kind(kENotes);
   POST_ACTIVITY(inst.session, bob, item(1, kApril5), 0, 0);
   EXPECT_TRUE(HAS_ACTIVITY_OF_KIND(inst.session, bob));
-  kind(kKindTask);
+  kind(kTasks);
   EXPECT_FALSE(HAS_ACTIVITY_OF_KIND(inst.session, bob));
   EXPECT_TRUE(HAS_ANY_ACTIVITY(inst.session, bob));
   int lists = 0;
@@ -210,19 +211,19 @@ TEST_F(ActivityQueue, PendingKindsAndFlagWords) {
 
 TEST_F(ActivityQueue, ALongListIsKeptAndClearedWithoutTouchingTheOtherKinds) {
   write_long_task_list(bob, 366);
-  CLEAR_ACTIVITY_KIND(inst.session, bob, kKindAppointment);
+  CLEAR_ACTIVITY_KIND(inst.session, bob, kAppointments);
   EXPECT_EQ(header(bob).flags, kNewTask);
-  kind(kKindTask);
+  kind(kTasks);
   EXPECT_EQ(listed(bob).size(), 366u);
   EXPECT_NE(POST_ACTIVITY(inst.session, bob, item(5000, kApril5), 0, 0), 0u);
   EXPECT_EQ(listed(bob).size(), 367u);
   expect_clean(bob);
 
   write_long_task_list(bob, 366);
-  CLEAR_ACTIVITY_KIND(inst.session, bob, kKindTask);
+  CLEAR_ACTIVITY_KIND(inst.session, bob, kTasks);
   EXPECT_TRUE(listed(bob).empty());
   EXPECT_EQ(header(bob).flags, kNewAppointment);
-  kind(kKindAppointment);
+  kind(kAppointments);
   EXPECT_EQ(listed(bob), (std::vector<std::uint32_t>{7}));
   expect_clean(bob);
   std::uint32_t free_nodes = 0;
@@ -235,15 +236,15 @@ TEST_F(ActivityQueue, ACircularListIsReportedAndClearingCutsOnlyIt) {
   ActivityNode last = record_at<ActivityNode>(file(bob), kFirstNodeOffset + 2 * kActivityNodeSize);
   last.next = kFirstNodeOffset;  // back to the first node
   put_record(file(bob), kFirstNodeOffset + 2 * kActivityNodeSize, last);
-  kind(kKindTask);
+  kind(kTasks);
   EXPECT_THROW(POST_ACTIVITY(inst.session, bob, item(1, kApril5), 0, 0), FatalStoreError);
   EXPECT_EQ(inst.ui.last("message")->text, "ERROR WHILE READING FILE " + file(bob));
   EXPECT_THROW(REMOVE_ACTIVITY(inst.session, bob, 1, 1), FatalStoreError);
   EXPECT_FALSE(check_activity_bytes(file_bytes(file(bob)), "n").empty());
 
-  CLEAR_ACTIVITY_KIND(inst.session, bob, kKindTask);
+  CLEAR_ACTIVITY_KIND(inst.session, bob, kTasks);
   EXPECT_TRUE(listed(bob).empty());
-  kind(kKindAppointment);
+  kind(kAppointments);
   EXPECT_EQ(listed(bob), (std::vector<std::uint32_t>{7}));
   EXPECT_EQ(header(bob).flags, kNewAppointment);
 }
@@ -253,7 +254,7 @@ TEST_F(ActivityQueue, ALinkOutsideTheFileIsReportedByWindowsAndMadeEmptyByDos) {
   ActivityNode first = record_at<ActivityNode>(file(bob), kFirstNodeOffset);
   first.next = 70000;
   put_record(file(bob), kFirstNodeOffset, first);
-  kind(kKindTask);
+  kind(kTasks);
   ActivityNode node;
   std::uint32_t position;
   ASSERT_EQ(GET_FIRST_ACTIVITY(inst.session, bob, node, position), 1);

@@ -4,21 +4,17 @@
 
 #include <cstdint>
 
+#include "store/book_format.h"
 #include "store/dos_date.h"
 
 namespace mrv {
 
 constexpr int kNoUser = -1;  // no user logged on
 
-// ItemKind values.
-constexpr int kKindAppointment = 1;
-constexpr int kKindTask = 4;
-constexpr int kKindENote = 5;
-
 struct ClientState {
   int current_user = kNoUser;  // CurrentUser: whose book is open
   int logon_user = kNoUser;    // LogonUser
-  int item_kind = kKindAppointment;  // ItemKind
+  int item_kind = kAppointments;  // ItemKind
   DosDate selected_date{};     // SelectedDate
   bool holiday_mode = false;   // HolidayMode: the system manager's system-wide mode
   int user_being_created = 0;  // the number ADD_USER is making files for

@@ -25,4 +25,8 @@ struct CheckSession {
 // The file's bytes, read without locking anyone out; none when it cannot be opened.
 std::optional<std::vector<std::uint8_t>> read_whole_file(const std::string& path);
 
+// The user numbers allocated in the data directory's namestr.dat (none without one), and the installed range
+// of its header into the session.
+std::vector<int> users_in_use(CheckSession& check);
+
 }  // namespace mrv

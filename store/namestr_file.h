@@ -122,7 +122,7 @@ constexpr std::uint16_t kUserForwarded = 0x4000;
 constexpr std::uint16_t kExtensionPadded = 0x4000;
 
 // File layout.
-constexpr std::uint32_t kHeaderSize = sizeof(SystemHeader);
+constexpr std::uint32_t kSystemHeaderSize = sizeof(SystemHeader);
 constexpr std::uint32_t kInitialsOffset = 2048;
 constexpr std::uint32_t kUserRecordsOffset = 43008;  // after the initials list and 35,840 reserved bytes
 constexpr std::uint32_t kUserRecordSize = sizeof(UserRecord);

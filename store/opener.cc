@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <stdexcept>
-#include <thread>
 
 #include "store/texts.h"
 
@@ -148,10 +147,6 @@ bool opens_by_code(int type) {
   return is_fixed_name(type) || is_one_of(type, {kAppointmentBook, kTaskBook, kInTray, kGroupFile, kTextHeap,
                                                  kLogFile, kActivityFile, kAvailRecords, kSyncIn, kSyncOut,
                                                  kENoteBook, kUserSettings, kTransferFile});
-}
-
-void pause_between_attempts(const Session& session) {
-  if (session.retry.pause.count() > 0) std::this_thread::sleep_for(session.retry.pause);
 }
 
 }  // namespace

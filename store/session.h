@@ -6,11 +6,13 @@
 #include <string>
 
 #include "store/activity_file.h"
+#include "store/book_state.h"
 #include "store/client_flavour.h"
 #include "store/client_state.h"
 #include "store/clock.h"
 #include "store/engine_hooks.h"
 #include "store/installed_range.h"
+#include "store/intl_settings.h"
 #include "store/opener_state.h"
 #include "store/scratch_sets.h"
 #include "store/store_ui.h"
@@ -42,6 +44,10 @@ struct Session {
   UserDirectory directory;  // set as `users` once a header is loaded
   ActivityState activity;
   EngineHooks hooks;
+  DayIndexCache day_index;
+  KeptTextHeap kept_heap;
+  ItemHeaderWriter* item_headers = nullptr;  // the book writer, for the text routines that change a record
+  IntlSettings intl;  // the client's international settings and the user's display flags
 };
 
 }  // namespace mrv

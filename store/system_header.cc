@@ -25,7 +25,7 @@ std::uint32_t WRITE_SYSTEM_HEADER_BLOCK(Session& session, dosfs::Handle h) {
 }
 
 void CHECK_HEADER_READ(Session& session, std::uint32_t count) {
-  if (count != kHeaderSize) SHOW_FATAL_ERROR(session, text_by_number(321), "");
+  if (count != kSystemHeaderSize) SHOW_FATAL_ERROR(session, text_by_number(321), "");
 }
 
 void read_header_fresh(Session& session, dosfs::Handle h) {

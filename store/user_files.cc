@@ -5,6 +5,7 @@
 
 #include "store/access_rights.h"
 #include "store/activity_file.h"
+#include "store/book_format.h"
 #include "store/file_layer.h"
 #include "store/group_file.h"
 #include "store/name_table.h"
@@ -80,8 +81,9 @@ void CREATE_USER_DIRECTORY(Session& session, int n) {
 
 void CREATE_BOOK_FILE(Session& session, int type, int n) {
   if (type != kAppointmentBook && type != kENoteBook) type = kTaskBook;
-  const std::vector<std::uint8_t> day_index(2048, 0xFF);
-  create_file(session, type, n, day_index);
+  DayIndex index;
+  index.clear();
+  create_file(session, type, n, record_bytes(index));
 }
 
 void CREATE_TEXT_HEAP(Session& session, int n) {

@@ -6,12 +6,45 @@
 
 #include "platform/dos/dosfs.h"
 #include "store/activity_check.h"
+#include "store/book_check.h"
+#include "store/data_file_type.h"
+#include "store/heap_check.h"
 #include "store/namestr_check.h"
+#include "store/opener.h"
 #include "tools/mrvtool.h"
 
 namespace mrv::tool {
 
 namespace {
+
+// A file of a user that is there: the checkers of one user's files report a missing one, check only names files
+// that a data directory holds.
+bool present(Session& session, int type, int user) {
+  auto opened = dosfs::open(BUILD_DATA_PATH(session, type, user), 0x40);
+  if (!opened.ok()) return false;
+  dosfs::close(opened.value);
+  return true;
+}
+
+Faults check_books(const std::string& data_directory) {
+  CheckSession check(data_directory);
+  Faults faults;
+  const std::pair<int, int> books[] = {{kAppointmentBook, 1}, {kTaskBook, 4}, {kENoteBook, 5}};
+  for (int n : users_in_use(check))
+    for (const auto& [type, kind] : books)
+      if (present(check.session, type, n))
+        for (auto& fault : check_book_file(check.session, n, kind)) faults.push_back(std::move(fault));
+  return faults;
+}
+
+Faults check_text_heaps(const std::string& data_directory) {
+  CheckSession check(data_directory);
+  Faults faults;
+  for (int n : users_in_use(check))
+    if (present(check.session, kTextHeap, n))
+      for (auto& fault : check_text_heap(check.session, n)) faults.push_back(std::move(fault));
+  return faults;
+}
 
 struct Checker {
   const char* name;
@@ -21,6 +54,8 @@ struct Checker {
 const Checker kCheckers[] = {
     {"namestr.dat", check_namestr_file},
     {"activity files", check_activity_files},
+    {"books", check_books},
+    {"text heaps", check_text_heaps},
 };
 
 }  // namespace
