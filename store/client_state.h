@@ -1,5 +1,5 @@
 // The client's own state that the engine reads and changes: whose book is open, who logged on, the current item
-// kind and date, the manager's holiday mode, and the display separators taken from the user's options.
+// kind and date, the manager's holiday mode, and whether the user has a quick alarm set.
 #pragma once
 
 #include <cstdint>
@@ -19,8 +19,6 @@ struct ClientState {
   bool holiday_mode = false;   // HolidayMode: the system manager's system-wide mode
   int user_being_created = 0;  // the number ADD_USER is making files for
   bool quick_alarm_set = false;  // QuickAlarmSet
-  char date_separator = '/';
-  char time_separator = ':';
 };
 
 }  // namespace mrv

@@ -14,17 +14,17 @@ void LOAD_USER_OPTIONS(Session& session, int n, UserOptions& out) {
   }
   out = header.options;
   if (n != session.client.current_user) return;
-  ClientState& client = session.client;
-  client.quick_alarm_set = out.quick_alarm != 0xFFFF;
+  session.client.quick_alarm_set = out.quick_alarm != 0xFFFF;
+  IntlSettings& intl = session.intl;
   switch (out.option_bits & 0xC000) {
-    case 0x0000: client.date_separator = '/'; break;
-    case 0x4000: client.date_separator = '.'; break;
-    case 0x8000: client.date_separator = '-'; break;
+    case 0x0000: intl.date_separator = '/'; break;
+    case 0x4000: intl.date_separator = '.'; break;
+    case 0x8000: intl.date_separator = '-'; break;
     default: break;
   }
   switch (out.option_bits & 0x3000) {
-    case 0x0000: client.time_separator = ':'; break;
-    case 0x1000: client.time_separator = '.'; break;
+    case 0x0000: intl.time_separator = ':'; break;
+    case 0x1000: intl.time_separator = '.'; break;
     default: break;
   }
   if (session.hooks.apply_personal_defaults) session.hooks.apply_personal_defaults(session);

@@ -47,8 +47,8 @@ TEST(UserOptions, TheCurrentUsersSeparatorsFollowTheOptionBits) {
     options.option_bits = c.bits;
     SAVE_USER_OPTIONS(inst.session, n, options);
     LOAD_USER_OPTIONS(inst.session, n, options);
-    EXPECT_EQ(inst.session.client.date_separator, c.date) << c.bits;
-    EXPECT_EQ(inst.session.client.time_separator, c.time) << c.bits;
+    EXPECT_EQ(inst.session.intl.date_separator, c.date) << c.bits;
+    EXPECT_EQ(inst.session.intl.time_separator, c.time) << c.bits;
   }
   EXPECT_EQ(applied, 4);
   // Another user's options leave the client's own alone.
@@ -57,7 +57,7 @@ TEST(UserOptions, TheCurrentUsersSeparatorsFollowTheOptionBits) {
   options.option_bits = 0x4000;
   SAVE_USER_OPTIONS(inst.session, other, options);
   LOAD_USER_OPTIONS(inst.session, other, options);
-  EXPECT_EQ(inst.session.client.date_separator, '-');
+  EXPECT_EQ(inst.session.intl.date_separator, '-');
 }
 
 }  // namespace
