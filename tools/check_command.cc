@@ -7,6 +7,7 @@
 #include "platform/dos/dosfs.h"
 #include "store/activity_check.h"
 #include "store/book_check.h"
+#include "store/btree_check.h"
 #include "store/data_file_type.h"
 #include "store/heap_check.h"
 #include "store/namestr_check.h"
@@ -46,6 +47,23 @@ Faults check_text_heaps(const std::string& data_directory) {
   return faults;
 }
 
+// Every index file of the installation: the name indexes, the card indexes, group and department lists and
+// the availability indexes. Every kind of index allows equal texts.
+Faults check_index_files(const std::string& data_directory) {
+  Faults faults;
+  const std::pair<const char*, const char*> places[] = {
+      {"", "*.IDX"}, {"\\GROUPS", "*.*"}, {"\\deptmnts", "*.*"}, {"\\avail", "*.IDX"}};
+  for (const auto& [folder, pattern] : places) {
+    const std::string directory = data_directory + folder;
+    dosfs::FindData found;
+    for (auto r = dosfs::find_first(directory + "\\" + pattern, 0, found); r.ok(); r = dosfs::find_next(found)) {
+      const std::string path = directory + "\\" + found.name;
+      if (auto problem = check_index_file(path, true)) faults.push_back(path + ": " + *problem);
+    }
+  }
+  return faults;
+}
+
 struct Checker {
   const char* name;
   Faults (*run)(const std::string& data_directory);
@@ -56,6 +74,7 @@ const Checker kCheckers[] = {
     {"activity files", check_activity_files},
     {"books", check_books},
     {"text heaps", check_text_heaps},
+    {"index files", check_index_files},
 };
 
 }  // namespace

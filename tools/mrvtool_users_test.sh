@@ -27,7 +27,7 @@ case $users in
   *) fail "users: $users" ;;
 esac
 [ "$(grep -o '"number":' <<<"$users" | wc -l)" -eq 8 ] || fail "users: $users"
-[ "$("$tool" check --data "$data")" = '{"ok":true,"checked":["namestr.dat","activity files","books","text heaps"],"faults":[]}' ] ||
+[ "$("$tool" check --data "$data")" = '{"ok":true,"checked":["namestr.dat","activity files","books","text heaps","index files"],"faults":[]}' ] ||
   fail "check after the adds"
 
 # Two processes each add 30 users at the same time.
@@ -49,4 +49,10 @@ numbers=$(cat "$dir/alpha.out" "$dir/beta.out" | sort -u | wc -l)
 printf '\xff\x00' | dd of="$shared/NAMESTR.DAT" bs=1 seek=1656 conv=notrunc status=none
 if out=$("$tool" check --data "$shared" 2>/dev/null); then fail "check passed a damaged file"; fi
 grep -q 'the initials chain leads to user 255, who is not allocated' <<<"$out" || fail "check said: $out"
+# A hand-damaged book and a broken index file are named too.
+printf '\xf4\x01' | dd of="$data/F001/A.001" bs=1 seek=0 conv=notrunc status=none
+printf 'not an index' > "$data/CNAME.IDX"
+if out=$("$tool" check --data "$data" 2>/dev/null); then fail "check passed a damaged book"; fi
+grep -q 'a.001: day 0 (2025-03-01): first block 500 lies beyond the file' <<<"$out" || fail "check did not name the book: $out"
+grep -q 'CNAME.IDX' <<<"$out" || fail "check did not name the index: $out"
 echo "mrvtool init, adduser, users and check: fine"
