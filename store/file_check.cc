@@ -24,17 +24,23 @@ std::optional<std::vector<std::uint8_t>> read_whole_file(const std::string& path
   return bytes;
 }
 
-std::vector<int> users_in_use(CheckSession& check) {
-  auto names = read_whole_file(BUILD_DATA_PATH(check.session, kNameFile, 0));
-  if (!names || names->size() < sizeof(SystemHeader)) return {};
+std::optional<SystemHeader> read_installed_range(Session& session) {
+  auto names = read_whole_file(BUILD_DATA_PATH(session, kNameFile, 0));
+  if (!names || names->size() < sizeof(SystemHeader)) return std::nullopt;
   SystemHeader header;
   std::memcpy(&header, names->data(), sizeof header);
-  check.session.range.start = header.range_start;
-  check.session.range.length_code = header.level_code;
-  check.session.range.start_day = GET_DAY_NUMBER(header.range_start);
+  session.range.start = header.range_start;
+  session.range.length_code = header.level_code;
+  session.range.start_day = GET_DAY_NUMBER(header.range_start);
+  return header;
+}
+
+std::vector<int> users_in_use(CheckSession& check) {
+  auto header = read_installed_range(check.session);
+  if (!header) return {};
   std::vector<int> users;
   for (int n = 1; n <= kLastUserNumber; ++n)
-    if (TEST_BIT(header.user_bitmap, n - 1)) users.push_back(n);
+    if (TEST_BIT(header->user_bitmap, n - 1)) users.push_back(n);
   return users;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "store/namestr_file.h"
 #include "store/session.h"
 
 namespace mrv {
@@ -24,6 +25,10 @@ struct CheckSession {
 
 // The file's bytes, read without locking anyone out; none when it cannot be opened.
 std::optional<std::vector<std::uint8_t>> read_whole_file(const std::string& path);
+
+// The header of the data directory's namestr.dat, read without locking anyone out, with its installed range
+// copied into the session; none without the file.
+std::optional<SystemHeader> read_installed_range(Session& session);
 
 // The user numbers allocated in the data directory's namestr.dat (none without one), and the installed range
 // of its header into the session.
