@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "store/activity_queue.h"
 #include "store/bitmap.h"
+#include "store/busy_map.h"
 #include "store/dates.h"
 #include "store/day_index.h"
+#include "store/name_table.h"
 
 namespace mrv {
 
@@ -210,12 +213,15 @@ int LOAD_CURRENT_DAY_LIST(Session& session, const DosDate& date) {
 
 int LOAD_ACTIVITY_ITEMS(Session& session, DayList& list, int user, int maximum) {
   list.reset();
-  if (!session.links.activity_list) return 0;
   const int kind = session.client.item_kind & ~kNewItemsBit;
-  std::vector<ActivityRef> nodes = session.links.activity_list(session, user);
-  if (nodes.size() > static_cast<std::size_t>(kMaxDayItems)) nodes.resize(kMaxDayItems);
+  std::vector<ActivityNode> nodes;
+  ActivityNode node;
+  std::uint32_t position = 0;
+  for (int more = GET_FIRST_ACTIVITY(session, user, node, position); more && nodes.size() < kMaxDayItems;
+       more = GET_NEXT_ACTIVITY(session, user, node, position))
+    nodes.push_back(node);
   maximum = std::min(maximum, kMaxDayItems);
-  for (const ActivityRef& node : nodes) {
+  for (const ActivityNode& node : nodes) {
     if (list.size() >= maximum || list.full()) break;
     auto day = book_day_of(session.range, node.date);
     if (!day) continue;
@@ -270,8 +276,7 @@ void load_user_day_items(Session& session, DayList& list, int user, int day, con
     return;
   }
   HourMinute start = window.start, end = window.end;
-  const bool whole_day = (session.client.options_b & 0x1000) && session.users && session.users->is_resource(user);
-  if (whole_day) {
+  if (takes_whole_day(session, user)) {
     start = 0;
     end = make_hour_minute(23, 45);
   }
@@ -294,7 +299,7 @@ int LOAD_DAY_ITEMS(Session& session, DayList& list, const UserSet& users, const 
   if (!day) return 0;
   for (int user = 1; user <= kLastUserNumber && list.size() < window.maximum; ++user) {
     if (!TEST_BIT(users.bits, user)) continue;
-    if (session.users && !session.users->is_number_in_use(user)) continue;
+    if (!IS_NUMBER_IN_USE(session, user)) continue;
     load_user_day_items(session, list, user, *day, window);
   }
   return list.size();

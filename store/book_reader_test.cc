@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "store/activity_queue.h"
 #include "store/dates.h"
 #include "tests/book_fixture.h"
 
@@ -19,10 +20,11 @@ class BookReader : public testing::BookFixture {
   BookReader() {
     add_user(kUser);
     add_user(kOther);
+    add_user(kResource, true);
   }
 
   ItemSlot slot(int day_of_march, int hour, int minute, int quarters, int owner = kUser) {
-    return make_slot(owner, make_date(day_of_march, 3, 1995), hour, minute, quarters);
+    return make_slot(owner, march(day_of_march), hour, minute, quarters);
   }
   // Marks a record by its serial, so a test can tell the records of a list apart.
   ItemSlot marked(ItemSlot s, int serial) {
@@ -42,8 +44,10 @@ class BookReader : public testing::BookFixture {
 
   static constexpr int kUser = 5;
   static constexpr int kOther = 6;
+  static constexpr int kResource = 7;
   testing::BookBuilder book;
   DayList list;
+  using BookFixture::march;
 };
 
 TEST_F(BookReader, ATwoBlockRunIsScannedUpToItsBytesUsed) {
@@ -70,7 +74,7 @@ TEST_F(BookReader, OnlyLiveCurrentRecordsFromTheGivenTimeAreListed) {
   ItemSlot no_owner = marked(slot(6, 9, 0, 2), 3);
   no_owner.record.owner = 0;
   ItemSlot bad_date = marked(slot(6, 9, 0, 2), 4);
-  bad_date.record.date = make_date(30, 2, 1995);
+  bad_date.record.date = make_date(30, 2, 2025);
   ItemSlot early = marked(slot(6, 7, 45, 2), 5);
   ItemSlot kept = marked(slot(6, 8, 0, 2), 6);
   kept.record.flags |= kItemOverlaps;
@@ -86,43 +90,43 @@ TEST_F(BookReader, OnlyLiveCurrentRecordsFromTheGivenTimeAreListed) {
 TEST_F(BookReader, AppointmentsListByDateAndStartAndEqualStartsKeepTheirOrder) {
   book.add_day(day_of(kToday), {marked(slot(6, 10, 0, 2), 1), marked(slot(6, 9, 0, 2), 2),
                                 marked(slot(6, 10, 0, 4), 3), marked(slot(6, 8, 30, 1), 4)});
-  book.add_day(day_of(make_date(7, 3, 1995)), {marked(slot(7, 7, 0, 2), 5)});
+  book.add_day(day_of(march(7)), {marked(slot(7, 7, 0, 2), 5)});
   book.write(session, kUser, kAppointments);
-  LOAD_ITEMS_IN_RANGE(session, list, kAppointments, kUser, kToday, make_date(7, 3, 1995), {});
+  LOAD_ITEMS_IN_RANGE(session, list, kAppointments, kUser, kToday, march(7), {});
   EXPECT_EQ(serials(list), (std::vector<int>{4, 2, 1, 3, 5}));
 }
 
 TEST_F(BookReader, DoneTasksFollowOpenOnesAndPastDoneTasksAreLeftOut) {
-  session.client.selected_date = make_date(5, 3, 1995);
+  session.client.selected_date = march(5);
   auto task = [&](int day, int order, bool done, int serial) {
     ItemSlot s = marked(slot(day, 0, order, 1), serial);
     if (done) s.record.flags |= kItemDone;
     return s;
   };
-  book.add_day(day_of(make_date(4, 3, 1995)), {task(4, 1, true, 1), task(4, 5, false, 2)});
-  book.add_day(day_of(make_date(5, 3, 1995)), {task(5, 3, true, 3), task(5, 2, false, 4)});
-  book.add_day(day_of(make_date(8, 3, 1995)), {task(8, 1, false, 5)});  // not yet due: not open
+  book.add_day(day_of(march(4)), {task(4, 1, true, 1), task(4, 5, false, 2)});
+  book.add_day(day_of(march(5)), {task(5, 3, true, 3), task(5, 2, false, 4)});
+  book.add_day(day_of(march(8)), {task(8, 1, false, 5)});  // not yet due: not open
   book.write(session, kUser, kTasks);
-  LOAD_ITEMS_IN_RANGE(session, list, kTasks, kUser, make_date(4, 3, 1995), make_date(8, 3, 1995), {});
+  LOAD_ITEMS_IN_RANGE(session, list, kTasks, kUser, march(4), march(8), {});
   EXPECT_EQ(serials(list), (std::vector<int>{2, 4, 5, 3}));
 
   LoadFilter everything;
   everything.accept_all = true;
   DayRead all;
   all.filter = everything;
-  LOAD_ITEMS_IN_RANGE(session, list, kTasks, kUser, make_date(4, 3, 1995), make_date(8, 3, 1995), all);
+  LOAD_ITEMS_IN_RANGE(session, list, kTasks, kUser, march(4), march(8), all);
   EXPECT_EQ(serials(list), (std::vector<int>{2, 4, 1, 5, 3}));
 }
 
 TEST_F(BookReader, ANineTaskIsListedOnTheSelectedDayAlone) {
   auto nine = [&](int day, int serial) { return marked(slot(day, 0, '9', 1), serial); };
-  book.add_day(day_of(make_date(5, 3, 1995)), {nine(5, 1)});
+  book.add_day(day_of(march(5)), {nine(5, 1)});
   book.add_day(day_of(kToday), {nine(6, 2)});
   book.write(session, kUser, kTasks);
-  LOAD_ITEMS_IN_RANGE(session, list, kTasks, kUser, make_date(5, 3, 1995), kToday, {});
+  LOAD_ITEMS_IN_RANGE(session, list, kTasks, kUser, march(5), kToday, {});
   EXPECT_EQ(serials(list), (std::vector<int>{2}));
   session.day_list.all_tasks = true;
-  LOAD_ITEMS_IN_RANGE(session, list, kTasks, kUser, make_date(5, 3, 1995), kToday, {});
+  LOAD_ITEMS_IN_RANGE(session, list, kTasks, kUser, march(5), kToday, {});
   EXPECT_EQ(serials(list), (std::vector<int>{1, 2}));
 }
 
@@ -130,12 +134,12 @@ TEST_F(BookReader, AListNeverHoldsMoreThanFortySevenRecords) {
   for (int day = 6; day <= 8; ++day) {
     std::vector<ItemSlot> slots;
     for (int i = 0; i < 20; ++i) slots.push_back(slot(day, i % 24, 0, 1));
-    book.add_day(day_of(make_date(day, 3, 1995)), slots);
+    book.add_day(day_of(march(day)), slots);
   }
   book.write(session, kUser, kAppointments);
   DayRead read;
   read.maximum = 96;
-  EXPECT_EQ(LOAD_ITEMS_IN_RANGE(session, list, kAppointments, kUser, kToday, make_date(8, 3, 1995), read), 47);
+  EXPECT_EQ(LOAD_ITEMS_IN_RANGE(session, list, kAppointments, kUser, kToday, march(8), read), 47);
   EXPECT_EQ(LOAD_ITEM_LIST(session, list, kUser, kToday, 96, kAppointments), 47);
 }
 
@@ -144,21 +148,21 @@ TEST_F(BookReader, ADamagedDayIsSkippedAndReportedButNeverUnlinked) {
   DayHeader h = book.header_of(bad);
   h.item_count = 48;
   book.set_header(bad, h);
-  book.add_day(day_of(make_date(7, 3, 1995)), {marked(slot(7, 9, 0, 2), 7)});
-  const std::uint16_t past_end = book.add_day(day_of(make_date(8, 3, 1995)), {slot(8, 9, 0, 2)});
+  book.add_day(day_of(march(7)), {marked(slot(7, 9, 0, 2), 7)});
+  const std::uint16_t past_end = book.add_day(day_of(march(8)), {slot(8, 9, 0, 2)});
   h = book.header_of(past_end);
   h.block_count = 5;
   book.set_header(past_end, h);
   book.write(session, kUser, kAppointments);
   const auto before = book_bytes(kUser, kAppointments);
-  LOAD_ITEMS_IN_RANGE(session, list, kAppointments, kUser, kToday, make_date(8, 3, 1995), {});
+  LOAD_ITEMS_IN_RANGE(session, list, kAppointments, kUser, kToday, march(8), {});
   EXPECT_EQ(serials(list), (std::vector<int>{7}));
   EXPECT_EQ(book_bytes(kUser, kAppointments), before);
   EXPECT_EQ(ui.count("message"), 1);  // once per book, however many days are damaged
   EXPECT_NE(ui.last("message")->text.find("ERROR WHILE READING FILE"), std::string::npos);
-  LOAD_ITEMS_IN_RANGE(session, list, kAppointments, kUser, kToday, make_date(8, 3, 1995), {});
+  LOAD_ITEMS_IN_RANGE(session, list, kAppointments, kUser, kToday, march(8), {});
   EXPECT_EQ(ui.count("message"), 1);
-  check_books = false;  // the damage stays for the rebuild
+  check_files = false;  // the damage stays for the rebuild
 }
 
 TEST_F(BookReader, FiltersSelectByFlagsAndMarkKind) {
@@ -234,21 +238,21 @@ TEST_F(BookReader, AMarkOverSeveralDaysIsListedOnce) {
     ItemSlot s = marked(slot(day, 0, 0, 95), serial);
     s.record.flags |= kItemDayMark | (continuation ? kItemContinuation : 0);
     s.record.mark_kind = kMarkVacation;
-    s.record.second_date = make_date(last_day, 3, 1995);
+    s.record.second_date = march(last_day);
     return s;
   };
   ItemSlot system_wide = mark(9, 9, false, 4);
   system_wide.record.flags |= kItemSystemWide;
   book.add_day(day_of(kToday), {mark(6, 8, false, 1)});
-  book.add_day(day_of(make_date(7, 3, 1995)), {mark(7, 8, true, 1)});
-  book.add_day(day_of(make_date(8, 3, 1995)), {mark(8, 8, true, 1)});
-  book.add_day(day_of(make_date(9, 3, 1995)), {mark(9, 10, false, 2), system_wide, slot(9, 9, 0, 2)});
-  book.add_day(day_of(make_date(10, 3, 1995)), {mark(10, 10, true, 2), mark(10, 10, true, 3)});
+  book.add_day(day_of(march(7)), {mark(7, 8, true, 1)});
+  book.add_day(day_of(march(8)), {mark(8, 8, true, 1)});
+  book.add_day(day_of(march(9)), {mark(9, 10, false, 2), system_wide, slot(9, 9, 0, 2)});
+  book.add_day(day_of(march(10)), {mark(10, 10, true, 2), mark(10, 10, true, 3)});
   book.write(session, kUser, kAppointments);
   LOAD_ITEM_LIST(session, list, kUser, kToday, 47, kAppointments);
   EXPECT_EQ(serials(list), (std::vector<int>{1, 2}));
   session.client.holiday_mode = true;
-  LOAD_DAY_MARKS_IN_RANGE(session, list, kUser, kToday, make_date(10, 3, 1995), {});
+  LOAD_DAY_MARKS_IN_RANGE(session, list, kUser, kToday, march(10), {});
   EXPECT_EQ(serials(list), (std::vector<int>{4}));
 }
 
@@ -282,15 +286,13 @@ TEST_F(BookReader, DayItemsAreTheBusyRecordsOfEachUserThatTouchTheWindow) {
 }
 
 TEST_F(BookReader, AResourcesDayItemsTakeTheWholeDayUnderTheWholeDayOption) {
-  users.resources.insert(kOther);
-  testing::BookBuilder other;
-  other.add_day(day_of(kToday), {marked(slot(6, 15, 0, 2, kUser), 1)});
-  other.write(session, kOther, kAppointments);
+  testing::BookBuilder resource;
+  resource.add_day(day_of(kToday), {marked(slot(6, 15, 0, 2, kUser), 1)});
+  resource.write(session, kResource, kAppointments);
   DayItemsWindow window{make_hour_minute(9, 0), make_hour_minute(10, 0)};
-  EXPECT_EQ(LOAD_DAY_ITEMS(session, list, kOther, kToday, window), 0);
-  session.client.options_b = 0x1000;
-  EXPECT_EQ(LOAD_DAY_ITEMS(session, list, kOther, kToday, window), 1);
-  check_books = false;  // the resource's map is its records' under the option
+  EXPECT_EQ(LOAD_DAY_ITEMS(session, list, kResource, kToday, window), 0);
+  session.directory.settings.options_b = 0x1000;
+  EXPECT_EQ(LOAD_DAY_ITEMS(session, list, kResource, kToday, window), 1);
 }
 
 TEST_F(BookReader, ActivityItemsAreFoundByOwnerAndDescriptionOffset) {
@@ -301,13 +303,13 @@ TEST_F(BookReader, ActivityItemsAreFoundByOwnerAndDescriptionOffset) {
   ItemSlot c = marked(slot(7, 10, 0, 2, kOther), 3);
   c.record.description_offset = 300;
   book.add_day(day_of(kToday), {a, b});
-  book.add_day(day_of(make_date(7, 3, 1995)), {c});
+  book.add_day(day_of(march(7)), {c});
   book.write(session, kUser, kAppointments);
-  session.links.activity_list = [&](Session&, int user) {
-    EXPECT_EQ(user, kUser);
-    return std::vector<ActivityRef>{{kToday, kOther, 200}, {make_date(7, 3, 1995), kOther, 300},
-                                    {kToday, kOther, 999}, {make_date(7, 3, 1995), kUser, 300}};
-  };
+  ItemRecord unknown = b.record;
+  unknown.description_offset = 999;
+  ItemRecord wrong_owner = c.record;
+  wrong_owner.owner = kUser;
+  for (const ItemRecord& r : {b.record, c.record, unknown, wrong_owner}) POST_ACTIVITY(session, kUser, r, 0, 0);
   EXPECT_EQ(LOAD_ITEM_LIST(session, list, kUser, kToday, 47, kAppointments | kNewItemsBit), 2);
   EXPECT_EQ(serials(list), (std::vector<int>{2, 3}));
 }

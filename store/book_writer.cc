@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "store/activity_queue.h"
 #include "store/bitmap.h"
 #include "store/book_file.h"
 #include "store/book_reader.h"
@@ -10,6 +11,7 @@
 #include "store/data_file_type.h"
 #include "store/day_blocks.h"
 #include "store/day_index.h"
+#include "store/name_table.h"
 #include "store/opener.h"
 #include "store/pools.h"
 #include "store/text_heap.h"
@@ -21,7 +23,7 @@ namespace {
 
 constexpr std::uint16_t kActivityBookChanged = 0x0100;
 
-bool is_resource(const Session& session, int user) { return session.users && session.users->is_resource(user); }
+bool is_resource(const Session& session, int user) { return IS_RESOURCE(session, user); }
 
 bool is_import(int mode) { return mode == kImportMode6 || mode == kImportMode8; }
 
@@ -135,9 +137,9 @@ void store_texts(Session& session, int user, ItemRecord& r, const PutOptions& op
 
 void post_news(Session& session, int user, const ItemRecord& written) {
   if (written.flags & kItemAccepted) {
-    if (session.links.set_activity_flags) session.links.set_activity_flags(session, user, kActivityBookChanged);
-  } else if (session.links.post_activity) {
-    session.links.post_activity(session, user, written, 0, kActivityBookChanged);
+    SET_ACTIVITY_FLAGS(session, user, kActivityBookChanged);
+  } else {
+    POST_ACTIVITY(session, user, written, 0, kActivityBookChanged);
   }
 }
 
@@ -217,7 +219,7 @@ int count_fyi(Session& session, const UserSet& fyi, int owner) {
   int count = 0;
   for (int user = 1; user <= kLastUserNumber; ++user) {
     if (user == owner || !TEST_BIT(fyi.bits, user)) continue;
-    if (session.users && !session.users->is_number_in_use(user)) continue;
+    if (!IS_NUMBER_IN_USE(session, user)) continue;
     if (!editors_set && is_resource(session, user)) continue;
     ++count;
   }
@@ -303,8 +305,8 @@ AddResult ADD_ITEM_TO_BOOK(Session& session, const NewItem& item, const AddOptio
   r.remote_list_offset = 0;
   r.remote_list_length = 0;
   r.alarm = 0;
-  if (guests && session.links.copy_item_to_guests)
-    result.full_user = session.links.copy_item_to_guests(session, r, *guests, item.fyi, item.description);
+  if (guests && session.hooks.copy_item_to_guests)
+    result.full_user = session.hooks.copy_item_to_guests(session, r, *guests, item.fyi, item.description);
   if (item.to_edit_buffer) {
     session.edit.item.record = r;
     session.edit.item.record.remote_list_offset = item.remote_list_offset;
@@ -351,7 +353,7 @@ bool REWRITE_ITEM(Session& session, int user, ItemRecord& record, const UserSet*
   r.flags &= static_cast<std::uint16_t>(~kItemTransient);
   const bool deletion = (r.flags & kItemDeleted) != 0;
   const bool notice = deletion && !options.notice_text.empty();
-  if (deletion && session.links.remove_activity) session.links.remove_activity(session, user, identity, r.owner);
+  if (deletion) REMOVE_ACTIVITY(session, user, identity, r.owner);
   if (is_import(options.import_mode) && user == session.client.current_user &&
       !(r.flags & (kItemAccepted | kItemDeclined)))
     r.flags |= 0x12;
@@ -439,10 +441,10 @@ bool REWRITE_ITEM(Session& session, int user, ItemRecord& record, const UserSet*
   record.flags = caller_flags;
   record.flags2 = caller_flags2;
   copy_counters(record, counters);
-  if (announce && session.links.post_activity) {
+  if (announce) {
     const int kind = session.client.item_kind & ~kNewItemsBit;
     const std::uint16_t kind_bits = kind == kTasks ? 2 : kind == kENotes ? 4 : 1;
-    session.links.post_activity(session, user, r, 0, kind_bits);
+    POST_ACTIVITY(session, user, r, 0, kind_bits);
   }
   return found;
 }

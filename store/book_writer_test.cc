@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "store/activity_queue.h"
 #include "store/book_reader.h"
 #include "store/data_file_type.h"
 #include "store/day_blocks.h"
@@ -29,18 +30,18 @@ class BookWriter : public testing::BookFixture {
     add_user(kOwner);
     add_user(kGuest);
     add_user(kResource, true);
-    session.client.current_user = kOwner;
-    session.links.post_activity = [this](Session&, int user, const ItemRecord& r, std::uint16_t, std::uint16_t) {
-      posted.push_back({user, r.description_offset});
-    };
-    session.links.set_activity_flags = [this](Session&, int user, std::uint16_t bits) {
-      flagged.push_back({user, bits});
-    };
   }
-  void TearDown() override {
-    BookFixture::TearDown();
-    for (int user : users.in_use) EXPECT_EQ(check_text_heap(session, user), std::vector<std::string>{}) << user;
+
+  std::vector<std::uint32_t> activity_of(int user) {
+    std::vector<std::uint32_t> offsets;
+    ActivityNode node;
+    std::uint32_t position = 0;
+    for (int more = GET_FIRST_ACTIVITY(session, user, node, position); more;
+         more = GET_NEXT_ACTIVITY(session, user, node, position))
+      offsets.push_back(node.description_offset);
+    return offsets;
   }
+  bool book_changed(int user) { return (GET_ACTIVITY_FLAGS(session, user) & 0x0100) != 0; }
 
   NewItem item(int hour, int minute, int quarters, const std::string& text, DosDate date = kToday) {
     texts.push_back(text);
@@ -82,8 +83,6 @@ class BookWriter : public testing::BookFixture {
   static constexpr int kGuest = 4;
   static constexpr int kResource = 9;
   std::deque<std::string> texts;
-  std::vector<std::pair<int, std::uint32_t>> posted;
-  std::vector<std::pair<int, std::uint16_t>> flagged;
 };
 
 TEST_F(BookWriter, AnAddedItemIsReadBackWithItsTextAndBusyTime) {
@@ -107,7 +106,8 @@ TEST_F(BookWriter, AnAddedItemIsReadBackWithItsTextAndBusyTime) {
   EXPECT_EQ(h.bytes_used, 512);
   EXPECT_EQ(h.busy.bits[4], 0xC0);  // 9:30 to 10:15: slots 38, 39 and 40
   EXPECT_EQ(h.busy.bits[5], 0x01);
-  EXPECT_EQ(flagged, (std::vector<std::pair<int, std::uint16_t>>{{kOwner, 0x100}}));
+  EXPECT_TRUE(book_changed(kOwner));
+  EXPECT_EQ(activity_of(kOwner), std::vector<std::uint32_t>{});  // his own accepted item is no news
 }
 
 TEST_F(BookWriter, AnItemPastMidnightTakesTheRestOfItsDayOnly) {
@@ -129,14 +129,25 @@ TEST_F(BookWriter, ADayTakesFortySevenItemsAndRefusesTheFortyEighth) {
   for (int i = 0; i < kMaxDayItems; ++i) ASSERT_EQ(add(i).status, AddStatus::kAdded) << i;
   EXPECT_EQ(header_of(kOwner, kToday).block_count, 12);
   const std::uint32_t heap_before = file_size(kOwner, kTextHeap);
-  const std::size_t posts_before = posted.size() + flagged.size();
   AddResult refused = add(47);
   EXPECT_EQ(refused.status, AddStatus::kDayFull);
   EXPECT_EQ(refused.position, -1);
   EXPECT_EQ(refused.full_user, kOwner);
   EXPECT_EQ(file_size(kOwner, kTextHeap), heap_before);  // no text stored for an item that was not written
-  EXPECT_EQ(posted.size() + flagged.size(), posts_before);
   EXPECT_EQ(listed(kOwner, kToday), 47);
+  // A guest whose day is full gets no notice of a copy that was never written.
+  ItemRecord copy = add(9, 2, march(7)).record;
+  copy.date = kToday;
+  EXPECT_EQ(PUT_ITEM_IN_DAY(session, kOwner, copy).position, -1);
+  for (int i = 0; i < kMaxDayItems; ++i) ASSERT_GE(PUT_ITEM_IN_DAY(session, kGuest, [&] {
+    ItemRecord r = copy;
+    r.description_offset = 1000 + i;
+    r.start_hour = static_cast<std::uint8_t>(i % 24);
+    return r;
+  }()).position, 0);
+  const auto news = activity_of(kGuest);
+  EXPECT_EQ(PUT_ITEM_IN_DAY(session, kGuest, copy).position, -1);
+  EXPECT_EQ(activity_of(kGuest), news);
 }
 
 TEST_F(BookWriter, TheFourthItemGrowsTheRunInPlaceWhenItEndsTheFile) {
@@ -153,7 +164,7 @@ TEST_F(BookWriter, TheFourthItemGrowsTheRunInPlaceWhenItEndsTheFile) {
 
 TEST_F(BookWriter, ARunThatDoesNotEndTheFileMovesBehindItsEndAndFreesItsBlocks) {
   for (int i = 0; i < 3; ++i) add(8 + i);
-  const DosDate tomorrow = make_date(7, 3, 1995);
+  const DosDate tomorrow = march(7);
   add(9, 2, tomorrow);
   add(12);
   const DayIndex index = index_of(kOwner);
@@ -164,8 +175,8 @@ TEST_F(BookWriter, ARunThatDoesNotEndTheFileMovesBehindItsEndAndFreesItsBlocks) 
   EXPECT_EQ(file_size(kOwner, kAppointmentBook), 2048 + 4 * 1024);
   EXPECT_EQ(listed(kOwner, kToday), 4);
   // A new day takes the freed block.
-  add(9, 2, make_date(8, 3, 1995));
-  EXPECT_EQ(index_of(kOwner).entries[day_of(make_date(8, 3, 1995))], 0);
+  add(9, 2, march(8));
+  EXPECT_EQ(index_of(kOwner).entries[day_of(march(8))], 0);
   EXPECT_EQ(index_of(kOwner).free_head(), kNoBlock);
 }
 
@@ -213,10 +224,10 @@ TEST_F(BookWriter, ANewBlockAfterACutLastBlockStartsOnAWholeBlock) {
                     std::ios::binary | std::ios::app);
     f.write("junk", 4);
   }
-  add(9, 2, make_date(7, 3, 1995));
-  EXPECT_EQ(index_of(kOwner).entries[day_of(make_date(7, 3, 1995))], 2);
+  add(9, 2, march(7));
+  EXPECT_EQ(index_of(kOwner).entries[day_of(march(7))], 2);
   EXPECT_EQ(file_size(kOwner, kAppointmentBook), 2048 + 3 * 1024);
-  EXPECT_EQ(listed(kOwner, make_date(7, 3, 1995)), 1);
+  EXPECT_EQ(listed(kOwner, march(7)), 1);
 }
 
 TEST_F(BookWriter, AFreeChainThatDisagreesWithTheIndexIsDropped) {
@@ -237,7 +248,7 @@ TEST_F(BookWriter, AFreeChainThatDisagreesWithTheIndexIsDropped) {
     b.write(session, kOwner, kAppointments);
     BookFile book(session, kOwner, kAppointments);
     DayHeader header;
-    EXPECT_FALSE(TAKE_FREE_DAY_BLOCK(book, day_of(make_date(7, 3, 1995)), 0, header)) << c.damage;
+    EXPECT_FALSE(TAKE_FREE_DAY_BLOCK(book, day_of(march(7)), 0, header)) << c.damage;
     EXPECT_EQ(book.index().free_head(), kNoBlock) << c.damage;
   }
 }
@@ -245,7 +256,7 @@ TEST_F(BookWriter, AFreeChainThatDisagreesWithTheIndexIsDropped) {
 TEST_F(BookWriter, ReleasingARunOfBlockCountZeroFreesOneBlock) {
   testing::BookBuilder b;
   const std::uint16_t first = b.add_day(day_of(kToday), {testing::make_slot(kOwner, kToday, 8, 0, 2)});
-  b.add_day(day_of(make_date(7, 3, 1995)), {testing::make_slot(kOwner, make_date(7, 3, 1995), 8, 0, 2)});
+  b.add_day(day_of(march(7)), {testing::make_slot(kOwner, march(7), 8, 0, 2)});
   DayHeader h = b.header_of(first);
   h.block_count = 0;
   b.set_header(first, h);
@@ -257,7 +268,7 @@ TEST_F(BookWriter, ReleasingARunOfBlockCountZeroFreesOneBlock) {
   const DayIndex index = index_of(kOwner);
   EXPECT_EQ(index.entries[day_of(kToday)], kNoBlock);
   EXPECT_EQ(index.free_head(), first);
-  EXPECT_EQ(index.entries[day_of(make_date(7, 3, 1995))], 1);  // the next day's run is not taken with it
+  EXPECT_EQ(index.entries[day_of(march(7))], 1);  // the next day's run is not taken with it
 }
 
 TEST_F(BookWriter, CopiesGoUnansweredIntoGuestsBooksAndAcceptedIntoResources) {
@@ -287,8 +298,9 @@ TEST_F(BookWriter, CopiesGoUnansweredIntoGuestsBooksAndAcceptedIntoResources) {
   EXPECT_EQ(header_of(kGuest, kToday).busy.bits[7], 0);  // an FYI copy takes no time
   EXPECT_EQ(header_of(kResource, kToday).busy.bits[7], 0x0F);
   EXPECT_EQ(header_of(kGuest, kToday).add_counter, 0);
-  EXPECT_EQ(posted, (std::vector<std::pair<int, std::uint32_t>>{{kGuest, 1234}}));
-  EXPECT_EQ(flagged, (std::vector<std::pair<int, std::uint16_t>>{{kResource, 0x100}}));
+  EXPECT_EQ(activity_of(kGuest), std::vector<std::uint32_t>{1234});
+  EXPECT_EQ(activity_of(kResource), std::vector<std::uint32_t>{});
+  EXPECT_TRUE(book_changed(kResource));
 }
 
 TEST_F(BookWriter, ARewriteFindsTheCopyByIdentityAndKeepsTheCallersFlags) {
@@ -339,7 +351,6 @@ TEST_F(BookWriter, ADeletionWithANoticeTextBecomesTheGuestsNotice) {
   ItemRecord accepted = FIND_ITEM_IN_BOOK(session, kGuest, a.record).record;
   accepted.flags |= kItemAccepted;
   REWRITE_ITEM_HEADER(session, kGuest, accepted);
-  posted.clear();
 
   ItemRecord gone = a.record;
   gone.flags |= kItemDeleted | kItemHasGuests;
@@ -355,7 +366,7 @@ TEST_F(BookWriter, ADeletionWithANoticeTextBecomesTheGuestsNotice) {
   EXPECT_EQ(list[0].flags & (kItemNotice | kItemDeleted | kItemHasGuests | kItemAccepted), kItemNotice);
   EXPECT_EQ(text_of(kGuest, list[0]), text);
   EXPECT_EQ(header_of(kGuest, kToday).busy.bits[4], 0);  // a notice takes no time
-  EXPECT_EQ(posted.size(), 1u);  // the accepted guest is told
+  EXPECT_EQ(activity_of(kGuest), std::vector<std::uint32_t>{list[0].description_offset});  // told of the notice
 }
 
 TEST_F(BookWriter, AnFyiDecisionMakesAndUnmakesAnInformationCopy) {

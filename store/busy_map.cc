@@ -5,6 +5,8 @@
 #include "store/dates.h"
 #include "store/day_index.h"
 #include "store/day_number.h"
+#include "store/name_table.h"
+#include "store/system_activity.h"
 
 namespace mrv {
 
@@ -35,7 +37,7 @@ SlotMap day_map(Session& session, const BookFile* book, int user, const DosDate&
 }  // namespace
 
 bool takes_whole_day(Session& session, int user) {
-  return (session.client.options_b & kWholeDayOption) && session.users && session.users->is_resource(user);
+  return (session.directory.settings.options_b & kWholeDayOption) && IS_RESOURCE(session, user);
 }
 
 bool TEST_AND_SET_ITEM_SLOTS(Session& session, int user, SlotMap& map, HourMinute start, int duration, bool set) {
@@ -53,8 +55,10 @@ SlotMap busy_map_of(Session& session, int user, const DayRun& run) {
 }
 
 SlotMap nonwork_pattern(Session& session, int user, const DosDate& date) {
-  if (!session.links.nonwork_pattern) return {};
-  return session.links.nonwork_pattern(session, user, GET_WEEKDAY(date)).value_or(SlotMap{});
+  WorkHours hours;
+  READ_WORK_HOURS(session, user, hours);
+  if (hours.magic != kWorkHoursMagic || hours.applies != 1) return {};
+  return hours.nonwork[GET_WEEKDAY(date)];
 }
 
 SlotMap GET_DAY_BUSY_MAP(Session& session, int user, const DosDate& date, BusyMode mode) {

@@ -1,6 +1,7 @@
 #include "store/file_layer.h"
 
 #include <cstdio>
+#include <thread>
 
 #include "store/errors.h"
 #include "store/texts.h"
@@ -135,6 +136,10 @@ int LOCK_REGION(dosfs::Handle h, std::uint32_t offset, int mode) {
 std::uint32_t GET_FILE_TIME(dosfs::Handle h) {
   auto r = dosfs::get_file_time(h);
   return r.ok() ? r.value : 0;
+}
+
+void pause_between_attempts(const Session& session) {
+  if (session.retry.pause.count() > 0) std::this_thread::sleep_for(session.retry.pause);
 }
 
 bool read_at(Session& session, dosfs::Handle h, std::uint32_t offset, std::span<std::uint8_t> buffer) {

@@ -77,6 +77,9 @@ int LOCK_REGION(dosfs::Handle h, std::uint32_t offset, int mode);
 // The DOS packed date (high word) and time (low word) of an open file; 0 when it cannot be read.
 std::uint32_t GET_FILE_TIME(dosfs::Handle h);
 
+// The pause between two attempts at a busy file (session.retry.pause; 0 in tests).
+void pause_between_attempts(const Session& session);
+
 // Reads or writes one whole record at an offset; false on a failed or short transfer.
 bool read_at(Session& session, dosfs::Handle h, std::uint32_t offset, std::span<std::uint8_t> buffer);
 bool write_at(Session& session, dosfs::Handle h, std::uint32_t offset, std::span<const std::uint8_t> data);

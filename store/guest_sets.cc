@@ -1,6 +1,8 @@
 #include "store/guest_sets.h"
 
 #include "store/bitmap.h"
+#include "store/groups.h"
+#include "store/name_table.h"
 
 namespace mrv {
 
@@ -10,22 +12,22 @@ constexpr int kDirectoryGroup = 1265;
 }  // namespace
 
 bool is_pool_group(Session& session, int group) {
-  return group >= kFirstGroupNumber && session.links.is_pool && session.links.is_pool(session, group);
+  return group >= kFirstGroupNumber && IS_POOL_GROUP(session, group);
 }
 
 bool is_resource_number(Session& session, int number) {
   if (number > kLastUserNumber)
-    return session.links.is_resource_group && session.links.is_resource_group(session, number);
-  return session.users && session.users->is_resource(number);
+    return number - kFirstGroupNumber < kGroupTableSize &&
+           (session.directory.groups.entries[number - kFirstGroupNumber].flags & kGroupResources) != 0;
+  return IS_RESOURCE(session, number);
 }
 
 UserSet EXPAND_GROUPS(Session& session, int owner, const UserSet& set) {
   UserSet out = set;
-  if (!session.links.read_group_members) return out;
   for (int group = kFirstGroupNumber; group <= kLastExpandedGroup; ++group) {
     if (group == kDirectoryGroup || !TEST_BIT(set.bits, group) || is_pool_group(session, group)) continue;
     UserSet members{};
-    session.links.read_group_members(session, owner, group, members);
+    READ_GROUP_MEMBERS(session, owner, group, members);
     for (std::size_t i = 0; i < sizeof out.bits; ++i) out.bits[i] |= members.bits[i];
   }
   return out;

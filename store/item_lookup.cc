@@ -6,6 +6,8 @@
 #include "store/bitmap.h"
 #include "store/book_file.h"
 #include "store/day_index.h"
+#include "store/groups.h"
+#include "store/name_table.h"
 #include "store/originator_block.h"
 #include "store/overlaps.h"
 #include "store/text_heap.h"
@@ -108,9 +110,8 @@ std::optional<UserSet> READ_ITEM_GUESTS(Session& session, const ItemRecord& item
   for (int group = kFirstGroupNumber; group <= kLastExpandedGroup; ++group) {
     if (group == kDirectoryGroup || !TEST_BIT(set.bits, group)) continue;
     TOGGLE_BIT(set.bits, group);
-    if (!session.links.read_group_members) continue;
     UserSet members{};
-    session.links.read_group_members(session, item.owner, group, members);
+    READ_GROUP_MEMBERS(session, item.owner, group, members);
     for (std::size_t i = 0; i < sizeof set.bits; ++i) set.bits[i] |= members.bits[i];
   }
   if (found->record.remote_list_offset == 0 && TEST_BIT(set.bits, kDirectoryGroup))
@@ -130,7 +131,7 @@ UserSet FILTER_GUESTS_BY_COPY(Session& session, const ItemRecord& item, const Us
   UserSet fyi{};
   for (int user = 1; user <= kLastUserNumber; ++user) {
     if (!TEST_BIT(guests.bits, user)) continue;
-    if (session.users && !session.users->is_number_in_use(user)) continue;
+    if (!IS_NUMBER_IN_USE(session, user)) continue;
     FoundItem copy = FIND_ITEM_IN_BOOK(session, user, item);
     if (copy.found && (copy.record.flags2 & kItem2Fyi)) TOGGLE_BIT(fyi.bits, user);
   }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "store/bitmap.h"
+#include "store/groups.h"
 #include "store/guest_sets.h"
 
 namespace mrv {
@@ -31,7 +32,7 @@ int REPLACE_POOLS_BY_MEMBERS(Session& session, int owner, const ItemRecord& item
   for (int pool = kFirstGroupNumber; pool <= kLastPoolNumber; ++pool) {
     if (!TEST_BIT(guests.bits, pool) || !is_pool_group(session, pool)) continue;
     UserSet members{};
-    if (session.links.read_group_members) session.links.read_group_members(session, owner, pool, members);
+    READ_GROUP_MEMBERS(session, owner, pool, members);
     const int member = PICK_POOL_MEMBER(session, item, guests, members, cache);
     if (member == 0) {
       if (unfilled == 0) unfilled = pool;

@@ -311,6 +311,7 @@ TEST_F(TextHeap, ARemoteGuestBlockCanBeStoredWithoutRewritingTheRecord) {
   ItemRecord r{};
   r.owner = kUser;
   std::vector<std::uint8_t> block(222, 7);
+  session.item_headers = nullptr;
   EXPECT_THROW(ADD_REMOTE_GUEST_BLOCK(session, r, block), std::logic_error);  // no book writer
   EXPECT_TRUE(ADD_REMOTE_GUEST_BLOCK(session, r, block, false));
 }

@@ -1,35 +1,23 @@
-// A data directory with a few users whose books and text heaps are new, a session dated 6 March 1995 in a
-// range that starts on 1 January 1995, and the book checker run over every book at the end of a test.
+// An installation whose users have new books, text heaps, activity and group files, a client dated
+// 6 March 2025 at 9:00 (the installed range starts on 1 January 2025) whose current user is the first user
+// added, and the book and text-heap checkers run over every user's files at the end of a test.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <set>
 #include <string>
 #include <vector>
 
-#include "store/book_check.h"
 #include "store/bitmap.h"
+#include "store/book_check.h"
 #include "store/day_index.h"
-#include "store/day_number.h"
+#include "store/heap_check.h"
+#include "store/name_table.h"
 #include "store/opener.h"
-#include "store/session.h"
 #include "tests/book_builder.h"
-#include "tests/temp_dir.h"
+#include "tests/installation.h"
 
 namespace mrv::testing {
-
-// Users 1 .. 1200 are in use when listed; resources and inactive users are marked.
-class FakeUsers : public UserLookup {
- public:
-  std::set<int> in_use;
-  std::set<int> resources;
-  std::set<int> inactive;
-  bool is_number_in_use(int user) const override { return in_use.count(user) != 0; }
-  bool is_inactive_user(int user) const override { return inactive.count(user) != 0; }
-  bool is_resource(int user) const override { return resources.count(user) != 0; }
-};
 
 inline UserSet set_of(std::initializer_list<int> numbers) {
   UserSet set{};
@@ -40,39 +28,37 @@ inline UserSet set_of(std::initializer_list<int> numbers) {
 class BookFixture : public ::testing::Test {
  public:
   static constexpr int kKinds[] = {kAppointments, kTasks, kENotes};
+  static constexpr DosDate kToday{6, 3, 2025};
 
   BookFixture() {
-    session.retry.pause = {};
-    session.range = {make_date(1, 1, 1995), 2, GET_DAY_NUMBER(make_date(1, 1, 1995))};
-    session.users = &users;
+    inst.main.clock.set({{0, 0, 0, 9}, kToday});
     session.client.selected_date = kToday;
-    clock.set({{0, 0, 0, 9}, kToday});
   }
 
-  // A user in use with new books and an empty text heap.
+  // A person (or resource) of that number with the files a new user gets; the first one added is the
+  // current user.
   void add_user(int user, bool resource = false) {
-    users.in_use.insert(user);
-    if (resource) users.resources.insert(user);
-    BookBuilder empty;
-    for (int kind : kKinds) empty.write(session, user, kind);
-    write_empty_heap(session, user);
+    ASSERT_EQ(inst.add("USER " + std::to_string(user), user, resource), user);
+    if (session.client.current_user == kNoUser) session.client.current_user = user;
+    added.push_back(user);
   }
 
   void TearDown() override {
-    if (!check_books) return;
-    for (int user : users.in_use)
+    if (!check_files) return;
+    for (int user : added) {
       for (int kind : kKinds) EXPECT_EQ(check_book_file(session, user, kind), std::vector<std::string>{}) << user;
+      EXPECT_EQ(check_text_heap(session, user), std::vector<std::string>{}) << user;
+    }
   }
 
   int day_of(const DosDate& date) const { return *book_day_of(session.range, date); }
+  static DosDate march(int day) { return make_date(day, 3, 2025); }
 
-  static constexpr DosDate kToday{6, 3, 1995};
-  TempDir dir;
-  ScriptedUi ui;
-  FixedClock clock{{}};
-  Session session{dir.path(), ui, clock};
-  FakeUsers users;
-  bool check_books = true;
+  Installation inst;
+  Session& session = inst.session;
+  ScriptedUi& ui = inst.ui;
+  std::vector<int> added;
+  bool check_files = true;
 };
 
 }  // namespace mrv::testing

@@ -1,0 +1,31 @@
+// The video BIOS (int 10h) of an 80x25 colour or monochrome text adapter, on the machine's video memory, BIOS
+// data area and CRT controller registers: mode, pages, cursor position and shape, scrolling, character
+// output and teletype, the blink bit. Programs may also write video memory and the CRT registers directly.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/dos/machine.h"
+
+namespace mrv::vpc {
+
+void set_video_mode(Machine& machine, std::uint8_t mode);      // 3 colour or 7 monochrome; bit 7 keeps memory
+void set_cursor_shape(Machine& machine, std::uint16_t shape);  // start line high byte; 0x20 in it hides
+void set_cursor_position(Machine& machine, std::uint8_t page, std::uint8_t row, std::uint8_t column);
+void select_page(Machine& machine, std::uint8_t page);
+// AH 06h (up) and 07h (down): `lines` 0 blanks the window; new lines take `attr`.
+void scroll_window(Machine& machine, bool up, std::uint8_t lines, std::uint8_t attr, std::uint8_t top,
+                   std::uint8_t left, std::uint8_t bottom, std::uint8_t right);
+std::uint16_t read_cell(Machine& machine, std::uint8_t page);  // at the page's cursor: attribute high byte
+void write_cells(Machine& machine, std::uint8_t page, std::uint8_t ch, std::uint8_t attr, std::uint16_t count,
+                 bool keep_attr);
+// AH 0Eh: CR, LF, BS and BEL act; the screen scrolls at the bottom.
+void teletype(Machine& machine, std::uint8_t ch);
+// AX 1003h: bit 7 of attributes blinks (true) or brightens the background.
+void set_blink(Machine& machine, bool blink);
+// Int 10h with registers, for the functions above and the adapter queries (0Fh, 12h BL=10h, 1A00h).
+void video_bios(Machine& machine, Registers& registers);
+// The segment of the active adapter's video memory.
+std::uint16_t video_segment(const Machine& machine);
+
+}  // namespace mrv::vpc

@@ -1,0 +1,401 @@
+#include "platform/dos/console_host.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/signalfd.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+#include "platform/dos/dos_paths.h"
+#include "platform/dos/interrupts.h"
+#include "platform/dos/keyboard_ring.h"
+#include "platform/dos/process_image.h"
+#include "platform/dos/process_table.h"
+#include "platform/dos/video_snapshot.h"
+
+namespace mrv::vpc {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kTickPeriod = std::chrono::milliseconds(55);
+constexpr auto kFramePeriod = std::chrono::milliseconds(20);
+constexpr auto kFeedPeriod = std::chrono::milliseconds(5);
+constexpr std::size_t kPendingKeysLimit = 4096;
+
+KeyDecoder::Millis monotonic_millis() {
+  return std::chrono::duration_cast<KeyDecoder::Millis>(Clock::now().time_since_epoch());
+}
+
+sigset_t host_signals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int s : {SIGCHLD, SIGUSR1, SIGWINCH, SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE}) sigaddset(&set, s);
+  return set;
+}
+
+int exit_code_of(int status) {
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return 1;
+}
+
+// A program killed by a signal ended abnormally, never with code 0.
+std::uint16_t return_word_of(int status) {
+  if (WIFEXITED(status)) return static_cast<std::uint16_t>(WEXITSTATUS(status));
+  int sig = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  return static_cast<std::uint16_t>((1 << 8) | (0x80 | (sig & 0x7F)));
+}
+
+bool parent_waits(Machine& m, const ProcessSlot& child) {
+  ProcessSlot* parent = find_slot(m, child.parent_psp);
+  if (!parent || parent == &child) return false;
+  SlotState st = slot_state(*parent);
+  return (st == SlotState::kRunning || st == SlotState::kResident) && task_alive(atomic_word(parent->pid).load());
+}
+
+}  // namespace
+
+ConsoleHost::ConsoleHost(HostOptions options) : options_(std::move(options)) {}
+
+ConsoleHost::~ConsoleHost() {
+  if (signal_fd_ >= 0) close(signal_fd_);
+}
+
+int ConsoleHost::run() {
+  if (!start()) {
+    shut_down();
+    return 1;
+  }
+  loop();
+  shut_down();
+  return exit_code_;
+}
+
+bool ConsoleHost::start() {
+  if (options_.session.empty()) options_.session = "p" + std::to_string(getpid());
+  machine_ = Machine::create(options_.session);
+  if (!machine_) {
+    // A session of that name whose host is gone is stale and taken over.
+    if (auto old = Machine::attach(options_.session); old && !task_alive(old->control().host_pid)) {
+      Machine::remove(options_.session);
+      machine_ = Machine::create(options_.session);
+    }
+  }
+  if (!machine_) {
+    std::fprintf(stderr, "vpc: session %s cannot be created\n", options_.session.c_str());
+    return false;
+  }
+  std::uint32_t ticks = 0;
+  std::uint16_t day = 0;
+  local_clock_now(ticks, day);
+  power_on(*machine_, ticks, day);
+  clock_.emplace(Clock::now(), ticks, day);
+  for (const auto& [letter, dir] : options_.drives) {
+    if (!map_drive(*machine_, letter, dir)) {
+      std::fprintf(stderr, "vpc: drive %c: cannot be %s\n", letter, dir.c_str());
+      return false;
+    }
+  }
+  if (!options_.drives.empty()) {
+    machine_->dos().current_drive = static_cast<std::uint8_t>(std::toupper(options_.drives.front().first) - 'A');
+  }
+  sigset_t set = host_signals();
+  sigprocmask(SIG_BLOCK, &set, nullptr);
+  signal_fd_ = signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK);
+  prctl(PR_SET_CHILD_SUBREAPER, 1);
+  atomic_word(machine_->control().host_pid).store(static_cast<std::uint32_t>(getpid()));
+  if (!options_.headless) {
+    terminal_ = std::make_unique<RawTerminal>(0, 1);
+    if (!terminal_->active()) {
+      terminal_.reset();
+      options_.headless = true;
+    } else {
+      auto [columns, rows] = terminal_->size();
+      renderer_.set_terminal_size(columns, rows);
+    }
+  }
+  ImageRequest request;
+  request.dos_path = options_.program_dos_path;
+  request.host_path = options_.program_host_path;
+  request.tail = options_.program_tail;
+  request.environment = options_.environment;
+  ImageResult image = create_process_image(*machine_, request);
+  if (!image.slot) return false;
+  first_psp_ = image.psp;
+  atomic_word(machine_->dos().foreground_psp).store(image.psp);
+  spawn(*image.slot, true);
+  next_tick_ = Clock::now() + kTickPeriod;
+  return !first_ended_;
+}
+
+void ConsoleHost::spawn(ProcessSlot& slot, bool first) {
+  std::string host_path(field_text(slot.host_path));
+  char psp_text[8];
+  std::snprintf(psp_text, sizeof psp_text, "%04X", slot.psp.get());
+  int pipe_fds[2];
+  if (pipe2(pipe_fds, O_CLOEXEC) != 0) pipe_fds[0] = pipe_fds[1] = -1;
+  pid_t pid = fork();
+  if (pid == 0) {
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    prctl(PR_SET_PDEATHSIG, SIGHUP);  // a session whose host is gone ends
+    setenv("MRV_VPC_SESSION", options_.session.c_str(), 1);
+    setenv("MRV_VPC_PSP", psp_text, 1);
+    if (options_.headless)
+      setenv("MRV_VPC_ECHO", "1", 1);
+    else
+      unsetenv("MRV_VPC_ECHO");
+    if (first) {
+      for (const auto& [name, value] : options_.program_variables) setenv(name.c_str(), value.c_str(), 1);
+    }
+    int null_fd = open("/dev/null", O_RDWR);
+    dup2(null_fd, 0);
+    if (!options_.headless) {
+      dup2(null_fd, 1);
+      dup2(null_fd, 2);
+    }
+    atomic_word(slot.pid).store(static_cast<std::uint32_t>(getpid()));
+    execl(host_path.c_str(), host_path.c_str(), static_cast<char*>(nullptr));
+    int error = errno;
+    ssize_t ignored = write(pipe_fds[1], &error, sizeof error);
+    (void)ignored;
+    _exit(127);
+  }
+  close(pipe_fds[1]);
+  int error = 0;
+  ssize_t n = -1;
+  if (pid > 0) {
+    do n = read(pipe_fds[0], &error, sizeof error);
+    while (n < 0 && errno == EINTR);
+  }
+  close(pipe_fds[0]);
+  if (pid < 0 || n == static_cast<ssize_t>(sizeof error)) {
+    if (pid > 0) waitpid(pid, nullptr, 0);
+    slot.spawn_error = pid < 0 ? 8 : (error == ENOENT ? 2 : 5);
+    release_program(*machine_, slot.psp);
+    if (first) {
+      first_ended_ = true;
+      set_slot_state(slot, SlotState::kFree);
+    } else {
+      set_slot_state(slot, SlotState::kEnded);
+    }
+    return;
+  }
+  children_[pid] = slot.psp;
+  set_slot_state(slot, SlotState::kRunning);
+}
+
+void ConsoleHost::reap() {
+  int status = 0;
+  pid_t pid;
+  while ((pid = waitpid(-1, &status, WNOHANG)) > 0) {
+    auto it = children_.find(pid);
+    if (it == children_.end()) continue;
+    std::uint16_t psp = it->second;
+    children_.erase(it);
+    release_program(*machine_, psp);
+    ProcessSlot* slot = find_slot(*machine_, psp);
+    if (!slot) continue;
+    std::uint16_t gone = psp;
+    atomic_word(machine_->dos().foreground_psp).compare_exchange_strong(gone, slot->parent_psp);
+    if (psp == first_psp_) {
+      first_ended_ = true;
+      exit_code_ = exit_code_of(status);
+      set_slot_state(*slot, SlotState::kFree);
+    } else if (slot_state(*slot) == SlotState::kResident || !parent_waits(*machine_, *slot)) {
+      set_slot_state(*slot, SlotState::kFree);
+    } else {
+      slot->return_word = return_word_of(status);
+      set_slot_state(*slot, SlotState::kEnded);
+    }
+  }
+  // Ended programs whose parent went before collecting them.
+  for (ProcessSlot& s : machine_->control().slots) {
+    if (slot_state(s) == SlotState::kEnded && !parent_waits(*machine_, s)) set_slot_state(s, SlotState::kFree);
+  }
+}
+
+void ConsoleHost::serve_requests() {
+  ControlArea& c = machine_->control();
+  std::vector<ProcessSlot*> to_start;
+  {
+    SharedLock lock(c.kernel_lock);
+    for (ProcessSlot& s : c.slots) {
+      if (slot_state(s) == SlotState::kStarting && atomic_word(s.pid).load() == 0 && s.host_path[0] != 0) {
+        to_start.push_back(&s);
+      }
+    }
+  }
+  for (ProcessSlot* s : to_start) spawn(*s, false);
+  std::vector<InjectedKey> keys;
+  {
+    SharedLock lock(c.inject_lock);
+    std::uint32_t n = std::min<std::uint32_t>(c.inject_count, kInjectedKeys);
+    keys.assign(c.injected, c.injected + n);
+    c.inject_count = 0;
+  }
+  for (const InjectedKey& k : keys) {
+    KeyStroke stroke = make_stroke(k.scan, k.extended != 0, k.shift_mask);
+    if (k.has_word) stroke.word = k.key_word;
+    queue_key(stroke);
+  }
+  std::uint32_t seq = atomic_word(c.clock_request_sequence).load(std::memory_order_acquire);
+  if (seq != clock_request_seen_) {
+    clock_request_seen_ = seq;
+    auto now = Clock::now();
+    switch (static_cast<ClockRequest>(c.clock_request.get())) {
+      case ClockRequest::kSetTime: clock_->set_ticks(now, c.clock_request_value); break;
+      case ClockRequest::kSpeed: clock_->set_speed(now, c.clock_request_value); break;
+      case ClockRequest::kSetDate: clock_->set_day(static_cast<std::uint16_t>(c.clock_request_value.get())); break;
+      case ClockRequest::kNone: break;
+    }
+    c.clock_speed_milli = clock_->speed();
+    clock_->update(*machine_, now);
+    atomic_word(c.clock_request_done).store(seq, std::memory_order_release);
+  }
+}
+
+// Keys wait in the host while the ring is full, so a paste or a burst of injected keys is not cut short.
+void ConsoleHost::queue_key(const KeyStroke& key) {
+  if (pending_keys_.size() < kPendingKeysLimit) pending_keys_.push_back(key);
+  feed_keys();
+}
+
+void ConsoleHost::feed_keys() {
+  while (!pending_keys_.empty() && ring_count(*machine_) < kRingCapacity) {
+    KeyStroke key = pending_keys_.front();
+    pending_keys_.pop_front();
+    deliver_key(key);
+  }
+}
+
+// A key goes to the keyboard interrupt as the keyboard sends it (E0 prefix, make code, then the release),
+// with the shift bits held in the BIOS flags meanwhile; the BIOS handler at the end of the chain stores it.
+void ConsoleHost::deliver_key(const KeyStroke& key) {
+  if (key.word == 0) return;
+  if (key.scan == 0) {
+    push_key(*machine_, key.word);
+    return;
+  }
+  BiosDataArea& b = machine_->bda();
+  ControlArea& c = machine_->control();
+  std::uint8_t locks = b.kbd_flags & 0xF0;
+  b.kbd_flags = static_cast<std::uint8_t>(locks | key.shift_mask);
+  c.keyboard_word = key.word;
+  auto send = [&](std::uint8_t data) {
+    c.keyboard_data = data;
+    Registers r{};
+    raise_interrupt(*machine_, 0x09, r, nullptr);
+  };
+  if (key.extended) send(0xE0);
+  send(key.scan);
+  if (key.extended) send(0xE0);
+  send(static_cast<std::uint8_t>(key.scan | 0x80));
+  c.keyboard_word = 0;
+  b.kbd_flags = locks;
+}
+
+void ConsoleHost::read_terminal() {
+  char buf[256];
+  ssize_t n = read(0, buf, sizeof buf);
+  if (n == 0) {
+    stop_ = true;  // the terminal went away
+    return;
+  }
+  if (n < 0) return;
+  for (const KeyStroke& k : decoder_.feed(std::string_view(buf, static_cast<std::size_t>(n)), monotonic_millis())) {
+    queue_key(k);
+  }
+}
+
+void ConsoleHost::tick() {
+  clock_->update(*machine_, Clock::now());
+  for (std::uint8_t vector : {std::uint8_t{0x08}, std::uint8_t{0x1C}}) {
+    if (machine_->vector(vector).segment != kBiosSegment) {
+      Registers r{};
+      raise_interrupt(*machine_, vector, r, nullptr);
+    }
+  }
+}
+
+void ConsoleHost::render() {
+  if (!terminal_) return;
+  std::string out = renderer_.render(take_snapshot(*machine_));
+  if (!out.empty()) terminal_->write_all(out);
+}
+
+void ConsoleHost::loop() {
+  while (!stop_ && !first_ended_) {
+    auto now = Clock::now();
+    auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next_tick_ - now);
+    if (terminal_) wait = std::min(wait, std::chrono::milliseconds(kFramePeriod));
+    if (!pending_keys_.empty()) wait = std::min(wait, std::chrono::milliseconds(kFeedPeriod));
+    if (auto deadline = decoder_.deadline()) {
+      wait = std::min(wait, std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - monotonic_millis()));
+    }
+    pollfd fds[2] = {{signal_fd_, POLLIN, 0}, {0, POLLIN, 0}};
+    int count = terminal_ ? 2 : 1;
+    poll(fds, static_cast<nfds_t>(count), static_cast<int>(std::max<long>(0, wait.count())));
+    if (fds[0].revents & POLLIN) {
+      signalfd_siginfo info{};
+      while (read(signal_fd_, &info, sizeof info) == sizeof info) {
+        switch (info.ssi_signo) {
+          case SIGCHLD: reap(); break;
+          case SIGUSR1: serve_requests(); break;
+          case SIGWINCH:
+            if (terminal_) {
+              auto [columns, rows] = terminal_->size();
+              renderer_.set_terminal_size(columns, rows);
+            }
+            break;
+          case SIGPIPE: break;
+          default: stop_ = true; break;
+        }
+      }
+    }
+    if (count == 2 && (fds[1].revents & (POLLIN | POLLHUP))) read_terminal();
+    for (const KeyStroke& k : decoder_.expire(monotonic_millis())) queue_key(k);
+    feed_keys();
+    if (Clock::now() >= next_tick_) {
+      tick();
+      next_tick_ += kTickPeriod;
+      if (next_tick_ < Clock::now()) next_tick_ = Clock::now() + kTickPeriod;
+    }
+    render();
+  }
+}
+
+void ConsoleHost::shut_down() {
+  if (machine_) {
+    for (auto& [pid, psp] : children_) {
+      kill(pid, SIGCONT);
+      kill(pid, SIGTERM);
+    }
+    auto give_up = Clock::now() + std::chrono::seconds(1);
+    while (!children_.empty() && Clock::now() < give_up) {
+      int status;
+      pid_t pid = waitpid(-1, &status, WNOHANG);
+      if (pid > 0)
+        children_.erase(pid);
+      else
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    for (auto& [pid, psp] : children_) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    children_.clear();
+    Machine::remove(options_.session);
+  }
+  if (terminal_) terminal_->restore();
+}
+
+}  // namespace mrv::vpc

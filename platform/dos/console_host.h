@@ -1,0 +1,75 @@
+// The console host of a session: creates the virtual PC, starts the first program and every program the
+// session's programs run (so it reaps them all and tidies after one that dies), owns the terminal (or runs
+// headless), turns terminal input into keys through the keyboard interrupt chain, renders video memory, keeps
+// the clock, and serves the control tool's requests. The session ends when its first program has ended.
+#pragma once
+
+#include <chrono>
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/dos/bios_clock.h"
+#include "platform/dos/key_decoder.h"
+#include "platform/dos/key_table.h"
+#include "platform/dos/machine.h"
+#include "platform/dos/screen_renderer.h"
+#include "platform/dos/terminal.h"
+
+namespace mrv::vpc {
+
+struct HostOptions {
+  std::string session;    // "" = a name of its own
+  bool headless = false;  // no terminal: the programs' console output goes to standard output
+  std::vector<std::pair<char, std::string>> drives;  // letter and host directory
+  std::vector<std::string> environment;              // the DOS environment of the first program
+  std::string program_host_path;                     // the first program
+  std::string program_dos_path;                      // its DOS name, "C:\NAME.EXE"
+  std::string program_tail;
+  std::vector<std::pair<std::string, std::string>> program_variables;  // Linux environment added for it
+};
+
+class ConsoleHost {
+ public:
+  explicit ConsoleHost(HostOptions options);
+  ~ConsoleHost();
+  // Runs the session to its end; the first program's exit code (128 + signal when a signal ended it), or 1
+  // when the session could not start.
+  int run();
+
+ private:
+  bool start();
+  void loop();
+  void shut_down();
+  void spawn(ProcessSlot& slot, bool first);
+  void reap();
+  void serve_requests();
+  void queue_key(const KeyStroke& key);
+  void feed_keys();
+  void deliver_key(const KeyStroke& key);
+  void read_terminal();
+  void tick();
+  void render();
+
+  HostOptions options_;
+  std::optional<Machine> machine_;
+  std::optional<VirtualClock> clock_;
+  std::unique_ptr<RawTerminal> terminal_;
+  ScreenRenderer renderer_;
+  KeyDecoder decoder_;
+  std::deque<KeyStroke> pending_keys_;  // typed faster than the programs read
+  int signal_fd_ = -1;
+  std::map<int, std::uint16_t> children_;  // Linux pid -> PSP
+  std::uint16_t first_psp_ = 0;
+  bool first_ended_ = false;
+  int exit_code_ = 1;
+  bool stop_ = false;
+  std::uint32_t clock_request_seen_ = 0;
+  std::chrono::steady_clock::time_point next_tick_{};
+};
+
+}  // namespace mrv::vpc

@@ -1,0 +1,222 @@
+#include "platform/dos/interrupts.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+
+#include "platform/dos/bios_video.h"
+#include "platform/dos/key_table.h"
+#include "platform/dos/keyboard_ring.h"
+#include "platform/dos/ports.h"
+#include "platform/dos/process_table.h"
+
+namespace mrv::vpc {
+namespace {
+
+constexpr auto kHandlerPatience = std::chrono::seconds(2);
+constexpr auto kLockPatience = std::chrono::milliseconds(200);
+
+// Runs the handler `target` of the program in `slot` there and waits for its answer; false when the program
+// died, was held, or did not answer in time.
+bool call_remote(ProcessSlot& slot, std::uint8_t vector, FarPtr target, InterruptFrame& frame) {
+  // Another raiser may have been stopped (held for a pop-up) while it waited on this program.
+  SharedLock lock(slot.irq_lock, kLockPatience);
+  if (!lock.owns()) return false;
+  slot.irq_vector = vector;
+  slot.irq_handler = target.offset;
+  slot.irq_registers = frame.registers;
+  std::uint32_t request = atomic_word(slot.irq_request).load() + 1;
+  atomic_word(slot.irq_request).store(request, std::memory_order_release);
+  futex_wake_all(slot.irq_request);
+  auto give_up = std::chrono::steady_clock::now() + kHandlerPatience;
+  for (;;) {
+    std::uint32_t reply = atomic_word(slot.irq_reply).load(std::memory_order_acquire);
+    if (reply == request) break;
+    if (!task_alive(atomic_word(slot.pid).load()) || (atomic_word(slot.flags).load() & kSlotHeld) ||
+        std::chrono::steady_clock::now() > give_up) {
+      return false;
+    }
+    futex_wait(slot.irq_reply, reply, std::chrono::milliseconds(20));
+  }
+  frame.registers = slot.irq_registers;
+  frame.chained = slot.irq_chain != 0;
+  frame.next = slot.irq_next;
+  return true;
+}
+
+}  // namespace
+
+void run_builtin_handler(Machine& machine, std::uint8_t vector, Registers& registers) {
+  switch (vector) {
+    case 0x09: {
+      ControlArea& c = machine.control();
+      std::uint8_t data = c.keyboard_data;
+      if (data != 0 && data < 0x80 && !is_modifier_key(data) && c.keyboard_word != 0)
+        push_key(machine, c.keyboard_word);
+      break;
+    }
+    case 0x10: video_bios(machine, registers); break;
+    case 0x16: keyboard_bios(machine, registers); break;
+    case 0x1A: clock_bios(machine, registers); break;
+    default: break;
+  }
+}
+
+void keyboard_bios(Machine& machine, Registers& r) {
+  constexpr std::uint16_t kZeroFlag = 0x0040;
+  auto ah = static_cast<std::uint8_t>(r.ax >> 8);
+  bool enhanced = ah >= 0x10;
+  switch (ah) {
+    case 0x00:
+    case 0x10: r.ax = bios_read_key(machine, enhanced); break;
+    case 0x01:
+    case 0x11:
+      if (auto k = bios_peek_key(machine, enhanced)) {
+        r.ax = *k;
+        r.flags &= static_cast<std::uint16_t>(~kZeroFlag);
+      } else {
+        r.flags |= kZeroFlag;
+      }
+      break;
+    case 0x02:
+    case 0x12:
+      r.ax = static_cast<std::uint16_t>((ah == 0x12 ? machine.bda().kbd_flags2 << 8 : r.ax & 0xFF00) |
+                                        machine.bda().kbd_flags);
+      break;
+    case 0x05: r.ax = bios_store_key(machine, r.cx) ? 0 : 1; break;
+    default: break;
+  }
+}
+
+void clock_bios(Machine& machine, Registers& r) {
+  if ((r.ax >> 8) != 0x00) return;  // the host keeps the time; programs read it
+  std::uint32_t ticks = atomic_word(machine.bda().tick_count).load(std::memory_order_acquire);
+  r.cx = static_cast<std::uint16_t>(ticks >> 16);
+  r.dx = static_cast<std::uint16_t>(ticks);
+  r.ax = atomic_byte(machine.bda().midnight_flag).exchange(0);
+}
+
+InterruptServer::InterruptServer(Machine& machine, ProcessSlot& slot, std::uint16_t psp)
+    : machine_(machine), slot_(slot), psp_(psp) {}
+
+InterruptServer::~InterruptServer() {
+  stop_ = true;
+  if (thread_.joinable()) {
+    futex_wake_all(slot_.irq_request);
+    thread_.join();
+  }
+}
+
+FarPtr InterruptServer::add_handler(InterruptHandler handler) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  handlers_.push_back(std::move(handler));
+  if (!thread_.joinable()) thread_ = std::thread([this] { serve(); });
+  return FarPtr{static_cast<std::uint16_t>(handlers_.size()), psp_};
+}
+
+bool InterruptServer::run_local(FarPtr pointer, InterruptFrame& frame) {
+  InterruptHandler handler;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (pointer.segment != psp_ || pointer.offset == 0 || pointer.offset > handlers_.size()) return false;
+    handler = handlers_[pointer.offset - 1];
+  }
+  handler(frame);
+  return true;
+}
+
+void InterruptServer::serve() {
+  std::uint32_t served = atomic_word(slot_.irq_reply).load();
+  while (!stop_) {
+    std::uint32_t request = atomic_word(slot_.irq_request).load(std::memory_order_acquire);
+    if (request == served) {
+      futex_wait(slot_.irq_request, request, std::chrono::milliseconds(200));
+      continue;
+    }
+    InterruptFrame frame;
+    frame.vector = slot_.irq_vector;
+    frame.registers = slot_.irq_registers;
+    FarPtr target{slot_.irq_handler, psp_};
+    if (!run_local(target, frame)) frame.chain_to(replaced_vector(machine_, frame.vector, target));
+    slot_.irq_registers = frame.registers;
+    slot_.irq_chain = frame.chained ? 1 : 0;
+    slot_.irq_next = frame.next;
+    served = request;
+    atomic_word(slot_.irq_reply).store(request, std::memory_order_release);
+    futex_wake_all(slot_.irq_reply);
+    if (frame.continuation) std::thread(std::move(frame.continuation)).detach();
+    if (end_after_reply_) {
+      std::fflush(nullptr);
+      _exit(0);
+    }
+  }
+}
+
+void raise_interrupt(Machine& machine, std::uint8_t vector, Registers& registers, InterruptServer* local) {
+  FarPtr target;
+  {
+    SharedLock lock(machine.control().kernel_lock);
+    target = machine.vector(vector);
+  }
+  for (int hops = 0; hops < 64; ++hops) {
+    if (target.segment == kBiosSegment) {
+      run_builtin_handler(machine, vector, registers);
+      return;
+    }
+    InterruptFrame frame;
+    frame.vector = vector;
+    frame.registers = registers;
+    bool ran = local && local->run_local(target, frame);
+    if (ran) {
+      if (frame.continuation) std::thread(std::move(frame.continuation)).detach();
+    } else if (ProcessSlot* slot = find_live_slot(machine, target.segment)) {
+      ran = call_remote(*slot, vector, target, frame);
+    }
+    if (!ran) {
+      SharedLock lock(machine.control().kernel_lock);
+      target = replaced_vector(machine, vector, target);
+      continue;
+    }
+    registers = frame.registers;
+    if (!frame.chained) return;
+    target = frame.next;
+  }
+}
+
+FarPtr replaced_vector(Machine& machine, std::uint8_t vector, FarPtr handler) {
+  for (const HookRecord& r : machine.control().hooks) {
+    if (r.in_use && r.vector == vector && r.handler == handler) return r.previous;
+  }
+  return bios_handler(vector);
+}
+
+void set_shared_vector(Machine& machine, std::uint8_t vector, FarPtr pointer, std::uint16_t owner_psp) {
+  FarPtr old = machine.vector(vector);
+  machine.vector(vector) = pointer;
+  if (old == pointer) return;
+  bool own = pointer.segment == owner_psp;
+  for (HookRecord& r : machine.control().hooks) {
+    if (r.in_use && !own && r.owner_psp == owner_psp && r.vector == vector && r.handler == old) r.in_use = 0;
+  }
+  if (!own) return;
+  for (HookRecord& r : machine.control().hooks) {
+    if (!r.in_use) {
+      r = HookRecord{1, vector, owner_psp, pointer, old};
+      return;
+    }
+  }
+}
+
+void unhook_program(Machine& machine, std::uint16_t psp) {
+  for (HookRecord& gone : machine.control().hooks) {
+    if (!gone.in_use || gone.owner_psp != psp) continue;
+    if (machine.vector(gone.vector) == gone.handler) machine.vector(gone.vector) = gone.previous;
+    for (HookRecord& r : machine.control().hooks) {
+      if (r.in_use && &r != &gone && r.vector == gone.vector && r.previous == gone.handler) r.previous = gone.previous;
+    }
+    gone.in_use = 0;
+  }
+}
+
+}  // namespace mrv::vpc

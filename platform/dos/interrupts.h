@@ -1,0 +1,83 @@
+// Interrupts between the processes of a session. The vector table lies in shared memory; a vector that points
+// at F000:n is the built-in BIOS handler n, one that points at PSP:n is handler n of the program with that PSP.
+// Raising an interrupt walks the chain: a program's handler runs in that program (its interrupt thread), and
+// either finishes the interrupt or passes it to the vector it replaced. A program that died or is held
+// stopped is stepped over by the hook record kept when it set the vector.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/dos/machine.h"
+
+namespace mrv::vpc {
+
+struct InterruptFrame {
+  std::uint8_t vector = 0;
+  Registers registers{};
+
+  // Passes the interrupt on to `next` (normally the vector the handler replaced).
+  void chain_to(FarPtr next) {
+    chained = true;
+    this->next = next;
+  }
+  // Work to go on with once the interrupt has been answered, as a handler that sends end-of-interrupt,
+  // enables interrupts and runs a pop-up does; it runs in a thread of its own.
+  void continue_after_end_of_interrupt(std::function<void()> rest) { continuation = std::move(rest); }
+
+  bool chained = false;
+  FarPtr next{};
+  std::function<void()> continuation;
+};
+
+using InterruptHandler = std::function<void(InterruptFrame&)>;
+
+// The built-in handlers of the BIOS, run by whoever raises the interrupt: 09h stores the key being
+// delivered, 10h video, 16h keyboard, 1Ah the tick count; every other vector returns at once.
+void run_builtin_handler(Machine& machine, std::uint8_t vector, Registers& registers);
+void keyboard_bios(Machine& machine, Registers& registers);
+// AH 00h: CX:DX ticks, AL the midnight flag, which the read clears.
+void clock_bios(Machine& machine, Registers& registers);
+
+// Runs one process's handlers for interrupts raised elsewhere.
+class InterruptServer {
+ public:
+  InterruptServer(Machine& machine, ProcessSlot& slot, std::uint16_t psp);
+  ~InterruptServer();
+
+  FarPtr add_handler(InterruptHandler handler);
+  // Runs the handler that `pointer` names, when it is one of this process; false otherwise.
+  bool run_local(FarPtr pointer, InterruptFrame& frame);
+  // The process ends once the interrupt being served has been answered.
+  void end_process_after_reply() { end_after_reply_ = true; }
+
+ private:
+  void serve();
+
+  Machine& machine_;
+  ProcessSlot& slot_;
+  std::uint16_t psp_;
+  std::mutex mutex_;
+  std::vector<InterruptHandler> handlers_;
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> end_after_reply_{false};
+  std::thread thread_;
+};
+
+// Raises `vector` with the registers given; they hold the handlers' results afterwards. `local` serves
+// handlers of the raising process itself (nullptr for the host).
+void raise_interrupt(Machine& machine, std::uint8_t vector, Registers& registers, InterruptServer* local);
+
+// The vector a hooked handler replaced, from its hook record; the BIOS handler when there is no record.
+FarPtr replaced_vector(Machine& machine, std::uint8_t vector, FarPtr handler);
+// Sets a shared vector, keeping a hook record when it points at a handler of `owner_psp`. Kernel lock held.
+void set_shared_vector(Machine& machine, std::uint8_t vector, FarPtr pointer, std::uint16_t owner_psp);
+// Unlinks every handler of a program that has gone: vectors and records that named it take what it
+// replaced. Kernel lock held.
+void unhook_program(Machine& machine, std::uint16_t psp);
+
+}  // namespace mrv::vpc

@@ -1,0 +1,401 @@
+// The kernel services across processes: a headless host runs in a child process, the test takes a slot of
+// its own in the session and runs the probe program (programs/vpcprobe.cc) and the resident test program.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "platform/dos/console_host.h"
+#include "platform/dos/kernel.h"
+#include "platform/dos/keyboard_ring.h"
+#include "platform/dos/memory_chain.h"
+#include "platform/dos/process_table.h"
+
+namespace mrv::vpc {
+namespace {
+
+using namespace std::chrono_literals;
+
+template <typename Predicate>
+bool eventually(Predicate p, std::chrono::milliseconds limit = 5000ms) {
+  auto give_up = std::chrono::steady_clock::now() + limit;
+  while (!p()) {
+    if (std::chrono::steady_clock::now() > give_up) return false;
+    std::this_thread::sleep_for(2ms);
+  }
+  return true;
+}
+
+class KernelSessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static int counter = 0;
+    session_ = "kt" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+    dir_ = std::filesystem::temp_directory_path() / session_;
+    std::filesystem::create_directories(dir_);
+    host_ = fork();
+    if (host_ == 0) {
+      HostOptions o;
+      o.session = session_;
+      o.headless = true;
+      o.drives = {{'C', dir_.string()}, {'T', MRV_VPC_PROGRAM_DIR}};
+      o.environment = {"PATH=T:\\"};
+      o.program_host_path = std::string(MRV_VPC_PROGRAM_DIR) + "/vpcprobe";
+      o.program_dos_path = "T:\\VPCPROBE.EXE";
+      o.program_tail = " HANG";
+      ConsoleHost host(std::move(o));
+      _exit(host.run());
+    }
+    ASSERT_TRUE(eventually([&] {
+      auto m = Machine::attach(session_);
+      if (!m || m->control().host_pid == 0) return false;
+      // The first program runs and has given back the memory DOS handed it.
+      return largest_free_block(*m).value > 0x8000;
+    }));
+    kernel_ = Kernel::start_detached(*Machine::attach(session_), "C:\\TEST.EXE");
+    ASSERT_TRUE(kernel_);
+    kernel_->resize_memory(kernel_->psp(), 0x40);
+  }
+
+  void TearDown() override {
+    kernel_.reset();
+    kill(host_, SIGTERM);
+    int status = 0;
+    waitpid(host_, &status, 0);
+    std::filesystem::remove_all(dir_);
+    EXPECT_FALSE(Machine::attach(session_)) << "the host removes its session";
+  }
+
+  Machine& machine() { return kernel_->machine(); }
+
+  // The blocks the chain gives a PSP.
+  std::vector<ChainBlock> blocks_of(std::uint16_t psp) {
+    std::vector<ChainBlock> out;
+    walk_chain(machine(), [&](const ChainBlock& b) {
+      if (b.owner == psp) out.push_back(b);
+    });
+    return out;
+  }
+
+  ProcessSlot* child_slot() {
+    for (ProcessSlot& s : machine().control().slots) {
+      if (slot_state(s) == SlotState::kRunning && s.parent_psp == kernel_->psp() && s.pid != 0) return &s;
+    }
+    return nullptr;
+  }
+
+  std::string transcript() {
+    ControlArea& c = machine().control();
+    return std::string(reinterpret_cast<const char*>(c.transcript),
+                       std::min<std::size_t>(c.transcript_written, kTranscriptBytes));
+  }
+
+  std::string session_;
+  std::filesystem::path dir_;
+  pid_t host_ = -1;
+  std::unique_ptr<Kernel> kernel_;
+};
+
+TEST_F(KernelSessionTest, ExecReturnsExitCodesAndFreesTheChildsMemory) {
+  std::uint16_t largest = largest_free_block(machine()).value;
+  for (int code : {0, 5, 255}) {
+    DosResult r = kernel_->exec("T:\\VPCPROBE.EXE", " EXIT " + std::to_string(code));
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.value, static_cast<std::uint32_t>(code));
+    EXPECT_EQ(kernel_->child_return_word(), code);
+  }
+  EXPECT_EQ(largest_free_block(machine()).value, largest);
+}
+
+TEST_F(KernelSessionTest, ProgramNamesWithoutExtensionOrDirectoryAreFound) {
+  ASSERT_TRUE(kernel_->change_directory("T:\\").ok());
+  kernel_->set_current_drive(19);
+  DosResult r = kernel_->exec("vpcprobe", " EXIT 3");
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_EQ(r.value, 3u);
+}
+
+TEST_F(KernelSessionTest, MissingProgramIsError2AndAnUnknownDriveError3) {
+  EXPECT_EQ(kernel_->exec("T:\\NOSUCH.EXE", "").error, 2);
+  EXPECT_EQ(kernel_->exec("Q:\\VPCPROBE.EXE", "").error, 3);
+  EXPECT_EQ(kernel_->exec("T:\\NODIR\\VPCPROBE.EXE", "").error, 3);
+}
+
+TEST_F(KernelSessionTest, ChildKilledBySignalEndsAbnormallyNeverWithCodeZero) {
+  DosResult r;
+  std::thread parent([&] { r = kernel_->exec("T:\\VPCPROBE.EXE", " HANG"); });
+  ProcessSlot* child = nullptr;
+  EXPECT_TRUE(eventually([&] { return (child = child_slot()) != nullptr; }));
+  if (child) kill(static_cast<pid_t>(child->pid.get()), SIGKILL);
+  parent.join();
+  ASSERT_TRUE(r.ok());
+  EXPECT_EQ(r.value >> 8, kEndedAbnormally);
+  EXPECT_EQ(r.value & 0xFF, 0x80u | SIGKILL);
+}
+
+TEST_F(KernelSessionTest, StayResidentReturnsToTheParentAndKeepsTheShrunkBlock) {
+  DosResult r = kernel_->exec("T:\\VPCPROBE.EXE", " TSR");
+  ASSERT_TRUE(r.ok());
+  EXPECT_EQ(r.value, (kEndedResident << 8) | 7u);
+  ProcessSlot* resident = nullptr;
+  for (ProcessSlot& s : machine().control().slots) {
+    if (slot_state(s) == SlotState::kResident) resident = &s;
+  }
+  ASSERT_NE(resident, nullptr);
+  std::uint16_t psp = resident->psp;
+  bool kept = false;
+  for (const ChainBlock& b : blocks_of(psp)) kept = kept || (b.mcb + 1 == psp && b.size == 0x20);
+  EXPECT_TRUE(kept);
+  // The resident goes on as its own process; when it dies the host tidies after it.
+  kill(static_cast<pid_t>(resident->pid.get()), SIGKILL);
+  EXPECT_TRUE(eventually([&] { return blocks_of(psp).empty() && find_slot(machine(), psp) == nullptr; }));
+}
+
+TEST_F(KernelSessionTest, ResidentIsFoundBySignatureAndARemovalRequestFreesItsBlocks) {
+  DosResult first = kernel_->exec("T:\\VPCTSR.EXE", "");
+  ASSERT_TRUE(first.ok());
+  EXPECT_EQ(first.value, kEndedResident << 8);
+  EXPECT_EQ(kernel_->exec("T:\\VPCTSR.EXE", "").value, 1u);
+  EXPECT_NE(transcript().find("VPCTSR is resident at "), std::string::npos);
+  EXPECT_EQ(kernel_->exec("T:\\VPCTSR.EXE", " /U").value, 0u);
+  EXPECT_NE(transcript().find("VPCTSR removed"), std::string::npos);
+  EXPECT_TRUE(eventually([&] {
+    for (ProcessSlot& s : machine().control().slots) {
+      if (slot_state(s) == SlotState::kResident) return false;
+    }
+    return true;
+  }));
+  EXPECT_EQ(machine().vector(0x2F), bios_handler(0x2F));
+}
+
+TEST_F(KernelSessionTest, EnvironmentEndsWithTheProgramsDosPath) {
+  ASSERT_TRUE(kernel_->exec("T:\\VPCPROBE", " PATH").ok());
+  EXPECT_NE(transcript().find("path=T:\\VPCPROBE.EXE\r\n"), std::string::npos);
+}
+
+TEST_F(KernelSessionTest, TwoProgramsOpeningOneFileGetTheShareRefusalOfDosfs) {
+  DosResult created = kernel_->create_file("C:\\SHARED.DAT", 0);
+  ASSERT_TRUE(created.ok());
+  kernel_->close_file(static_cast<std::uint16_t>(created.value));
+  DosResult held = kernel_->open_file("C:\\SHARED.DAT", dosfs::kReadWrite | dosfs::kDenyWrite);
+  ASSERT_TRUE(held.ok());
+  EXPECT_EQ(kernel_->exec("T:\\VPCPROBE.EXE", " OPEN C:\\SHARED.DAT 02").value, 5u);
+  EXPECT_EQ(kernel_->exec("T:\\VPCPROBE.EXE", " OPEN C:\\SHARED.DAT 40").value, 0u);
+  kernel_->close_file(static_cast<std::uint16_t>(held.value));
+  EXPECT_EQ(kernel_->exec("T:\\VPCPROBE.EXE", " OPEN C:\\SHARED.DAT 12").value, 0u);
+}
+
+TEST_F(KernelSessionTest, KeyboardHookInAnotherProcessSwallowsItsKeyAndPassesTheRest) {
+  std::atomic<int> caught{0};
+  FarPtr previous = kernel_->get_vector(9);
+  FarPtr hook = kernel_->add_interrupt_handler([&](InterruptFrame& f) {
+    std::uint8_t data = machine().control().keyboard_data;
+    if ((data & 0x7F) == 0x58 && (machine().bda().kbd_flags & kCtrl)) {
+      if (data == 0x58) ++caught;
+      return;
+    }
+    f.chain_to(previous);
+  });
+  kernel_->set_vector(9, hook);
+  ControlArea& c = machine().control();
+  {
+    SharedLock lock(c.inject_lock);
+    c.injected[0] = InjectedKey{0x58, kCtrl, 0, 0, 0, 0};
+    c.injected[1] = InjectedKey{0x58, 0, 0, 0, 0, 0};
+    c.injected[2] = InjectedKey{0x1E, 0, 0, 0, 0, 0};
+    c.inject_count = 3;
+  }
+  ring_host_doorbell(machine());
+  std::vector<std::uint16_t> keys;
+  EXPECT_TRUE(eventually([&] {
+    while (auto k = take_key(machine())) keys.push_back(*k);
+    return keys.size() >= 2;
+  }));
+  EXPECT_EQ(caught.load(), 1);
+  EXPECT_EQ(keys, (std::vector<std::uint16_t>{0x8600, 0x1E61}));
+  kernel_->set_vector(9, previous);
+}
+
+TEST_F(KernelSessionTest, BurstOfKeysLongerThanTheRingReachesTheProgramWhole) {
+  DosResult r;
+  std::thread parent([&] { r = kernel_->exec("T:\\VPCPROBE.EXE", " KEYS 30"); });
+  ControlArea& c = machine().control();
+  {
+    SharedLock lock(c.inject_lock);
+    for (std::uint8_t i = 0; i < 30; ++i)
+      c.injected[i] = InjectedKey{0x1E, 0, 0, 1, static_cast<std::uint16_t>(0x1E00 + i), 0};
+    c.inject_count = 30;
+  }
+  ring_host_doorbell(machine());
+  parent.join();
+  ASSERT_TRUE(r.ok());
+  std::string expected;
+  for (int i = 0; i < 30; ++i) {
+    char line[16];
+    std::snprintf(line, sizeof line, "key=%04X\r\n", 0x1E00 + i);
+    expected += line;
+  }
+  EXPECT_NE(transcript().find(expected), std::string::npos) << transcript();
+}
+
+TEST_F(KernelSessionTest, FilesDirectoriesAndSearchesGoThroughTheDriveMap) {
+  ASSERT_TRUE(kernel_->make_directory("C:\\F001").ok());
+  ASSERT_TRUE(kernel_->change_directory("C:\\F001").ok());
+  std::string cwd;
+  ASSERT_TRUE(kernel_->get_current_directory(3, cwd).ok());
+  EXPECT_EQ(cwd, "F001");
+  DosResult h = kernel_->create_file("a.001", 0);
+  ASSERT_TRUE(h.ok());
+  const std::uint8_t data[] = {'x', 'y', 'z'};
+  EXPECT_EQ(kernel_->write_file(static_cast<std::uint16_t>(h.value), data).value, 3u);
+  EXPECT_TRUE(kernel_->close_file(static_cast<std::uint16_t>(h.value)).ok());
+  EXPECT_EQ(kernel_->close_file(static_cast<std::uint16_t>(h.value)).error, 6);
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "F001" / "A.001"));
+  DosFindRecord found{};
+  ASSERT_TRUE(kernel_->find_first("C:\\F001\\*.*", 0, found).ok());
+  EXPECT_EQ(field_text(found.name), "A.001");
+  EXPECT_EQ(found.size.get(), 3u);
+  EXPECT_EQ(kernel_->find_next(found).error, 18);
+  EXPECT_EQ(kernel_->find_first("C:\\F001\\*.DAT", 0, found).error, 2);
+  EXPECT_EQ(kernel_->get_attributes("C:\\F001").value, dosfs::kAttrDirectory);
+  EXPECT_EQ(kernel_->change_directory("C:\\NOWHERE").error, 3);
+}
+
+TEST_F(KernelSessionTest, MemoryServicesWorkOnTheSharedChain) {
+  ChainResult a = kernel_->allocate_memory(0x100);
+  ASSERT_TRUE(a.ok());
+  ChainResult too_big = kernel_->allocate_memory(0xFFFF);
+  EXPECT_EQ(too_big.error, kErrorNoMemory);
+  EXPECT_GT(too_big.value, 0x1000);
+  EXPECT_TRUE(kernel_->resize_memory(a.value, 0x80).ok());
+  EXPECT_TRUE(kernel_->free_memory(a.value).ok());
+  EXPECT_EQ(kernel_->free_memory(a.value + 1).error, kErrorInvalidBlock);
+  EXPECT_EQ(kernel_->dos_version() & 0xFF, 5);
+}
+
+TEST_F(KernelSessionTest, PopUpHoldsTheForegroundProgramStoppedAndGivesItBack) {
+  DosResult r;
+  std::thread parent([&] { r = kernel_->exec("T:\\VPCPROBE.EXE", " HANG"); });
+  ProcessSlot* child = nullptr;
+  ASSERT_TRUE(eventually([&] { return (child = child_slot()) != nullptr; }));
+  auto pid = static_cast<pid_t>(child->pid.get());
+  auto state_of = [&] {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    return text.substr(text.rfind(')') + 2, 1);
+  };
+  EXPECT_TRUE(eventually([&] { return machine().dos().foreground_psp == child->psp; }));
+  ASSERT_TRUE(kernel_->hold_foreground());
+  EXPECT_EQ(state_of(), "T");
+  EXPECT_TRUE(child->flags & kSlotHeld);
+  EXPECT_EQ(machine().dos().foreground_psp, kernel_->psp());
+  EXPECT_EQ(find_live_slot(machine(), child->psp), nullptr) << "a held program answers no interrupt";
+  kernel_->give_back_foreground();
+  EXPECT_TRUE(eventually([&] { return state_of() != "T"; }));
+  EXPECT_EQ(machine().dos().foreground_psp, child->psp);
+  kill(pid, SIGKILL);
+  parent.join();
+}
+
+TEST_F(KernelSessionTest, RegisterGateAnswersAsDosDoes) {
+  ChainResult block = kernel_->allocate_memory(0x100);
+  ASSERT_TRUE(block.ok());
+  std::uint16_t ds = block.value;
+  auto put = [&](std::uint16_t off, const std::string& text) {
+    std::memcpy(machine().at(ds, off), text.c_str(), text.size() + 1);
+  };
+  auto call = [&](std::uint16_t ax, auto&& set) {
+    Registers r{};
+    r.ax = ax;
+    r.ds = ds;
+    set(r);
+    kernel_->dos_call(r);
+    return r;
+  };
+  auto none = [](Registers&) {};
+  EXPECT_EQ(call(0x3000, none).ax & 0xFF, 5);
+  EXPECT_EQ(call(0xDC00, none).ax & 0xFF, 0) << "no network shell";
+
+  Registers big = call(0x4800, [](Registers& r) { r.bx = 0xFFFF; });
+  EXPECT_TRUE(big.flags & kCarryFlag);
+  EXPECT_EQ(big.ax.get(), kErrorNoMemory);
+  EXPECT_GT(big.bx.get(), 0x1000);
+
+  put(0, "C:\\REG.DAT");
+  Registers created = call(0x3C00, [](Registers& r) {
+    r.dx = 0;
+    r.cx = 0;
+  });
+  ASSERT_FALSE(created.flags & kCarryFlag);
+  std::uint16_t handle = created.ax;
+  put(0x100, "abc");
+  EXPECT_EQ(call(0x4000,
+                 [&](Registers& r) {
+                   r.bx = handle;
+                   r.cx = 3;
+                   r.dx = 0x100;
+                 })
+                .ax.get(),
+            3);
+  EXPECT_EQ(call(0x4200,
+                 [&](Registers& r) {
+                   r.bx = handle;
+                   r.cx = 0;
+                   r.dx = 0;
+                 })
+                .ax.get(),
+            0);
+  EXPECT_EQ(call(0x3F00,
+                 [&](Registers& r) {
+                   r.bx = handle;
+                   r.cx = 10;
+                   r.dx = 0x200;
+                 })
+                .ax.get(),
+            3);
+  EXPECT_EQ(std::memcmp(machine().at(ds, 0x200), "abc", 3), 0);
+  EXPECT_FALSE(call(0x3E00, [&](Registers& r) { r.bx = handle; }).flags & kCarryFlag);
+
+  call(0x1A00, [](Registers& r) { r.dx = 0x300; });
+  put(0x80, "C:\\*.DAT");
+  Registers found = call(0x4E00, [](Registers& r) {
+    r.dx = 0x80;
+    r.cx = 0;
+  });
+  ASSERT_FALSE(found.flags & kCarryFlag);
+  EXPECT_EQ(field_text(machine().record_at<DosFindRecord>(ds, 0x300).name), "REG.DAT");
+  EXPECT_EQ(call(0x4F00, none).ax.get(), dosfs::kNoMoreFiles);
+
+  put(0x80, "C:\\MISSING.DAT");
+  Registers missing = call(0x3D02, [](Registers& r) { r.dx = 0x80; });
+  EXPECT_TRUE(missing.flags & kCarryFlag);
+  EXPECT_EQ(missing.ax.get(), 2);
+
+  // 4B00h with its parameter block: environment, command tail (length, text, CR).
+  put(0x400, "T:\\VPCPROBE.EXE");
+  const std::uint8_t params[14] = {0, 0, 0x00, 0x05, static_cast<std::uint8_t>(ds), static_cast<std::uint8_t>(ds >> 8)};
+  std::memcpy(machine().at(ds, 0x480), params, sizeof params);
+  std::memcpy(machine().at(ds, 0x500), "\x07 EXIT 9\r", 9);
+  Registers ran = call(0x4B00, [&](Registers& r) {
+    r.dx = 0x400;
+    r.es = ds;
+    r.bx = 0x480;
+  });
+  EXPECT_FALSE(ran.flags & kCarryFlag);
+  EXPECT_EQ(call(0x4D00, none).ax.get(), 9);
+
+  ClockDate today = kernel_->get_date();
+  EXPECT_EQ(call(0x2A00, none).cx.get(), today.year);
+  Registers lol = call(0x5200, none);
+  EXPECT_EQ(machine().record_at<le16>(lol.es, static_cast<std::uint16_t>(lol.bx - 2)).get(), kFirstMcbSegment);
+}
+
+}  // namespace
+}  // namespace mrv::vpc

@@ -1,0 +1,97 @@
+// The virtual PC of one terminal session: a POSIX shared-memory object (owner-only) that every DOS program of
+// the session maps, laid out as machine_layout.h says. Also the atomic access, futex waits and the shared lock
+// that the processes of a session coordinate with.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos/machine_layout.h"
+
+namespace mrv::vpc {
+
+class Machine {
+ public:
+  // A new session; fails (nullopt) when the name is taken or invalid (letters, digits, '-' and '_', 1 to 31).
+  static std::optional<Machine> create(std::string_view session);
+  static std::optional<Machine> attach(std::string_view session);
+  // A machine of this process only, for tests.
+  static Machine create_private();
+  static bool valid_session_name(std::string_view session);
+  // The sessions of this user that exist now.
+  static std::vector<std::string> list_sessions();
+  // Removes the session's name; mappings stay valid until they are dropped.
+  static void remove(std::string_view session);
+
+  Machine(Machine&& other) noexcept;
+  Machine& operator=(Machine&& other) noexcept;
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+  ~Machine();
+
+  std::uint8_t* memory() const { return base_; }
+  std::uint8_t* at(std::uint16_t segment, std::uint16_t offset = 0) const {
+    return base_ + linear_address(segment, offset);
+  }
+  template <typename Record>
+  Record& record_at(std::uint16_t segment, std::uint16_t offset = 0) const {
+    static_assert(alignof(Record) == 1);
+    return *reinterpret_cast<Record*>(at(segment, offset));
+  }
+  BiosDataArea& bda() const { return record_at<BiosDataArea>(kBiosDataSegment); }
+  DosArea& dos() const { return record_at<DosArea>(kDosAreaSegment); }
+  ControlArea& control() const { return *reinterpret_cast<ControlArea*>(base_ + kAddressSpaceBytes); }
+  FarPtr& vector(std::uint8_t number) const { return record_at<FarPtr>(0, static_cast<std::uint16_t>(number * 4)); }
+  const std::string& session() const { return session_; }
+
+ private:
+  Machine(std::uint8_t* base, std::string session) : base_(base), session_(std::move(session)) {}
+  std::uint8_t* base_ = nullptr;
+  std::string session_;
+};
+
+// Sets up a fresh machine as the BIOS and the kernel leave it at start: vectors, BIOS data, the DOS area, an
+// empty memory arena, blank colour text screen, the clock at `ticks` on day `day_number`.
+void power_on(Machine& machine, std::uint32_t ticks, std::uint16_t day_number);
+
+inline std::atomic_ref<std::uint32_t> atomic_word(le32& field) {
+  return std::atomic_ref<std::uint32_t>(*reinterpret_cast<std::uint32_t*>(field.bytes));
+}
+inline std::atomic_ref<std::uint16_t> atomic_word(le16& field) {
+  return std::atomic_ref<std::uint16_t>(*reinterpret_cast<std::uint16_t*>(field.bytes));
+}
+inline std::atomic_ref<std::uint8_t> atomic_byte(std::uint8_t& field) { return std::atomic_ref<std::uint8_t>(field); }
+
+// Futex on a shared 32-bit word: waits while it holds `expected`, at most `timeout`; true when woken or changed.
+bool futex_wait(le32& word, std::uint32_t expected, std::chrono::milliseconds timeout);
+void futex_wake_all(le32& word);
+
+// A lock in shared memory holding its owner's thread id; a lock whose owner died is taken over.
+class SharedLock {
+ public:
+  explicit SharedLock(le32& word);
+  // Gives up after `patience` (owns() tells): for a lock whose owner may be held stopped.
+  SharedLock(le32& word, std::chrono::milliseconds patience);
+  ~SharedLock();
+  SharedLock(const SharedLock&) = delete;
+  SharedLock& operator=(const SharedLock&) = delete;
+  bool owns() const { return owns_; }
+
+ private:
+  bool acquire(std::chrono::steady_clock::time_point give_up);
+  le32& word_;
+  bool owns_ = false;
+};
+
+// Whether a process (or thread) id names a live task.
+bool task_alive(std::uint32_t id);
+
+// Tells the session's host that a request is waiting (process slots, injected keys, the clock).
+void ring_host_doorbell(const Machine& machine);
+
+}  // namespace mrv::vpc

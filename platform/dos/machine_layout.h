@@ -1,0 +1,282 @@
+// The virtual PC's shared memory, as every DOS program of a session maps it: the first MiB is laid out like the
+// real-mode address space (vector table, BIOS data area, DOS area, the memory arena up to 640 KiB, text video
+// memory, BIOS segment); behind it lies the control area for what a PC keeps in hardware or in the kernel
+// (CRT controller and port latches, clock, speaker, console transcript, hooked vectors, drives, processes).
+// Every record has alignment 1; words that processes race on sit at 4-aligned offsets and are only touched
+// through atomic access (machine.h).
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/common/le.h"
+
+namespace mrv::vpc {
+
+static_assert(std::endian::native == std::endian::little, "shared records are used in place");
+
+using le64 = LittleEndian<std::uint64_t>;
+
+constexpr std::uint32_t kAddressSpaceBytes = 0x100000;
+constexpr std::uint16_t kBiosDataSegment = 0x0040;
+constexpr std::uint16_t kDosAreaSegment = 0x0060;
+constexpr std::uint16_t kFirstMcbSegment = 0x0200;
+constexpr std::uint16_t kArenaEndSegment = 0xA000;  // 640 KiB
+constexpr std::uint16_t kMonoVideoSegment = 0xB000;
+constexpr std::uint16_t kColourVideoSegment = 0xB800;
+constexpr std::uint16_t kBiosSegment = 0xF000;  // the built-in handlers: F000:vector
+constexpr std::uint32_t kPageBytes = 0x1000;    // one 80x25 text page, rounded as the BIOS does
+
+constexpr std::uint32_t linear_address(std::uint16_t segment, std::uint16_t offset) {
+  return (static_cast<std::uint32_t>(segment) << 4) + offset;
+}
+
+struct FarPtr {
+  le16 offset;
+  le16 segment;
+};
+static_assert(sizeof(FarPtr) == 4);
+inline bool operator==(const FarPtr& a, const FarPtr& b) {
+  return a.offset.get() == b.offset.get() && a.segment.get() == b.segment.get();
+}
+constexpr FarPtr bios_handler(std::uint8_t vector) { return FarPtr{vector, kBiosSegment}; }
+
+// Segment 0x40.
+struct BiosDataArea {
+  le16 com_base[4];
+  le16 lpt_base[3];
+  le16 ebda_segment;
+  le16 equipment;
+  std::uint8_t post_flag;
+  le16 memory_kb;
+  std::uint8_t reserved_15[2];
+  std::uint8_t kbd_flags;  // 1 right Shift, 2 left Shift, 4 Ctrl, 8 Alt, 0x10 Scroll, 0x20 Num, 0x40 Caps, 0x80 Ins
+  std::uint8_t kbd_flags2;
+  std::uint8_t alt_keypad;
+  le16 kbd_head;  // offsets in segment 0x40 of the keyboard ring
+  le16 kbd_tail;
+  le16 kbd_buffer[16];
+  std::uint8_t floppy[11];
+  std::uint8_t video_mode;
+  le16 columns;
+  le16 page_bytes;
+  le16 page_offset;
+  le16 cursor_position[8];  // column in the low byte, row in the high byte
+  le16 cursor_shape;        // start line in the high byte, end line in the low byte
+  std::uint8_t active_page;
+  le16 crtc_base;
+  std::uint8_t mode_control;   // the BIOS copy of port 3x8
+  std::uint8_t colour_select;  // the BIOS copy of port 3D9
+  le32 reset_pointer;
+  std::uint8_t last_interrupt;
+  le32 tick_count;  // ticks since midnight, 1573040 a day
+  std::uint8_t midnight_flag;
+  std::uint8_t break_flag;
+  le16 reset_flag;
+  std::uint8_t disk[4];
+  std::uint8_t lpt_timeout[4];
+  std::uint8_t com_timeout[4];
+  le16 kbd_buffer_start;
+  le16 kbd_buffer_end;
+  std::uint8_t rows_minus_one;
+  le16 char_height;
+  std::uint8_t ega_info;
+  std::uint8_t ega_switches;
+  std::uint8_t vga_flags;
+  std::uint8_t vga_dcc_index;
+  std::uint8_t reserved_8b[11];
+  std::uint8_t kbd_flags3;
+  std::uint8_t kbd_leds;
+  std::uint8_t reserved_98[16];
+  FarPtr video_save_table;
+  std::uint8_t reserved_ac[84];
+};
+static_assert(sizeof(BiosDataArea) == 256);
+static_assert(offsetof(BiosDataArea, kbd_flags) == 0x17);
+static_assert(offsetof(BiosDataArea, kbd_head) == 0x1A && offsetof(BiosDataArea, kbd_buffer) == 0x1E);
+static_assert(offsetof(BiosDataArea, video_mode) == 0x49 && offsetof(BiosDataArea, cursor_position) == 0x50);
+static_assert(offsetof(BiosDataArea, cursor_shape) == 0x60 && offsetof(BiosDataArea, crtc_base) == 0x63);
+static_assert(offsetof(BiosDataArea, tick_count) == 0x6C && offsetof(BiosDataArea, midnight_flag) == 0x70);
+static_assert(offsetof(BiosDataArea, kbd_buffer_start) == 0x80 && offsetof(BiosDataArea, rows_minus_one) == 0x84);
+static_assert(offsetof(BiosDataArea, kbd_flags3) == 0x96 && offsetof(BiosDataArea, video_save_table) == 0xA8);
+
+constexpr std::uint32_t kTicksPerDay = 0x1800B0;
+
+// Segment 0x60: the kernel's own data. Function 52h answers 0060:0002, so the first MCB is the word before it.
+constexpr std::size_t kPathBytes = 80;
+struct DosArea {
+  le16 first_mcb_segment;
+  std::uint8_t list_of_lists[30];
+  std::uint8_t version_major;
+  std::uint8_t version_minor;
+  std::uint8_t current_drive;  // 0 = A
+  std::uint8_t break_check;
+  le16 day_number;      // the date: days since 1 January 1980
+  le16 foreground_psp;  // the program that holds the console
+  std::uint8_t reserved_28[24];
+  std::uint8_t current_directory[26][kPathBytes];  // "\" or "\DIR\SUB", per drive, as DOS keeps it system-wide
+};
+static_assert(offsetof(DosArea, version_major) == 0x20 && offsetof(DosArea, current_directory) == 0x40);
+static_assert(linear_address(kDosAreaSegment, 0) + sizeof(DosArea) <= linear_address(kFirstMcbSegment, 0));
+
+// 16 bytes in front of every block of the arena.
+struct MemoryControlBlock {
+  std::uint8_t type;  // 'M', or 'Z' for the last block
+  le16 owner;         // PSP segment, 0 = free, 8 = the kernel
+  le16 size;          // paragraphs, not counting this one
+  std::uint8_t reserved[3];
+  std::uint8_t name[8];
+};
+static_assert(sizeof(MemoryControlBlock) == 16);
+constexpr std::uint16_t kOwnerFree = 0;
+constexpr std::uint16_t kOwnerKernel = 8;
+
+// The program segment prefix, 256 bytes; the program image follows at offset 0x100.
+struct ProgramSegmentPrefix {
+  std::uint8_t int20[2];  // CD 20
+  le16 memory_top;        // the first segment beyond the program's block
+  std::uint8_t reserved_04;
+  std::uint8_t far_call[5];
+  FarPtr terminate_vector;  // int 22h, 23h and 24h as they were when the program started
+  FarPtr break_vector;
+  FarPtr critical_error_vector;
+  le16 parent_psp;
+  std::uint8_t handle_table[20];
+  le16 environment_segment;
+  FarPtr saved_stack;
+  le16 handle_count;
+  FarPtr handle_table_pointer;
+  FarPtr previous_psp;
+  std::uint8_t reserved_3c[20];
+  std::uint8_t dos_call[3];  // CD 21 CB
+  std::uint8_t reserved_53[9];
+  std::uint8_t fcb1[16];
+  std::uint8_t fcb2[20];
+  std::uint8_t tail_length;
+  std::uint8_t tail[127];  // ends with CR
+};
+static_assert(sizeof(ProgramSegmentPrefix) == 256);
+static_assert(offsetof(ProgramSegmentPrefix, parent_psp) == 0x16 &&
+              offsetof(ProgramSegmentPrefix, handle_table) == 0x18);
+static_assert(offsetof(ProgramSegmentPrefix, environment_segment) == 0x2C);
+static_assert(offsetof(ProgramSegmentPrefix, fcb1) == 0x5C && offsetof(ProgramSegmentPrefix, tail_length) == 0x80);
+
+// ---- the control area, behind the first MiB ----
+
+struct Registers {
+  le16 ax, bx, cx, dx, si, di, bp, ds, es, flags;
+};
+static_assert(sizeof(Registers) == 20);
+constexpr std::uint16_t kCarryFlag = 0x0001;
+
+enum class SlotState : std::uint32_t { kFree = 0, kStarting = 1, kRunning = 2, kResident = 3, kEnded = 4 };
+enum SlotFlags : std::uint16_t { kSlotHeld = 1, kSlotRoot = 2 };
+
+// One DOS program of the session (a Linux process).
+struct ProcessSlot {
+  le32 state;  // SlotState; futex: a parent waits on it
+  le32 pid;
+  le16 psp;
+  le16 parent_psp;
+  le16 return_word;  // for 4Dh: termination type in the high byte (0 normal, 1 abnormal, 3 resident), code low
+  le16 flags;
+  le32 irq_request;  // futex: bumped by a raiser
+  le32 irq_reply;    // futex: set to irq_request when the handler has answered
+  le32 irq_lock;     // one raiser at a time
+  le16 irq_handler;
+  std::uint8_t irq_vector;
+  std::uint8_t irq_chain;  // 1 when the handler passed the interrupt on to irq_next
+  FarPtr irq_next;
+  Registers irq_registers;
+  le32 spawn_error;  // a DOS error code when the host could not start the program
+  std::uint8_t dos_name[16];
+  std::uint8_t host_path[436];
+};
+static_assert(sizeof(ProcessSlot) == 512);
+static_assert(offsetof(ProcessSlot, irq_request) % 4 == 0 && offsetof(ProcessSlot, irq_lock) % 4 == 0);
+
+// A vector that a program pointed at a handler of its own, with the vector it replaced.
+struct HookRecord {
+  std::uint8_t in_use;
+  std::uint8_t vector;
+  le16 owner_psp;
+  FarPtr handler;
+  FarPtr previous;
+};
+static_assert(sizeof(HookRecord) == 12);
+
+// A key for the host to deliver (from vpcctl): scan code with the shift mask, or a whole BIOS word.
+struct InjectedKey {
+  std::uint8_t scan;
+  std::uint8_t shift_mask;
+  std::uint8_t extended;
+  std::uint8_t has_word;
+  le16 key_word;
+  le16 reserved;
+};
+static_assert(sizeof(InjectedKey) == 8);
+
+struct SpeakerEvent {
+  le32 tick;
+  le32 hertz;  // 0 = off
+};
+
+enum class ClockRequest : std::uint32_t { kNone = 0, kSetTime = 1, kSpeed = 2, kSetDate = 3 };
+
+constexpr std::size_t kProcessSlots = 32;
+constexpr std::size_t kHookRecords = 64;
+constexpr std::size_t kInjectedKeys = 32;
+constexpr std::size_t kSpeakerEvents = 64;
+constexpr std::size_t kTranscriptBytes = 16384;
+constexpr std::size_t kHostPathBytes = 256;
+
+struct ControlArea {
+  std::uint8_t magic[8];  // "MRVVPC1"
+  le32 layout_bytes;
+  le32 host_pid;  // told of requests by SIGUSR1
+  std::uint8_t session[32];
+  le32 kernel_lock;   // memory chain, process table, hooks, drives
+  le32 key_sequence;  // futex: bumped whenever a key enters the ring
+  le32 ring_lock;     // changes to the keyboard ring, one at a time
+  le32 inject_lock;
+  le32 inject_count;
+  InjectedKey injected[kInjectedKeys];
+  // ports of the video adapter, the keyboard controller and the timer
+  std::uint8_t crtc_index;
+  std::uint8_t crtc[32];
+  std::uint8_t mode_control_port;
+  std::uint8_t colour_select_port;
+  std::uint8_t status_reads;
+  std::uint8_t keyboard_data;  // port 60h as the keyboard handlers read it
+  std::uint8_t port61;
+  std::uint8_t pit_write_high;  // the next byte to port 42h is the divisor's high byte
+  std::uint8_t reserved_3b;
+  le16 pit2_divisor;
+  le16 keyboard_word;  // the BIOS word of the key being delivered
+  // the clock, applied by the host
+  le32 clock_request_sequence;
+  le32 clock_request;
+  le32 clock_request_value;
+  le32 clock_speed_milli;   // 1000 = real time
+  le32 clock_request_done;  // the sequence number the host has applied
+  // speaker log and console transcript
+  le32 speaker_count;
+  SpeakerEvent speaker[kSpeakerEvents];
+  le32 transcript_written;
+  std::uint8_t transcript[kTranscriptBytes];
+  HookRecord hooks[kHookRecords];
+  std::uint8_t drives[26][kHostPathBytes];  // host directory of each drive letter, "" = none
+  ProcessSlot slots[kProcessSlots];
+};
+static_assert(offsetof(ControlArea, kernel_lock) % 4 == 0 && offsetof(ControlArea, key_sequence) % 4 == 0);
+static_assert(offsetof(ControlArea, ring_lock) % 4 == 0);
+static_assert(offsetof(ControlArea, inject_lock) % 4 == 0 && offsetof(ControlArea, inject_count) % 4 == 0);
+static_assert(offsetof(ControlArea, clock_request_sequence) % 4 == 0 &&
+              offsetof(ControlArea, clock_request_done) % 4 == 0);
+static_assert(offsetof(ControlArea, speaker_count) % 4 == 0 && offsetof(ControlArea, transcript_written) % 4 == 0);
+static_assert(offsetof(ControlArea, slots) % 4 == 0);
+
+constexpr std::size_t kMachineBytes = kAddressSpaceBytes + sizeof(ControlArea);
+
+}  // namespace mrv::vpc

@@ -1,0 +1,22 @@
+// The session's process table: a slot per DOS program (a Linux process), found by its PSP segment. Slot states
+// move kStarting -> kRunning -> kEnded (collected by the parent) or kResident; the host frees a resident's slot
+// when it dies. Changes of state wake whoever waits on the slot.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/dos/machine.h"
+
+namespace mrv::vpc {
+
+SlotState slot_state(ProcessSlot& slot);
+void set_slot_state(ProcessSlot& slot, SlotState state);
+// The slot of a PSP in any state but free; nullptr when there is none.
+ProcessSlot* find_slot(Machine& machine, std::uint16_t psp);
+// A slot whose program can answer interrupts now: running or resident, alive, not held.
+ProcessSlot* find_live_slot(Machine& machine, std::uint16_t psp);
+// A free slot, cleared and marked kStarting; nullptr when all are taken. The caller holds the kernel lock.
+ProcessSlot* claim_slot(Machine& machine);
+std::uint16_t slot_index(const Machine& machine, const ProcessSlot& slot);
+
+}  // namespace mrv::vpc

@@ -1,0 +1,57 @@
+// A DOS program for the tests of the stand-in: its command tail says what to do.
+//   EXIT n          end with exit code n
+//   TSR             stay resident with code 7
+//   HANG            wait until killed
+//   OPEN path mode  open a file with the DOS mode byte (hex); the exit code is the DOS error, 0 when it opened
+//   PATH            write the program's path from the environment to the console
+//   KEYS n          read n keys and write their BIOS words to the console
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "platform/dos/program.h"
+
+namespace {
+
+int probe(mrv::vpc::Kernel& k) {
+  std::istringstream in(k.command_tail());
+  std::string action;
+  in >> action;
+  if (action == "EXIT") {
+    int code = 0;
+    in >> code;
+    return code;
+  }
+  if (action == "TSR") k.stay_resident(7, 0x20);
+  if (action == "HANG") {
+    for (;;) pause();
+  }
+  if (action == "OPEN") {
+    std::string path, mode;
+    in >> path >> mode;
+    auto r = k.open_file(path, static_cast<std::uint8_t>(std::strtoul(mode.c_str(), nullptr, 16)));
+    return r.error;
+  }
+  if (action == "PATH") {
+    k.write_console("path=" + k.program_path() + "\r\n");
+    return 0;
+  }
+  if (action == "KEYS") {
+    int n = 0;
+    in >> n;
+    for (int i = 0; i < n; ++i) {
+      char buf[16];
+      std::snprintf(buf, sizeof buf, "key=%04X\r\n", k.read_key(true));
+      k.write_console(buf);
+    }
+    return 0;
+  }
+  return 99;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return mrv::vpc::run_dos_program(argc, argv, 0x40, probe); }

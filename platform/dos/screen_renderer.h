@@ -1,0 +1,31 @@
+// Video memory to terminal output: code page 437 glyphs as UTF-8, the 16 colours as SGR codes (bit 7 as blink
+// or as a bright background), the cursor. Only cells that changed since the last frame are sent.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/dos/video_snapshot.h"
+
+namespace mrv::vpc {
+
+// The SGR parameters ("0;97;44;5") that show a text attribute.
+std::string sgr_parameters(std::uint8_t attr, bool blink_mode, bool mono);
+
+class ScreenRenderer {
+ public:
+  // The terminal's size; cells beyond it are not drawn. A change redraws everything.
+  void set_terminal_size(int columns, int rows);
+  // Terminal bytes that turn what was last rendered into `next`; empty when nothing changed.
+  std::string render(const ScreenSnapshot& next);
+  // The next render draws the whole screen (the terminal was cleared or resized).
+  void invalidate() { shown_.reset(); }
+
+ private:
+  std::optional<ScreenSnapshot> shown_;
+  int terminal_columns_ = 80;
+  int terminal_rows_ = 25;
+};
+
+}  // namespace mrv::vpc

@@ -1,0 +1,61 @@
+#include "platform/dos/video_snapshot.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/dos/cp437.h"
+
+namespace mrv::vpc {
+
+ScreenSnapshot take_snapshot(const Machine& machine) {
+  const BiosDataArea& b = machine.bda();
+  const ControlArea& c = machine.control();
+  ScreenSnapshot s;
+  s.mono = b.video_mode == 7;
+  s.columns = std::clamp<int>(b.columns.get(), 40, 132);
+  s.rows = std::clamp<int>(b.rows_minus_one + 1, 25, 50);
+  s.blink = (c.mode_control_port & 0x20) != 0;
+  std::uint32_t video = linear_address(s.mono ? kMonoVideoSegment : kColourVideoSegment, 0);
+  constexpr std::uint32_t kVideoBytes = 0x8000;
+  std::uint32_t start = ((static_cast<std::uint32_t>(c.crtc[0x0C]) << 8) | c.crtc[0x0D]) * 2 % kVideoBytes;
+  s.cells.resize(static_cast<std::size_t>(s.columns * s.rows));
+  for (std::size_t i = 0; i < s.cells.size(); ++i) {
+    std::uint32_t off = (start + static_cast<std::uint32_t>(i) * 2) % kVideoBytes;
+    s.cells[i] = Cell{machine.memory()[video + off], machine.memory()[video + off + 1]};
+  }
+  int position = ((c.crtc[0x0E] << 8) | c.crtc[0x0F]) - static_cast<int>(start / 2);
+  bool on_screen = position >= 0 && position < s.columns * s.rows;
+  s.cursor_row = on_screen ? position / s.columns : 0;
+  s.cursor_column = on_screen ? position % s.columns : 0;
+  std::uint8_t first = c.crtc[0x0A], last = c.crtc[0x0B] & 0x1F;
+  s.cursor_visible = on_screen && !(first & 0x20) && (first & 0x1F) <= last;
+  return s;
+}
+
+std::string snapshot_text(const ScreenSnapshot& screen) {
+  std::string out;
+  for (int r = 0; r < screen.rows; ++r) {
+    std::string line;
+    for (int col = 0; col < screen.columns; ++col) append_utf8(line, cp437_to_unicode(screen.at(r, col).ch));
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    out += line;
+    out += '\n';
+  }
+  return out;
+}
+
+std::string snapshot_cells(const ScreenSnapshot& screen) {
+  std::string out;
+  char buf[8];
+  for (int r = 0; r < screen.rows; ++r) {
+    for (int col = 0; col < screen.columns; ++col) {
+      const Cell& cell = screen.at(r, col);
+      std::snprintf(buf, sizeof buf, "%s%02x/%02x", col ? " " : "", cell.ch, cell.attr);
+      out += buf;
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+}  // namespace mrv::vpc

@@ -1,0 +1,286 @@
+#include "platform/win/defwindow.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "platform/win/cursors.h"
+#include "platform/win/dc.h"
+#include "platform/win/draw.h"
+#include "platform/win/focus.h"
+#include "platform/win/gdi_objects.h"
+#include "platform/win/message_queue.h"
+#include "platform/win/messages.h"
+#include "platform/win/paint.h"
+#include "platform/win/param_ref.h"
+#include "platform/win/rect.h"
+#include "platform/win/system.h"
+#include "platform/win/text.h"
+#include "platform/win/user_constants.h"
+#include "platform/win/window.h"
+#include "platform/win/window_class.h"
+#include "platform/win/window_pos.h"
+
+namespace mrv::win {
+namespace {
+
+bool has_caption(DWORD style) { return (style & WS_CAPTION) == WS_CAPTION; }
+
+// The width of the window's frame for its style: thick, dialog or thin border, or none.
+SIZE frame_size(DWORD style, DWORD ex_style) {
+  if (style & WS_THICKFRAME) return {GetSystemMetrics(SM_CXFRAME), GetSystemMetrics(SM_CYFRAME)};
+  if ((ex_style & WS_EX_DLGMODALFRAME) || (style & WS_CAPTION) == WS_DLGFRAME)
+    return {GetSystemMetrics(SM_CXDLGFRAME), GetSystemMetrics(SM_CYDLGFRAME)};
+  if (style & WS_BORDER) return {GetSystemMetrics(SM_CXBORDER), GetSystemMetrics(SM_CYBORDER)};
+  return {0, 0};
+}
+
+// Parts of the non-client area, in window coordinates.
+struct Frame {
+  SIZE border;
+  RECT caption;  // empty without a caption
+  RECT sys_box;
+  RECT min_box;
+  RECT max_box;
+  RECT vscroll;
+  RECT hscroll;
+};
+
+Frame frame_of(const Window& w) {
+  Frame f{};
+  int width = rect_width(w.rect);
+  f.border = frame_size(w.style, w.ex_style);
+  if (has_caption(w.style)) {
+    int box = GetSystemMetrics(SM_CXSIZE);
+    f.caption = {f.border.cx, f.border.cy, width - f.border.cx, f.border.cy + GetSystemMetrics(SM_CYCAPTION) - 1};
+    int right = f.caption.right;
+    if (w.style & WS_SYSMENU) f.sys_box = {f.caption.left, f.caption.top, f.caption.left + box, f.caption.bottom - 1};
+    if (w.style & WS_MAXIMIZEBOX) {
+      f.max_box = {right - box, f.caption.top, right, f.caption.bottom - 1};
+      right -= box;
+    }
+    if (w.style & WS_MINIMIZEBOX) f.min_box = {right - box, f.caption.top, right, f.caption.bottom - 1};
+  }
+  RECT client = offset(w.client, -w.rect.left, -w.rect.top);
+  if (w.style & WS_VSCROLL) f.vscroll = {client.right, client.top, client.right + GetSystemMetrics(SM_CXVSCROLL), client.bottom};
+  if (w.style & WS_HSCROLL) f.hscroll = {client.left, client.bottom, client.right, client.bottom + GetSystemMetrics(SM_CYHSCROLL)};
+  return f;
+}
+
+void calc_client(const Window& w, RECT* r) {
+  if (w.style & WS_MINIMIZE) return;
+  SIZE b = frame_size(w.style, w.ex_style);
+  InflateRect(r, -b.cx, -b.cy);
+  if (has_caption(w.style)) r->top += GetSystemMetrics(SM_CYCAPTION) - GetSystemMetrics(SM_CYBORDER);
+  if (w.menu && !(w.style & WS_CHILD)) r->top += GetSystemMetrics(SM_CYMENU);
+  if (w.style & WS_VSCROLL) r->right -= GetSystemMetrics(SM_CXVSCROLL) - GetSystemMetrics(SM_CXBORDER);
+  if (w.style & WS_HSCROLL) r->bottom -= GetSystemMetrics(SM_CYHSCROLL) - GetSystemMetrics(SM_CYBORDER);
+  r->right = std::max(r->right, r->left);
+  r->bottom = std::max(r->bottom, r->top);
+}
+
+LRESULT hit_test(const Window& w, POINT screen) {
+  RECT window = screen_rect(w);
+  if (!PtInRect(&window, screen)) return HTNOWHERE;
+  POINT origin = client_origin(w.hwnd);
+  RECT client{origin.x, origin.y, origin.x + rect_width(w.client), origin.y + rect_height(w.client)};
+  if (PtInRect(&client, screen)) return HTCLIENT;
+  if (w.style & WS_MINIMIZE) return HTCAPTION;
+  Frame f = frame_of(w);
+  POINT p{screen.x - window.left, screen.y - window.top};
+  if (PtInRect(&f.sys_box, p)) return HTSYSMENU;
+  if (PtInRect(&f.min_box, p)) return HTREDUCE;
+  if (PtInRect(&f.max_box, p)) return HTZOOM;
+  if (PtInRect(&f.caption, p)) return HTCAPTION;
+  if (PtInRect(&f.vscroll, p)) return HTVSCROLL;
+  if (PtInRect(&f.hscroll, p)) return HTHSCROLL;
+  if (w.style & WS_THICKFRAME) {
+    int width = rect_width(window), height = rect_height(window);
+    bool left = p.x < f.border.cx, right = p.x >= width - f.border.cx;
+    bool top = p.y < f.border.cy, bottom = p.y >= height - f.border.cy;
+    if (top) return left ? HTTOPLEFT : right ? HTTOPRIGHT : HTTOP;
+    if (bottom) return left ? HTBOTTOMLEFT : right ? HTBOTTOMRIGHT : HTBOTTOM;
+    if (left) return HTLEFT;
+    if (right) return HTRIGHT;
+  }
+  if (w.menu && !(w.style & WS_CHILD)) return HTMENU;
+  return HTBORDER;
+}
+
+void fill(HDC hdc, RECT r, int color) { FillRect(hdc, &r, HBRUSH(static_cast<WORD>(color + 1))); }
+
+void frame_line(HDC hdc, RECT r) { FrameRect(hdc, &r, HBRUSH(static_cast<WORD>(COLOR_WINDOWFRAME + 1))); }
+
+void draw_box(HDC hdc, RECT r) {
+  fill(hdc, r, COLOR_BTNFACE);
+  frame_line(hdc, {r.left - 1, r.top - 1, r.right + 1, r.bottom + 1});
+}
+
+void paint_frame(HWND hwnd) {
+  Window* w = find_window(hwnd);
+  if (!w || (w->style & WS_MINIMIZE)) return;
+  Frame f = frame_of(*w);
+  bool active = w->frame_active;
+  HDC hdc = GetWindowDC(hwnd);
+  RECT all{0, 0, rect_width(w->rect), rect_height(w->rect)};
+  if (f.border.cx > 0) {
+    frame_line(hdc, all);
+    if (f.border.cx > 1) {
+      RECT band = all;
+      InflateRect(&band, -1, -1);
+      RECT inner = band;
+      InflateRect(&inner, -(f.border.cx - 1), -(f.border.cy - 1));
+      int color = (w->style & WS_THICKFRAME) ? (active ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER)
+                                             : (active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
+      HRGN ring = create_region(Region(band) - Region(inner));
+      FillRgn(hdc, ring, HBRUSH(static_cast<WORD>(color + 1)));
+      DeleteObject(ring);
+      if (w->style & WS_THICKFRAME) {
+        InflateRect(&inner, 1, 1);
+        frame_line(hdc, inner);
+      }
+    }
+  }
+  if (!rect_empty(f.caption)) {
+    fill(hdc, f.caption, active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
+    fill(hdc, {f.caption.left, f.caption.bottom - 1, f.caption.right, f.caption.bottom}, COLOR_WINDOWFRAME);
+    RECT text = f.caption;
+    text.bottom -= 1;
+    if (!rect_empty(f.sys_box)) {
+      draw_box(hdc, {f.sys_box.left, f.sys_box.top, f.sys_box.right - 1, f.sys_box.bottom});
+      fill(hdc, {f.sys_box.left + 3, (f.sys_box.top + f.sys_box.bottom) / 2 - 1, f.sys_box.right - 4,
+                 (f.sys_box.top + f.sys_box.bottom) / 2 + 1},
+           COLOR_WINDOWFRAME);
+      text.left = f.sys_box.right;
+    }
+    if (!rect_empty(f.max_box)) {
+      draw_box(hdc, {f.max_box.left + 1, f.max_box.top, f.max_box.right, f.max_box.bottom});
+      text.right = f.max_box.left;
+    }
+    if (!rect_empty(f.min_box)) {
+      draw_box(hdc, {f.min_box.left + 1, f.min_box.top, f.min_box.right, f.min_box.bottom});
+      text.right = f.min_box.left;
+    }
+    SetBkMode(hdc, TRANSPARENT);
+    SetTextColor(hdc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+    DrawText(hdc, w->text.c_str(), static_cast<int>(w->text.size()), &text,
+             DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
+  }
+  if (!rect_empty(f.vscroll)) fill(hdc, f.vscroll, COLOR_SCROLLBAR);
+  if (!rect_empty(f.hscroll)) fill(hdc, f.hscroll, COLOR_SCROLLBAR);
+  ReleaseDC(hwnd, hdc);
+}
+
+LRESULT erase_background(HWND hwnd, HDC hdc) {
+  Window* w = find_window(hwnd);
+  if (!w || !w->cls || !w->cls->background) return 0;
+  POINT origin = client_origin(hwnd);
+  SetBrushOrg(hdc, origin.x, origin.y);
+  RECT r;
+  GetClientRect(hwnd, &r);
+  FillRect(hdc, &r, w->cls->background);
+  return 1;
+}
+
+LRESULT copy_text(HWND hwnd, WPARAM size, LPARAM lParam) {
+  Window* w = find_window(hwnd);
+  char* out = ParamPtr<char>(static_cast<DWORD>(lParam));
+  if (!w || !out || size == 0) return 0;
+  std::size_t n = std::min<std::size_t>(w->text.size(), size - 1u);
+  std::memcpy(out, w->text.data(), n);
+  out[n] = 0;
+  return static_cast<LRESULT>(n);
+}
+
+}  // namespace
+
+LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  Window* w = find_window(hwnd);
+  if (!w) return 0;
+  switch (message) {
+    case WM_NCCREATE: {
+      const CREATESTRUCT* cs = ParamPtr<const CREATESTRUCT>(static_cast<DWORD>(lParam));
+      if (cs && cs->lpszName) w->text = cs->lpszName;
+      return TRUE;
+    }
+    case WM_NCCALCSIZE:
+      if (RECT* r = ParamPtr<RECT>(static_cast<DWORD>(lParam))) calc_client(*w, r);
+      return 0;
+    case WM_NCHITTEST: return hit_test(*w, MAKEPOINT(static_cast<DWORD>(lParam)));
+    case WM_NCPAINT: paint_frame(hwnd); return 0;
+    case WM_NCACTIVATE:
+      w->frame_active = wParam != 0;
+      invalidate_frame(hwnd);
+      return TRUE;
+    case WM_ERASEBKGND: return erase_background(hwnd, HDC(wParam));
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      BeginPaint(hwnd, &ps);
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    case WM_SETTEXT: {
+      const char* text = ParamPtr<const char>(static_cast<DWORD>(lParam));
+      w->text = text ? text : "";
+      invalidate_frame(hwnd);
+      return TRUE;
+    }
+    case WM_GETTEXT: return copy_text(hwnd, wParam, lParam);
+    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(w->text.size());
+    case WM_CLOSE: DestroyWindow(hwnd); return 0;
+    case WM_SYSCOMMAND:
+      switch (wParam & 0xFFF0) {
+        case SC_CLOSE: SendMessage(hwnd, WM_CLOSE, 0, 0); break;
+        case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
+        case SC_MAXIMIZE: ShowWindow(hwnd, SW_SHOWMAXIMIZED); break;
+        case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
+      }
+      return 0;
+    case WM_SYSKEYDOWN:
+      if (wParam == VK_F4 && (lParam & (1 << 29))) SendMessage(top_level_of(hwnd), WM_SYSCOMMAND, SC_CLOSE, 0);
+      return 0;
+    case WM_SETCURSOR:
+      // The parents may decide first; a parent asked about a child's area leaves it to the child.
+      if ((w->style & WS_CHILD) && SendMessage(w->parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
+      if (HWND(wParam) != hwnd || !IsWindow(hwnd)) return FALSE;
+      if (static_cast<std::int16_t>(LOWORD(static_cast<DWORD>(lParam))) == HTCLIENT) {
+        if (w->cls && w->cls->cursor) SetCursor(w->cls->cursor);
+        return w->cls && w->cls->cursor ? TRUE : FALSE;
+      }
+      SetCursor(LoadCursor(HINSTANCE{}, IDC_ARROW));
+      return FALSE;
+    case WM_MOUSEACTIVATE:
+      if (w->style & WS_CHILD) {
+        if (LRESULT r = SendMessage(w->parent, WM_MOUSEACTIVATE, wParam, lParam)) return r;
+      }
+      return MA_ACTIVATE;
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(static_cast<DWORD>(lParam))) SetFocus(hwnd);
+      return 0;
+    case WM_WINDOWPOSCHANGED: {
+      const WINDOWPOS* wp = ParamPtr<const WINDOWPOS>(static_cast<DWORD>(lParam));
+      if (!wp) return 0;
+      UINT flags = wp->flags;
+      if (!(flags & SWP_NOMOVE))
+        SendMessage(hwnd, WM_MOVE, 0, MAKELONG(static_cast<WORD>(w->client.left), static_cast<WORD>(w->client.top)));
+      if ((w = find_window(hwnd)) && !(flags & SWP_NOSIZE)) {
+        WORD type = (w->style & WS_MINIMIZE) ? SIZE_MINIMIZED : (w->style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : SIZE_RESTORED;
+        SendMessage(hwnd, WM_SIZE, type,
+                    MAKELONG(static_cast<WORD>(rect_width(w->client)), static_cast<WORD>(rect_height(w->client))));
+      }
+      return 0;
+    }
+    case WM_QUERYOPEN:
+    case WM_QUERYENDSESSION: return TRUE;
+    case WM_CTLCOLOR: {
+      HDC hdc(wParam);
+      if (HIWORD(static_cast<DWORD>(lParam)) == CTLCOLOR_SCROLLBAR) return resolve_brush(HBRUSH(COLOR_SCROLLBAR + 1));
+      SetTextColor(hdc, GetSysColor(COLOR_WINDOWTEXT));
+      SetBkColor(hdc, GetSysColor(COLOR_WINDOW));
+      return resolve_brush(HBRUSH(COLOR_WINDOW + 1));
+    }
+  }
+  return 0;
+}
+
+}  // namespace mrv::win

@@ -1,0 +1,28 @@
+// The Windows stand-in as one header: what a window procedure, a dialog procedure or WinMain of the system's
+// Windows programs calls, with the names and numbers of Windows 3.1.
+#pragma once
+
+#include "platform/win/codepage.h"
+#include "platform/win/cursors.h"
+#include "platform/win/dc.h"
+#include "platform/win/defwindow.h"
+#include "platform/win/draw.h"
+#include "platform/win/focus.h"
+#include "platform/win/gdi_constants.h"
+#include "platform/win/gdi_objects.h"
+#include "platform/win/gdi_regions.h"
+#include "platform/win/input.h"
+#include "platform/win/message_queue.h"
+#include "platform/win/messages.h"
+#include "platform/win/paint.h"
+#include "platform/win/param_ref.h"
+#include "platform/win/procs.h"
+#include "platform/win/rect.h"
+#include "platform/win/system.h"
+#include "platform/win/text.h"
+#include "platform/win/timers.h"
+#include "platform/win/types.h"
+#include "platform/win/user_constants.h"
+#include "platform/win/window.h"
+#include "platform/win/window_class.h"
+#include "platform/win/window_pos.h"

@@ -1,0 +1,81 @@
+// vpchost: a session of the virtual PC in this terminal (or headless), with the DOS-style prompt as its first
+// program. Inside its session the same program is that prompt.
+//
+//   vpchost [--session NAME] [--headless] [--drive X=DIR]... [--env NAME=VALUE]... [--run COMMAND]...
+//
+// Without --drive, drive C is the current directory. With --run the prompt runs the commands and ends.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "platform/dos/console_host.h"
+#include "platform/dos/dos_prompt.h"
+#include "platform/dos/program.h"
+
+namespace {
+
+int usage() {
+  std::fprintf(stderr,
+               "usage: vpchost [--session NAME] [--headless] [--drive X=DIR]... [--env NAME=VALUE]... "
+               "[--run COMMAND]...\n");
+  return 2;
+}
+
+int prompt(mrv::vpc::Kernel& k) {
+  std::vector<std::string> commands;
+  if (const char* text = std::getenv("MRV_VPC_COMMANDS")) {
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) commands.push_back(line);
+  }
+  return mrv::vpc::run_prompt(k, commands);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (std::getenv("MRV_VPC_SESSION")) return mrv::vpc::run_dos_program(argc, argv, 0x40, prompt);
+  mrv::vpc::HostOptions options;
+  options.headless = !isatty(0) || !isatty(1);
+  bool path_given = false;
+  std::string commands;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    bool has_value = i + 1 < argc;
+    if (arg == "--headless") {
+      options.headless = true;
+    } else if (arg == "--session" && has_value) {
+      options.session = argv[++i];
+    } else if (arg == "--drive" && has_value) {
+      std::string d = argv[++i];
+      if (d.size() < 3 || d[1] != '=') return usage();
+      std::error_code ec;
+      options.drives.emplace_back(d[0], std::filesystem::absolute(d.substr(2), ec).lexically_normal().string());
+    } else if (arg == "--env" && has_value) {
+      std::string e = argv[++i];
+      if (e.find('=') == std::string::npos) return usage();
+      path_given = path_given || e.rfind("PATH=", 0) == 0;
+      options.environment.push_back(e);
+    } else if (arg == "--run" && has_value) {
+      commands += std::string(argv[++i]) + "\n";
+    } else {
+      return usage();
+    }
+  }
+  if (!options.session.empty() && !mrv::vpc::Machine::valid_session_name(options.session)) {
+    std::fprintf(stderr, "vpchost: a session name has letters, digits, '-' and '_' (at most 31)\n");
+    return 2;
+  }
+  std::error_code ec;
+  if (options.drives.empty()) options.drives.emplace_back('C', std::filesystem::current_path(ec).string());
+  if (!path_given) options.environment.push_back("PATH=C:\\");
+  options.program_host_path = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+  options.program_dos_path = "C:\\VPCHOST.EXE";
+  if (!commands.empty()) options.program_variables.emplace_back("MRV_VPC_COMMANDS", commands);
+  mrv::vpc::ConsoleHost host(std::move(options));
+  return host.run();
+}
