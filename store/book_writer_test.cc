@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <deque>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include "store/activity_queue.h"
 #include "store/book_reader.h"
@@ -446,6 +451,54 @@ TEST_F(BookWriter, TheAnswerCountersOfTheOriginatorsRecordFollowTheRequests) {
     EXPECT_EQ(r.declined_resources(), s.resources) << s.request;
     EXPECT_EQ(r.answer_requested(), s.attention) << s.request;
   }
+}
+
+// Eight clients add to the same days of one book at once; the exclusive open keeps every add whole.
+TEST_F(BookWriter, EightProcessesAddingToOneBookLoseNothing) {
+  constexpr int kProcesses = 8, kEach = 20, kDays = 4;
+  std::vector<pid_t> children;
+  for (int p = 0; p < kProcesses; ++p) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      int failed = 0;
+      try {
+        auto client = inst.another_client();
+        Session& s = client->session;
+        s.retry.pause = std::chrono::milliseconds(2);
+        s.client.current_user = kOwner;
+        client->clock.set({{0, 0, 0, 9}, kToday});
+        for (int i = 0; i < kEach; ++i) {
+          const std::string text = "p" + std::to_string(p) + " i" + std::to_string(i);
+          NewItem n;
+          n.owner = kOwner;
+          n.date = n.second_date = n.first_date = march(10 + i % kDays);
+          n.start_hour = static_cast<std::uint8_t>(8 + p);
+          n.duration = 1;
+          n.description = bytes_of(text);
+          if (ADD_ITEM_TO_BOOK(s, n).status != AddStatus::kAdded) ++failed;
+        }
+      } catch (...) {
+        failed = 100;
+      }
+      _exit(failed);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  std::set<std::string> found;
+  for (int d = 0; d < kDays; ++d) {
+    DayList list;
+    DayRead read;
+    read.maximum = kMaxDayItems;
+    EXPECT_EQ(LOAD_ITEMS_IN_RANGE(session, list, kAppointments, kOwner, march(10 + d), march(10 + d), read),
+              kProcesses * kEach / kDays);
+    for (int i = 0; i < list.size(); ++i) found.insert(text_of(kOwner, list[i]));
+  }
+  EXPECT_EQ(found.size(), static_cast<std::size_t>(kProcesses * kEach));
 }
 
 }  // namespace

@@ -452,6 +452,14 @@ Result<std::uint32_t> file_size(Handle h) {
   return {static_cast<std::uint32_t>(std::min<std::uint64_t>(st.st_size, kLargestPosition))};
 }
 
+Status commit(Handle h) {
+  auto lock = hold();
+  OpenFile* file = find_file(h);
+  if (!file) return {kInvalidHandle};
+  if (::fsync(file->fd) != 0 && errno != EINVAL) return {kWriteFault};
+  return {};
+}
+
 Status make_directory(std::string_view path) {
   auto lock = hold();
   auto found = locate(path);

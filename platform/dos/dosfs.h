@@ -128,6 +128,8 @@ Result<std::uint32_t> get_file_time(Handle h);
 Status set_file_time(Handle h, std::uint32_t packed);
 // The size of an open file, without moving its position.
 Result<std::uint32_t> file_size(Handle h);
+// 68h: commits the file's data to the disk (a late write error is 29).
+Status commit(Handle h);
 
 Status make_directory(std::string_view path);  // 39h: 3 when the parent is missing, 5 when it exists
 Status remove_directory(std::string_view path);  // 3Ah: 3 when it is missing, 5 when it is not empty

@@ -354,6 +354,7 @@ TEST_F(Dosfs, CallsOnAHandleThatIsNotOpenAnswer6) {
     EXPECT_EQ(get_file_time(h).error, kInvalidHandle) << h;
     EXPECT_EQ(set_file_time(h, 0x00210000).error, kInvalidHandle) << h;
     EXPECT_EQ(file_size(h).error, kInvalidHandle) << h;
+    EXPECT_EQ(commit(h).error, kInvalidHandle) << h;
     EXPECT_EQ(close(h).error, kInvalidHandle) << h;
   }
 }
