@@ -9,6 +9,7 @@ namespace mrv {
 BookFile::BookFile(Session& session, int user, int item_kind, OpenOptions options)
     : session_(session), user_(user), kind_(item_kind), type_(GET_BOOK_FILE_TYPE(item_kind)) {
   file_ = OPEN_DATA_FILE(session, type_, user, kBookMode, options);
+  ++session.book_stats.opens;
   path_ = session.opener.data_path;
   if (!file_) return;
   if (!read_day_index(session, file_.handle(), user, type_)) {

@@ -19,6 +19,11 @@ struct DayIndexCache {
   DayIndex index{};
 };
 
+// How often the session opened a book, for benchmarks and tests of the readers' cost.
+struct BookStats {
+  std::uint64_t opens = 0;
+};
+
 // Set while a KeepTextHeapOpen lives: the text routines use this handle for that user's heap.
 struct KeptTextHeap {
   int user = 0;

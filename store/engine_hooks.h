@@ -7,8 +7,10 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "store/book_format.h"
+#include "store/btree_format.h"
 #include "store/dos_date.h"
 #include "store/user_set.h"
 
@@ -43,6 +45,9 @@ struct EngineHooks {
   std::function<int(Session&, const ItemRecord&, const UserSet& guests, const UserSet* fyi,
                     std::span<const std::uint8_t> description)>
       copy_item_to_guests;
+  // The keys of the item's remote-guest index in key order (the index built from its stored list when none is
+  // open, and dropped afterwards): entry ids as record pointers, the key flags at key field bytes 6 and 7.
+  std::function<std::vector<IndexKey>(Session&, const ItemRecord&)> remote_guest_keys;
 };
 
 }  // namespace mrv

@@ -49,11 +49,13 @@ struct Session {
   EngineHooks hooks;
   DayIndexCache day_index;
   KeptTextHeap kept_heap;
+  BookStats book_stats;
   ItemHeaderWriter* item_headers = &book_header_writer();  // the book writer, for the text routines that change a record
   IntlSettings intl;  // the client's international settings and the user's display flags
   DayListState day_list;  // the current day list and the list readers' switches
   EditBuffer edit;        // the item being edited
   std::set<std::string> damaged_books;  // books whose damage was reported in this session
+  bool avail_loss_reported = false;     // a lost availability update was reported in this session
 };
 
 }  // namespace mrv
