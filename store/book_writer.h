@@ -22,8 +22,8 @@ enum ImportMode : int { kNoImport = 0, kExchangeImport = 4, kImportMode6 = 6, kI
 struct PutOptions {
   const UserSet* guests = nullptr;  // the slot's set when the record has guests (flag 0x80)
   const UserSet* fyi = nullptr;     // users whose copy is for information only
-  std::span<const std::uint8_t> description;  // stored in the heap of the owner's book
-  std::span<const std::uint8_t> stored_copy;  // an originator block to keep (its first word is its length)
+  std::span<const std::uint8_t> description{};  // stored in the heap of the owner's book
+  std::span<const std::uint8_t> stored_copy{};  // an originator block to keep (its first word is its length)
   int import_mode = kNoImport;
   bool copies_become_own = false;  // the guests' copies become their own items
   bool insert_in_list = true;      // the list-insert switch
@@ -51,8 +51,8 @@ struct NewItem {
   std::uint16_t flags2 = 0;
   const UserSet* guests = nullptr;  // the item's guests, or none
   const UserSet* fyi = nullptr;     // its FYI guests, or none
-  std::span<const std::uint8_t> description;
-  std::span<const std::uint8_t> stored_copy;
+  std::span<const std::uint8_t> description{};
+  std::span<const std::uint8_t> stored_copy{};
   std::uint32_t remote_list_offset = 0;
   std::uint16_t remote_list_length = 0;
   std::uint8_t alarm = kNoAlarm;
@@ -93,7 +93,7 @@ struct RewriteOptions {
   std::optional<bool> fyi_decision;   // make the copy an FYI copy (true) or a full one (false)
   bool clear_answer = false;          // write the copy unanswered
   UserSet* fyi_collection = nullptr;  // users whose stored copy is FYI are added
-  std::span<const std::uint8_t> notice_text;  // a deleted copy becomes a cancellation notice with it
+  std::span<const std::uint8_t> notice_text{};  // a deleted copy becomes a cancellation notice with it
   int import_mode = kNoImport;
 };
 

@@ -21,7 +21,7 @@ constexpr std::uint16_t kRemoteKeyInvited = 0x0080;
 constexpr int kLastPoolNumber = 1345;
 
 bool in_pass(Session& session, int number, GuestPass pass) {
-  return is_resource_number(session, number) == (pass == GuestPass::kResources);
+  return IS_RESOURCE(session, number) == (pass == GuestPass::kResources);
 }
 
 void take_out(UserSet& set, int number) {
@@ -120,7 +120,7 @@ int CHECK_CONFLICTS(Session& session, const ItemRecord& item, const ConflictOpti
     while (result == kConflictGoOn) {
       const int busy = CHECK_GUEST_AVAILABILITY(session, item, tested, nullptr, {pass, &cache});
       if (busy == 0) break;
-      const bool person = !is_resource_number(session, busy);
+      const bool person = !IS_RESOURCE(session, busy);
       if ((person && people_untested) || (!options.is_new && CHECK_ITEM_ALONE(session, busy, item))) {
         take_out(tested, busy);
         continue;

@@ -15,13 +15,6 @@ bool is_pool_group(Session& session, int group) {
   return group >= kFirstGroupNumber && IS_POOL_GROUP(session, group);
 }
 
-bool is_resource_number(Session& session, int number) {
-  if (number > kLastUserNumber)
-    return number - kFirstGroupNumber < kGroupTableSize &&
-           (session.directory.groups.entries[number - kFirstGroupNumber].flags & kGroupResources) != 0;
-  return IS_RESOURCE(session, number);
-}
-
 UserSet EXPAND_GROUPS(Session& session, int owner, const UserSet& set) {
   UserSet out = set;
   for (int group = kFirstGroupNumber; group <= kLastExpandedGroup; ++group) {

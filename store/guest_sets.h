@@ -10,8 +10,7 @@ namespace mrv {
 // 1265 and pools (which stand for one member); the group bits stay. Members are read from the groups of `owner`.
 UserSet EXPAND_GROUPS(Session& session, int owner, const UserSet& set);
 
-// Is the group a pool (any one free member will do), and is it one of resources.
+// Is the number a group that is a pool (any one free member will do).
 bool is_pool_group(Session& session, int group);
-bool is_resource_number(Session& session, int number);
 
 }  // namespace mrv
