@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "store/avail_check.h"
 #include "store/avail_remote.h"
 #include "store/avail_update.h"
 #include "store/book_writer.h"
@@ -195,6 +196,42 @@ TEST_F(Avail, RepublishingSendsTheWorkingHoursAndEveryComingAppointment) {
   EXPECT_EQ(updates[1].item.date, kToday);
   EXPECT_EQ(updates[2].item.date, march(20));
   EXPECT_EQ(updates[2].operation, kAvailNew);
+}
+
+TEST_F(Avail, TheLogCheckerFindsBrokenUpdates) {
+  EXPECT_EQ(check_avail_log(session), std::vector<std::string>{});  // no log yet
+  AddResult a = add(10, "x");
+  const UserSet guests = set_of({2});
+  ItemUpdate update;
+  update.new_guests = &guests;
+  APPEND_ITEM_UPDATE(session, a.record, update);
+  APPEND_AVAIL_UPDATE(session, 1);
+  EXPECT_EQ(check_avail_log(session), std::vector<std::string>{});
+  const struct {
+    std::uint32_t offset;
+    std::uint8_t byte;
+    const char* fault;
+  } damage[] = {
+      {2, 7, "kind 7"},
+      {4, 1, "operation 1"},
+      {100, 1, "bytes that must be zero"},
+      {262, 0, "a guest set without the owner"},
+      {646 + 10, 0, "working hours not enabled"},
+      {646 + 200, 1, "bytes behind the working hours"},
+  };
+  const auto good = testing::file_bytes(log_path());
+  for (const auto& d : damage) {
+    auto bytes = good;
+    bytes[d.offset] = d.byte;
+    testing::BookBuilder::write_user_file(session, kAvailUpdateLog, 0, bytes);
+    auto faults = check_avail_log(session);
+    ASSERT_FALSE(faults.empty()) << d.fault;
+    EXPECT_NE(faults[0].find(d.fault), std::string::npos) << faults[0];
+  }
+  auto cut = good;
+  cut.resize(700);
+  testing::BookBuilder::write_user_file(session, kAvailUpdateLog, 0, cut);
+  EXPECT_NE(check_avail_log(session).at(0).find("no whole number"), std::string::npos);
 }
 
 // A remote server's published availability: dirstr.dat with the remote guests' entries, and the server's

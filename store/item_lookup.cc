@@ -71,6 +71,7 @@ FoundItem FIND_ITEM_IN_BOOK(Session& session, int user, const ItemRecord& item, 
                                                                           : r.description_offset == item.description_offset);
     if (match && !result.found) {
       result.found = true;
+      read_copy_alarm(r, user);
       result.record = r;
       match_at = at;
     } else if (ITEMS_OVERLAP(r, item)) {

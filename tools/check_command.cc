@@ -6,6 +6,7 @@
 
 #include "platform/dos/dosfs.h"
 #include "store/activity_check.h"
+#include "store/avail_check.h"
 #include "store/book_check.h"
 #include "store/btree_check.h"
 #include "store/data_file_type.h"
@@ -64,6 +65,11 @@ Faults check_index_files(const std::string& data_directory) {
   return faults;
 }
 
+Faults check_avail(const std::string& data_directory) {
+  CheckSession check(data_directory);
+  return check_avail_log(check.session);
+}
+
 struct Checker {
   const char* name;
   Faults (*run)(const std::string& data_directory);
@@ -75,6 +81,7 @@ const Checker kCheckers[] = {
     {"books", check_books},
     {"text heaps", check_text_heaps},
     {"index files", check_index_files},
+    {"AVupdt.DAT", check_avail},
 };
 
 }  // namespace

@@ -27,6 +27,7 @@ struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+int cmd_additem(const Args& args);
 int cmd_adduser(const Args& args);
 int cmd_book(const Args& args);
 int cmd_check(const Args& args);
