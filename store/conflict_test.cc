@@ -40,7 +40,9 @@ bool each_day(const ItemRecord& item, F&& visit) {
   return true;
 }
 
-std::uint16_t key_flags(const IndexKey& key) { return static_cast<std::uint16_t>(key.key_fields[6] | key.key_fields[7] << 8); }
+std::uint16_t key_flags(const IndexKey& key) {
+  return static_cast<std::uint16_t>(key.key_fields[6] | key.key_fields[7] << 8);
+}
 
 bool remote_guest_busy(Session& session, std::uint32_t id, const DirGuest& guest, const ItemRecord& item,
                        bool is_new) {

@@ -52,7 +52,8 @@ void INSERT_LINE_POINTER(EditBuffer& edit, int line, int n);
 
 // UNPACK_DESCRIPTION_LINES: a stored description (nine zero-terminated lines one behind the other) into the
 // nine lines, each cut to fit; PACK_DESCRIPTION_LINES the other way round, blank lines stored empty.
-void UNPACK_DESCRIPTION_LINES(std::span<const std::uint8_t> block, std::array<DescriptionLine, kDescriptionLines>& lines);
+void UNPACK_DESCRIPTION_LINES(std::span<const std::uint8_t> block,
+                              std::array<DescriptionLine, kDescriptionLines>& lines);
 std::vector<std::uint8_t> PACK_DESCRIPTION_LINES(const EditBuffer& edit);
 
 // TOGGLE_NEW_ITEMS_MODE: inverts the new-items bit of the current kind; true when the new-items form is on.

@@ -96,7 +96,8 @@ void FILL_NAME_ROWS(Session& session, int first, int filter) {
   NameRows& rows = session.rings.names;
   rows.CLEAR_NAME_ROWS();
   int entry = first;
-  if (entry != 0 && filter != 0 && !MATCH_NAME_FILTER(session, entry, filter)) entry = NEXT_NAME_ENTRY(session, entry, filter);
+  if (entry != 0 && filter != 0 && !MATCH_NAME_FILTER(session, entry, filter))
+    entry = NEXT_NAME_ENTRY(session, entry, filter);
   for (int row = 0; row < NameRows::kRows && entry != 0; ++row) {
     rows.SET_NAME_ROW(entry, row, kNameRowFilled);
     entry = NEXT_NAME_ENTRY(session, entry, filter);

@@ -51,7 +51,7 @@ struct Session {
   DayIndexCache day_index;
   KeptTextHeap kept_heap;
   BookStats book_stats;
-  ItemHeaderWriter* item_headers = &book_header_writer();  // the book writer, for the text routines that change a record
+  ItemHeaderWriter* item_headers = &book_header_writer();  // for the text routines that change a record
   IntlSettings intl;  // the client's international settings and the user's display flags
   DayListState day_list;  // the current day list and the list readers' switches
   EditBuffer edit;        // the item being edited
