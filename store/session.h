@@ -10,6 +10,7 @@
 #include "store/client_flavour.h"
 #include "store/client_state.h"
 #include "store/clock.h"
+#include "store/dir_state.h"
 #include "store/engine_hooks.h"
 #include "store/installed_range.h"
 #include "store/intl_settings.h"
@@ -44,6 +45,8 @@ struct Session {
   UserDirectory directory;  // set as `users` once a header is loaded
   ActivityState activity;
   EngineHooks hooks;
+  DirStoreState dirstore;
+  GroupFileState group_files;
   DayIndexCache day_index;
   KeptTextHeap kept_heap;
   ItemHeaderWriter* item_headers = nullptr;  // the book writer, for the text routines that change a record

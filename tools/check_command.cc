@@ -9,6 +9,7 @@
 #include "store/book_check.h"
 #include "store/btree_check.h"
 #include "store/data_file_type.h"
+#include "store/dir_check.h"
 #include "store/heap_check.h"
 #include "store/namestr_check.h"
 #include "store/opener.h"
@@ -71,6 +72,7 @@ struct Checker {
 
 const Checker kCheckers[] = {
     {"namestr.dat", check_namestr_file},
+    {"dirstr.dat", check_directory_file},
     {"activity files", check_activity_files},
     {"books", check_books},
     {"text heaps", check_text_heaps},
