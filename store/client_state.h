@@ -24,4 +24,22 @@ struct ClientState {
   bool quick_alarm_set = false;  // QuickAlarmSet
 };
 
+// Turns the manager's holiday mode on for its lifetime, for the runs that work on system-wide groups and lists,
+// and puts the former value back however the run ends.
+class HolidayModeScope {
+ public:
+  explicit HolidayModeScope(ClientState& client) : client_(client), former_(client.holiday_mode) {
+    client.holiday_mode = true;
+  }
+  ~HolidayModeScope() { client_.holiday_mode = former_; }
+  HolidayModeScope(const HolidayModeScope&) = delete;
+  HolidayModeScope& operator=(const HolidayModeScope&) = delete;
+
+  bool former() const { return former_; }
+
+ private:
+  ClientState& client_;
+  bool former_;
+};
+
 }  // namespace mrv

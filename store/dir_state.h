@@ -1,9 +1,12 @@
 // The directory store's and the group files' module words, kept per session: the count of the directory's
-// whole-file lock, the lasting switches of the entry chain and the card index, and which group file is current.
+// whole-file lock, the lasting switches of the entry chain and the card index, the directory list's rows, and
+// which group file is current.
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+#include "store/dir_rows.h"
 
 namespace mrv {
 
@@ -15,6 +18,7 @@ struct DirStoreState {
   bool card_index_on_add = true;  // CardIndexOnAdd
   bool revising = false;  // DirRevising: all users' entries are being made afresh
   std::uint32_t added_last = 0;  // the entry that ADD_USER_DIR_ENTRY made or found last
+  DirRows rows;  // the directory-list window's rows
 };
 
 // The current group (file type 6) and the name-index group's owner switch (file type 7); the file-name
