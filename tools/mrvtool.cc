@@ -68,6 +68,7 @@ const Command kCommands[] = {
     {"init", cmd_init, "init --data DIR [--range-start YYYY-MM]"},
     {"adduser", cmd_adduser, "adduser --data DIR NAME [--number N] [--resource] [--password -]"},
     {"users", cmd_users, "users --data DIR"},
+    {"dir", cmd_dir, "dir --data DIR"},
     {"check", cmd_check, "check --data DIR"},
 };
 
