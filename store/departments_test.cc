@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "store/group_files.h"
 #include "store/dir_keys.h"
+#include "store/group_files.h"
 #include "store/groups.h"
 #include "tests/directory_support.h"
 

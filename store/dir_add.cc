@@ -19,8 +19,7 @@ constexpr int kFreeChainDrops = 10000;
 
 // Fields the adder fills before it opens the file.
 void stamp_new_entry(Session& session, DirEntry& entry, const DirAddOptions& options) {
-  if (!session.client.logon_name.empty())
-    put_field_text(entry.creator, session.client.logon_name.c_str());
+  if (!session.client.logon_name.empty()) put_field_text(entry.creator, session.client.logon_name.c_str());
   if (options.keep_newer && !options.stamp_always) return;
   const SystemHeader& system = session.directory.header;
   std::memcpy(entry.installation, system.installation, sizeof entry.installation);
@@ -35,7 +34,7 @@ struct Place {
   std::uint32_t id = 0;
   bool reused = false;
   std::uint32_t next_free = 0;  // the taken entry's link
-  bool chained = false;          // the taken entry's place in the entry chain
+  bool chained = false;         // the taken entry's place in the entry chain
   std::uint32_t chain_previous = 0;
 };
 

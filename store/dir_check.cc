@@ -87,7 +87,8 @@ class DirectoryCheck {
       const char* file = sname ? "sname.idx" : "cname.idx";
       if (!read_whole_file(path)) continue;
       auto problem = walk_index_file(path, [&](const IndexFileKey& key) {
-        if (!in_file(key.record)) return fault("key \"" + key.text + "\" points at " + id_text(key.record) + ", beyond dirstr.dat", file);
+        if (!in_file(key.record))
+          return fault("key \"" + key.text + "\" points at " + id_text(key.record) + ", beyond dirstr.dat", file);
         ++keys[key.record];
         if (free_.count(key.record)) fault("key \"" + key.text + "\" points at the free " + id_text(key.record), file);
         const DirEntry e = entry(key.record);

@@ -17,7 +17,7 @@ inline constexpr std::uint32_t kDirHeaderSize = 1024;
 inline constexpr std::uint32_t kDirEntrySize = 1536;
 inline constexpr std::uint32_t kDirZeroBlocks = 10;  // 1024 bytes each, after the header; never used
 inline constexpr std::uint32_t kFirstDirEntryOffset = kDirHeaderSize + kDirZeroBlocks * 1024;  // id 1
-inline constexpr std::uint32_t kDirEntryHalf = 512;  // what a delete or rename rewrites
+inline constexpr std::uint32_t kDirEntryHalf = 512;    // what a delete or rename rewrites
 inline constexpr std::uint16_t kNoLevelCode = 0x1234;  // header word 0 when the level code is 0
 
 struct DirHeader {
@@ -33,18 +33,18 @@ static_assert(offsetof(DirHeader, last_appended) == 6 && offsetof(DirHeader, fre
 static_assert(offsetof(DirHeader, chain_head) == 14);
 
 struct DirEntry {
-  le16 user;  // the local user or resource whose entry this is, 0 = none
-  std::uint8_t name[18];  // the key text in the name index
+  le16 user;                      // the local user or resource whose entry this is, 0 = none
+  std::uint8_t name[18];          // the key text in the name index
   std::uint8_t installation[10];  // the SystemHeader's, kept on every rewrite
   DosDateTime created;
   DosDateTime changed;
   le16 flags;
-  le32 free_next;  // the next free entry while kDirFree is set
-  std::uint8_t gateway[10];  // the gateway name of the entry's server
-  le32 chain_previous;  // the entry that joined the chain before this one
+  le32 free_next;                // the next free entry while kDirFree is set
+  std::uint8_t gateway[10];      // the gateway name of the entry's server
+  le32 chain_previous;           // the entry that joined the chain before this one
   std::uint8_t former_name[50];  // the name before the first rename
-  std::uint8_t address[82];  // mail addresses joined by "+"
-  std::uint8_t card_a[364];  // the card file's
+  std::uint8_t address[82];      // mail addresses joined by "+"
+  std::uint8_t card_a[364];      // the card file's
   // The e-mail address list. The system gives it 82 bytes, whose last 12 are the display name's first; the
   // field here stops where the display name begins.
   std::uint8_t email_address[70];

@@ -42,8 +42,8 @@ void give_entry_user_number(Session& session, dosfs::Handle h, std::uint32_t id,
 
 }  // namespace
 
-std::uint32_t STEP_DIR_INDEX(Session& session, bool backward, dosfs::Handle h, BTreeIndex& index,
-                             const IndexKey* start, std::uint32_t id) {
+std::uint32_t STEP_DIR_INDEX(Session& session, bool backward, dosfs::Handle h, BTreeIndex& index, const IndexKey* start,
+                             std::uint32_t id) {
   IndexKey key{};
   if (start) {
     key = *start;
@@ -93,8 +93,8 @@ int GET_KEY_FLAGS(Session& session, dosfs::Handle h, BTreeIndex* index, std::uin
   return 1;
 }
 
-int SET_INDEX_KEY_FLAGS(Session& session, dosfs::Handle h, BTreeIndex* given, const IndexKey& key,
-                        std::uint16_t clear, std::uint16_t set) {
+int SET_INDEX_KEY_FLAGS(Session& session, dosfs::Handle h, BTreeIndex* given, const IndexKey& key, std::uint16_t clear,
+                        std::uint16_t set) {
   DirFile file(session, h);
   DirLock lock(session, file.handle());
   BTreeIndex record;

@@ -21,8 +21,8 @@ struct GuestAnswerText {
 
 // STEP_DIR_INDEX: from the key of `start`, or else of the entry `id`, the id of the next (or previous) key that
 // is not another user's private card; 0 at the end, or when the starting key is not there.
-std::uint32_t STEP_DIR_INDEX(Session& session, bool backward, dosfs::Handle h, BTreeIndex& index,
-                             const IndexKey* start, std::uint32_t id);
+std::uint32_t STEP_DIR_INDEX(Session& session, bool backward, dosfs::Handle h, BTreeIndex& index, const IndexKey* start,
+                             std::uint32_t id);
 
 // OPEN_GROUP_INDEX: the given index as it is, else the current group's file (the current user's for a
 // personal list or the guest index, user 0's otherwise) opened into `record`; none when it cannot be opened.
@@ -36,8 +36,8 @@ int GET_KEY_FLAGS(Session& session, dosfs::Handle h, BTreeIndex* index, std::uin
 
 // SET_INDEX_KEY_FLAGS, under the lock: the key (inserted when it was not there) with the bits cleared and set;
 // 1 when it was there. Without an index, the name index.
-int SET_INDEX_KEY_FLAGS(Session& session, dosfs::Handle h, BTreeIndex* index, const IndexKey& key,
-                        std::uint16_t clear, std::uint16_t set);
+int SET_INDEX_KEY_FLAGS(Session& session, dosfs::Handle h, BTreeIndex* index, const IndexKey& key, std::uint16_t clear,
+                        std::uint16_t set);
 
 // TOGGLE_LIST_MEMBER: flips the member mark 0x0008 of the entry's key, keying it marked when it was not there;
 // the key flags afterwards.

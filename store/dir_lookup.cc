@@ -73,7 +73,8 @@ std::uint32_t FIND_DIR_NAME(Session& session, dosfs::Handle h, BTreeIndex* given
   }
   if (!options.exact_name || !address_given) return key.record;
   for (;;) {
-    if (key_visible(session, key) && addresses_match(entry_field(session, file.handle(), key.record, gateway), *address))
+    if (key_visible(session, key) &&
+        addresses_match(entry_field(session, file.handle(), key.record, gateway), *address))
       return key.record;
     if (GET_NEXT_KEY(key, *index) != 1 || key.key_text() != text) return 0;
   }

@@ -4,7 +4,9 @@ namespace mrv {
 
 namespace {
 
-DirRows::Row& row(DirRows& rows, int n) { return rows.rows[static_cast<std::size_t>((n + rows.head) % DirRows::kRows)]; }
+DirRows::Row& row(DirRows& rows, int n) {
+  return rows.rows[static_cast<std::size_t>((n + rows.head) % DirRows::kRows)];
+}
 const DirRows::Row& row(const DirRows& rows, int n) {
   return rows.rows[static_cast<std::size_t>((n + rows.head) % DirRows::kRows)];
 }

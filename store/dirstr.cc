@@ -41,11 +41,12 @@ DirFile::DirFile(Session& session, dosfs::Handle given) : handle_(given) {
   handle_ = own_.handle();
 }
 
-std::uint32_t READ_DIR_ENTRY(Session& session, dosfs::Handle h, std::uint32_t id, DirEntry& entry,
-                             DirHeader* header, DirReadOptions options) {
+std::uint32_t READ_DIR_ENTRY(Session& session, dosfs::Handle h, std::uint32_t id, DirEntry& entry, DirHeader* header,
+                             DirReadOptions options) {
   DirFile file(session, h);
   if (options.with_header && header) read_dir_header(session, file.handle(), *header);
-  const std::uint32_t count = read_bytes(session, file.handle(), GET_DIR_ENTRY_OFFSET(id), first_bytes(entry, options.length));
+  const std::uint32_t count =
+      read_bytes(session, file.handle(), GET_DIR_ENTRY_OFFSET(id), first_bytes(entry, options.length));
   if (options.length > offsetof(DirEntry, kind)) entry.kind &= static_cast<std::uint8_t>(~0x20);
   return count;
 }
@@ -84,9 +85,9 @@ std::uint16_t READ_DIR_FIELD(Session& session, dosfs::Handle h, std::uint32_t id
                              std::span<std::uint8_t> out) {
   DirEntry entry{};
   READ_DIR_ENTRY(session, h, id, entry);
-  const std::uint32_t n = offset < kDirEntrySize ? std::min<std::uint32_t>(static_cast<std::uint32_t>(out.size()),
-                                                                             kDirEntrySize - offset)
-                                                 : 0;
+  const std::uint32_t n = offset < kDirEntrySize
+                              ? std::min<std::uint32_t>(static_cast<std::uint32_t>(out.size()), kDirEntrySize - offset)
+                              : 0;
   std::memcpy(out.data(), record_bytes(entry).data() + offset, n);
   return entry.user;
 }

@@ -63,11 +63,11 @@ TEST_F(DirstrFile, ValidNamesStartAndContinueWithPrintableBytes) {
   const Case cases[] = {
       {{'A', 'N', 'N', 'A'}, true},
       {{' ', 'X'}, true},
-      {{}, false},                          // empty
-      {{'A', 0x1F, 'B'}, false},            // a control byte before the end
-      {{'A', 0, 0x01}, true},               // what follows the zero does not count
+      {{}, false},                                 // empty
+      {{'A', 0x1F, 'B'}, false},                   // a control byte before the end
+      {{'A', 0, 0x01}, true},                      // what follows the zero does not count
       {std::vector<std::uint8_t>(18, 'Z'), true},  // a full field without a zero
-      {{0x8E, 'R', 'N', 'E'}, true},        // code page 437 letters are above 32
+      {{0x8E, 'R', 'N', 'E'}, true},               // code page 437 letters are above 32
   };
   for (const Case& c : cases) {
     std::uint8_t name[18] = {};

@@ -164,9 +164,8 @@ void SELECT_GROUP_FILE(Session& session, int number) {
   require_list_number(number);
   g.current_group = number;
   g.current_group_personal = number == kTemporaryGroupNumber || is_personal_kind(number);
-  session.opener.group_file_name = number == kTemporaryGroupNumber
-                                       ? g.guest_index_name
-                                       : file_template(field_text(entry_of(session, number).name));
+  session.opener.group_file_name =
+      number == kTemporaryGroupNumber ? g.guest_index_name : file_template(field_text(entry_of(session, number).name));
 }
 
 void SELECT_GROUP_NUMBER(Session& session, int number) {
@@ -179,9 +178,8 @@ void SELECT_GROUP_NUMBER(Session& session, int number) {
   }
   require_list_number(number);
   g.index_group_personal = number == kTemporaryGroupNumber || is_personal_kind(number);
-  session.opener.index_group_file_name = number == kTemporaryGroupNumber
-                                             ? g.guest_index_name
-                                             : file_template(field_text(entry_of(session, number).name));
+  session.opener.index_group_file_name =
+      number == kTemporaryGroupNumber ? g.guest_index_name : file_template(field_text(entry_of(session, number).name));
 }
 
 void SELECT_NAMED_GROUP_FILE(Session& session, std::string_view name) {

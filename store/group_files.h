@@ -22,9 +22,9 @@ bool kept_in_file_name(char c);
 // CREATE_GROUP's inputs, set by the caller.
 struct CreateGroupInputs {
   std::optional<std::string> name;  // else the user is asked (at most 8 characters)
-  bool resource = false;  // a list of resources
-  bool no_file = false;   // its file is there already
-  int prompt_kind = 0;    // the prompt the user is asked with
+  bool resource = false;            // a list of resources
+  bool no_file = false;             // its file is there already
+  int prompt_kind = 0;              // the prompt the user is asked with
 };
 // CREATE_GROUP: a new list, system-wide ("$[NAME]") in holiday mode, else the current user's ("$NAME"), with its
 // file. 0 when nothing was made: cancelled, a user's name, a name without file name, a file name another list

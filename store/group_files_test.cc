@@ -21,13 +21,13 @@ TEST(MakeGroupFileName, KeepsEightCountedCharactersOfTheNamePart) {
       {"$[SALES]", "SALES."},
       {"$SALES", "SALES."},
       {"\\SALES", "SALES."},
-      {"X$SALES", "SALES."},            // "$" in the second place goes with the first
+      {"X$SALES", "SALES."},               // "$" in the second place goes with the first
       {"$[NEW YORK OFFICE]", "NEWYORK."},  // the blank is dropped but counted
       {"$[ABCDEFGHIJKL]", "ABCDEFGH."},
-      {"$[A.B]", "A."},                 // a dot ends it
+      {"$[A.B]", "A."},  // a dot ends it
       {"$[sales]", "SALES."},
       {"$[a_b-c~d$]", "A_B-C~D$."},
-      {"$[..\\*?]", ""},                 // nothing a path or pattern could use is kept
+      {"$[..\\*?]", ""},  // nothing a path or pattern could use is kept
       {"$[]", ""},
       {"$[   ]", ""},
   };
@@ -77,7 +77,7 @@ TEST_F(GroupFiles, AListWhoseFileNameIsTakenInThePlaceIsRefused) {
   EXPECT_EQ(make_list("ABCDEFGHXY", true), 0);
   EXPECT_EQ(ui.last("message")->text, "Sorry, name is in use ");
   EXPECT_EQ(testing::index_keys(department("ABCDEFGH")).size(), 1u);  // the first list keeps its member
-  EXPECT_NE(make_list("ABCDEFGHXY", false), 0);  // a personal list lies elsewhere
+  EXPECT_NE(make_list("ABCDEFGHXY", false), 0);                       // a personal list lies elsewhere
 }
 
 TEST_F(GroupFiles, UsersOneAndOneThousandKeepTheSameListNameApart) {

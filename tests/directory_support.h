@@ -51,8 +51,8 @@ inline std::uint16_t field_owner(const IndexFileKey& k) {
 
 class DirectoryTest : public ::testing::Test {
  protected:
-  std::uint32_t add(const std::string& name, std::uint16_t flags = 0, const std::string& address = {},
-                    char kind = 0, DirAddOptions options = {}) {
+  std::uint32_t add(const std::string& name, std::uint16_t flags = 0, const std::string& address = {}, char kind = 0,
+                    DirAddOptions options = {}) {
     DirEntry e = named_entry(name, flags, address, kind);
     DirHeader header{};
     return ADD_DIR_ENTRY(session, 0, e, header, options);

@@ -1,8 +1,7 @@
 // mrvtool dir: the entries in use of a data directory's dirstr.dat, as JSON.
-#include <nlohmann/json.hpp>
-
 #include <cstring>
 #include <iostream>
+#include <nlohmann/json.hpp>
 
 #include "store/dir_format.h"
 #include "store/file_check.h"

@@ -1,8 +1,8 @@
 // mrvtool dir, and the directory entries that mrvtool adduser makes, run as programs on a fresh data directory.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <cstring>
+#include <nlohmann/json.hpp>
 
 #include "store/dir_format.h"
 #include "store/file_check.h"
