@@ -190,7 +190,8 @@ void ConsoleHost::spawn(ProcessSlot& slot, bool first) {
     return;
   }
   children_[pid] = slot.psp;
-  set_slot_state(slot, SlotState::kRunning);
+  // The program may have run ahead and stayed resident already; that state must stand.
+  advance_slot_state(slot, SlotState::kStarting, SlotState::kRunning);
 }
 
 void ConsoleHost::reap() {

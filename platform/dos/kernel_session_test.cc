@@ -2,6 +2,7 @@
 // its own in the session and runs the probe program (programs/vpcprobe.cc) and the resident test program.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ptrace.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -91,6 +92,39 @@ class KernelSessionTest : public ::testing::Test {
     return nullptr;
   }
 
+  ProcessSlot* slot_of_pid(pid_t pid) {
+    for (ProcessSlot& s : machine().control().slots) {
+      if (slot_state(s) != SlotState::kFree && s.pid == static_cast<std::uint32_t>(pid)) return &s;
+    }
+    return nullptr;
+  }
+
+  // Returns once the host has finished the step it was in: it answers a clock request only after it.
+  void host_round_trip() {
+    ControlArea& c = machine().control();
+    c.clock_request = static_cast<std::uint32_t>(ClockRequest::kNone);
+    std::uint32_t seq = atomic_word(c.clock_request_sequence).fetch_add(1) + 1;
+    ring_host_doorbell(machine());
+    EXPECT_TRUE(eventually([&] { return atomic_word(c.clock_request_done).load() == seq; }));
+  }
+
+  // With the host traced, waits until it forks a program and holds it stopped there; the program runs on.
+  pid_t hold_host_at_fork() {
+    for (;;) {
+      int status = 0;
+      if (waitpid(host_, &status, __WALL) != host_ || !WIFSTOPPED(status)) return -1;
+      if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_FORK << 8))) break;
+      ptrace(PTRACE_CONT, host_, 0, WSTOPSIG(status) == SIGTRAP ? 0 : WSTOPSIG(status));
+    }
+    unsigned long child = 0;
+    ptrace(PTRACE_GETEVENTMSG, host_, 0, &child);
+    auto pid = static_cast<pid_t>(child);
+    int status = 0;
+    waitpid(pid, &status, __WALL);  // a traced fork starts stopped
+    ptrace(PTRACE_DETACH, pid, 0, 0);
+    return pid;
+  }
+
   std::string transcript() {
     ControlArea& c = machine().control();
     return std::string(reinterpret_cast<const char*>(c.transcript),
@@ -156,6 +190,27 @@ TEST_F(KernelSessionTest, StayResidentReturnsToTheParentAndKeepsTheShrunkBlock) 
   // The resident goes on as its own process; when it dies the host tidies after it.
   kill(static_cast<pid_t>(resident->pid.get()), SIGKILL);
   EXPECT_TRUE(eventually([&] { return blocks_of(psp).empty() && find_slot(machine(), psp) == nullptr; }));
+}
+
+// The host marks a program started only after its fork; the program may stay resident before that mark.
+TEST_F(KernelSessionTest, ProgramThatStaysResidentBeforeTheHostMarksItStartedStaysResident) {
+  if (ptrace(PTRACE_SEIZE, host_, 0, PTRACE_O_TRACEFORK) != 0) GTEST_SKIP() << "the host cannot be traced here";
+  DosResult r;
+  std::thread parent([&] { r = kernel_->exec("T:\\VPCPROBE.EXE", " TSR"); });
+  pid_t child = hold_host_at_fork();
+  ASSERT_GT(child, 0);
+  EXPECT_TRUE(eventually([&] {
+    ProcessSlot* s = slot_of_pid(child);
+    return s && slot_state(*s) == SlotState::kResident;
+  }));
+  ptrace(PTRACE_DETACH, host_, 0, 0);
+  host_round_trip();
+  ProcessSlot* resident = slot_of_pid(child);
+  ASSERT_NE(resident, nullptr);
+  EXPECT_EQ(slot_state(*resident), SlotState::kResident);
+  if (slot_state(*resident) != SlotState::kResident) kill(child, SIGKILL);  // lets a parent that missed it go
+  parent.join();
+  EXPECT_EQ(r.value, (kEndedResident << 8) | 7u);
 }
 
 TEST_F(KernelSessionTest, ResidentIsFoundBySignatureAndARemovalRequestFreesItsBlocks) {
