@@ -213,6 +213,42 @@ TEST_F(KernelSessionTest, ProgramThatStaysResidentBeforeTheHostMarksItStartedSta
   EXPECT_EQ(r.value, (kEndedResident << 8) | 7u);
 }
 
+// The parent is held stopped while its child stays resident and dies; it must still learn how the child went.
+TEST_F(KernelSessionTest, ResidentThatDiesBeforeItsParentLooksStillReturnsToTheParent) {
+  DosResult r;
+  std::thread test_parent([&] { r = kernel_->exec("T:\\VPCPROBE.EXE", " RUN KEYTSR"); });
+  ProcessSlot* parent = nullptr;
+  ASSERT_TRUE(eventually([&] { return (parent = child_slot()) != nullptr; }));
+  ProcessSlot* child = nullptr;
+  ASSERT_TRUE(eventually([&] {
+    for (ProcessSlot& s : machine().control().slots) {
+      if (slot_state(s) == SlotState::kRunning && s.parent_psp == parent->psp && s.pid != 0) child = &s;
+    }
+    return child != nullptr;
+  }));
+  auto parent_pid = static_cast<pid_t>(parent->pid.get());
+  auto child_pid = static_cast<pid_t>(child->pid.get());
+  std::uint16_t child_psp = child->psp;
+  kill(parent_pid, SIGSTOP);
+  EXPECT_TRUE(eventually([&] {
+    std::ifstream stat("/proc/" + std::to_string(parent_pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    return text.substr(text.rfind(')') + 2, 1) == "T";
+  }));
+  push_key(machine(), 0x1C0D);
+  EXPECT_TRUE(eventually([&] { return slot_state(*child) == SlotState::kResident; }));
+  kill(child_pid, SIGKILL);
+  EXPECT_TRUE(eventually([&] { return blocks_of(child_psp).empty(); }));
+  host_round_trip();  // the host has finished with the dead resident
+  kill(parent_pid, SIGCONT);
+  bool answered = eventually([&] { return transcript().find("run=") != std::string::npos; });
+  EXPECT_TRUE(answered) << "the parent waits on";
+  if (!answered) kill(parent_pid, SIGKILL);
+  test_parent.join();
+  EXPECT_NE(transcript().find("run=0307 error=0\r\n"), std::string::npos) << transcript();
+  EXPECT_TRUE(eventually([&] { return find_slot(machine(), child_psp) == nullptr; }));
+}
+
 TEST_F(KernelSessionTest, ResidentIsFoundBySignatureAndARemovalRequestFreesItsBlocks) {
   DosResult first = kernel_->exec("T:\\VPCTSR.EXE", "");
   ASSERT_TRUE(first.ok());
