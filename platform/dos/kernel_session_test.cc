@@ -57,8 +57,13 @@ class KernelSessionTest : public ::testing::Test {
     ASSERT_TRUE(eventually([&] {
       auto m = Machine::attach(session_);
       if (!m || m->control().host_pid == 0) return false;
-      // The first program runs and has given back the memory DOS handed it.
-      return largest_free_block(*m).value > 0x8000;
+      // The first program has its image and has given back the memory DOS handed it (the arena is all free
+      // before the host builds the image, too).
+      SharedLock lock(m->control().kernel_lock);
+      bool first = false;
+      for (ProcessSlot& s : m->control().slots)
+        first = first || (slot_state(s) != SlotState::kFree && (s.flags & kSlotRoot));
+      return first && largest_free_block(*m).value > 0x8000;
     }));
     kernel_ = Kernel::start_detached(*Machine::attach(session_), "C:\\TEST.EXE");
     ASSERT_TRUE(kernel_);
@@ -85,9 +90,11 @@ class KernelSessionTest : public ::testing::Test {
     return out;
   }
 
-  ProcessSlot* child_slot() {
+  // A running child of `parent` (0: of the test).
+  ProcessSlot* child_slot(std::uint16_t parent = 0) {
     for (ProcessSlot& s : machine().control().slots) {
-      if (slot_state(s) == SlotState::kRunning && s.parent_psp == kernel_->psp() && s.pid != 0) return &s;
+      if (slot_state(s) == SlotState::kRunning && s.parent_psp == (parent ? parent : kernel_->psp()) && s.pid != 0)
+        return &s;
     }
     return nullptr;
   }
@@ -198,17 +205,16 @@ TEST_F(KernelSessionTest, ProgramThatStaysResidentBeforeTheHostMarksItStartedSta
   DosResult r;
   std::thread parent([&] { r = kernel_->exec("T:\\VPCPROBE.EXE", " TSR"); });
   pid_t child = hold_host_at_fork();
-  ASSERT_GT(child, 0);
-  EXPECT_TRUE(eventually([&] {
-    ProcessSlot* s = slot_of_pid(child);
+  EXPECT_GT(child, 0);
+  auto resident = [&] {
+    ProcessSlot* s = child > 0 ? slot_of_pid(child) : nullptr;
     return s && slot_state(*s) == SlotState::kResident;
-  }));
+  };
+  EXPECT_TRUE(eventually(resident));
   ptrace(PTRACE_DETACH, host_, 0, 0);
   host_round_trip();
-  ProcessSlot* resident = slot_of_pid(child);
-  ASSERT_NE(resident, nullptr);
-  EXPECT_EQ(slot_state(*resident), SlotState::kResident);
-  if (slot_state(*resident) != SlotState::kResident) kill(child, SIGKILL);  // lets a parent that missed it go
+  EXPECT_TRUE(resident()) << "the host's late mark took the resident state back";
+  if (!resident() && child > 0) kill(child, SIGKILL);  // lets a parent that missed it go
   parent.join();
   EXPECT_EQ(r.value, (kEndedResident << 8) | 7u);
 }
@@ -218,35 +224,31 @@ TEST_F(KernelSessionTest, ResidentThatDiesBeforeItsParentLooksStillReturnsToTheP
   DosResult r;
   std::thread test_parent([&] { r = kernel_->exec("T:\\VPCPROBE.EXE", " RUN KEYTSR"); });
   ProcessSlot* parent = nullptr;
-  ASSERT_TRUE(eventually([&] { return (parent = child_slot()) != nullptr; }));
   ProcessSlot* child = nullptr;
-  ASSERT_TRUE(eventually([&] {
-    for (ProcessSlot& s : machine().control().slots) {
-      if (slot_state(s) == SlotState::kRunning && s.parent_psp == parent->psp && s.pid != 0) child = &s;
-    }
-    return child != nullptr;
-  }));
-  auto parent_pid = static_cast<pid_t>(parent->pid.get());
-  auto child_pid = static_cast<pid_t>(child->pid.get());
-  std::uint16_t child_psp = child->psp;
-  kill(parent_pid, SIGSTOP);
-  EXPECT_TRUE(eventually([&] {
-    std::ifstream stat("/proc/" + std::to_string(parent_pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    return text.substr(text.rfind(')') + 2, 1) == "T";
-  }));
-  push_key(machine(), 0x1C0D);
-  EXPECT_TRUE(eventually([&] { return slot_state(*child) == SlotState::kResident; }));
-  kill(child_pid, SIGKILL);
-  EXPECT_TRUE(eventually([&] { return blocks_of(child_psp).empty(); }));
-  host_round_trip();  // the host has finished with the dead resident
-  kill(parent_pid, SIGCONT);
-  bool answered = eventually([&] { return transcript().find("run=") != std::string::npos; });
-  EXPECT_TRUE(answered) << "the parent waits on";
-  if (!answered) kill(parent_pid, SIGKILL);
+  EXPECT_TRUE(eventually([&] { return (parent = child_slot()) && (child = child_slot(parent->psp)); }));
+  if (child) {
+    auto parent_pid = static_cast<pid_t>(parent->pid.get());
+    auto child_pid = static_cast<pid_t>(child->pid.get());
+    std::uint16_t child_psp = child->psp;
+    kill(parent_pid, SIGSTOP);
+    EXPECT_TRUE(eventually([&] {
+      std::ifstream stat("/proc/" + std::to_string(parent_pid) + "/stat");
+      std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+      return text.substr(text.rfind(')') + 2, 1) == "T";
+    }));
+    push_key(machine(), 0x1C0D);
+    EXPECT_TRUE(eventually([&] { return slot_state(*child) == SlotState::kResident; }));
+    kill(child_pid, SIGKILL);
+    EXPECT_TRUE(eventually([&] { return blocks_of(child_psp).empty(); }));
+    host_round_trip();  // the host has finished with the dead resident
+    kill(parent_pid, SIGCONT);
+    bool answered = eventually([&] { return transcript().find("run=") != std::string::npos; });
+    EXPECT_TRUE(answered) << "the parent waits on";
+    if (!answered) kill(parent_pid, SIGKILL);
+    EXPECT_TRUE(eventually([&] { return find_slot(machine(), child_psp) == nullptr; }));
+  }
   test_parent.join();
   EXPECT_NE(transcript().find("run=0307 error=0\r\n"), std::string::npos) << transcript();
-  EXPECT_TRUE(eventually([&] { return find_slot(machine(), child_psp) == nullptr; }));
 }
 
 TEST_F(KernelSessionTest, ResidentIsFoundBySignatureAndARemovalRequestFreesItsBlocks) {
