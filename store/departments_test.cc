@@ -44,6 +44,7 @@ class Departments : public DirectoryTest {
     static const GroupEntry none{};
     return none;
   }
+  void TearDown() override { expect_sound(); }
   int manager = 0;
 };
 

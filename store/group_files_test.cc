@@ -50,6 +50,7 @@ class GroupFiles : public DirectoryTest {
     return n;
   }
   std::string department(const std::string& file) { return inst.data + "\\deptmnts\\" + file; }
+  void TearDown() override { expect_sound(); }
   int anna = 0;
 };
 

@@ -72,11 +72,17 @@ class DirectoryTest : public ::testing::Test {
     return texts;
   }
 
-  // The directory's and every index's invariants.
+  // The directory's and every index's invariants: the name indexes, the lists' and the departments' files.
   void expect_sound() {
     EXPECT_EQ(check_directory_file(inst.data), Faults{});
     EXPECT_EQ(check_index_file(cname_path(), true), std::nullopt);
     EXPECT_EQ(check_index_file(inst.data + "\\sname.idx", true), std::nullopt);
+    for (const char* folder : {"\\GROUPS\\", "\\deptmnts\\"}) {
+      dosfs::FindData found;
+      const std::string directory = inst.data + folder;
+      for (auto r = dosfs::find_first(directory + "*.*", 0, found); r.ok(); r = dosfs::find_next(found))
+        EXPECT_EQ(check_index_file(directory + found.name, true), std::nullopt) << found.name;
+    }
   }
 
   Installation inst;
