@@ -16,6 +16,7 @@
 #include "store/errors.h"
 #include "store/namestr_file.h"
 #include "store/user_records.h"
+#include "tests/hold_in_child.h"
 #include "tests/directory_support.h"
 
 namespace mrv {
@@ -24,44 +25,6 @@ namespace {
 using testing::DirectoryTest;
 using testing::file_bytes;
 using testing::named_entry;
-
-// Another client holding the directory's lock for the lifetime of the object.
-class LockInChild {
- public:
-  explicit LockInChild(const std::string& path) {
-    int ready[2], release[2];
-    if (pipe(ready) != 0 || pipe(release) != 0) std::abort();
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(ready[0]);
-      close(release[1]);
-      auto h = dosfs::open(path, 0x42);
-      char answer = h.ok() && dosfs::lock(h.value, 0, 1).ok() ? 'y' : 'n';
-      (void)!write(ready[1], &answer, 1);
-      char c;
-      (void)!read(release[0], &c, 1);
-      _exit(0);
-    }
-    close(ready[1]);
-    close(release[0]);
-    release_ = release[1];
-    char answer = 'n';
-    (void)!read(ready[0], &answer, 1);
-    close(ready[0]);
-    if (answer != 'y') std::abort();
-  }
-  ~LockInChild() {
-    close(release_);
-    int status;
-    waitpid(pid_, &status, 0);
-  }
-  LockInChild(const LockInChild&) = delete;
-  LockInChild& operator=(const LockInChild&) = delete;
-
- private:
-  pid_t pid_ = -1;
-  int release_ = -1;
-};
 
 // Runs `work` in `count` children that start together; true when every child exited 0.
 bool run_together(int count, const std::function<int(int)>& work) {
@@ -119,7 +82,8 @@ TEST_F(DirLockTest, AHeldLockAbandonsAChangeAfterItsAttemptsWritingNothing) {
   add("ANNA");
   const auto before = file_bytes(dirstr_path());
   const auto keys_before = file_bytes(cname_path());
-  LockInChild holder(dirstr_path());
+  testing::HoldInChild holder(dirstr_path(), 0x42, 0);  // another client holding the directory's lock
+  ASSERT_TRUE(holder.ok());
   DirFile mine(session, 0);  // the caller's own handle stays his
   DirEntry e = named_entry("BERT");
   DirHeader h{};
