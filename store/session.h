@@ -11,6 +11,7 @@
 #include "store/client_flavour.h"
 #include "store/client_state.h"
 #include "store/clock.h"
+#include "store/dir_state.h"
 #include "store/display_ring.h"
 #include "store/edit_buffer.h"
 #include "store/engine_hooks.h"
@@ -48,6 +49,8 @@ struct Session {
   UserDirectory directory;  // set as `users` once a header is loaded
   ActivityState activity;
   EngineHooks hooks;
+  DirStoreState dirstore;
+  GroupFileState group_files;
   DayIndexCache day_index;
   KeptTextHeap kept_heap;
   BookStats book_stats;

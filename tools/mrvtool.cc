@@ -71,6 +71,7 @@ const Command kCommands[] = {
      "additem --data DIR --user N --kind appointments|tasks|enotes --date YYYY-MM-DD [--time HH:MM --quarters Q] "
      "--text T"},
     {"users", cmd_users, "users --data DIR"},
+    {"dir", cmd_dir, "dir --data DIR"},
     {"check", cmd_check, "check --data DIR"},
 };
 
