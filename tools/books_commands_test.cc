@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdio>
 #include <string>
 
 #include "store/day_number.h"
 #include "store/text_heap.h"
 #include "tests/book_builder.h"
+#include "tests/run_tool.h"
 #include "tests/temp_dir.h"
 
 namespace mrv {
@@ -16,16 +16,7 @@ namespace {
 using testing::make_date;
 using testing::make_slot;
 
-// Standard output of mrvtool with the arguments, and its exit status.
-std::pair<std::string, int> run_tool(const std::string& arguments) {
-  std::string command = std::string(MRVTOOL) + " " + arguments + " 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  std::string out;
-  char buffer[4096];
-  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-  int status = pclose(pipe);
-  return {out, WEXITSTATUS(status)};
-}
+std::pair<std::string, int> run_tool(const std::string& arguments) { return testing::run_tool(MRVTOOL, arguments); }
 
 class BookCommands : public ::testing::Test {
  protected:

@@ -62,8 +62,13 @@ const Command kCommands[] = {
     {"path", cmd_path, "path --data DIR CODE USER"},
     {"open", cmd_open, "open --data DIR CODE USER MODE"},
     {"hold", cmd_hold, "hold --data DIR CODE USER MODE SECONDS"},
+    {"index", cmd_index, "index --file PATH"},
     {"book", cmd_book, "book --data DIR USER KIND [--date YYYY-MM-DD] [--range-start YYYY-MM-DD] [--range-code N]"},
     {"heap", cmd_heap, "heap --data DIR USER"},
+    {"init", cmd_init, "init --data DIR [--range-start YYYY-MM]"},
+    {"adduser", cmd_adduser, "adduser --data DIR NAME [--number N] [--resource] [--password -]"},
+    {"users", cmd_users, "users --data DIR"},
+    {"check", cmd_check, "check --data DIR"},
 };
 
 void usage(std::ostream& out) {

@@ -1,5 +1,5 @@
-// The engine session that a subcommand works in: a headless UI that logs to standard error, the system clock,
-// and the retry pause of --retry-pause-ms.
+// The engine session that a subcommand works in: a headless UI that logs to standard error (or the
+// subcommand's own UI), the system clock, and the retry pause of --retry-pause-ms.
 #pragma once
 
 #include <iostream>
@@ -10,7 +10,8 @@
 namespace mrv::tool {
 
 struct ToolSession {
-  explicit ToolSession(const Args& args) : session(args.data(), ui, clock) {
+  explicit ToolSession(const Args& args, StoreUi* own_ui = nullptr)
+      : session(args.data(), own_ui ? *own_ui : ui, clock) {
     if (args.has("retry-pause-ms"))
       session.retry.pause = std::chrono::milliseconds(Args::number(args.option("retry-pause-ms")));
   }
