@@ -70,7 +70,7 @@ TEST_F(VpchostTmuxTest, DemoShowsGlyphsAndColoursTakesKeysAndAKilledDemoGivesThe
   }));
   EXPECT_TRUE(eventually([&] { return vpcctl("processes").find("VPCDEMO") == std::string::npos; }));
   keys("exit Enter");
-  EXPECT_TRUE(eventually([&] { return session_->tmux("list-sessions 2>/dev/null").empty(); }));
+  EXPECT_TRUE(eventually([&] { return session_->tmux("list-sessions").empty(); }));
   EXPECT_TRUE(eventually([&] { return vpcctl("bda").empty(); })) << "the session is gone";
 }
 

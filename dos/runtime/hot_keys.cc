@@ -41,7 +41,11 @@ void keyboard_interrupt(Runtime& rt, vpc::InterruptFrame& frame) {
     frame.chain_to(rt.words().keyboard.save_slot);
     return;
   }
-  if (outcome.popup) rt.keyboard.runner->submit(*outcome.popup);
+  if (!outcome.popup) return;
+  if (rt.keyboard.runner)
+    rt.keyboard.runner->submit(*outcome.popup);
+  else
+    end_popup(rt, *outcome.popup);  // a callback record marked in memory by hand, with no callback behind it
 }
 
 }  // namespace

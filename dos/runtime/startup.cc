@@ -16,6 +16,11 @@ std::uint16_t block_paragraphs(const Runtime& rt) {
   return rt.machine.record_at<vpc::MemoryControlBlock>(static_cast<std::uint16_t>(rt.control.psp - 1)).size;
 }
 
+// The data group's end of static data: the library's words, then the program's records (an even size).
+std::uint32_t static_data_end(const ProgramImage& image) {
+  return kProgramDataOffset + ((image.static_data_bytes + 1u) & ~1u);
+}
+
 std::uint32_t data_group_of(std::uint32_t block) {
   return std::min<std::uint32_t>(kDataGroupLimit, (block - kImageParagraphs) * 16);
 }
@@ -42,7 +47,7 @@ bool start_library(Runtime& rt) {
 }
 
 bool load_image(Runtime& rt) {
-  std::uint32_t static_end = kProgramDataOffset + ((rt.image.static_data_bytes + 1u) & ~1u);
+  std::uint32_t static_end = static_data_end(rt.image);
   if (block_paragraphs(rt) < kImageParagraphs + (std::min(static_end, kDataGroupLimit) + 15) / 16) return false;
   auto data = static_cast<std::uint16_t>(rt.control.psp + kImageParagraphs);
   RtHeader& h = rt.header();
@@ -70,7 +75,7 @@ bool load_image(Runtime& rt) {
 bool size_memory_and_stack(Runtime& rt) {
   ControlWords& c = rt.control;
   c.environment_segment = rt.psp().environment_segment;
-  std::uint32_t static_end = kProgramDataOffset + ((rt.image.static_data_bytes + 1u) & ~1u);
+  std::uint32_t static_end = static_data_end(rt.image);
   if (static_end + kSmallestStack + kTailCopyBytes > kDataGroupLimit) return false;
   std::memset(&rt.data<std::uint8_t>(kProgramDataOffset), 0, static_end - kProgramDataOffset);
   std::uint32_t stack = rt.image.stack_bytes == kLargestStack ? kDataGroupLimit : rt.image.stack_bytes;
