@@ -67,6 +67,15 @@ std::string block_line(unsigned psp, unsigned paragraphs, const char* name) {
   return line;
 }
 
+bool has(const std::string& screen, const std::string& text) { return screen.find(text) != std::string::npos; }
+
+std::vector<std::string> split_lines(const std::string& screen) {
+  std::vector<std::string> rows;
+  std::istringstream in(screen);
+  for (std::string row; std::getline(in, row);) rows.push_back(row);
+  return rows;
+}
+
 std::string lines(const std::vector<std::string>& rows) {
   std::string out;
   for (const std::string& r : rows) out += r + "\n";
@@ -89,16 +98,26 @@ TEST_F(RuntimeTmuxTest, ScreenProgramDrawsMarkupAndFramesRestoresAWindowAndStays
   rows[11] = "  └────────┘  ╚════════╝  ▀▀▀▀▀▀▀▀▀▀  ██████████  █▄▄▄▄▄▄▄▄█  ▀▀▀▀▀▀▀▀▀▀";
   rows[23] = "  Keys: overwrite, restore, stay resident";
   const std::string drawn = lines(rows);
-  EXPECT_EQ(session_->screen(), drawn);
+  // The host draws frames while the program writes, so a frame may show a mix; the next one is whole.
+  EXPECT_TRUE(eventually([&] { return session_->screen() == drawn; })) << session_->screen();
   std::string colours = session_->screen(true);
   EXPECT_NE(colours.find("\x1b[97m\x1b[44m Marked-up text "), std::string::npos) << "palette entry 1: 1Fh";
   EXPECT_NE(colours.find("\x1b[92mgreen"), std::string::npos) << "palette entry 3: 0Ah";
   EXPECT_NE(colours.find("\x1b[93m\x1b[41mred"), std::string::npos) << "palette entry 2: 4Eh";
 
+  const std::string hashes(30, '#');
+  std::vector<std::string> over = rows;
+  over[1] = "   Marked-up text   " + hashes;
+  over[2] = "  <><><><><>        " + hashes;
+  over[3] = "  rule ---------|   " + hashes;
+  over[4] = "  [field]           " + hashes;
+  over[5] = "  " + std::string(18, '=') + hashes;
+  over[6] = "  positions 2,4 9,4 " + hashes;
+  over[7] = std::string(20, ' ') + hashes;
+  over[8] = "  ┌────────┐  ╔═════" + hashes + "▄▄▄▄▄▄▄▄▄▄  █▀▀▀▀▀▀▀▀█";
+  over[9] = "  │ style 0│  ║ styl" + hashes + "█ style 4█  █ style 5█";
   session_->keys("x");
-  ASSERT_TRUE(session_->screen_shows(std::string(30, '#')));
-  std::string overwritten = session_->screen();
-  EXPECT_NE(overwritten.find("   Marked-up text   " + std::string(30, '#') + "\n"), std::string::npos);
+  EXPECT_TRUE(eventually([&] { return session_->screen() == lines(over); })) << session_->screen();
   session_->keys("x");
   EXPECT_TRUE(eventually([&] { return session_->screen() == drawn; })) << session_->screen();
 
@@ -139,24 +158,40 @@ TEST_F(RuntimeTmuxTest, ResidentsHotKeyPopsABoxOverARunningClockHoldsItAndGivesT
   session_->vpcctl("clock set 12:00:00");
   session_->vpcctl("clock speed 0.001");  // a second lasts a quarter of an hour: the clock shows what is set
   session_->keys("rtclock Enter");
-  ASSERT_TRUE(session_->screen_shows("12:00:00"));
-  std::string before = session_->screen();
+  std::string before;
+  ASSERT_TRUE(eventually([&] {
+    before = session_->screen();
+    return has(before, "RTCLOCK: the time below runs") && has(before, "┌──────────┐") && has(before, "│ 12:00:00 │") &&
+           has(before, "└──────────┘");
+  })) << before;
 
   session_->vpcctl("key ctrl+shift+n");
-  ASSERT_TRUE(session_->screen_shows("Pop-up: Esc closes it"));
-  std::string popped = session_->screen();
-  EXPECT_EQ(popped.find("12:00:00"), std::string::npos) << "the box lies over the clock";
+  std::string frame;
+  for (int i = 0; i < 30; ++i) frame += "═";
+  std::vector<std::string> rows = split_lines(before);
+  rows[8] = std::string(24, ' ') + "╔" + frame + "╗";
+  rows[9] = std::string(24, ' ') + "║" + std::string(30, ' ') + "║";
+  rows[10] = std::string(24, ' ') + "║  Pop-up: Esc closes it       ║";
+  rows[11] = rows[9];
+  rows[12] = std::string(24, ' ') + "╚" + frame + "╝";
+  const std::string popped = lines(rows);
+  ASSERT_TRUE(eventually([&] { return session_->screen() == popped; })) << session_->screen();
+  EXPECT_FALSE(has(popped, "12:00:00")) << "the box lies over the clock";
   EXPECT_NE(session_->vpcctl("processes").find("running held RTCLOCK"), std::string::npos);
   session_->vpcctl("clock set 12:00:05");
   EXPECT_NE(session_->vpcctl("bda").find("time 12:00:05"), std::string::npos);
   EXPECT_EQ(session_->screen(), popped) << "the held clock does not draw";
 
   session_->vpcctl("key esc");
-  ASSERT_TRUE(session_->screen_shows("12:00:05")) << "the clock runs on";
-  std::string after = session_->screen();
-  EXPECT_EQ(after.find("Pop-up"), std::string::npos);
-  after.replace(after.find("12:00:05"), 8, "12:00:00");
-  EXPECT_EQ(after, before) << "the area under the box came back";
+  // The area under the box comes back as it was, and the clock runs on.
+  std::string after;
+  EXPECT_TRUE(eventually([&] {
+    after = session_->screen();
+    std::size_t at = after.find("12:00:05");
+    if (at == std::string::npos) return false;
+    after.replace(at, 8, "12:00:00");
+    return after == before;
+  })) << after;
   EXPECT_EQ(session_->vpcctl("processes").find("held"), std::string::npos);
 
   session_->vpcctl("key ctrl+shift+d");
