@@ -26,6 +26,16 @@ void add_class(const char* name, WNDPROC proc, int extra, UINT style, LPCSTR cur
   RegisterClass(&wc);
 }
 
+// A parent that is still to paint would cover what the control paints now (dialogs do not clip their
+// children); the control then paints after it, in the usual order.
+bool parent_waits_to_paint(HWND hwnd) {
+  for (Window* w = find_window(hwnd); w && (w->style & WS_CHILD); w = find_window(w->parent)) {
+    Window* p = find_window(w->parent);
+    if (p && !(p->style & WS_CLIPCHILDREN) && (!p->update.empty() || p->erase_pending)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void register_system_classes() {
@@ -86,7 +96,7 @@ char mnemonic_of(const std::string& text) {
 
 void repaint_now(HWND hwnd) {
   InvalidateRect(hwnd, nullptr, FALSE);
-  UpdateWindow(hwnd);
+  if (!parent_waits_to_paint(hwnd)) UpdateWindow(hwnd);
 }
 
 }  // namespace mrv::win
