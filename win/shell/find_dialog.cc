@@ -10,8 +10,8 @@ namespace {
 
 using namespace mrv::win;
 
-constexpr int kTextField = 110, kFromField = 200, kToField = 201;
-constexpr int kLongestText = 32;
+constexpr int kSearchField = 110, kFromField = 200, kToField = 201;
+constexpr int kLongestSearch = 32;
 constexpr int kLongestDate = 9;
 
 struct FindCall {
@@ -34,17 +34,17 @@ void read_date(HWND dlg, Shell& shell, int field) {
 }
 
 void open(HWND dlg, Shell& shell) {
-  SendDlgItemMessage(dlg, kTextField, EM_LIMITTEXT, kLongestText, 0);
+  SendDlgItemMessage(dlg, kSearchField, EM_LIMITTEXT, kLongestSearch, 0);
   for (int field : {kFromField, kToField}) {
     SendDlgItemMessage(dlg, field, EM_LIMITTEXT, kLongestDate, 0);
     show_date(dlg, shell, field);
   }
-  for (int field : {kTextField, kFromField, kToField}) ask_help_with_f1(GetDlgItem(dlg, field));
+  for (int field : {kSearchField, kFromField, kToField}) ask_help_with_f1(GetDlgItem(dlg, field));
 }
 
 void close(HWND dlg, FindCall& c, bool ok) {
-  char text[kLongestText + 1];
-  GetDlgItemText(dlg, kTextField, text, sizeof text);
+  char text[kLongestSearch + 1];
+  GetDlgItemText(dlg, kSearchField, text, sizeof text);
   AnsiToOem(text, text);
   c.answer = text;
   read_date(dlg, c.shell, kFromField);

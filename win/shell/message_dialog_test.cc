@@ -1,5 +1,6 @@
 #include "win/shell/message_dialog.h"
 
+#include "win/shell/prompt_dialog.h"
 #include "win/shell/shell_test_fixture.h"
 
 namespace mrv::shell {
@@ -127,6 +128,40 @@ TEST_F(MessageDialogTest, TextsByNumberComeFromTheStringTable) {
   EXPECT_EQ(item_text(dlg, 100), "Function not allowed if logged on ");
   EXPECT_EQ(item_text(dlg, 110), "with a GUEST password");
   desk_.key(VK_RETURN);
+}
+
+Shell* ticking_shell = nullptr;
+int error_answer = -1;
+
+// A view's timer that meets a file error while another dialog is open.
+void error_on_tick(HWND hwnd, UINT, UINT id, DWORD) {
+  KillTimer(hwnd, id);
+  error_answer = SHOW_MESSAGE_DLG(*ticking_shell, " ERROR: Cannot access file ", "\\F001\\A.001");
+}
+
+TEST_F(MessageDialogTest, TheFiveMinuteCloseEndsTheDialogsBeneathCleanly) {
+  ticking_shell = &shell_;
+  error_answer = -1;
+  desk_.start([this] {
+    SetTimer(shell_.main_window, 9, 1000, error_on_tick);
+    std::string answer;
+    int prompted = ACCEPT_STRING_DLG(shell_, answer, 16);
+    MSG msg;
+    while (GetMessage(&msg, HWND{}, 0, 0)) DispatchMessage(&msg);
+    return prompted + 10;
+  });
+  desk_.type("half typed");
+  desk_.advance(1000);
+  HWND prompt = dialog("Information Required");
+  ASSERT_TRUE(dialog("Please Note"));
+  EXPECT_FALSE(IsWindowEnabled(prompt));
+  desk_.advance(301 * 1000);
+  EXPECT_FALSE(desk_.running());
+  EXPECT_EQ(error_answer, 0);
+  EXPECT_EQ(desk_.exit_code(), 10);  // the prompt gave 0, and the quit reached the program's loop
+  EXPECT_FALSE(dialog("Please Note"));
+  EXPECT_FALSE(dialog("Information Required"));
+  EXPECT_TRUE(IsWindowEnabled(shell_.main_window));
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace {
 
 using namespace mrv::win;
 
-constexpr int kPromptText = 100, kPlainField = 110, kMaskedField = 111;
+constexpr int kPromptLabel = 100, kPlainField = 110, kMaskedField = 111;
 
 struct PromptCall {
   Shell& shell;
@@ -46,7 +46,7 @@ void open(HWND dlg, PromptCall& c) {
   ShowWindow(GetDlgItem(dlg, hidden), SW_HIDE);
   EnableWindow(GetDlgItem(dlg, hidden), FALSE);
   SendDlgItemMessage(dlg, c.field, EM_LIMITTEXT, static_cast<WPARAM>(c.longest), 0);
-  SetDlgItemText(dlg, kPromptText, prompt_text(shell, c.kind).c_str());
+  SetDlgItemText(dlg, kPromptLabel, prompt_text(shell, c.kind).c_str());
   if (p.initial_text)
     SetDlgItemText(dlg, kPlainField, p.initial_text->c_str());
   else

@@ -30,8 +30,10 @@ inline std::vector<Posted>& posted_to_main() {
   return posted;
 }
 
+// Notes the help requests and the end of the client; the end posts the quit, as the main window does.
 inline win::LRESULT main_window_proc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
   if (message == MSG_SHOW_HELP || message == win::WM_DESTROY) posted_to_main().push_back({message, wParam, lParam});
+  if (message == win::WM_DESTROY) win::PostQuitMessage(0);
   return win::DefWindowProc(hwnd, message, wParam, lParam);
 }
 
