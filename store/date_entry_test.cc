@@ -13,7 +13,11 @@ class DateEntryTest : public ::testing::Test {
     session_.range.start = DosDate{1, 1, 1993};
     session_.range.length_code = 2;
   }
-  DosDateTime at(int day, int month, int year) { return {{0, 0, 0, 12}, DosDate{static_cast<std::uint8_t>(day), static_cast<std::uint8_t>(month), static_cast<std::uint16_t>(year)}}; }
+  DosDateTime at(int day, int month, int year) {
+    return {
+        {0, 0, 0, 12},
+        DosDate{static_cast<std::uint8_t>(day), static_cast<std::uint8_t>(month), static_cast<std::uint16_t>(year)}};
+  }
 
   ScriptedUi ui_;
   FixedClock clock_{at(26, 12, 1993)};

@@ -100,7 +100,8 @@ void clicked(HWND hwnd) {
   if (type == BS_AUTO3STATE) set_check(hwnd, (s.check + 1) % 3);
   if (type == BS_AUTORADIOBUTTON) {
     for (HWND other : group_of(hwnd))
-      if (other != hwnd && SendMessage(other, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON) SendMessage(other, BM_SETCHECK, 0, 0);
+      if (other != hwnd && SendMessage(other, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON)
+        SendMessage(other, BM_SETCHECK, 0, 0);
     set_check(hwnd, 1);
   }
   notify_parent(hwnd, BN_CLICKED);

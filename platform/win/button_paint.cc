@@ -116,8 +116,7 @@ void paint_radio(HWND hwnd, HDC hdc, const ButtonLook& look) {
     fill_solid(hdc, {box.left + first + 1, box.top + y, box.left + last, box.top + y + 1}, kLight);
   }
   paint_pattern(hdc, box.left, box.top, kRing, kBox, kInk);
-  if (look.pressed)
-    paint_pattern(hdc, box.left + 1, box.top + 1, kRing + 1, kBox - 2, kShadow);
+  if (look.pressed) paint_pattern(hdc, box.left + 1, box.top + 1, kRing + 1, kBox - 2, kShadow);
   if (look.check) paint_pattern(hdc, box.left + 4, box.top + 4, kDot, 4, kInk);
   RECT text = draw_label(hdc, text_area(look), look.text, DT_LEFT | DT_VCENTER | DT_SINGLELINE, look.enabled);
   if (look.focused) focus_around(hdc, text, look.rect);

@@ -117,7 +117,8 @@ void paint_check(HWND hwnd, HDC hdc, const ButtonLook& look) {
   if (look.check) {
     // A check mark: down from the left to the foot, then up to the right, two pixels thick.
     COLORREF ink = look.check == BST_INDETERMINATE ? kShadow : kInk;
-    for (int i = 0; i < 3; ++i) fill_solid(hdc, {box.left + 3 + i, box.top + 5 + i, box.left + 4 + i, box.top + 7 + i}, ink);
+    for (int i = 0; i < 3; ++i)
+      fill_solid(hdc, {box.left + 3 + i, box.top + 5 + i, box.left + 4 + i, box.top + 7 + i}, ink);
     for (int i = 0; i < 5; ++i)
       fill_solid(hdc, {box.left + 6 + i, box.top + 6 - i, box.left + 7 + i, box.top + 8 - i}, ink);
   }
@@ -179,9 +180,7 @@ void paint_shade(HWND hwnd, HDC hdc) {
       fill_solid(hdc, r, kFace);
       draw_bevel(hdc, r, 1, kLight, kShadow);
       break;
-    default:
-      draw_bevel(hdc, r, 1, kShadow, kLight);
-      break;
+    default: draw_bevel(hdc, r, 1, kShadow, kLight); break;
   }
 }
 

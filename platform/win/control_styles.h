@@ -71,12 +71,12 @@ inline constexpr DWORD SBS_RIGHTALIGN = 0x04;
 
 // The companion dialog library: BorBtn with a picture, BorShade's kinds
 inline constexpr DWORD BBS_BITMAP = 0x8000;
-inline constexpr DWORD BSS_GROUP = 1;    // a sunken frame around a group of controls
-inline constexpr DWORD BSS_HDIP = 2;     // a sunken horizontal line
-inline constexpr DWORD BSS_VDIP = 3;     // a sunken vertical line
-inline constexpr DWORD BSS_HBUMP = 4;    // a raised horizontal line
-inline constexpr DWORD BSS_VBUMP = 5;    // a raised vertical line
-inline constexpr DWORD BSS_RGROUP = 6;   // a raised panel
+inline constexpr DWORD BSS_GROUP = 1;   // a sunken frame around a group of controls
+inline constexpr DWORD BSS_HDIP = 2;    // a sunken horizontal line
+inline constexpr DWORD BSS_VDIP = 3;    // a sunken vertical line
+inline constexpr DWORD BSS_HBUMP = 4;   // a raised horizontal line
+inline constexpr DWORD BSS_VBUMP = 5;   // a raised vertical line
+inline constexpr DWORD BSS_RGROUP = 6;  // a raised panel
 inline constexpr DWORD kShadeKindMask = 0x0F;
 
 // Command numbers of the standard buttons

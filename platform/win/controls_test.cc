@@ -231,8 +231,12 @@ TEST_F(ScrollBarTest, ArrowsAndTheShaftRepeatWhileHeld) {
   EXPECT_EQ(heard.scrolls.size(), 1u);
   desk_.advance(1 + 300);
   desk_.release(bar, {195, 8});
-  EXPECT_EQ(heard.scrolls, (Notes{{SB_LINEDOWN, 0}, {SB_LINEDOWN, 0}, {SB_LINEDOWN, 0}, {SB_LINEDOWN, 0},
-                                  {SB_LINEDOWN, 0}, {SB_ENDSCROLL, 0}}));
+  EXPECT_EQ(heard.scrolls, (Notes{{SB_LINEDOWN, 0},
+                                  {SB_LINEDOWN, 0},
+                                  {SB_LINEDOWN, 0},
+                                  {SB_LINEDOWN, 0},
+                                  {SB_LINEDOWN, 0},
+                                  {SB_ENDSCROLL, 0}}));
   heard.scrolls.clear();
   desk_.click(bar, {150, 8});  // the shaft right of the thumb
   EXPECT_EQ(heard.scrolls, (Notes{{SB_PAGEDOWN, 0}, {SB_ENDSCROLL, 0}}));

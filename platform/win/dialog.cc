@@ -12,8 +12,8 @@
 #include "platform/win/gdi_objects.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/messages.h"
-#include "platform/win/param_ref.h"
 #include "platform/win/paint.h"
+#include "platform/win/param_ref.h"
 #include "platform/win/rect.h"
 #include "platform/win/res/byte_writer.h"
 #include "platform/win/res/dialog_template.h"
@@ -66,8 +66,8 @@ bool make_controls(HWND dlg, HINSTANCE instance, const DialogTemplate& d, SIZE b
     RECT r = to_pixels(base, item.x, item.y, item.cx, item.cy);
     std::string text = control_text(item.text);
     ParamRef<const BYTE> extra(item.extra.empty() ? nullptr : item.extra.data());
-    HWND c = CreateWindowEx(WS_EX_NOPARENTNOTIFY, item.class_name.c_str(), text.c_str(), item.style | WS_CHILD,
-                            r.left, r.top, rect_width(r), rect_height(r), dlg, HMENU(item.id), instance, extra);
+    HWND c = CreateWindowEx(WS_EX_NOPARENTNOTIFY, item.class_name.c_str(), text.c_str(), item.style | WS_CHILD, r.left,
+                            r.top, rect_width(r), rect_height(r), dlg, HMENU(item.id), instance, extra);
     if (!IsWindow(dlg)) return false;
     if (!c) return false;
     if (font) SendMessage(c, WM_SETFONT, font, FALSE);
@@ -138,17 +138,17 @@ int run_modal(HWND dlg) {
   ModalRun run(dlg, owner);
   bool shown = false;
   bool idle_message = !(GetWindowLong(dlg, GWL_STYLE) & DS_NOIDLEMSG);
-  bool finished = RunModalLoop([&] { return ended(dlg); },
-                               [&](MSG& msg) { return IsDialogMessage(dlg, &msg) != FALSE; },
-                               [&] {
-                                 if (!shown) {
-                                   shown = true;
-                                   ShowWindow(dlg, SW_SHOWNORMAL);
-                                   UpdateWindow(dlg);
-                                 } else if (idle_message && owner) {
-                                   SendMessage(owner, WM_ENTERIDLE, MSGF_DIALOGBOX, MAKELONG(dlg, 0));
-                                 }
-                               });
+  bool finished =
+      RunModalLoop([&] { return ended(dlg); }, [&](MSG& msg) { return IsDialogMessage(dlg, &msg) != FALSE; },
+                   [&] {
+                     if (!shown) {
+                       shown = true;
+                       ShowWindow(dlg, SW_SHOWNORMAL);
+                       UpdateWindow(dlg);
+                     } else if (idle_message && owner) {
+                       SendMessage(owner, WM_ENTERIDLE, MSGF_DIALOGBOX, MAKELONG(dlg, 0));
+                     }
+                   });
   if (!finished || !IsWindow(dlg)) return 0;
   return static_cast<int>(dialog_words(dlg).result);
 }

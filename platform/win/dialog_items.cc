@@ -11,7 +11,9 @@ namespace mrv::win {
 
 void SetDlgItemText(HWND dlg, int id, LPCSTR text) { SetWindowText(GetDlgItem(dlg, id), text); }
 
-int GetDlgItemText(HWND dlg, int id, LPSTR buffer, int size) { return GetWindowText(GetDlgItem(dlg, id), buffer, size); }
+int GetDlgItemText(HWND dlg, int id, LPSTR buffer, int size) {
+  return GetWindowText(GetDlgItem(dlg, id), buffer, size);
+}
 
 void SetDlgItemInt(HWND dlg, int id, UINT value, BOOL is_signed) {
   char text[8];
@@ -44,9 +46,7 @@ UINT GetDlgItemInt(HWND dlg, int id, BOOL* translated, BOOL is_signed) {
 
 void CheckDlgButton(HWND dlg, int id, UINT check) { SendDlgItemMessage(dlg, id, BM_SETCHECK, check, 0); }
 
-UINT IsDlgButtonChecked(HWND dlg, int id) {
-  return static_cast<UINT>(SendDlgItemMessage(dlg, id, BM_GETCHECK, 0, 0));
-}
+UINT IsDlgButtonChecked(HWND dlg, int id) { return static_cast<UINT>(SendDlgItemMessage(dlg, id, BM_GETCHECK, 0, 0)); }
 
 void CheckRadioButton(HWND dlg, int first, int last, int check) {
   for (int id = first; id <= last; ++id) SendDlgItemMessage(dlg, id, BM_SETCHECK, id == check ? 1 : 0, 0);

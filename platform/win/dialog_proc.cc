@@ -23,8 +23,8 @@ constexpr std::size_t kWordsAt = 12;
 static_assert(kWordsAt + sizeof(DialogWords) <= static_cast<std::size_t>(DLGWINDOWEXTRA));
 
 bool returns_itself(UINT message) {
-  return message == WM_CTLCOLOR || message == WM_INITDIALOG || message == WM_COMPAREITEM ||
-         message == WM_VKEYTOITEM || message == WM_CHARTOITEM || message == WM_QUERYDRAGICON;
+  return message == WM_CTLCOLOR || message == WM_INITDIALOG || message == WM_COMPAREITEM || message == WM_VKEYTOITEM ||
+         message == WM_CHARTOITEM || message == WM_QUERYDRAGICON;
 }
 
 bool inside(HWND dlg, HWND hwnd) { return hwnd && IsChild(dlg, hwnd); }
@@ -146,7 +146,8 @@ LRESULT DefDlgProc(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
 
 void focus_dialog_control(HWND dlg, HWND control) {
   if (!inside(dlg, control)) return;
-  if (SendMessage(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessage(control, EM_SETSEL, 0, MAKELONG(0, 0x7FFF));
+  if (SendMessage(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
+    SendMessage(control, EM_SETSEL, 0, MAKELONG(0, 0x7FFF));
   SetFocus(control);
 }
 

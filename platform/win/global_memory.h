@@ -19,11 +19,11 @@ inline constexpr UINT GMEM_DISCARDABLE = 0x0100;
 inline constexpr UINT GHND = GMEM_MOVEABLE | GMEM_ZEROINIT;
 inline constexpr UINT GPTR = GMEM_FIXED | GMEM_ZEROINIT;
 
-HGLOBAL GlobalAlloc(UINT flags, DWORD size);  // 0 when it cannot be had
+HGLOBAL GlobalAlloc(UINT flags, DWORD size);                   // 0 when it cannot be had
 HGLOBAL GlobalReAlloc(HGLOBAL block, DWORD size, UINT flags);  // 0 when locked or too large; new bytes are zero
-void* GlobalLock(HGLOBAL block);  // nullptr for no block
-BOOL GlobalUnlock(HGLOBAL block);  // whether it is still locked
-HGLOBAL GlobalFree(HGLOBAL block);  // 0 when freed, else the block
+void* GlobalLock(HGLOBAL block);                               // nullptr for no block
+BOOL GlobalUnlock(HGLOBAL block);                              // whether it is still locked
+HGLOBAL GlobalFree(HGLOBAL block);                             // 0 when freed, else the block
 DWORD GlobalSize(HGLOBAL block);
 
 struct GlobalBlock {

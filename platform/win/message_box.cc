@@ -79,14 +79,28 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   d.x = std::max(0, (GetSystemMetrics(SM_CXSCREEN) * 4 / base.cx - d.cx) / 2);
   d.y = std::max(0, (GetSystemMetrics(SM_CYSCREEN) * 8 / base.cy - d.cy) / 2);
   d.caption = caption ? caption : "Error";
-  d.items.push_back({kMargin, kMargin, d.cx - 2 * kMargin, t.cy, 0xFFFF, WS_VISIBLE | SS_LEFT | SS_NOPREFIX, "STATIC",
-                     {0, text ? text : ""}, {}});
+  d.items.push_back({kMargin,
+                     kMargin,
+                     d.cx - 2 * kMargin,
+                     t.cy,
+                     0xFFFF,
+                     WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
+                     "STATIC",
+                     {0, text ? text : ""},
+                     {}});
   std::size_t def = std::min<std::size_t>((type & MB_DEFMASK) >> 8, buttons.size() - 1);
   int x = (d.cx - row) / 2;
   for (std::size_t i = 0; i < buttons.size(); ++i) {
     DWORD style = WS_VISIBLE | WS_TABSTOP | (i == 0 ? WS_GROUP : 0) | (i == def ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-    d.items.push_back({x, t.cy + 2 * kMargin, kButtonWidth, kButtonHeight, static_cast<WORD>(buttons[i].id), style,
-                       "BUTTON", {0, buttons[i].text}, {}});
+    d.items.push_back({x,
+                       t.cy + 2 * kMargin,
+                       kButtonWidth,
+                       kButtonHeight,
+                       static_cast<WORD>(buttons[i].id),
+                       style,
+                       "BUTTON",
+                       {0, buttons[i].text},
+                       {}});
     x += kButtonWidth + kGap;
   }
   if (def > 0) std::rotate(d.items.begin() + 1, d.items.begin() + 1 + static_cast<long>(def), d.items.end());

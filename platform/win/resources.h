@@ -25,7 +25,7 @@ inline const LPCSTR RT_GROUP_CURSOR = MAKEINTRESOURCE(kRtGroupCursor);
 inline const LPCSTR RT_GROUP_ICON = MAKEINTRESOURCE(kRtGroupIcon);
 
 HRSRC FindResource(HINSTANCE instance, LPCSTR name, LPCSTR type);  // types by number only
-HGLOBAL LoadResource(HINSTANCE instance, HRSRC resource);  // a copy in a new global block
+HGLOBAL LoadResource(HINSTANCE instance, HRSRC resource);          // a copy in a new global block
 void* LockResource(HGLOBAL loaded);
 BOOL FreeResource(HGLOBAL loaded);
 DWORD SizeofResource(HINSTANCE instance, HRSRC resource);

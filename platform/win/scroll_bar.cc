@@ -34,7 +34,7 @@ struct Layout {
   int start = 0;  // where the bar begins along its length
   int length = 0;
   int arrow = 0;
-  int thumb = 0;       // the thumb's start, or -1 without one
+  int thumb = 0;  // the thumb's start, or -1 without one
   int thumb_size = 0;
 };
 
@@ -168,7 +168,8 @@ void ShowScrollBar(HWND hwnd, int bar, BOOL show) {
   }
   Window* w = find_window(hwnd);
   if (!w) return;
-  DWORD bits = (bar == SB_HORZ ? WS_HSCROLL : 0) | (bar == SB_VERT ? WS_VSCROLL : 0) | (bar == SB_BOTH ? WS_HSCROLL | WS_VSCROLL : 0);
+  DWORD bits = (bar == SB_HORZ ? WS_HSCROLL : 0) | (bar == SB_VERT ? WS_VSCROLL : 0) |
+               (bar == SB_BOTH ? WS_HSCROLL | WS_VSCROLL : 0);
   DWORD style = show ? w->style | bits : w->style & ~bits;
   if (style == w->style) return;
   w->style = style;

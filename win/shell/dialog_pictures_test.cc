@@ -33,7 +33,9 @@ class DialogPicturesTest : public ShellTest {
 
 TEST_F(DialogPicturesTest, GiveMsgDlg) {
   shell_.message_is_question = true;
-  desk_.start([this] { return SHOW_MESSAGE_DLG(shell_, "WARNING: this time interval will cause conflicts ", "Appointment with SMITH"); });
+  desk_.start([this] {
+    return SHOW_MESSAGE_DLG(shell_, "WARNING: this time interval will cause conflicts ", "Appointment with SMITH");
+  });
   HWND dlg = dialog("Question");
   ASSERT_TRUE(dlg);
   save(dlg, "GiveMsgDlg");

@@ -54,8 +54,8 @@ void open(HWND dlg, MessageCall& c) {
   SetDlgItemText(dlg, 100, c.first.c_str());
   if (!c.second.empty()) SetDlgItemText(dlg, 110, c.second.c_str());
   Shell& shell = c.shell;
-  bool error = !(shell.system_options & kNoAutomaticClose) &&
-               (is_error_line(shell, c.first) || is_error_line(shell, c.second));
+  bool error =
+      !(shell.system_options & kNoAutomaticClose) && (is_error_line(shell, c.first) || is_error_line(shell, c.second));
   if (c.question) {
     SetWindowText(dlg, LOAD_TEXT(shell, kQuestionCaptionText));
   } else {

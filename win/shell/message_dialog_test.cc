@@ -114,8 +114,8 @@ TEST_F(MessageDialogTest, TheViewsGetTheArrowWhileTheMessageShows) {
   wc.hCursor = LoadCursor(HINSTANCE{}, IDC_IBEAM);
   wc.lpszClassName = "ListViewDlg";
   RegisterClass(&wc);
-  shell_.list_view = CreateWindow("ListViewDlg", "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, shell_.main_window,
-                                  HMENU(1), app_, 0);
+  shell_.list_view =
+      CreateWindow("ListViewDlg", "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, shell_.main_window, HMENU(1), app_, 0);
   show("Sorry, no groups available. ");
   EXPECT_EQ(GetClassWord(shell_.list_view, GCW_HCURSOR), LoadCursor(HINSTANCE{}, IDC_ARROW));
   desk_.key(VK_ESCAPE);

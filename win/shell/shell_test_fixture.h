@@ -48,8 +48,8 @@ class ShellTest : public ::testing::Test {
     wc.hbrBackground = win::HBRUSH(win::COLOR_APPWORKSPACE + 1);
     wc.lpszClassName = "MrvMain";
     win::RegisterClass(&wc);
-    shell_.main_window = win::CreateWindow("MrvMain", "Marovane", win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE, 0, 0,
-                                           640, 480, win::HWND{}, win::HMENU{}, app_, 0);
+    shell_.main_window = win::CreateWindow("MrvMain", "Marovane", win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE, 0, 0, 640,
+                                           480, win::HWND{}, win::HMENU{}, app_, 0);
     session_.range.start = DosDate{1, 1, 1993};
     session_.range.length_code = 2;
     desk_.settle();

@@ -55,10 +55,9 @@ constexpr ControlForm kControlForms[] = {
     {"SCROLLBAR", "SCROLLBAR", SBS_HORZ, false},
 };
 
-const std::map<std::string, WORD> kMenuOptions = {{"GRAYED", 0x0001},     {"INACTIVE", 0x0002},
-                                                  {"CHECKED", 0x0008},    {"MENUBARBREAK", 0x0020},
-                                                  {"MENUBREAK", 0x0040},  {"HELP", 0x4000}};
-const std::map<std::string, BYTE> kKeyOptions = {{"VIRTKEY", FVIRTKEY}, {"ASCII", 0},        {"NOINVERT", FNOINVERT},
+const std::map<std::string, WORD> kMenuOptions = {{"GRAYED", 0x0001},       {"INACTIVE", 0x0002},  {"CHECKED", 0x0008},
+                                                  {"MENUBARBREAK", 0x0020}, {"MENUBREAK", 0x0040}, {"HELP", 0x4000}};
+const std::map<std::string, BYTE> kKeyOptions = {{"VIRTKEY", FVIRTKEY}, {"ASCII", 0},          {"NOINVERT", FNOINVERT},
                                                  {"SHIFT", FSHIFT},     {"CONTROL", FCONTROL}, {"ALT", FALT}};
 
 struct Style {
@@ -201,8 +200,7 @@ class Parser {
   }
 
   void statement() {
-    static const char* const kStatements[] = {"DIALOG", "MENU",   "ACCELERATORS", "BITMAP",
-                                              "ICON",   "CURSOR", "RCDATA"};
+    static const char* const kStatements[] = {"DIALOG", "MENU", "ACCELERATORS", "BITMAP", "ICON", "CURSOR", "RCDATA"};
     std::string keyword = word();
     if (keyword == "STRINGTABLE") return string_table();
     if (std::find(std::begin(kStatements), std::end(kStatements), keyword) == std::end(kStatements))

@@ -120,10 +120,8 @@ TEST_F(ScriptTest, MenusAndAcceleratorsTakeTheirOptions) {
   EXPECT_EQ(bar[1].flags, 0x4000);
   const CompiledResource& k = find(s, kRtAccelerator, "KEYS");
   EXPECT_EQ(decode_accelerators(k.data.data(), k.data.size()),
-            (std::vector<Accelerator>{{FVIRTKEY, VK_F1, 998},
-                                      {FVIRTKEY | FCONTROL | FSHIFT, 'P', 8},
-                                      {0, 3, 9},
-                                      {0, 'a', 10}}));
+            (std::vector<Accelerator>{
+                {FVIRTKEY, VK_F1, 998}, {FVIRTKEY | FCONTROL | FSHIFT, 'P', 8}, {0, 3, 9}, {0, 'a', 10}}));
 }
 
 TEST_F(ScriptTest, PicturesComeFromPngFiles) {
@@ -156,8 +154,7 @@ TEST_F(ScriptTest, PicturesComeFromPngFiles) {
 TEST_F(ScriptTest, RawDataTakesWordsLongsAndTexts) {
   file("blob.bin", std::string("\x01\x02\x00\x03", 4));
   CompiledScript s = compile("RCDATA Table { 1, 0x1234, 7L, \"ab\" }\nRCDATA 5 \"blob.bin\"");
-  EXPECT_EQ(find(s, kRtRcData, "TABLE").data,
-            (std::vector<BYTE>{1, 0, 0x34, 0x12, 7, 0, 0, 0, 'a', 'b'}));
+  EXPECT_EQ(find(s, kRtRcData, "TABLE").data, (std::vector<BYTE>{1, 0, 0x34, 0x12, 7, 0, 0, 0, 'a', 'b'}));
   EXPECT_EQ(s.resources[1].id, 5);
   EXPECT_EQ(s.resources[1].data, (std::vector<BYTE>{1, 2, 0, 3}));
 }

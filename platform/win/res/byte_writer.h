@@ -42,7 +42,7 @@ class ByteReader {
   BYTE byte();
   WORD word();
   DWORD dword();
-  std::string sz();  // up to the zero byte, which is stepped over
+  std::string sz();                 // up to the zero byte, which is stepped over
   const BYTE* take(std::size_t n);  // n bytes in place
   BYTE peek() const;
   std::size_t position() const { return at_; }

@@ -108,7 +108,8 @@ DialogTemplate decode_dialog(const BYTE* data, std::size_t size) {
     BYTE code = in.peek();
     if (code & 0x80) {
       in.byte();
-      if (code - kFirstCode >= static_cast<int>(std::size(kPredefined))) throw BadResource("an unknown control class code");
+      if (code - kFirstCode >= static_cast<int>(std::size(kPredefined)))
+        throw BadResource("an unknown control class code");
       item.class_name = kPredefined[code - kFirstCode];
     } else {
       item.class_name = in.sz();

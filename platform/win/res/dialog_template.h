@@ -56,7 +56,7 @@ struct DialogTemplate {
   friend bool operator==(const DialogTemplate&, const DialogTemplate&) = default;
 };
 
-std::vector<BYTE> encode_dialog(const DialogTemplate& dialog);  // BadResource when it cannot be written
+std::vector<BYTE> encode_dialog(const DialogTemplate& dialog);     // BadResource when it cannot be written
 DialogTemplate decode_dialog(const BYTE* data, std::size_t size);  // BadResource when it is malformed
 
 // The code byte of a predefined control class, 0 for another class.

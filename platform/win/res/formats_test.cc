@@ -33,8 +33,8 @@ TEST(DialogTemplateForm, RoundTripsAndLaysOutTheHeaderAsWindows31) {
   DialogTemplate d = sample_dialog();
   std::vector<BYTE> bytes = encode_dialog(d);
   // style, item count, x, y (as a 16-bit -4), cx, cy, no menu, the class, the caption, point size and face
-  std::vector<BYTE> head{0xC0, 0x00, 0xC8, 0x90, 3, 10, 0, 0xFC, 0xFF, 200, 0, 80, 0, 0, 'B', 'o', 'r', 'D', 'l',
-                         'g', 0};
+  std::vector<BYTE> head{0xC0, 0x00, 0xC8, 0x90, 3,   10,  0,   0xFC, 0xFF, 200, 0,
+                         80,   0,    0,    'B',  'o', 'r', 'D', 'l',  'g',  0};
   ASSERT_GE(bytes.size(), head.size());
   EXPECT_EQ(std::vector<BYTE>(bytes.begin(), bytes.begin() + static_cast<long>(head.size())), head);
   EXPECT_EQ(decode_dialog(bytes.data(), bytes.size()), d);

@@ -25,8 +25,8 @@ enum ResourceType : WORD {
 
 struct ResourceEntry {
   WORD type = 0;
-  WORD id = 0;                  // 0: the resource has a name only
-  const char* name = nullptr;   // nullptr: a number only; names are kept in capitals
+  WORD id = 0;                 // 0: the resource has a name only
+  const char* name = nullptr;  // nullptr: a number only; names are kept in capitals
   const BYTE* data = nullptr;
   std::size_t size = 0;
 };
