@@ -76,14 +76,11 @@ bool mnemonic(HWND dlg, HWND focus, char key) {
     HWND c = items[(start + k) % n];
     if (!usable(c) || mnemonic_of(window_text(c)) != wanted) continue;
     LRESULT code = SendMessage(c, WM_GETDLGCODE, 0, 0);
-    bool is_static = (code & DLGC_STATIC) != 0;
-    if (is_static && (class_name_of(*find_window(c)) != "STATIC" || !(style_of(c) & SS_NOPREFIX))) {
-      HWND next = GetNextDlgTabItem(dlg, c, FALSE);
-      if (next) focus_dialog_control(dlg, next);
-      return true;
-    }
-    if (is_static) continue;
-    if (code & DLGC_BUTTON) {
+    if (code & DLGC_STATIC) {
+      bool shown_as_written = class_name_of(*find_window(c)) == "STATIC" && (style_of(c) & SS_NOPREFIX);
+      if (shown_as_written) continue;
+      if (HWND next = GetNextDlgTabItem(dlg, c, FALSE)) focus_dialog_control(dlg, next);
+    } else if (code & DLGC_BUTTON) {
       click_button(c);
     } else {
       focus_dialog_control(dlg, c);

@@ -15,6 +15,18 @@ class MessageDialogTest : public ShellTest {
   }
 };
 
+TEST_F(MessageDialogTest, TheTemplatesAnswerToTheirNamesAndNumbers) {
+  struct Case {
+    const char* name;
+    WORD number;
+  };
+  for (Case c : {Case{"GiveMsgDlg", 23}, Case{"AcceptStrDlg", 3}, Case{"GetFindStrDlg", 19}}) {
+    HRSRC by_name = FindResource(app_, c.name, RT_DIALOG);
+    EXPECT_TRUE(by_name) << c.name;
+    EXPECT_EQ(FindResource(app_, MAKEINTRESOURCE(c.number), RT_DIALOG), by_name) << c.name;
+  }
+}
+
 TEST_F(MessageDialogTest, ShowsBothLinesAndAnswersOk) {
   show("Sorry, name is in use ", "SMITH");
   HWND dlg = dialog("Please Note");
