@@ -22,6 +22,7 @@ enum DisplayFlag : std::uint16_t {
 
 struct IntlSettings {
   char time_separator = ':';
+  char date_separator = '/';  // the current user's choice in his options (LOAD_USER_OPTIONS)
   std::string short_date_picture = "MM/dd/yy";
   std::uint16_t intl_flags = 0;    // IntlFlag bits
   std::uint16_t display_flags = 0;  // DisplayFlag bits of the current user

@@ -62,6 +62,14 @@ int resolve_no_user(const Session& session) {
   return last_in_use ? last_in_use : 1;
 }
 
+// A server's availability file: its name cut to 8 characters.
+std::string avail_name(const OpenerState& s, const char* extension) {
+  std::string name(1, '\\');
+  name.append(s.avail_file_name, 0, 8);
+  name.append(extension);
+  return name;
+}
+
 std::string name_template(const Session& session, int type) {
   const OpenerState& s = session.opener;
   bool dos = session.flavour == ClientFlavour::kDos;
@@ -87,8 +95,8 @@ std::string name_template(const Session& session, int type) {
     case kCardIndex1: return "\\NAMBOX1.IDX";
     case kCardIndex2: return "\\NAMBOX2.IDX";
     case kRestrictFile: return "\\RESTRICT.";
-    case kAvailRecords: return "\\" + s.avail_file_name.substr(0, 8) + ".DAT";
-    case kAvailIndex: return "\\" + s.avail_file_name.substr(0, 8) + ".IDX";
+    case kAvailRecords: return avail_name(s, ".DAT");
+    case kAvailIndex: return avail_name(s, ".IDX");
     case kSyncIn: return "\\SYNCOTRI.0001";
     case kSyncOut: return "\\SYNCOTRO.0001";
     case kDirectoryFile: return "\\dirstr.dat";

@@ -5,25 +5,22 @@
 #include <chrono>
 #include <string>
 
+#include "store/activity_file.h"
 #include "store/book_state.h"
 #include "store/client_flavour.h"
+#include "store/client_state.h"
 #include "store/clock.h"
+#include "store/dir_state.h"
+#include "store/engine_hooks.h"
 #include "store/installed_range.h"
 #include "store/intl_settings.h"
 #include "store/opener_state.h"
 #include "store/scratch_sets.h"
 #include "store/store_ui.h"
+#include "store/user_directory.h"
+#include "store/user_lookup.h"
 
 namespace mrv {
-
-// What the opener asks of the user directory when no user is logged on (user -1).
-class UserLookup {
- public:
-  virtual ~UserLookup() = default;
-  virtual bool is_number_in_use(int user) const = 0;
-  virtual bool is_inactive_user(int user) const = 0;
-  virtual bool is_resource(int user) const = 0;
-};
 
 struct RetrySettings {
   // Pause between attempts at a busy file: a 1990s file server took a round trip, a local open fails at once.
@@ -44,6 +41,12 @@ struct Session {
   OpenerState opener;
   FileLayerState file_layer;
   ScratchPool scratch;
+  ClientState client;
+  UserDirectory directory;  // set as `users` once a header is loaded
+  ActivityState activity;
+  EngineHooks hooks;
+  DirStoreState dirstore;
+  GroupFileState group_files;
   DayIndexCache day_index;
   KeptTextHeap kept_heap;
   ItemHeaderWriter* item_headers = nullptr;  // the book writer, for the text routines that change a record

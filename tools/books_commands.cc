@@ -14,6 +14,7 @@
 #include "store/file_layer.h"
 #include "store/heap_format.h"
 #include "store/opener.h"
+#include "store/file_check.h"
 #include "tools/mrvtool.h"
 #include "tools/tool_session.h"
 
@@ -41,8 +42,9 @@ DosDate parse_date(const std::string& text) {
   return DosDate{static_cast<std::uint8_t>(d), static_cast<std::uint8_t>(m), static_cast<std::uint16_t>(y)};
 }
 
-// The installed range that dates are counted in: --range-start and --range-code, else the session's.
+// The installed range that dates are counted in: --range-start and --range-code, else namestr.dat's.
 void apply_range_options(const Args& args, Session& session) {
+  read_installed_range(session);
   if (args.has("range-start")) {
     session.range.start = parse_date(args.option("range-start"));
     session.range.start_day = GET_DAY_NUMBER(session.range.start);

@@ -3,9 +3,9 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
-#include "platform/dos/cp437.h"
 #include "store/btree_check.h"
 #include "tools/mrvtool.h"
+#include "tools/oem_text.h"
 
 namespace mrv::tool {
 
@@ -27,7 +27,7 @@ int cmd_index(const Args& args) {
   if (!args.has("file")) throw UsageError("--file PATH is required");
   auto problem = walk_index_file(args.option("file"), [](const IndexFileKey& key) {
     nlohmann::ordered_json line;
-    line["text"] = vpc::cp437_to_utf8(key.text);
+    line["text"] = oem_to_utf8(key.text);
     line["record"] = key.record;
     line["key_fields"] = hex(key.key_fields);
     std::cout << line.dump() << "\n";

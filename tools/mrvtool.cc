@@ -65,6 +65,11 @@ const Command kCommands[] = {
     {"index", cmd_index, "index --file PATH"},
     {"book", cmd_book, "book --data DIR USER KIND [--date YYYY-MM-DD] [--range-start YYYY-MM-DD] [--range-code N]"},
     {"heap", cmd_heap, "heap --data DIR USER"},
+    {"init", cmd_init, "init --data DIR [--range-start YYYY-MM]"},
+    {"adduser", cmd_adduser, "adduser --data DIR NAME [--number N] [--resource] [--password -]"},
+    {"users", cmd_users, "users --data DIR"},
+    {"dir", cmd_dir, "dir --data DIR"},
+    {"check", cmd_check, "check --data DIR"},
 };
 
 void usage(std::ostream& out) {

@@ -27,11 +27,16 @@ struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-int cmd_path(const Args& args);
-int cmd_open(const Args& args);
+int cmd_adduser(const Args& args);
+int cmd_book(const Args& args);
+int cmd_check(const Args& args);
+int cmd_dir(const Args& args);
+int cmd_heap(const Args& args);
 int cmd_hold(const Args& args);
 int cmd_index(const Args& args);
-int cmd_book(const Args& args);
-int cmd_heap(const Args& args);
+int cmd_init(const Args& args);
+int cmd_open(const Args& args);
+int cmd_path(const Args& args);
+int cmd_users(const Args& args);
 
 }  // namespace mrv::tool

@@ -111,7 +111,10 @@ std::optional<std::string> dos_name(std::string_view component) {
   if (base.empty()) return std::nullopt;
   std::string name = upper(base.substr(0, 8));
   std::string_view ext = extension_of(component, dot);
-  if (!ext.empty()) name += "." + upper(ext.substr(0, 3));
+  if (!ext.empty()) {
+    name += '.';
+    name += upper(ext.substr(0, 3));
+  }
   return name;
 }
 

@@ -95,7 +95,10 @@ DosResult Kernel::exec(std::string_view program, std::string_view tail, std::uin
   atomic_word(dos.foreground_psp).store(foreground);
   std::uint16_t error = static_cast<std::uint16_t>(child.spawn_error.get());
   child_return_word_ = child.return_word;
-  if (slot_state(child) == SlotState::kEnded) set_slot_state(child, SlotState::kFree);
+  if (slot_state(child) == SlotState::kEnded ||
+      (atomic_word(child.flags).fetch_or(kSlotCollected) & kSlotGone)) {
+    set_slot_state(child, SlotState::kFree);
+  }
   if (error) return {0, error};
   return {child_return_word_, 0};
 }
@@ -127,6 +130,12 @@ bool Kernel::hold_foreground() {
   kill(static_cast<pid_t>(pid), SIGSTOP);
   for (int i = 0; i < 100 && task_alive(pid) && !process_stopped(pid); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  // Stopped inside a file service it may hold a gate that the pop-up's own files need: let it go on.
+  if (atomic_word(target->in_dos).load() != 0) {
+    atomic_word(target->flags).fetch_and(static_cast<std::uint16_t>(~kSlotHeld));
+    kill(static_cast<pid_t>(pid), SIGCONT);
+    return false;
   }
   held_psp_ = fg;
   atomic_word(machine_.dos().foreground_psp).store(psp_);

@@ -1,0 +1,110 @@
+// mrvtool check: every invariant checker over the files of a data directory. A new checker is one line of
+// kCheckers.
+#include <nlohmann/json.hpp>
+
+#include <iostream>
+
+#include "platform/dos/dosfs.h"
+#include "store/activity_check.h"
+#include "store/book_check.h"
+#include "store/btree_check.h"
+#include "store/data_file_type.h"
+#include "store/dir_check.h"
+#include "store/file_check.h"
+#include "store/heap_check.h"
+#include "store/namestr_check.h"
+#include "store/opener.h"
+#include "tools/mrvtool.h"
+
+namespace mrv::tool {
+
+namespace {
+
+// A file of a user that is there: the checkers of one user's files report a missing one, check only names files
+// that a data directory holds.
+bool present(Session& session, int type, int user) {
+  auto opened = dosfs::open(BUILD_DATA_PATH(session, type, user), 0x40);
+  if (!opened.ok()) return false;
+  dosfs::close(opened.value);
+  return true;
+}
+
+Faults check_books(const std::string& data_directory) {
+  CheckSession check(data_directory);
+  Faults faults;
+  const std::pair<int, int> books[] = {{kAppointmentBook, 1}, {kTaskBook, 4}, {kENoteBook, 5}};
+  for (int n : users_in_use(check))
+    for (const auto& [type, kind] : books)
+      if (present(check.session, type, n))
+        for (auto& fault : check_book_file(check.session, n, kind)) faults.push_back(std::move(fault));
+  return faults;
+}
+
+Faults check_text_heaps(const std::string& data_directory) {
+  CheckSession check(data_directory);
+  Faults faults;
+  for (int n : users_in_use(check))
+    if (present(check.session, kTextHeap, n))
+      for (auto& fault : check_text_heap(check.session, n)) faults.push_back(std::move(fault));
+  return faults;
+}
+
+// Every index file of the installation: the name indexes, the card indexes, group lists (those of users 1000 on
+// lie in their own data tree), department lists and the availability indexes. Every kind of index allows equal
+// texts.
+Faults check_index_files(const std::string& data_directory) {
+  CheckSession check(data_directory);
+  auto folder = [&](int type, int user) { return BUILD_DATA_PATH(check.session, type, user); };
+  const std::pair<std::string, const char*> places[] = {
+      {data_directory + "\\", "*.IDX"},          {folder(kGroupDirectory, 1), "*.*"},
+      {folder(kGroupDirectory, 1000), "*.*"},      {folder(kGroupDirectory, 1009), "*.*"},
+      {folder(kGroupDirectory, 0), "*.*"},         {data_directory + "\\avail\\", "*.IDX"}};
+  Faults faults;
+  for (const auto& [directory, pattern] : places) {
+    dosfs::FindData found;
+    for (auto r = dosfs::find_first(directory + pattern, 0, found); r.ok(); r = dosfs::find_next(found)) {
+      const std::string path = directory + found.name;
+      if (auto problem = check_index_file(path, true)) faults.push_back(path + ": " + *problem);
+    }
+  }
+  return faults;
+}
+
+struct Checker {
+  const char* name;
+  Faults (*run)(const std::string& data_directory);
+};
+
+const Checker kCheckers[] = {
+    {"namestr.dat", check_namestr_file},
+    {"dirstr.dat", check_directory_file},
+    {"activity files", check_activity_files},
+    {"books", check_books},
+    {"text heaps", check_text_heaps},
+    {"index files", check_index_files},
+};
+
+}  // namespace
+
+int cmd_check(const Args& args) {
+  if (!args.words.empty()) throw UsageError("check takes no words");
+  const std::string directory = args.data();
+  if (auto v = dosfs::validate_data_directory(directory); !v.ok())
+    throw std::runtime_error("not a data directory: " + directory);
+  nlohmann::ordered_json out;
+  nlohmann::ordered_json faults = nlohmann::ordered_json::array();
+  nlohmann::ordered_json checked = nlohmann::ordered_json::array();
+  for (const Checker& checker : kCheckers) {
+    checked.push_back(checker.name);
+    for (const std::string& fault : checker.run(directory)) faults.push_back(fault);
+  }
+  out["ok"] = faults.empty();
+  out["checked"] = checked;
+  out["faults"] = faults;
+  std::cout << out.dump() << std::endl;
+  if (faults.empty()) return 0;
+  std::cerr << "mrvtool check: " << faults.front().get<std::string>() << "\n";
+  return 1;
+}
+
+}  // namespace mrv::tool

@@ -1,0 +1,138 @@
+// mrvtool init, adduser and users: a fresh data directory as an installation makes it, users added as the
+// manager adds them, and the list of users in use.
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <iostream>
+
+#include "store/add_user.h"
+#include "store/errors.h"
+#include "store/file_layer.h"
+#include "store/namestr_file.h"
+#include "store/new_installation.h"
+#include "store/opener.h"
+#include "store/passwords.h"
+#include "store/system_header.h"
+#include "store/user_records.h"
+#include "tools/mrvtool.h"
+#include "tools/oem_text.h"
+#include "tools/tool_session.h"
+
+namespace mrv::tool {
+
+namespace {
+
+void need_data_directory(const Session& session) {
+  if (auto v = dosfs::validate_data_directory(session.data_directory); !v.ok())
+    throw std::runtime_error("not a data directory: " + session.data_directory);
+}
+
+// --range-start YYYY-MM, or this month.
+DosDate range_start(const Args& args, const Clock& clock) {
+  if (!args.has("range-start")) return {1, clock.now().date.month, clock.now().date.year};
+  const std::string text = args.option("range-start");
+  unsigned year = 0;
+  unsigned month = 0;
+  char end = 0;
+  if (std::sscanf(text.c_str(), "%4u-%2u%c", &year, &month, &end) != 2 || year < 1980 || month < 1 || month > 12)
+    throw UsageError("--range-start takes YYYY-MM: " + text);
+  return {1, static_cast<std::uint8_t>(month), static_cast<std::uint16_t>(year)};
+}
+
+// Answers the add command's prompts from the command line.
+class AnsweringUi : public HeadlessUi {
+ public:
+  AnsweringUi(std::string name, std::string password) : HeadlessUi(std::cerr), name_(std::move(name)) {
+    password_.take(password);
+  }
+  std::optional<std::string> prompt_string(int kind, std::string_view, std::size_t, bool) override {
+    switch (kind) {
+      case kPromptName: return name_;
+      case kPromptPassword: return std::string(password_.text());
+      case kPromptExtension: return std::string("0");
+      default: return std::string();
+    }
+  }
+
+ private:
+  std::string name_;
+  ClearPassword password_;
+};
+
+// A password never comes on the command line, where other accounts can read it: "--password -" reads it from
+// the first line of standard input.
+std::string password_option(const Args& args) {
+  if (!args.has("password")) return {};
+  if (args.option("password") != "-")
+    throw UsageError("--password takes \"-\" and reads the password from standard input");
+  std::string line;
+  std::getline(std::cin, line);
+  return line;
+}
+
+}  // namespace
+
+int cmd_init(const Args& args) {
+  if (!args.words.empty()) throw UsageError("init takes no words");
+  ToolSession t(args);
+  const DosDate start = range_start(args, t.clock);
+  auto made = dosfs::make_directory(t.session.data_directory);
+  if (!made.ok() && made.error != dosfs::kAccessDenied)
+    throw std::runtime_error("cannot make the data directory " + t.session.data_directory);
+  need_data_directory(t.session);
+
+  const std::uint16_t error = create_name_file(t.session, start);
+  if (error == dosfs::kFileExists)
+    throw std::runtime_error("the data directory already holds namestr.dat: " + t.session.data_directory);
+  if (error != 0) throw std::runtime_error("cannot create namestr.dat (DOS error " + std::to_string(error) + ")");
+  LOAD_SYSTEM_HEADER(t.session);
+
+  char date[16];
+  std::snprintf(date, sizeof date, "%04u-%02u-01", static_cast<unsigned>(start.year.get()),
+                static_cast<unsigned>(start.month));
+  nlohmann::ordered_json out;
+  out["range_start"] = date;
+  std::cout << out.dump() << std::endl;
+  return 0;
+}
+
+int cmd_adduser(const Args& args) {
+  if (args.words.size() != 1) throw UsageError("expected NAME");
+  AnsweringUi ui(utf8_to_oem(args.words[0]), password_option(args));
+  ToolSession t(args, &ui);
+  need_data_directory(t.session);
+  AddUserOptions options;
+  options.resource = args.has("resource");
+  if (args.has("number")) options.number = Args::number(args.option("number"));
+  LOAD_SYSTEM_HEADER(t.session);
+  const int n = ADD_USER(t.session, options);
+  if (n == 0) {
+    std::cerr << "mrvtool: " << args.words[0] << " was not added\n";
+    return 1;
+  }
+  std::cout << nlohmann::ordered_json{{"number", n}}.dump() << std::endl;
+  return 0;
+}
+
+int cmd_users(const Args& args) {
+  if (!args.words.empty()) throw UsageError("users takes no words");
+  ToolSession t(args);
+  need_data_directory(t.session);
+  SharedFile f = OPEN_DATA_FILE(t.session, kNameFile, 0, 0x40);
+  read_header_fresh(t.session, f.handle());
+  nlohmann::ordered_json users = nlohmann::ordered_json::array();
+  for (int n = 1; n <= kLastUserNumber; ++n) {
+    if (!(t.session.directory.header.user_bitmap[(n - 1) / 8] & (1 << ((n - 1) % 8)))) continue;
+    UserRecord record{};
+    READ_USER_RECORD(t.session, n, record, f.handle());
+    users.push_back({{"number", n},
+                     {"name", oem_to_utf8(field_text(record.name))},
+                     {"flags", record.flags.get()},
+                     {"resource", (record.flags & kUserResource) != 0},
+                     {"inactive", (record.flags & kUserInactive) != 0}});
+  }
+  std::cout << users.dump() << std::endl;
+  return 0;
+}
+
+}  // namespace mrv::tool
