@@ -13,3 +13,16 @@ function(mrv_bench name)
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
   set_property(GLOBAL APPEND PROPERTY MRV_BENCHMARKS ${name})
 endfunction()
+
+# mrv_resources(TARGET SCRIPT SYMBOL): compiles a resource script (beside the calling CMakeLists.txt) into
+# TARGET's sources, as the function SYMBOL (a qualified name) that returns its ResourceTable.
+function(mrv_resources target script symbol)
+  get_filename_component(base ${script} NAME_WE)
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${base}_resources.cc)
+  add_custom_command(
+    OUTPUT ${out}
+    COMMAND mrvrc ${CMAKE_CURRENT_SOURCE_DIR}/${script} ${out} ${symbol} ${out}.d
+    DEPENDS mrvrc ${script}
+    DEPFILE ${out}.d)
+  target_sources(${target} PRIVATE ${out})
+endfunction()

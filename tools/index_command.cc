@@ -1,8 +1,7 @@
 // mrvtool index: the keys of a B-tree index file in order, one JSON object a line.
-#include <nlohmann/json.hpp>
-
 #include <cstdio>
 #include <iostream>
+#include <nlohmann/json.hpp>
 
 #include "store/btree_check.h"
 #include "tools/mrvtool.h"

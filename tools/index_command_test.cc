@@ -1,8 +1,8 @@
 // mrvtool index, run as a program on an index that the test wrote.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "tests/btree_support.h"
@@ -20,7 +20,10 @@ TEST(IndexCommand, PrintsTheKeysInOrderAsJsonLines) {
   BTreeIndex index;
   ASSERT_EQ(CREATE_INDEX(session, path, index, true), 1);
   INSERT_KEY(testing::make_key("SMITH JOHN", 7, 0x01), index);
-  INSERT_KEY(testing::make_key("ADAMS \x8E" "VA", 3), index);  // code page 437 0x8E is "Ä"
+  INSERT_KEY(testing::make_key("ADAMS \x8E"
+                               "VA",
+                               3),
+             index);  // code page 437 0x8E is "Ä"
   CLOSE_INDEX(index);
 
   auto [out, status] = testing::run_tool(MRVTOOL, "index --file '" + path + "'");

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/win/control_styles.h"
 #include "platform/win/cursors.h"
 #include "platform/win/dc.h"
 #include "platform/win/draw.h"
@@ -14,6 +15,7 @@
 #include "platform/win/paint.h"
 #include "platform/win/param_ref.h"
 #include "platform/win/rect.h"
+#include "platform/win/scroll_bar.h"
 #include "platform/win/system.h"
 #include "platform/win/text.h"
 #include "platform/win/user_constants.h"
@@ -166,8 +168,10 @@ void paint_frame(HWND hwnd) {
     DrawText(hdc, w->text.c_str(), static_cast<int>(w->text.size()), &text,
              DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
   }
-  if (!rect_empty(f.vscroll)) fill(hdc, f.vscroll, COLOR_SCROLLBAR);
-  if (!rect_empty(f.hscroll)) fill(hdc, f.hscroll, COLOR_SCROLLBAR);
+  bool enabled = !(w->style & WS_DISABLED);
+  HBRUSH shaft = resolve_brush(HBRUSH(COLOR_SCROLLBAR + 1));
+  draw_scroll_bar(hdc, f.vscroll, true, w->bars[SB_VERT], enabled, shaft);
+  draw_scroll_bar(hdc, f.hscroll, false, w->bars[SB_HORZ], enabled, shaft);
   ReleaseDC(hwnd, hdc);
 }
 
@@ -194,6 +198,23 @@ LRESULT copy_text(HWND hwnd, WPARAM size, LPARAM lParam) {
 
 }  // namespace
 
+RECT window_scroll_bar_rect(HWND hwnd, int bar) {
+  Window* w = find_window(hwnd);
+  if (!w) return {};
+  Frame f = frame_of(*w);
+  return bar == SB_VERT ? f.vscroll : bar == SB_HORZ ? f.hscroll : RECT{};
+}
+
+BOOL AdjustWindowRect(RECT* rect, DWORD style, BOOL menu) { return AdjustWindowRectEx(rect, style, menu, 0); }
+
+BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD ex_style) {
+  SIZE b = frame_size(style, ex_style);
+  InflateRect(rect, b.cx, b.cy);
+  if (has_caption(style)) rect->top -= GetSystemMetrics(SM_CYCAPTION) - GetSystemMetrics(SM_CYBORDER);
+  if (menu && !(style & WS_CHILD)) rect->top -= GetSystemMetrics(SM_CYMENU);
+  return TRUE;
+}
+
 LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   Window* w = find_window(hwnd);
   if (!w) return 0;
@@ -207,6 +228,11 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if (RECT* r = ParamPtr<RECT>(static_cast<DWORD>(lParam))) calc_client(*w, r);
       return 0;
     case WM_NCHITTEST: return hit_test(*w, MAKEPOINT(static_cast<DWORD>(lParam)));
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+      if (wParam == HTVSCROLL || wParam == HTHSCROLL)
+        track_scroll_bar(hwnd, wParam == HTVSCROLL ? SB_VERT : SB_HORZ, MAKEPOINT(static_cast<DWORD>(lParam)));
+      return 0;
     case WM_NCPAINT: paint_frame(hwnd); return 0;
     case WM_NCACTIVATE:
       w->frame_active = wParam != 0;

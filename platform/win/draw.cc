@@ -173,4 +173,21 @@ BOOL InvertRgn(HDC hdc, HRGN region) {
   return TRUE;
 }
 
+void DrawFocusRect(HDC hdc, const RECT* rect) {
+  Canvas c = canvas_of(hdc);
+  if (!c.surface || rect_empty(*rect)) return;
+  RECT r = c.to_surface(*rect);
+  auto dot = [&](int x, int y) {
+    if ((x + y) % 2 == 0) fill_rect(c.target(), {x, y, x + 1, y + 1}, Paint::solid(kBlack), rop3_of(DSTINVERT));
+  };
+  for (int x = r.left; x < r.right; ++x) {
+    dot(x, r.top);
+    if (r.bottom - 1 > r.top) dot(x, r.bottom - 1);
+  }
+  for (int y = r.top + 1; y < r.bottom - 1; ++y) {
+    dot(r.left, y);
+    if (r.right - 1 > r.left) dot(r.right - 1, y);
+  }
+}
+
 }  // namespace mrv::win

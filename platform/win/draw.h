@@ -26,5 +26,7 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color);
 COLORREF GetPixel(HDC hdc, int x, int y);  // CLR_INVALID outside the clip region
 BOOL FillRgn(HDC hdc, HRGN region, HBRUSH brush);
 BOOL InvertRgn(HDC hdc, HRGN region);
+// The dotted frame of the focus, drawn by inverting every other pixel, so a second call takes it away.
+void DrawFocusRect(HDC hdc, const RECT* rect);
 
 }  // namespace mrv::win

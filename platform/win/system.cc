@@ -8,9 +8,12 @@
 #include "platform/win/defwindow.h"
 #include "platform/win/draw.h"
 #include "platform/win/font_engine.h"
+#include "platform/win/controls.h"
 #include "platform/win/gdi_objects.h"
+#include "platform/win/global_memory.h"
 #include "platform/win/input.h"
 #include "platform/win/message_queue.h"
+#include "platform/win/modules.h"
 #include "platform/win/messages.h"
 #include "platform/win/param_ref.h"
 #include "platform/win/timers.h"
@@ -78,6 +81,8 @@ System::System(Host& host, SystemOptions options)
     : host_(host),
       options_(options),
       params_(std::make_unique<ParamRegistry>()),
+      globals_(std::make_unique<GlobalTable>()),
+      modules_(std::make_unique<ModuleTable>()),
       classes_(std::make_unique<ClassRegistry>()),
       gdi_(std::make_unique<GdiTable>()),
       dcs_(std::make_unique<DcTable>()),
@@ -89,8 +94,12 @@ System::System(Host& host, SystemOptions options)
       timers_(std::make_unique<TimerTable>()) {
   create_stock_objects(*gdi_);
   create_desktop(*windows_, options_);
-  cursors_->current = HCURSOR(cursors_->table.add(std::make_unique<CursorObject>(CursorObject{32512, false})));
+  auto arrow = std::make_unique<CursorObject>();
+  arrow->stock_id = 32512;
+  cursors_->current = HCURSOR(cursors_->table.add(std::move(arrow)));
   input_->mouse = {options_.screen_width / 2, options_.screen_height / 2};
+  CurrentSystem here(*this);
+  register_system_classes();
 }
 
 System::~System() = default;
@@ -152,6 +161,17 @@ COLORREF GetSysColor(int index) {
 DWORD GetTickCount() { return sys().host().tick_count(); }
 DWORD GetCurrentTime() { return GetTickCount(); }
 DWORD GetVersion() { return static_cast<DWORD>(MAKELONG(0x0A03, 0x0500)); }
+
+int MulDiv(int number, int numerator, int denominator) {
+  if (denominator == 0) return -1;
+  long long p = static_cast<long long>(number) * numerator, d = denominator;
+  if (d < 0) {
+    p = -p;
+    d = -d;
+  }
+  long long q = p >= 0 ? (p + d / 2) / d : -((-p + d / 2) / d);
+  return static_cast<int>(q);
+}
 
 BOOL MessageBeep(UINT type) {
   OutsideEffect e;

@@ -22,6 +22,8 @@ struct DcTable;
 class FontEngine;
 struct CursorTable;
 class ParamRegistry;
+struct ModuleTable;
+struct GlobalTable;
 
 // What the system does outside itself, for the host to carry out (live) or to record (headless).
 struct OutsideEffect {
@@ -72,11 +74,15 @@ class System {
   FontEngine& fonts() { return *fonts_; }
   CursorTable& cursors() { return *cursors_; }
   ParamRegistry& params() { return *params_; }
+  ModuleTable& modules() { return *modules_; }
+  GlobalTable& globals() { return *globals_; }
 
  private:
   Host& host_;
   SystemOptions options_;
   std::unique_ptr<ParamRegistry> params_;
+  std::unique_ptr<GlobalTable> globals_;
+  std::unique_ptr<ModuleTable> modules_;
   std::unique_ptr<ClassRegistry> classes_;
   std::unique_ptr<GdiTable> gdi_;
   std::unique_ptr<DcTable> dcs_;
@@ -109,5 +115,6 @@ DWORD GetTickCount();
 DWORD GetCurrentTime();
 DWORD GetVersion();  // Windows 3.10: major 3 in the low byte, minor 10 in the next
 BOOL MessageBeep(UINT type);
+int MulDiv(int number, int numerator, int denominator);  // rounded to the nearest; -1 when dividing by 0
 
 }  // namespace mrv::win

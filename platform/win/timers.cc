@@ -10,6 +10,9 @@
 namespace mrv::win {
 namespace {
 
+// Windows 3.1 had this many timers for the whole system; a program could find none left.
+constexpr std::size_t kMaxTimers = 32;
+
 // Tick arithmetic that survives the 32-bit wrap: a is at or after b.
 bool at_or_after(DWORD a, DWORD b) { return static_cast<std::int32_t>(a - b) >= 0; }
 
@@ -32,6 +35,7 @@ UINT SetTimer(HWND hwnd, UINT id, UINT elapse_ms, TIMERPROC proc) {
       return id;
     }
   }
+  if (t.timers.size() >= kMaxTimers) return 0;
   t.timers.push_back({hwnd, id, elapse, now + elapse, proc, t.next_order++});
   return id ? id : 1;
 }

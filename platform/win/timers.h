@@ -13,7 +13,8 @@
 
 namespace mrv::win {
 
-UINT SetTimer(HWND hwnd, UINT id, UINT elapse_ms, TIMERPROC proc);  // the id (a new one for hwnd 0); 0 on failure
+// The id (a new one for hwnd 0); 0 on failure, also when all 32 timers of the system are taken.
+UINT SetTimer(HWND hwnd, UINT id, UINT elapse_ms, TIMERPROC proc);
 BOOL KillTimer(HWND hwnd, UINT id);
 
 struct Timer {

@@ -59,6 +59,15 @@ void ClientToScreen(HWND hwnd, POINT* pt);
 void ScreenToClient(HWND hwnd, POINT* pt);
 void MapWindowPoints(HWND from, HWND to, POINT* points, UINT count);
 
+// A scroll bar's range and position; while its thumb is dragged, where the thumb is drawn.
+struct ScrollBarState {
+  int min = 0;
+  int max = 100;
+  int pos = 0;
+  bool tracking = false;
+  int track_pos = 0;
+};
+
 struct Window {
   HWND hwnd;
   WindowClass* cls = nullptr;
@@ -84,6 +93,7 @@ struct Window {
   bool outside = false;              // a window of another program: what it is sent goes to the host
   std::string outside_class;         // the class name of such a window
   std::unique_ptr<Surface> surface;  // top-level windows and the desktop
+  ScrollBarState bars[2];            // the window's own horizontal and vertical bars
 };
 
 struct WindowTree {

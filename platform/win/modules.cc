@@ -1,0 +1,89 @@
+#include "platform/win/modules.h"
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+
+#include "platform/win/bwcc.h"
+#include "platform/win/system.h"
+
+namespace mrv::win {
+namespace {
+
+constexpr LibraryDef kLibraries[] = {
+    {"BWCC.DLL", register_bwcc_classes, unregister_bwcc_classes},
+};
+
+constexpr HINSTANCE kFileNotFound{2};
+
+std::string upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string file_part(const std::string& path) {
+  std::size_t cut = path.find_last_of("\\/:");
+  return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+std::string module_name_of(const std::string& file) { return file.substr(0, file.find('.')); }
+
+Module* find_by_name(const std::string& name) {
+  ModuleTable& t = sys().modules();
+  for (WORD h : t.table.handles()) {
+    Module* m = t.table.get(h);
+    if (m->name == name) return m;
+  }
+  return nullptr;
+}
+
+HINSTANCE handle_of(const Module* m) {
+  ModuleTable& t = sys().modules();
+  for (WORD h : t.table.handles())
+    if (t.table.get(h) == m) return HINSTANCE(h);
+  return {};
+}
+
+}  // namespace
+
+const Module* find_module(HINSTANCE instance) { return sys().modules().table.get(instance); }
+
+HINSTANCE add_program_module(LPCSTR name, std::vector<const ResourceTable*> resources) {
+  auto m = std::make_unique<Module>();
+  m->name = upper(name);
+  m->resources = std::move(resources);
+  return HINSTANCE(sys().modules().table.add(std::move(m)));
+}
+
+HINSTANCE LoadLibrary(LPCSTR path) {
+  std::string file = upper(file_part(path ? path : ""));
+  if (file.find('.') == std::string::npos) file += ".DLL";
+  if (Module* loaded = find_by_name(module_name_of(file))) {
+    ++loaded->usage;
+    return handle_of(loaded);
+  }
+  auto def = std::find_if(std::begin(kLibraries), std::end(kLibraries),
+                          [&](const LibraryDef& d) { return file == d.file_name; });
+  if (def == std::end(kLibraries)) return kFileNotFound;
+  auto m = std::make_unique<Module>();
+  m->name = module_name_of(file);
+  m->library = def;
+  HINSTANCE h(sys().modules().table.add(std::move(m)));
+  if (h) def->load(h);
+  return h ? h : kFileNotFound;
+}
+
+void FreeLibrary(HINSTANCE library) {
+  ModuleTable& t = sys().modules();
+  Module* m = t.table.get(library);
+  if (!m || !m->library || --m->usage > 0) return;
+  m->library->unload(library);
+  t.table.remove(library);
+}
+
+HINSTANCE GetModuleHandle(LPCSTR name) {
+  Module* m = find_by_name(upper(module_name_of(file_part(name ? name : ""))));
+  return m ? handle_of(m) : HINSTANCE{};
+}
+
+}  // namespace mrv::win

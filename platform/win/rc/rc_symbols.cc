@@ -1,0 +1,143 @@
+#include "platform/win/rc/rc_symbols.h"
+
+#include <map>
+
+#include "platform/win/control_styles.h"
+#include "platform/win/user_constants.h"
+
+namespace mrv::win::rc {
+namespace {
+
+#define MRV_SYMBOL(name) \
+  { #name, static_cast < long>(name) }
+
+const std::map<std::string, long>& symbols() {
+  static const std::map<std::string, long> table = {
+      MRV_SYMBOL(WS_OVERLAPPED),
+      MRV_SYMBOL(WS_POPUP),
+      MRV_SYMBOL(WS_CHILD),
+      MRV_SYMBOL(WS_MINIMIZE),
+      MRV_SYMBOL(WS_VISIBLE),
+      MRV_SYMBOL(WS_DISABLED),
+      MRV_SYMBOL(WS_CLIPSIBLINGS),
+      MRV_SYMBOL(WS_CLIPCHILDREN),
+      MRV_SYMBOL(WS_MAXIMIZE),
+      MRV_SYMBOL(WS_CAPTION),
+      MRV_SYMBOL(WS_BORDER),
+      MRV_SYMBOL(WS_DLGFRAME),
+      MRV_SYMBOL(WS_VSCROLL),
+      MRV_SYMBOL(WS_HSCROLL),
+      MRV_SYMBOL(WS_SYSMENU),
+      MRV_SYMBOL(WS_THICKFRAME),
+      MRV_SYMBOL(WS_GROUP),
+      MRV_SYMBOL(WS_TABSTOP),
+      MRV_SYMBOL(WS_MINIMIZEBOX),
+      MRV_SYMBOL(WS_MAXIMIZEBOX),
+      MRV_SYMBOL(WS_OVERLAPPEDWINDOW),
+      MRV_SYMBOL(WS_POPUPWINDOW),
+      MRV_SYMBOL(DS_ABSALIGN),
+      MRV_SYMBOL(DS_SYSMODAL),
+      MRV_SYMBOL(DS_LOCALEDIT),
+      MRV_SYMBOL(DS_SETFONT),
+      MRV_SYMBOL(DS_MODALFRAME),
+      MRV_SYMBOL(DS_NOIDLEMSG),
+      MRV_SYMBOL(BS_PUSHBUTTON),
+      MRV_SYMBOL(BS_DEFPUSHBUTTON),
+      MRV_SYMBOL(BS_CHECKBOX),
+      MRV_SYMBOL(BS_AUTOCHECKBOX),
+      MRV_SYMBOL(BS_RADIOBUTTON),
+      MRV_SYMBOL(BS_3STATE),
+      MRV_SYMBOL(BS_AUTO3STATE),
+      MRV_SYMBOL(BS_GROUPBOX),
+      MRV_SYMBOL(BS_USERBUTTON),
+      MRV_SYMBOL(BS_AUTORADIOBUTTON),
+      MRV_SYMBOL(BS_OWNERDRAW),
+      MRV_SYMBOL(BS_LEFTTEXT),
+      MRV_SYMBOL(SS_LEFT),
+      MRV_SYMBOL(SS_CENTER),
+      MRV_SYMBOL(SS_RIGHT),
+      MRV_SYMBOL(SS_ICON),
+      MRV_SYMBOL(SS_BLACKRECT),
+      MRV_SYMBOL(SS_GRAYRECT),
+      MRV_SYMBOL(SS_WHITERECT),
+      MRV_SYMBOL(SS_BLACKFRAME),
+      MRV_SYMBOL(SS_GRAYFRAME),
+      MRV_SYMBOL(SS_WHITEFRAME),
+      MRV_SYMBOL(SS_SIMPLE),
+      MRV_SYMBOL(SS_LEFTNOWORDWRAP),
+      MRV_SYMBOL(SS_NOPREFIX),
+      MRV_SYMBOL(ES_LEFT),
+      MRV_SYMBOL(ES_CENTER),
+      MRV_SYMBOL(ES_RIGHT),
+      MRV_SYMBOL(ES_MULTILINE),
+      MRV_SYMBOL(ES_UPPERCASE),
+      MRV_SYMBOL(ES_LOWERCASE),
+      MRV_SYMBOL(ES_PASSWORD),
+      MRV_SYMBOL(ES_AUTOVSCROLL),
+      MRV_SYMBOL(ES_AUTOHSCROLL),
+      MRV_SYMBOL(ES_NOHIDESEL),
+      MRV_SYMBOL(ES_OEMCONVERT),
+      MRV_SYMBOL(ES_READONLY),
+      MRV_SYMBOL(ES_WANTRETURN),
+      MRV_SYMBOL(SBS_HORZ),
+      MRV_SYMBOL(SBS_VERT),
+      MRV_SYMBOL(SBS_TOPALIGN),
+      MRV_SYMBOL(SBS_LEFTALIGN),
+      MRV_SYMBOL(SBS_BOTTOMALIGN),
+      MRV_SYMBOL(SBS_RIGHTALIGN),
+      MRV_SYMBOL(BBS_BITMAP),
+      MRV_SYMBOL(BSS_GROUP),
+      MRV_SYMBOL(BSS_HDIP),
+      MRV_SYMBOL(BSS_VDIP),
+      MRV_SYMBOL(BSS_HBUMP),
+      MRV_SYMBOL(BSS_VBUMP),
+      MRV_SYMBOL(BSS_RGROUP),
+      MRV_SYMBOL(IDOK),
+      MRV_SYMBOL(IDCANCEL),
+      MRV_SYMBOL(IDABORT),
+      MRV_SYMBOL(IDRETRY),
+      MRV_SYMBOL(IDIGNORE),
+      MRV_SYMBOL(IDYES),
+      MRV_SYMBOL(IDNO),
+      MRV_SYMBOL(VK_BACK),
+      MRV_SYMBOL(VK_TAB),
+      MRV_SYMBOL(VK_RETURN),
+      MRV_SYMBOL(VK_ESCAPE),
+      MRV_SYMBOL(VK_SPACE),
+      MRV_SYMBOL(VK_PRIOR),
+      MRV_SYMBOL(VK_NEXT),
+      MRV_SYMBOL(VK_END),
+      MRV_SYMBOL(VK_HOME),
+      MRV_SYMBOL(VK_LEFT),
+      MRV_SYMBOL(VK_UP),
+      MRV_SYMBOL(VK_RIGHT),
+      MRV_SYMBOL(VK_DOWN),
+      MRV_SYMBOL(VK_INSERT),
+      MRV_SYMBOL(VK_DELETE),
+      MRV_SYMBOL(VK_F1),
+      MRV_SYMBOL(VK_F2),
+      MRV_SYMBOL(VK_F3),
+      MRV_SYMBOL(VK_F4),
+      MRV_SYMBOL(VK_F5),
+      MRV_SYMBOL(VK_F6),
+      MRV_SYMBOL(VK_F7),
+      MRV_SYMBOL(VK_F8),
+      MRV_SYMBOL(VK_F9),
+      MRV_SYMBOL(VK_F10),
+      MRV_SYMBOL(VK_F11),
+      MRV_SYMBOL(VK_F12),
+  };
+  return table;
+}
+
+#undef MRV_SYMBOL
+
+}  // namespace
+
+std::optional<long> symbol_value(const std::string& name) {
+  auto it = symbols().find(name);
+  if (it == symbols().end()) return std::nullopt;
+  return it->second;
+}
+
+}  // namespace mrv::win::rc
