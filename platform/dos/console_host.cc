@@ -190,7 +190,8 @@ void ConsoleHost::spawn(ProcessSlot& slot, bool first) {
     return;
   }
   children_[pid] = slot.psp;
-  set_slot_state(slot, SlotState::kRunning);
+  // The program may have run ahead and stayed resident already; that state must stand.
+  advance_slot_state(slot, SlotState::kStarting, SlotState::kRunning);
 }
 
 void ConsoleHost::reap() {
@@ -210,16 +211,22 @@ void ConsoleHost::reap() {
       first_ended_ = true;
       exit_code_ = exit_code_of(status);
       set_slot_state(*slot, SlotState::kFree);
-    } else if (slot_state(*slot) == SlotState::kResident || !parent_waits(*machine_, *slot)) {
+    } else if (slot_state(*slot) == SlotState::kResident) {
+      // Its parent may not have seen it stay resident yet; then the parent frees the slot.
+      std::uint16_t flags = atomic_word(slot->flags).fetch_or(kSlotGone);
+      if ((flags & kSlotCollected) || !parent_waits(*machine_, *slot)) set_slot_state(*slot, SlotState::kFree);
+    } else if (!parent_waits(*machine_, *slot)) {
       set_slot_state(*slot, SlotState::kFree);
     } else {
       slot->return_word = return_word_of(status);
       set_slot_state(*slot, SlotState::kEnded);
     }
   }
-  // Ended programs whose parent went before collecting them.
+  // Ended programs and dead residents whose parent went before collecting them.
   for (ProcessSlot& s : machine_->control().slots) {
-    if (slot_state(s) == SlotState::kEnded && !parent_waits(*machine_, s)) set_slot_state(s, SlotState::kFree);
+    SlotState st = slot_state(s);
+    bool dead_resident = st == SlotState::kResident && (atomic_word(s.flags).load() & kSlotGone);
+    if ((st == SlotState::kEnded || dead_resident) && !parent_waits(*machine_, s)) set_slot_state(s, SlotState::kFree);
   }
 }
 

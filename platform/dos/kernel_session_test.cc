@@ -2,6 +2,7 @@
 // its own in the session and runs the probe program (programs/vpcprobe.cc) and the resident test program.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ptrace.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,8 +57,13 @@ class KernelSessionTest : public ::testing::Test {
     ASSERT_TRUE(eventually([&] {
       auto m = Machine::attach(session_);
       if (!m || m->control().host_pid == 0) return false;
-      // The first program runs and has given back the memory DOS handed it.
-      return largest_free_block(*m).value > 0x8000;
+      // The first program has its image and has given back the memory DOS handed it (the arena is all free
+      // before the host builds the image, too).
+      SharedLock lock(m->control().kernel_lock);
+      bool first = false;
+      for (ProcessSlot& s : m->control().slots)
+        first = first || (slot_state(s) != SlotState::kFree && (s.flags & kSlotRoot));
+      return first && largest_free_block(*m).value > 0x8000;
     }));
     kernel_ = Kernel::start_detached(*Machine::attach(session_), "C:\\TEST.EXE");
     ASSERT_TRUE(kernel_);
@@ -84,11 +90,46 @@ class KernelSessionTest : public ::testing::Test {
     return out;
   }
 
-  ProcessSlot* child_slot() {
+  // A running child of `parent` (0: of the test).
+  ProcessSlot* child_slot(std::uint16_t parent = 0) {
     for (ProcessSlot& s : machine().control().slots) {
-      if (slot_state(s) == SlotState::kRunning && s.parent_psp == kernel_->psp() && s.pid != 0) return &s;
+      if (slot_state(s) == SlotState::kRunning && s.parent_psp == (parent ? parent : kernel_->psp()) && s.pid != 0)
+        return &s;
     }
     return nullptr;
+  }
+
+  ProcessSlot* slot_of_pid(pid_t pid) {
+    for (ProcessSlot& s : machine().control().slots) {
+      if (slot_state(s) != SlotState::kFree && s.pid == static_cast<std::uint32_t>(pid)) return &s;
+    }
+    return nullptr;
+  }
+
+  // Returns once the host has finished the step it was in: it answers a clock request only after it.
+  void host_round_trip() {
+    ControlArea& c = machine().control();
+    c.clock_request = static_cast<std::uint32_t>(ClockRequest::kNone);
+    std::uint32_t seq = atomic_word(c.clock_request_sequence).fetch_add(1) + 1;
+    ring_host_doorbell(machine());
+    EXPECT_TRUE(eventually([&] { return atomic_word(c.clock_request_done).load() == seq; }));
+  }
+
+  // With the host traced, waits until it forks a program and holds it stopped there; the program runs on.
+  pid_t hold_host_at_fork() {
+    for (;;) {
+      int status = 0;
+      if (waitpid(host_, &status, __WALL) != host_ || !WIFSTOPPED(status)) return -1;
+      if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_FORK << 8))) break;
+      ptrace(PTRACE_CONT, host_, 0, WSTOPSIG(status) == SIGTRAP ? 0 : WSTOPSIG(status));
+    }
+    unsigned long child = 0;
+    ptrace(PTRACE_GETEVENTMSG, host_, 0, &child);
+    auto pid = static_cast<pid_t>(child);
+    int status = 0;
+    waitpid(pid, &status, __WALL);  // a traced fork starts stopped
+    ptrace(PTRACE_DETACH, pid, 0, 0);
+    return pid;
   }
 
   std::string transcript() {
@@ -156,6 +197,58 @@ TEST_F(KernelSessionTest, StayResidentReturnsToTheParentAndKeepsTheShrunkBlock) 
   // The resident goes on as its own process; when it dies the host tidies after it.
   kill(static_cast<pid_t>(resident->pid.get()), SIGKILL);
   EXPECT_TRUE(eventually([&] { return blocks_of(psp).empty() && find_slot(machine(), psp) == nullptr; }));
+}
+
+// The host marks a program started only after its fork; the program may stay resident before that mark.
+TEST_F(KernelSessionTest, ProgramThatStaysResidentBeforeTheHostMarksItStartedStaysResident) {
+  if (ptrace(PTRACE_SEIZE, host_, 0, PTRACE_O_TRACEFORK) != 0) GTEST_SKIP() << "the host cannot be traced here";
+  DosResult r;
+  std::thread parent([&] { r = kernel_->exec("T:\\VPCPROBE.EXE", " TSR"); });
+  pid_t child = hold_host_at_fork();
+  EXPECT_GT(child, 0);
+  auto resident = [&] {
+    ProcessSlot* s = child > 0 ? slot_of_pid(child) : nullptr;
+    return s && slot_state(*s) == SlotState::kResident;
+  };
+  EXPECT_TRUE(eventually(resident));
+  ptrace(PTRACE_DETACH, host_, 0, 0);
+  host_round_trip();
+  EXPECT_TRUE(resident()) << "the host's late mark took the resident state back";
+  if (!resident() && child > 0) kill(child, SIGKILL);  // lets a parent that missed it go
+  parent.join();
+  EXPECT_EQ(r.value, (kEndedResident << 8) | 7u);
+}
+
+// The parent is held stopped while its child stays resident and dies; it must still learn how the child went.
+TEST_F(KernelSessionTest, ResidentThatDiesBeforeItsParentLooksStillReturnsToTheParent) {
+  DosResult r;
+  std::thread test_parent([&] { r = kernel_->exec("T:\\VPCPROBE.EXE", " RUN KEYTSR"); });
+  ProcessSlot* parent = nullptr;
+  ProcessSlot* child = nullptr;
+  EXPECT_TRUE(eventually([&] { return (parent = child_slot()) && (child = child_slot(parent->psp)); }));
+  if (child) {
+    auto parent_pid = static_cast<pid_t>(parent->pid.get());
+    auto child_pid = static_cast<pid_t>(child->pid.get());
+    std::uint16_t child_psp = child->psp;
+    kill(parent_pid, SIGSTOP);
+    EXPECT_TRUE(eventually([&] {
+      std::ifstream stat("/proc/" + std::to_string(parent_pid) + "/stat");
+      std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+      return text.substr(text.rfind(')') + 2, 1) == "T";
+    }));
+    push_key(machine(), 0x1C0D);
+    EXPECT_TRUE(eventually([&] { return slot_state(*child) == SlotState::kResident; }));
+    kill(child_pid, SIGKILL);
+    EXPECT_TRUE(eventually([&] { return blocks_of(child_psp).empty(); }));
+    host_round_trip();  // the host has finished with the dead resident
+    kill(parent_pid, SIGCONT);
+    bool answered = eventually([&] { return transcript().find("run=") != std::string::npos; });
+    EXPECT_TRUE(answered) << "the parent waits on";
+    if (!answered) kill(parent_pid, SIGKILL);
+    EXPECT_TRUE(eventually([&] { return find_slot(machine(), child_psp) == nullptr; }));
+  }
+  test_parent.join();
+  EXPECT_NE(transcript().find("run=0307 error=0\r\n"), std::string::npos) << transcript();
 }
 
 TEST_F(KernelSessionTest, ResidentIsFoundBySignatureAndARemovalRequestFreesItsBlocks) {

@@ -171,7 +171,9 @@ static_assert(sizeof(Registers) == 20);
 constexpr std::uint16_t kCarryFlag = 0x0001;
 
 enum class SlotState : std::uint32_t { kFree = 0, kStarting = 1, kRunning = 2, kResident = 3, kEnded = 4 };
-enum SlotFlags : std::uint16_t { kSlotHeld = 1, kSlotRoot = 2 };
+// A resident's slot is freed by the last of two: its parent that took the result (kSlotCollected) and the
+// host that saw it die (kSlotGone).
+enum SlotFlags : std::uint16_t { kSlotHeld = 1, kSlotRoot = 2, kSlotCollected = 4, kSlotGone = 8 };
 
 // One DOS program of the session (a Linux process).
 struct ProcessSlot {

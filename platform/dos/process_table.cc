@@ -11,6 +11,16 @@ void set_slot_state(ProcessSlot& slot, SlotState state) {
   futex_wake_all(slot.state);
 }
 
+bool advance_slot_state(ProcessSlot& slot, SlotState from, SlotState to) {
+  auto expected = static_cast<std::uint32_t>(from);
+  if (!atomic_word(slot.state).compare_exchange_strong(expected, static_cast<std::uint32_t>(to),
+                                                      std::memory_order_acq_rel)) {
+    return false;
+  }
+  futex_wake_all(slot.state);
+  return true;
+}
+
 ProcessSlot* find_slot(Machine& machine, std::uint16_t psp) {
   for (ProcessSlot& s : machine.control().slots) {
     if (slot_state(s) != SlotState::kFree && s.psp == psp) return &s;

@@ -1,6 +1,8 @@
 // The session's process table: a slot per DOS program (a Linux process), found by its PSP segment. Slot states
-// move kStarting -> kRunning -> kEnded (collected by the parent) or kResident; the host frees a resident's slot
-// when it dies. Changes of state wake whoever waits on the slot.
+// move kStarting -> kRunning -> kEnded (collected by the parent) or kResident; a resident's slot is freed once
+// it has died and its parent has collected it. Changes of state wake whoever waits on the slot. The host and the program both move a slot on,
+// so a step that may come late (the host's kRunning after the program started) only moves it from the state
+// it expects.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +13,8 @@ namespace mrv::vpc {
 
 SlotState slot_state(ProcessSlot& slot);
 void set_slot_state(ProcessSlot& slot, SlotState state);
+// Moves the slot from `from` to `to`; false (and no change) when it holds another state.
+bool advance_slot_state(ProcessSlot& slot, SlotState from, SlotState to);
 // The slot of a PSP in any state but free; nullptr when there is none.
 ProcessSlot* find_slot(Machine& machine, std::uint16_t psp);
 // A slot whose program can answer interrupts now: running or resident, alive, not held.

@@ -17,37 +17,26 @@
 #include <vector>
 
 #include "platform/dos/dosfs.h"
+#include "tests/temp_dir.h"
 
 namespace mrv::dosfs::testing {
 
 // A fresh host directory, removed with everything in it at the end.
 class ScratchDirectory {
  public:
-  ScratchDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "dosfs-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~ScratchDirectory() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  ScratchDirectory(const ScratchDirectory&) = delete;
-  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-
-  const std::string& host() const { return path_; }
+  const std::string& host() const { return dir_.path(); }
   // A DOS path below the directory: dos("A.DAT") is "<host>\A.DAT".
-  std::string dos(const std::string& rest) const { return path_ + "\\" + rest; }
+  std::string dos(const std::string& rest) const { return host() + "\\" + rest; }
   // The names of the host entries, sorted.
   std::vector<std::string> entries() const {
     std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(path_)) names.push_back(e.path().filename());
+    for (const auto& e : std::filesystem::directory_iterator(host())) names.push_back(e.path().filename());
     std::sort(names.begin(), names.end());
     return names;
   }
 
  private:
-  std::string path_;
+  mrv::testing::TempDir dir_;
 };
 
 inline std::vector<std::uint8_t> bytes_of(std::string_view text) { return {text.begin(), text.end()}; }

@@ -1,6 +1,8 @@
 // A DOS program for the tests of the stand-in: its command tail says what to do.
 //   EXIT n          end with exit code n
 //   TSR             stay resident with code 7
+//   KEYTSR          wait for a key, then stay resident with code 7
+//   RUN tail        run this program with the tail and write the return word to the console
 //   HANG            wait until killed
 //   OPEN path mode  open a file with the DOS mode byte (hex); the exit code is the DOS error, 0 when it opened
 //   PATH            write the program's path from the environment to the console
@@ -26,6 +28,19 @@ int probe(mrv::vpc::Kernel& k) {
     return code;
   }
   if (action == "TSR") k.stay_resident(7, 0x20);
+  if (action == "KEYTSR") {
+    k.read_key(true);
+    k.stay_resident(7, 0x20);
+  }
+  if (action == "RUN") {
+    std::string tail;
+    std::getline(in, tail);
+    auto r = k.exec("T:\\VPCPROBE.EXE", tail);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "run=%04X error=%u\r\n", r.value, r.error);
+    k.write_console(buf);
+    return 0;
+  }
   if (action == "HANG") {
     for (;;) pause();
   }
