@@ -48,6 +48,9 @@ struct EngineHooks {
   std::function<void(Session&, int user, const ItemRecord&)> queue_sync_item;
   // SEND_ITEM_OVER_WAN: the saved item to every guest on another server and every mail-only guest.
   std::function<void(Session&, const ItemRecord&, const UserSet& guests, bool changed)> send_item_over_wan;
+  // A cancellation notice of the withdrawn item for one local person among its guests (an item message into
+  // his in-tray), with its text: "CANCELLED: " and the description.
+  std::function<void(Session&, const ItemRecord&, int guest, std::span<const std::uint8_t> text)> send_cancellation;
   // The keys of the item's remote-guest index in key order (the index built from its stored list when none is
   // open, and dropped afterwards): entry ids as record pointers, the key flags at key field bytes 6 and 7.
   std::function<std::vector<IndexKey>(Session&, const ItemRecord&)> remote_guest_keys;
