@@ -69,6 +69,11 @@ const Command kCommands[] = {
     {"adduser", cmd_adduser, "adduser --data DIR NAME [--number N] [--resource] [--password -]"},
     {"users", cmd_users, "users --data DIR"},
     {"check", cmd_check, "check --data DIR"},
+    {"save", cmd_save,
+     "save --data DIR --owner N --date YYYY-MM-DD --time HH:MM --quarters Q --text T [--guests 2,3,1201] [--fyi 4]"
+     " [--repeat KIND,N,...]"},
+    {"remove", cmd_remove, "remove --data DIR --user N --date YYYY-MM-DD --offset O"},
+    {"activity", cmd_activity, "activity --data DIR USER"},
 };
 
 void usage(std::ostream& out) {
