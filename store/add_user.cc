@@ -13,19 +13,6 @@ namespace mrv {
 
 namespace {
 
-// Puts the holiday-management switch back when the command ends, however it ends.
-class SystemMode {
- public:
-  explicit SystemMode(ClientState& client) : client_(client), saved_(client.holiday_mode) { client.holiday_mode = true; }
-  ~SystemMode() { client_.holiday_mode = saved_; }
-  SystemMode(const SystemMode&) = delete;
-  SystemMode& operator=(const SystemMode&) = delete;
-
- private:
-  ClientState& client_;
-  bool saved_;
-};
-
 class BeingCreated {
  public:
   BeingCreated(ClientState& client, int n) : client_(client) { client.user_being_created = n; }
@@ -63,7 +50,7 @@ std::uint16_t parse_extension(const std::string& typed) {
 }
 
 int ADD_USER(Session& session, const AddUserOptions& options) {
-  SystemMode system_mode(session.client);
+  HolidayModeScope system_mode(session.client);
   StoreUi& ui = session.ui;
 
   std::string name;

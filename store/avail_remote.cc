@@ -7,6 +7,8 @@
 #include "store/calendar.h"
 #include "store/data_file_type.h"
 #include "store/dates.h"
+#include "store/dir_keys.h"
+#include "store/dirstr.h"
 #include "store/item_lookup.h"
 #include "store/opener.h"
 
@@ -14,22 +16,8 @@ namespace mrv {
 
 namespace {
 
-constexpr std::uint32_t kDirEntrySize = 1536;
-constexpr std::uint32_t kDirEntriesStart = 9728;  // entry id n lies at n * 1536 + 9728
-
-// The head of a DirEntry, as far as the availability readers look.
-struct DirEntryHead {
-  le16 user;
-  std::uint8_t name[18];
-  std::uint8_t installation[10];
-  std::uint8_t created[8];
-  std::uint8_t changed[8];
-  le16 flags;
-  le32 next_free;
-  std::uint8_t gateway[10];
-};
-static_assert(sizeof(DirEntryHead) == 62);
-static_assert(offsetof(DirEntryHead, flags) == 46 && offsetof(DirEntryHead, gateway) == 52);
+// The head of an entry holds what the availability readers look at: number, name, flags and gateway.
+constexpr std::uint32_t kDirGuestLength = offsetof(DirEntry, chain_previous);
 
 int local_zone(const Session& session) { return session.directory.settings.time_zone_hours; }
 
@@ -81,19 +69,16 @@ std::uint32_t published_entry_id(const ItemRecord& item) {
 }
 
 std::optional<DirGuest> READ_DIR_GUEST(Session& session, std::uint32_t id) {
-  if (id == 0) return std::nullopt;
-  SharedFile dir = OPEN_DATA_FILE(session, kDirectoryFile, 0, dosfs::kRead | dosfs::kDenyNone,
-                                  OpenOptions{.may_be_missing = true});
-  if (!dir) return std::nullopt;
-  DirEntryHead head;
-  const std::uint64_t at = std::uint64_t{id} * kDirEntrySize + kDirEntriesStart;
-  if (at > kMaxFilePosition || !read_at(session, dir.handle(), static_cast<std::uint32_t>(at), record_bytes(head)))
-    return std::nullopt;
+  if (id == 0 || std::uint64_t{id} * kDirEntrySize > kMaxFilePosition) return std::nullopt;
+  DirEntry entry{};
+  DirReadOptions head;
+  head.length = kDirGuestLength;
+  if (READ_DIR_ENTRY(session, 0, id, entry, nullptr, head) == 0 || dir_name(entry).empty()) return std::nullopt;
   DirGuest guest;
-  guest.user = head.user;
-  guest.name = std::string(field_text(head.name));
-  guest.server = std::string(field_text(head.gateway));
-  guest.flags = head.flags;
+  guest.user = entry.user;
+  guest.name = std::string(dir_name(entry));
+  guest.server = std::string(field_text(entry.gateway));
+  guest.flags = entry.flags;
   return guest;
 }
 

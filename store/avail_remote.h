@@ -26,10 +26,9 @@ struct DirGuest {
   std::uint16_t flags = 0;  // the entry's flags (0x0020 a resource)
 };
 
-inline constexpr std::uint16_t kDirEntryResource = 0x0020;
 
-// READ_DIR_GUEST: the entry's user number, name, server and flags from dirstr.dat, opened with the opener's
-// bounded retries; nothing for id 0, an entry beyond the file or a directory that cannot be opened.
+// READ_DIR_GUEST: the entry's user number, name, server and flags from dirstr.dat (READ_DIR_ENTRY, whose
+// open has the opener's bounded retries); nothing for id 0 or an entry without a name.
 std::optional<DirGuest> READ_DIR_GUEST(Session& session, std::uint32_t id);
 
 // OPEN_AVAIL_FILES and CLOSE_AVAIL_FILES: a server's record file and its index, open while this lives.

@@ -2,12 +2,17 @@
 
 #include <cstring>
 
+#include "store/avail_check.h"
 #include "store/avail_remote.h"
 #include "store/avail_update.h"
 #include "store/book_writer.h"
 #include "store/btree.h"
 #include "store/conflict_test.h"
 #include "store/data_file_type.h"
+#include "store/dir_format.h"
+#include "store/dir_keys.h"
+#include "store/dir_lookup.h"
+#include "store/originator_block.h"
 #include "store/system_activity.h"
 #include "store/texts.h"
 #include "tests/book_fixture.h"
@@ -197,28 +202,61 @@ TEST_F(Avail, RepublishingSendsTheWorkingHoursAndEveryComingAppointment) {
   EXPECT_EQ(updates[2].operation, kAvailNew);
 }
 
+TEST_F(Avail, TheLogCheckerFindsBrokenUpdates) {
+  EXPECT_EQ(check_avail_log(session), std::vector<std::string>{});  // no log yet
+  AddResult a = add(10, "x");
+  const UserSet guests = set_of({2});
+  ItemUpdate update;
+  update.new_guests = &guests;
+  APPEND_ITEM_UPDATE(session, a.record, update);
+  APPEND_AVAIL_UPDATE(session, 1);
+  EXPECT_EQ(check_avail_log(session), std::vector<std::string>{});
+  const struct {
+    std::uint32_t offset;
+    std::uint8_t byte;
+    const char* fault;
+  } damage[] = {
+      {2, 7, "kind 7"},
+      {4, 1, "operation 1"},
+      {100, 1, "bytes that must be zero"},
+      {262, 0, "a guest set without the owner"},
+      {646 + 10, 0, "working hours not enabled"},
+      {646 + 200, 1, "bytes behind the working hours"},
+  };
+  const auto good = testing::file_bytes(log_path());
+  for (const auto& d : damage) {
+    auto bytes = good;
+    bytes[d.offset] = d.byte;
+    testing::BookBuilder::write_user_file(session, kAvailUpdateLog, 0, bytes);
+    auto faults = check_avail_log(session);
+    ASSERT_FALSE(faults.empty()) << d.fault;
+    EXPECT_NE(faults[0].find(d.fault), std::string::npos) << faults[0];
+  }
+  auto cut = good;
+  cut.resize(700);
+  testing::BookBuilder::write_user_file(session, kAvailUpdateLog, 0, cut);
+  EXPECT_NE(check_avail_log(session).at(0).find("no whole number"), std::string::npos);
+}
+
 // A remote server's published availability: dirstr.dat with the remote guests' entries, and the server's
 // \avail files with their index.
 class RemoteAvail : public Avail {
  public:
-  static constexpr std::uint32_t kRemote = 5, kRemoteResource = 6, kLocal = 7, kNowhere = 8;
+  static constexpr std::uint32_t kRemote = 40, kRemoteResource = 41, kNowhere = 42;
 
+  // Entries of people on other servers, written into dirstr.dat as the exchange would leave them.
   RemoteAvail() {
     session.directory.settings.time_zone_hours = 5;
-    std::vector<std::uint8_t> dir(9728 + 10 * 1536, 0);
-    entry(dir, kRemote, 0, "PAT REMOTE", "FARSRV", 0x0010);
-    entry(dir, kRemoteResource, 0, "BIG ROOM", "FARSRV", 0x0030);
-    entry(dir, kLocal, 2, "USER 2", "", 0x0012);
-    entry(dir, kNowhere, 0, "LOST SOUL", "NOSRV", 0x0010);
-    testing::BookBuilder::write_user_file(session, kDirectoryFile, 0, dir);
+    entry(kRemote, "PAT REMOTE", "FARSRV", kDirPeerUser);
+    entry(kRemoteResource, "BIG ROOM", "FARSRV", kDirPeerUser | kDirResource);
+    entry(kNowhere, "LOST SOUL", "NOSRV", kDirPeerUser);
   }
-  static void entry(std::vector<std::uint8_t>& dir, std::uint32_t id, int user, const char* name,
-                    const char* server, std::uint16_t flags) {
-    std::uint8_t* e = dir.data() + id * 1536 + 9728;
-    e[0] = static_cast<std::uint8_t>(user);
-    std::strcpy(reinterpret_cast<char*>(e + 2), name);
-    e[46] = static_cast<std::uint8_t>(flags);
-    std::strcpy(reinterpret_cast<char*>(e + 52), server);
+  void entry(std::uint32_t id, const char* name, const char* server, std::uint16_t flags) {
+    DirEntry e{};
+    put_field_text(e.name, name);
+    put_field_text(e.gateway, server);
+    e.flags = flags;
+    testing::put_record(BUILD_DATA_PATH(session, kDirectoryFile, 0), GET_DIR_ENTRY_OFFSET(id), e);
   }
   AvailRecord day_map(const DosDate& date, const char* name, const SlotMap& busy, int zone) {
     AvailRecord r{};
@@ -337,6 +375,32 @@ TEST_F(RemoteAvail, ARemoteGuestsAnswerIsReadFromHisPublishedRecord) {
   EXPECT_EQ(GET_REMOTE_RSVP_STATUS(session, kNowhere, at(14), "USER 1"), 0);
 }
 
+TEST_F(RemoteAvail, ALocalGuestsAnswerIsHisCopyOfTheRemoteItem) {
+  OriginatorBlock block{};
+  block.length = sizeof block;
+  block.description_offset = 0x4242;
+  block.day_sequence = 3;
+  session.client.current_user = 2;
+  NewItem n;
+  n.owner = 2;
+  n.date = n.second_date = n.first_date = kToday;
+  n.start_hour = 10;
+  n.duration = 2;
+  n.stored_copy = record_bytes(block);
+  AddResult copy = ADD_ITEM_TO_BOOK(session, n);
+  ItemRecord incoming{};
+  incoming.date = kToday;
+  incoming.description_offset = 0x4242;
+  incoming.day_sequence = 3;
+  const std::uint32_t id = GET_USER_DIR_ID(session, 2);
+  ASSERT_NE(id, 0u);
+  EXPECT_EQ(GET_REMOTE_RSVP_STATUS(session, id, incoming, "ANYONE"), 0);  // not answered yet
+  ItemRecord accepted = copy.record;
+  accepted.flags |= kItemAccepted;
+  REWRITE_ITEM_HEADER(session, 2, accepted);
+  EXPECT_EQ(GET_REMOTE_RSVP_STATUS(session, id, incoming, "ANYONE"), 2);
+}
+
 TEST_F(RemoteAvail, ARemoteGuestBusyAtTheItemsTimeIsAConflict) {
   publish({day_map(kToday, "PAT REMOTE", slots(48, 4), 7), day_map(kToday, "BIG ROOM", slots(48, 4), 7)});
   std::vector<IndexKey> keys(2);
@@ -349,7 +413,7 @@ TEST_F(RemoteAvail, ARemoteGuestBusyAtTheItemsTimeIsAConflict) {
   EXPECT_EQ(ui.count("message"), 2);
   EXPECT_EQ(ui.last("message")->text, text_by_number(160));
   EXPECT_EQ(ui.last("message")->second_line, "BIG ROOM");
-  keys[1].key_fields[6] = 0x08;  // a key flagged 0x20c is skipped
+  set_key_flags(keys[1], kKeyInformationOnly);  // a key flagged 0x20c is skipped
   EXPECT_FALSE(CHECK_REMOTE_CONFLICTS(session, item, true));
   item.start_hour = 8;
   EXPECT_FALSE(CHECK_REMOTE_CONFLICTS(session, item, true));

@@ -177,6 +177,12 @@ struct ItemSlot {
 };
 static_assert(sizeof(ItemSlot) == kSlotSize);
 
+// A copy in a guest's book has its alarm byte cleared; read from that book it has no alarm (as 255), not the
+// user's default lead time that an alarm byte of 0 stands for in an item of his own.
+inline void read_copy_alarm(ItemRecord& record, int book_user) {
+  if (record.owner != book_user && record.alarm == 0) record.alarm = kNoAlarm;
+}
+
 // The data file type of the book that an item kind selects ("new items" bit ignored): tasks t.eee, e-notes
 // m.eee, every other kind a.eee.
 int GET_BOOK_FILE_TYPE(int item_kind);

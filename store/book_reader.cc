@@ -92,8 +92,9 @@ DayReadResult READ_DAY_BLOCKS(const BookFile& book, std::uint16_t first_block, c
   bool continuation_taken = false;
   for (std::uint32_t at : run->slot_offsets()) {
     if (list.size() >= read.maximum || list.full()) break;
-    const ItemRecord record = run->slot_at(at).record;
+    ItemRecord record = run->slot_at(at).record;
     if (!listable(session, record) || !read.filter.passes(record)) continue;
+    read_copy_alarm(record, book.user());
     if (start_of(record) < read.from_time) continue;
     if (read.without_done_tasks && !read.filter.accept_all && (record.flags & kItemDone)) continue;
     if (session.edit.day_mark_kind != 0 && (record.flags & kItemContinuation)) {
@@ -235,10 +236,11 @@ int LOAD_ACTIVITY_ITEMS(Session& session, DayList& list, int user, int maximum) 
       continue;
     }
     for (std::uint32_t at : run->slot_offsets()) {
-      const ItemRecord record = run->slot_at(at).record;
+      ItemRecord record = run->slot_at(at).record;
       if (!listable(session, record) || record.owner != node.owner ||
           record.description_offset != node.description_offset)
         continue;
+      read_copy_alarm(record, user);
       insert_in_display_order(session, list, record, kind);
       break;
     }

@@ -87,6 +87,19 @@ TEST_F(BookReader, OnlyLiveCurrentRecordsFromTheGivenTimeAreListed) {
   EXPECT_EQ(list[0].flags & kItemOverlaps, 0);  // the overlap mark lives in memory only
 }
 
+TEST_F(BookReader, ACopysClearedAlarmReadsAsNoAlarm) {
+  ItemSlot copy = marked(slot(6, 9, 0, 2, kOther), 1);
+  copy.record.alarm = 0;
+  ItemSlot own = marked(slot(6, 10, 0, 2), 2);
+  own.record.alarm = 0;  // his own item: the default lead time
+  book.add_day(day_of(kToday), {copy, own});
+  book.write(session, kUser, kAppointments);
+  LOAD_ITEMS_IN_RANGE(session, list, kAppointments, kUser, kToday, kToday, {});
+  ASSERT_EQ(list.size(), 2);
+  EXPECT_EQ(list[0].alarm, kNoAlarm);
+  EXPECT_EQ(list[1].alarm, 0);
+}
+
 TEST_F(BookReader, AppointmentsListByDateAndStartAndEqualStartsKeepTheirOrder) {
   book.add_day(day_of(kToday), {marked(slot(6, 10, 0, 2), 1), marked(slot(6, 9, 0, 2), 2),
                                 marked(slot(6, 10, 0, 4), 3), marked(slot(6, 8, 30, 1), 4)});

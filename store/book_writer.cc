@@ -436,8 +436,9 @@ bool REWRITE_ITEM(Session& session, int user, ItemRecord& record, const UserSet*
       // information-only copy never leaves its time behind.
       std::memcpy(run->bytes.data() + copy->slot, &written, sizeof written);
       if (book.book_type() == kAppointmentBook) h.busy = busy_map_of(session, user, *run);
-      if (options.header_only || !(r.flags & kItemHasGuests) || !guests) book.write_record(copy->first_block, copy->slot, r);
-      else book.write_slot(copy->first_block, copy->slot, written);
+      const bool with_set = !options.header_only && (r.flags & kItemHasGuests) && guests;
+      if (with_set) book.write_slot(copy->first_block, copy->slot, written);
+      else book.write_record(copy->first_block, copy->slot, r);
       book.write_header(copy->first_block, h);
     }
   }
@@ -469,8 +470,7 @@ bool REPLACE_PERSONAL_NOTE(Session& session, int user, ItemRecord& copy, std::sp
   options.header_only = true;
   options.identity_offset = copy.description_offset;
   ItemRecord written = copy;
-  const bool found = REWRITE_ITEM(session, user, written, nullptr, options);
-  return found;
+  return REWRITE_ITEM(session, user, written, nullptr, options);
 }
 
 std::uint16_t NEXT_ITEM_SERIAL(Session& session, int user) {

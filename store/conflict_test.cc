@@ -5,6 +5,7 @@
 #include "store/bitmap.h"
 #include "store/busy_slots.h"
 #include "store/dates.h"
+#include "store/dir_keys.h"
 #include "store/guest_sets.h"
 #include "store/name_table.h"
 #include "store/overlaps.h"
@@ -40,8 +41,6 @@ bool each_day(const ItemRecord& item, F&& visit) {
   return true;
 }
 
-std::uint16_t key_flags(const IndexKey& key) { return static_cast<std::uint16_t>(key.key_fields[6] | key.key_fields[7] << 8); }
-
 bool remote_guest_busy(Session& session, std::uint32_t id, const DirGuest& guest, const ItemRecord& item,
                        bool is_new) {
   ItemRecord whole = item;
@@ -58,7 +57,7 @@ bool remote_guest_busy(Session& session, std::uint32_t id, const DirGuest& guest
     const SlotRun before = item_slot_run(previous, false);
     CLEAR_SLOTS(map.bits, before.first, before.count);
     if (!TEST_SLOTS_FREE(map.bits, run.first, run.count)) return false;
-    if (guest.flags & kDirEntryResource) return true;
+    if (guest.flags & kDirResource) return true;
     DayList published;
     LOAD_REMOTE_ITEMS(session, id, day, 0, kMaxDayItems, published);
     ItemRecord on_day = whole;
@@ -148,7 +147,7 @@ bool CHECK_REMOTE_CONFLICTS(Session& session, const ItemRecord& item, bool is_ne
     auto guest = READ_DIR_GUEST(session, key.record);
     if (!guest || !remote_guest_busy(session, key.record, *guest, item, is_new)) continue;
     const int answer = session.ui.show_message(text_by_number(160), guest->name, MessageKind::kQuestion);
-    if (answer != kKeyOk || (guest->flags & kDirEntryResource)) return true;
+    if (answer != kKeyOk || (guest->flags & kDirResource)) return true;
   }
   return false;
 }

@@ -33,9 +33,9 @@ struct ConflictOptions {
 enum ConflictResult : int { kConflictGoOn = 0, kConflictNoKey = 1, kConflictCancelled = 2 };
 
 // CHECK_CONFLICTS: tests the edited guests (the current user included, the FYI guests left out, groups
-// expanded, pools kept) against the item's time: resources first, then people (not under option 0x400 of word A). A busy person answered with
-// Enter is taken out and the test goes on; any other answer, and any answer for a resource, cancels. Then the
-// remote guests. Callers save only on kConflictGoOn.
+// expanded, pools kept) against the item's time: resources first, then people (not under option 0x400 of word
+// A). A busy person answered with Enter is taken out and the test goes on; any other answer, and any answer for
+// a resource, cancels. Then the remote guests. Callers save only on kConflictGoOn.
 int CHECK_CONFLICTS(Session& session, const ItemRecord& item, const ConflictOptions& options = {});
 
 // CHECK_REMOTE_CONFLICTS: true when a remote guest is busy at the item's time by his published availability

@@ -12,6 +12,21 @@ std::uint32_t GET_CURRENT_TIME(const Clock& clock, DosTime& out) {
 
 void STORE_CURRENT_TIME(const Clock& clock, DosTime& out) { out = clock.now().time; }
 
+int COMPARE_DOS_STAMPS(const DosDateTime& a, const DosDateTime& b) {
+  auto word = [](std::uint8_t low, std::uint8_t high) { return static_cast<unsigned>(high << 8 | low); };
+  const unsigned left[] = {a.date.year, word(a.date.day, a.date.month), word(a.time.minute, a.time.hour),
+                           word(a.time.hundredths, a.time.seconds)};
+  const unsigned right[] = {b.date.year, word(b.date.day, b.date.month), word(b.time.minute, b.time.hour),
+                            word(b.time.hundredths, b.time.seconds)};
+  for (int i = 0; i < 4; ++i)
+    if (left[i] != right[i]) return left[i] > right[i] ? 1 : -1;
+  return 0;
+}
+
+bool TEST_DOS_STAMPS(const DosDateTime& a, int mode, const DosDateTime& b) {
+  return mode == 3 && COMPARE_DOS_STAMPS(a, b) < 0;
+}
+
 void UNPACK_DOS_FILE_TIME(std::uint32_t packed, DosDateTime& out) {
   auto field = [packed](int first_bit, int width) {
     return static_cast<std::uint8_t>((packed >> first_bit) & ((1u << width) - 1));

@@ -64,4 +64,27 @@ TEST(DosClock, UnpacksTheWidestFields) {
   EXPECT_EQ(t.date.year, 1980 + 127);
 }
 
+TEST(DosClock, StampsCompareFromTheYearDownToTheHundredths) {
+  const DosDateTime base = at(15, 3, 1993, 10, 30, 8, 42);
+  struct Case {
+    DosDateTime other;
+    int expected;  // base against other
+  };
+  const Case cases[] = {
+      {base, 0},
+      {at(15, 3, 1994, 0, 0, 0, 0), -1},    // a later year outweighs everything below it
+      {at(14, 4, 1993, 10, 30, 8, 42), -1},  // the month before the day
+      {at(16, 2, 1993, 10, 30, 8, 42), 1},
+      {at(15, 3, 1993, 9, 59, 8, 42), 1},    // the hour before the minute
+      {at(15, 3, 1993, 10, 30, 9, 0), -1},   // the seconds before the hundredths
+      {at(15, 3, 1993, 10, 30, 8, 41), 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(COMPARE_DOS_STAMPS(base, c.other), c.expected);
+    EXPECT_EQ(COMPARE_DOS_STAMPS(c.other, base), -c.expected);
+    EXPECT_EQ(TEST_DOS_STAMPS(base, 3, c.other), c.expected < 0);
+  }
+  EXPECT_FALSE(TEST_DOS_STAMPS(base, 1, at(1, 1, 2000, 0, 0, 0, 0)));
+}
+
 }  // namespace mrv

@@ -52,7 +52,7 @@ struct EngineHooks {
   // his in-tray), with its text: "CANCELLED: " and the description.
   std::function<void(Session&, const ItemRecord&, int guest, std::span<const std::uint8_t> text)> send_cancellation;
   // The keys of the item's remote-guest index in key order (the index built from its stored list when none is
-  // open, and dropped afterwards): entry ids as record pointers, the key flags at key field bytes 6 and 7.
+  // open, and dropped afterwards): entry ids as record pointers, DirKey key fields.
   std::function<std::vector<IndexKey>(Session&, const ItemRecord&)> remote_guest_keys;
 };
 

@@ -133,6 +133,11 @@ int LOCK_REGION(dosfs::Handle h, std::uint32_t offset, int mode) {
   return r.error;
 }
 
+bool FILE_EXISTS(std::string_view path) {
+  dosfs::FindData found;
+  return dosfs::find_first(path, dosfs::kAttrNormal, found).ok();
+}
+
 std::uint32_t GET_FILE_TIME(dosfs::Handle h) {
   auto r = dosfs::get_file_time(h);
   return r.ok() ? r.value : 0;

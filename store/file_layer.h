@@ -76,6 +76,8 @@ void MAKE_DIRECTORY_PATH(std::string_view path);
 int LOCK_REGION(dosfs::Handle h, std::uint32_t offset, int mode);
 // The DOS packed date (high word) and time (low word) of an open file; 0 when it cannot be read.
 std::uint32_t GET_FILE_TIME(dosfs::Handle h);
+// True when a file matches the path (wildcards in its last part make it a pattern).
+bool FILE_EXISTS(std::string_view path);
 
 // The pause between two attempts at a busy file (session.retry.pause; 0 in tests).
 void pause_between_attempts(const Session& session);

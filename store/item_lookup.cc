@@ -67,10 +67,12 @@ FoundItem FIND_ITEM_IN_BOOK(Session& session, int user, const ItemRecord& item, 
     ItemRecord r = run->slot_at(at).record;
     if (r.is_deleted() || r.owner == 0) continue;
     NORMALIZE_ITEM_RECORD(r, kind);
-    const bool match = r.owner == item.owner && (options.by_day_sequence ? r.day_sequence == item.day_sequence
-                                                                          : r.description_offset == item.description_offset);
+    const bool same_key = options.by_day_sequence ? r.day_sequence == item.day_sequence
+                                                  : r.description_offset == item.description_offset;
+    const bool match = r.owner == item.owner && same_key;
     if (match && !result.found) {
       result.found = true;
+      read_copy_alarm(r, user);
       result.record = r;
       match_at = at;
     } else if (ITEMS_OVERLAP(r, item)) {
@@ -154,7 +156,8 @@ std::optional<ItemRecord> FIND_REMOTE_ITEM_COPY(Session& session, int user, cons
     }
   }
   for (const ItemRecord& r : candidates) {
-    std::vector<std::uint8_t> copy(std::max<std::size_t>({sizeof(OriginatorBlock), r.originator_length, prefix.size()}));
+    const std::size_t length = std::max<std::size_t>({sizeof(OriginatorBlock), r.originator_length, prefix.size()});
+    std::vector<std::uint8_t> copy(length);
     if (!READ_ITEM_TEXT_SCRAMBLED(session, user, r.originator_offset, copy)) continue;
     OriginatorBlock block;
     std::memcpy(&block, copy.data(), sizeof block);

@@ -30,6 +30,7 @@ struct DayListState {
   int task_look_ahead = 7;       // "TaskLookahead" days
   int task_look_behind = 30;     // "TaskLookBehind" days
   std::array<MonthTitleRow, 31> month_titles{};  // the month's day titles, day 1 first
+  bool new_items_form = false;   // the lists show the new-items form
 };
 
 }  // namespace mrv

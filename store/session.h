@@ -11,6 +11,8 @@
 #include "store/client_flavour.h"
 #include "store/client_state.h"
 #include "store/clock.h"
+#include "store/dir_state.h"
+#include "store/display_ring.h"
 #include "store/edit_buffer.h"
 #include "store/engine_hooks.h"
 #include "store/installed_range.h"
@@ -47,13 +49,16 @@ struct Session {
   UserDirectory directory;  // set as `users` once a header is loaded
   ActivityState activity;
   EngineHooks hooks;
+  DirStoreState dirstore;
+  GroupFileState group_files;
   DayIndexCache day_index;
   KeptTextHeap kept_heap;
   BookStats book_stats;
-  ItemHeaderWriter* item_headers = &book_header_writer();  // the book writer, for the text routines that change a record
+  ItemHeaderWriter* item_headers = &book_header_writer();  // for the text routines that change a record
   IntlSettings intl;  // the client's international settings and the user's display flags
   DayListState day_list;  // the current day list and the list readers' switches
   EditBuffer edit;        // the item being edited
+  DisplayRings rings;     // the item and name rows of the views and dialogs
   std::set<std::string> damaged_books;  // books whose damage was reported in this session
   bool avail_loss_reported = false;     // a lost availability update was reported in this session
 };

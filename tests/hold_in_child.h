@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "platform/dos/dosfs.h"
@@ -14,8 +15,9 @@ namespace mrv::testing {
 
 class HoldInChild {
  public:
-  // Opens `path` with the DOS mode in a child process; ok() tells whether the child's open succeeded.
-  HoldInChild(const std::string& path, std::uint8_t mode) {
+  // Opens `path` with the DOS mode in a child process, and locks one byte there when `lock_byte` is given;
+  // ok() tells whether the child's open (and lock) succeeded.
+  HoldInChild(const std::string& path, std::uint8_t mode, std::optional<std::uint32_t> lock_byte = std::nullopt) {
     int ready[2], release[2];
     if (pipe(ready) != 0 || pipe(release) != 0) std::abort();
     pid_ = fork();
@@ -23,7 +25,8 @@ class HoldInChild {
       close(ready[0]);
       close(release[1]);
       auto r = dosfs::open(path, mode);
-      char answer = r.ok() ? 'y' : 'n';
+      bool held = r.ok() && (!lock_byte || dosfs::lock(r.value, *lock_byte, 1).ok());
+      char answer = held ? 'y' : 'n';
       (void)!write(ready[1], &answer, 1);
       char c;
       (void)!read(release[0], &c, 1);

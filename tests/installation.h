@@ -1,6 +1,7 @@
 // A fresh installation for one test: the data directory MRVDAT inside a temporary directory (where the second
 // and third data trees MRVDA1 and MRVDA2 go too), its namestr.dat as the installer makes it, and clients on it
-// whose header is loaded. Retries do not pause, and the clock stands at a fixed time.
+// whose header is loaded (which makes the directory store). Retries do not pause, and the clock stands at a
+// fixed time.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 
 #include "platform/dos/dosfs.h"
 #include "store/add_user.h"
+#include "store/dir_users.h"
 #include "store/file_check.h"
 #include "store/new_installation.h"
 #include "store/opener.h"
@@ -24,7 +26,10 @@ namespace mrv::testing {
 inline constexpr DosDateTime kTestNow{{0, 0, 0, 10}, {10, 3, 2025}};  // 10 March 2025, 10:00
 
 struct Client {
-  explicit Client(const std::string& data) : session(data, ui, clock) { session.retry.pause = {}; }
+  explicit Client(const std::string& data) : session(data, ui, clock) {
+    session.retry.pause = {};
+    install_directory_hooks(session);
+  }
   ScriptedUi ui;
   FixedClock clock{kTestNow};
   Session session;

@@ -6,9 +6,12 @@
 
 #include "platform/dos/dosfs.h"
 #include "store/activity_check.h"
+#include "store/avail_check.h"
 #include "store/book_check.h"
 #include "store/btree_check.h"
 #include "store/data_file_type.h"
+#include "store/dir_check.h"
+#include "store/file_check.h"
 #include "store/heap_check.h"
 #include "store/namestr_check.h"
 #include "store/opener.h"
@@ -47,21 +50,30 @@ Faults check_text_heaps(const std::string& data_directory) {
   return faults;
 }
 
-// Every index file of the installation: the name indexes, the card indexes, group and department lists and
-// the availability indexes. Every kind of index allows equal texts.
+// Every index file of the installation: the name indexes, the card indexes, group lists (those of users 1000 on
+// lie in their own data tree), department lists and the availability indexes. Every kind of index allows equal
+// texts.
 Faults check_index_files(const std::string& data_directory) {
+  CheckSession check(data_directory);
+  auto folder = [&](int type, int user) { return BUILD_DATA_PATH(check.session, type, user); };
+  const std::pair<std::string, const char*> places[] = {
+      {data_directory + "\\", "*.IDX"},          {folder(kGroupDirectory, 1), "*.*"},
+      {folder(kGroupDirectory, 1000), "*.*"},      {folder(kGroupDirectory, 1009), "*.*"},
+      {folder(kGroupDirectory, 0), "*.*"},         {data_directory + "\\avail\\", "*.IDX"}};
   Faults faults;
-  const std::pair<const char*, const char*> places[] = {
-      {"", "*.IDX"}, {"\\GROUPS", "*.*"}, {"\\deptmnts", "*.*"}, {"\\avail", "*.IDX"}};
-  for (const auto& [folder, pattern] : places) {
-    const std::string directory = data_directory + folder;
+  for (const auto& [directory, pattern] : places) {
     dosfs::FindData found;
-    for (auto r = dosfs::find_first(directory + "\\" + pattern, 0, found); r.ok(); r = dosfs::find_next(found)) {
-      const std::string path = directory + "\\" + found.name;
+    for (auto r = dosfs::find_first(directory + pattern, 0, found); r.ok(); r = dosfs::find_next(found)) {
+      const std::string path = directory + found.name;
       if (auto problem = check_index_file(path, true)) faults.push_back(path + ": " + *problem);
     }
   }
   return faults;
+}
+
+Faults check_avail(const std::string& data_directory) {
+  CheckSession check(data_directory);
+  return check_avail_log(check.session);
 }
 
 struct Checker {
@@ -71,10 +83,12 @@ struct Checker {
 
 const Checker kCheckers[] = {
     {"namestr.dat", check_namestr_file},
+    {"dirstr.dat", check_directory_file},
     {"activity files", check_activity_files},
     {"books", check_books},
     {"text heaps", check_text_heaps},
     {"index files", check_index_files},
+    {"AVupdt.DAT", check_avail},
 };
 
 }  // namespace

@@ -67,7 +67,11 @@ const Command kCommands[] = {
     {"heap", cmd_heap, "heap --data DIR USER"},
     {"init", cmd_init, "init --data DIR [--range-start YYYY-MM]"},
     {"adduser", cmd_adduser, "adduser --data DIR NAME [--number N] [--resource] [--password -]"},
+    {"additem", cmd_additem,
+     "additem --data DIR --user N --kind appointments|tasks|enotes --date YYYY-MM-DD [--time HH:MM --quarters Q] "
+     "--text T"},
     {"users", cmd_users, "users --data DIR"},
+    {"dir", cmd_dir, "dir --data DIR"},
     {"check", cmd_check, "check --data DIR"},
     {"save", cmd_save,
      "save --data DIR --owner N --date YYYY-MM-DD --time HH:MM --quarters Q --text T [--guests 2,3,1201] [--fyi 4]"

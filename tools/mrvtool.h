@@ -28,9 +28,11 @@ struct UsageError : std::runtime_error {
 };
 
 int cmd_activity(const Args& args);
+int cmd_additem(const Args& args);
 int cmd_adduser(const Args& args);
 int cmd_book(const Args& args);
 int cmd_check(const Args& args);
+int cmd_dir(const Args& args);
 int cmd_heap(const Args& args);
 int cmd_hold(const Args& args);
 int cmd_index(const Args& args);

@@ -1,9 +1,11 @@
 // The engine session that a subcommand works in: a headless UI that logs to standard error (or the
-// subcommand's own UI), the system clock, and the retry pause of --retry-pause-ms.
+// subcommand's own UI), the system clock, the retry pause of --retry-pause-ms, and the directory store behind
+// the user routines.
 #pragma once
 
 #include <iostream>
 
+#include "store/dir_users.h"
 #include "store/session.h"
 #include "tools/mrvtool.h"
 
@@ -14,6 +16,7 @@ struct ToolSession {
       : session(args.data(), own_ui ? *own_ui : ui, clock) {
     if (args.has("retry-pause-ms"))
       session.retry.pause = std::chrono::milliseconds(Args::number(args.option("retry-pause-ms")));
+    install_directory_hooks(session);
   }
   HeadlessUi ui{std::cerr};
   SystemClock clock;

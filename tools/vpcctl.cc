@@ -4,6 +4,7 @@
 //   vpcctl SESSION screen [--cells]      the screen as UTF-8 text, or every cell as char/attribute in hex
 //   vpcctl SESSION bda                   the BIOS data area's video, keyboard and clock fields
 //   vpcctl SESSION memory                the memory control block chain
+//   vpcctl SESSION dump SEG[:OFF] [LEN]  LEN bytes (hex, 256 by default) of memory in hex and as characters
 //   vpcctl SESSION processes             the process table
 //   vpcctl SESSION speaker               the speaker log
 //   vpcctl SESSION transcript            the console output of the session's programs
@@ -11,6 +12,7 @@
 //   vpcctl SESSION type TEXT             the characters of TEXT as keys
 //   vpcctl SESSION scan CODE [MASK] [e]  a raw scan code (hex) with a shift mask (hex), e: after E0
 //   vpcctl SESSION clock [set HH:MM:SS | date YYYY-MM-DD | speed FACTOR]
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -32,7 +34,8 @@ using mrv::field_text;
 
 int usage() {
   std::fprintf(stderr,
-               "usage: vpcctl list | SESSION screen [--cells] | bda | memory | processes | speaker | transcript |\n"
+               "usage: vpcctl list | SESSION screen [--cells] | bda | memory | dump SEG[:OFF] [LEN] | processes |\n"
+               "       speaker | transcript |\n"
                "       key NAME... | type TEXT | scan CODE [MASK] [e] | clock [set HH:MM:SS | date YYYY-MM-DD | "
                "speed FACTOR]\n");
   return 2;
@@ -84,6 +87,35 @@ void show_memory(Machine& m) {
     std::printf("%04X %c owner %04X size %04X %s\n", b.mcb, b.last ? 'Z' : 'M', b.owner, b.size, name.c_str());
   });
   if (!r.ok()) std::printf("chain broken (error %u)\n", r.error);
+}
+
+// Sixteen bytes a line: "SSSS:OOOO  hex bytes  characters", the characters '.' where they do not print.
+int show_dump(Machine& m, const std::vector<std::string>& args) {
+  if (args.empty() || args.size() > 2) return usage();
+  char* end = nullptr;
+  auto segment = static_cast<std::uint16_t>(std::strtoul(args[0].c_str(), &end, 16));
+  std::uint16_t offset = 0;
+  if (*end == ':') offset = static_cast<std::uint16_t>(std::strtoul(end + 1, &end, 16));
+  if (*end != 0) return usage();
+  std::uint32_t length =
+      args.size() == 2 ? static_cast<std::uint32_t>(std::strtoul(args[1].c_str(), nullptr, 16)) : 0x100;
+  std::uint32_t start = linear_address(segment, offset);
+  length = std::min(length, kAddressSpaceBytes - std::min(start, kAddressSpaceBytes));
+  for (std::uint32_t line = 0; line < length; line += 16) {
+    std::printf("%04X:%04X ", segment, static_cast<std::uint16_t>(offset + line));
+    std::string text;
+    for (std::uint32_t i = line; i < line + 16; ++i) {
+      if (i >= length) {
+        std::printf("   ");
+        continue;
+      }
+      std::uint8_t b = m.memory()[start + i];
+      std::printf(" %02X", b);
+      text += b >= 0x20 && b < 0x7F ? static_cast<char>(b) : '.';
+    }
+    std::printf("  %s\n", text.c_str());
+  }
+  return 0;
 }
 
 void show_processes(Machine& m) {
@@ -173,6 +205,8 @@ int main(int argc, char** argv) {
     show_bda(m);
   } else if (command == "memory") {
     show_memory(m);
+  } else if (command == "dump") {
+    return show_dump(m, args);
   } else if (command == "processes") {
     show_processes(m);
   } else if (command == "speaker") {

@@ -30,7 +30,7 @@ TEST(VpchostTest, CommandListChangesDriveAndDirectoryRunsProgramsAndEnds) {
             "C:\\SUB>vpcprobe PATH\n"
             "path=T:\\VPCPROBE.EXE\n"
             "C:\\SUB>q:\n"
-            "Invalid drive specification\n"
+            "Invalid drive\n"
             "C:\\SUB>t:\n"
             "T:\\>cd \\nowhere\n"
             "Invalid directory\n"

@@ -4,72 +4,32 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <array>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
+#include <optional>
 #include <string>
-#include <thread>
+
+#include "tests/tmux_session.h"
 
 namespace {
 
+using mrv::testing::eventually;
+using mrv::testing::TmuxSession;
 using namespace std::chrono_literals;
-
-std::string run(const std::string& command) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return out;
-  std::array<char, 4096> buf;
-  std::size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-  pclose(p);
-  return out;
-}
-
-template <typename Predicate>
-bool eventually(Predicate p, std::chrono::milliseconds limit = 10000ms) {
-  auto give_up = std::chrono::steady_clock::now() + limit;
-  while (!p()) {
-    if (std::chrono::steady_clock::now() > give_up) return false;
-    std::this_thread::sleep_for(20ms);
-  }
-  return true;
-}
 
 class VpchostTmuxTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (run("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
-    name_ = "tm" + std::to_string(getpid());
-    dir_ = std::filesystem::temp_directory_path() / name_;
-    std::filesystem::create_directories(dir_);
-    tmux_ = "tmux -L " + name_ + " -f /dev/null ";
-    std::string host = std::string(MRV_VPC_PROGRAM_DIR) + "/vpchost --session " + name_ +
-                       " --drive C=" + dir_.string() + " --drive T=" + MRV_VPC_PROGRAM_DIR + " --env 'PATH=T:\\'";
-    run(tmux_ + "new-session -d -x 80 -y 25 \"" + host + "\"");
-    started_ = true;
+    if (!TmuxSession::tmux_installed()) GTEST_SKIP() << "tmux is not installed";
+    session_.emplace(MRV_VPC_PROGRAM_DIR);
   }
 
-  void TearDown() override {
-    if (!started_) return;
-    run(tmux_ + "kill-server 2>/dev/null");
-    std::filesystem::remove_all(dir_);
-  }
+  std::string screen(bool escapes = false) { return session_->screen(escapes); }
+  bool screen_shows(const std::string& text) { return session_->screen_shows(text); }
+  void keys(const std::string& k) { session_->keys(k); }
+  std::string vpcctl(const std::string& args) { return session_->vpcctl(args); }
 
-  std::string screen(bool escapes = false) { return run(tmux_ + "capture-pane -p" + (escapes ? " -e" : "")); }
-  bool screen_shows(const std::string& text) {
-    return eventually([&] { return screen().find(text) != std::string::npos; });
-  }
-  void keys(const std::string& k) { run(tmux_ + "send-keys " + k); }
-  std::string vpcctl(const std::string& args) {
-    return run(std::string(MRV_VPC_PROGRAM_DIR) + "/vpcctl " + name_ + " " + args + " 2>/dev/null");
-  }
-
-  std::string name_;
-  std::filesystem::path dir_;
-  std::string tmux_;
-  bool started_ = false;
+  std::optional<TmuxSession> session_;
 };
 
 TEST_F(VpchostTmuxTest, DemoShowsGlyphsAndColoursTakesKeysAndAKilledDemoGivesThePromptBack) {
@@ -110,7 +70,7 @@ TEST_F(VpchostTmuxTest, DemoShowsGlyphsAndColoursTakesKeysAndAKilledDemoGivesThe
   }));
   EXPECT_TRUE(eventually([&] { return vpcctl("processes").find("VPCDEMO") == std::string::npos; }));
   keys("exit Enter");
-  EXPECT_TRUE(eventually([&] { return run(tmux_ + "list-sessions 2>/dev/null").empty(); }));
+  EXPECT_TRUE(eventually([&] { return session_->tmux("list-sessions").empty(); }));
   EXPECT_TRUE(eventually([&] { return vpcctl("bda").empty(); })) << "the session is gone";
 }
 

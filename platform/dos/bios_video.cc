@@ -177,6 +177,12 @@ void video_bios(Machine& machine, Registers& r) {
     case 0x08: r.ax = read_cell(machine, bh); break;
     case 0x09: write_cells(machine, bh, al, bl, r.cx, false); break;
     case 0x0A: write_cells(machine, bh, al, bl, r.cx, true); break;
+    case 0x0B:
+      if (bh == 0) {
+        b.colour_select = static_cast<std::uint8_t>((b.colour_select & 0xE0) | (bl & 0x1F));
+        machine.control().colour_select_port = b.colour_select;
+      }
+      break;
     case 0x0E: teletype(machine, al); break;
     case 0x0F:
       r.ax = static_cast<std::uint16_t>((b.columns << 8) | b.video_mode);

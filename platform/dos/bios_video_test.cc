@@ -84,9 +84,25 @@ TEST_F(BiosVideoTest, BlinkBitFollowsTheModeControlRegister) {
   Registers r{};
   r.ax = 0x1003;
   r.bx = 0;
+  port_in(machine_, 0x3DA);
+  port_out(machine_, 0x3C0, 0x30);
+  EXPECT_EQ(port_in(machine_, 0x3C1) & 0x08, 0x08) << "the attribute controller's blink bit";
   video_bios(machine_, r);
   EXPECT_FALSE(take_snapshot(machine_).blink);
   EXPECT_EQ(machine_.bda().mode_control & 0x20, 0);
+  EXPECT_EQ(port_in(machine_, 0x3C1) & 0x08, 0);
+}
+
+TEST_F(BiosVideoTest, BorderColourGoesToTheColourSelectValueAndItsBiosCopy) {
+  Registers r{};
+  r.ax = 0x0B00;
+  r.bx = 0x0004;
+  video_bios(machine_, r);
+  EXPECT_EQ(machine_.bda().colour_select, 0x24);
+  EXPECT_EQ(port_in(machine_, 0x3D9), 0x24);
+  r.bx = 0x0101;  // BH = 1 chooses a graphics palette, not the border
+  video_bios(machine_, r);
+  EXPECT_EQ(machine_.bda().colour_select, 0x24);
 }
 
 TEST_F(BiosVideoTest, StatusPortTogglesRetraceSoWaitingLoopsEnd) {

@@ -82,7 +82,7 @@ int run_prompt(Kernel& k, const std::vector<std::string>& commands) {
     if (word.size() == 2 && word[1] == ':' && tail.empty()) {
       auto drive = static_cast<std::uint8_t>(word[0] - 'A');
       k.set_current_drive(drive);
-      if (k.current_drive() != drive) k.write_console("Invalid drive specification\r\n");
+      if (k.current_drive() != drive) k.write_console("Invalid drive\r\n");
     } else if (word == "CD" || word == "CHDIR") {
       std::string where = trim(tail);
       if (where.empty()) {

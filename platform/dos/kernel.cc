@@ -94,9 +94,8 @@ ChainResult Kernel::free_memory(std::uint16_t segment) {
 
 ChainResult Kernel::resize_memory(std::uint16_t segment, std::uint16_t paragraphs) {
   SharedLock lock(machine_.control().kernel_lock);
-  ChainResult r = resize_block(machine_, segment, paragraphs);
-  if (r.ok() && segment == psp_) psp_record().memory_top = static_cast<std::uint16_t>(psp_ + paragraphs);
-  return r;
+  // As in DOS, the PSP's top-of-memory word keeps the end of the block the program was loaded into.
+  return resize_block(machine_, segment, paragraphs);
 }
 
 std::uint16_t Kernel::first_mcb_segment() const { return machine_.dos().first_mcb_segment; }

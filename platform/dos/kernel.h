@@ -105,6 +105,8 @@ class Kernel {
   // From a handler: the resident process ends once the interrupt has been answered.
   void end_resident();
   // Stops the program that holds the console and takes the screen for a pop-up; give_back() resumes it.
+  // False when there is none, and when it is inside a DOS file service (try again a little later, as a
+  // resident program waits for the InDOS flag to clear).
   bool hold_foreground();
   void give_back_foreground();
 

@@ -131,6 +131,12 @@ bool Kernel::hold_foreground() {
   for (int i = 0; i < 100 && task_alive(pid) && !process_stopped(pid); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
+  // Stopped inside a file service it may hold a gate that the pop-up's own files need: let it go on.
+  if (atomic_word(target->in_dos).load() != 0) {
+    atomic_word(target->flags).fetch_and(static_cast<std::uint16_t>(~kSlotHeld));
+    kill(static_cast<pid_t>(pid), SIGCONT);
+    return false;
+  }
   held_psp_ = fg;
   atomic_word(machine_.dos().foreground_psp).store(psp_);
   return true;

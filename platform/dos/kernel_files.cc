@@ -21,6 +21,19 @@ constexpr std::uint8_t kSearchMark[2] = {'V', 'S'};
 
 DosResult from_status(dosfs::Status s) { return {0, s.error}; }
 
+// The program is inside a DOS file service (dosfs may hold a file's gate) while the mark lives, so a pop-up
+// does not hold it stopped there.
+class InDos {
+ public:
+  explicit InDos(ProcessSlot& slot) : word_(slot.in_dos) { atomic_word(word_).fetch_add(1); }
+  ~InDos() { atomic_word(word_).fetch_sub(1); }
+  InDos(const InDos&) = delete;
+  InDos& operator=(const InDos&) = delete;
+
+ private:
+  le32& word_;
+};
+
 template <typename T>
 DosResult from_result(const dosfs::Result<T>& r) {
   return {static_cast<std::uint32_t>(r.ok() ? r.value : 0), r.error};
@@ -68,18 +81,21 @@ void Kernel::close_all_files() {
 DosResult Kernel::open_file(std::string_view path, std::uint8_t mode) {
   ResolvedPath r = resolve_dos_path(machine_, path);
   if (r.error) return {0, r.error};
+  InDos mark(slot());
   return add_file_handle(dosfs::open(r.dosfs, mode));
 }
 
 DosResult Kernel::create_file(std::string_view path, std::uint16_t attributes) {
   ResolvedPath r = resolve_dos_path(machine_, path);
   if (r.error) return {0, r.error};
+  InDos mark(slot());
   return add_file_handle(dosfs::create(r.dosfs, attributes));
 }
 
 DosResult Kernel::create_new_file(std::string_view path, std::uint16_t attributes) {
   ResolvedPath r = resolve_dos_path(machine_, path);
   if (r.error) return {0, r.error};
+  InDos mark(slot());
   return add_file_handle(dosfs::create_new(r.dosfs, attributes));
 }
 
@@ -87,6 +103,7 @@ DosResult Kernel::create_unique_file(std::string& directory, std::uint16_t attri
   ResolvedPath r = resolve_dos_path(machine_, directory);
   if (r.error) return {0, r.error};
   std::string dir = r.dosfs;
+  InDos mark(slot());
   DosResult result = add_file_handle(dosfs::create_unique(dir, attributes));
   if (result.ok()) {
     std::string name = dir.substr(dir.rfind('\\') + 1);
@@ -100,6 +117,7 @@ DosResult Kernel::close_file(std::uint16_t handle) {
   HandleEntry* e = entry(handle);
   if (!e) return {0, kInvalidHandle};
   DosResult r;
+  InDos mark(slot());
   if (e->device == Device::kFile) r = from_status(dosfs::close(e->file));
   *e = HandleEntry{};
   psp_record().handle_table[handle] = 0xFF;
@@ -116,6 +134,7 @@ DosResult Kernel::read_file(std::uint16_t handle, std::span<std::uint8_t> buffer
     std::memcpy(buffer.data(), line.data(), n);
     return {static_cast<std::uint32_t>(n), 0};
   }
+  InDos mark(slot());
   return from_result(dosfs::read(e->file, buffer));
 }
 
@@ -127,6 +146,7 @@ DosResult Kernel::write_file(std::uint16_t handle, std::span<const std::uint8_t>
     write_console(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
     return {static_cast<std::uint32_t>(data.size()), 0};
   }
+  InDos mark(slot());
   return from_result(dosfs::write(e->file, data));
 }
 
@@ -134,42 +154,49 @@ DosResult Kernel::seek_file(std::uint16_t handle, std::int32_t offset, int origi
   HandleEntry* e = entry(handle);
   if (!e) return {0, kInvalidHandle};
   if (e->device != Device::kFile) return {0, 0};
+  InDos mark(slot());
   return from_result(dosfs::seek(e->file, offset, origin));
 }
 
 DosResult Kernel::lock_region(std::uint16_t handle, std::uint32_t offset, std::uint32_t length, bool lock) {
   HandleEntry* e = entry(handle);
   if (!e || e->device != Device::kFile) return {0, kInvalidHandle};
+  InDos mark(slot());
   return from_status(lock ? dosfs::lock(e->file, offset, length) : dosfs::unlock(e->file, offset, length));
 }
 
 DosResult Kernel::get_file_time(std::uint16_t handle) {
   HandleEntry* e = entry(handle);
   if (!e || e->device != Device::kFile) return {0, kInvalidHandle};
+  InDos mark(slot());
   return from_result(dosfs::get_file_time(e->file));
 }
 
 DosResult Kernel::set_file_time(std::uint16_t handle, std::uint32_t packed) {
   HandleEntry* e = entry(handle);
   if (!e || e->device != Device::kFile) return {0, kInvalidHandle};
+  InDos mark(slot());
   return from_status(dosfs::set_file_time(e->file, packed));
 }
 
 DosResult Kernel::delete_file(std::string_view path) {
   ResolvedPath r = resolve_dos_path(machine_, path);
   if (r.error) return {0, r.error};
+  InDos mark(slot());
   return from_status(dosfs::remove(r.dosfs));
 }
 
 DosResult Kernel::rename_file(std::string_view from, std::string_view to) {
   ResolvedPath a = resolve_dos_path(machine_, from), b = resolve_dos_path(machine_, to);
   if (a.error || b.error) return {0, a.error ? a.error : b.error};
+  InDos mark(slot());
   return from_status(dosfs::rename(a.dosfs, b.dosfs));
 }
 
 DosResult Kernel::get_attributes(std::string_view path) {
   ResolvedPath r = resolve_dos_path(machine_, path);
   if (r.error) return {0, r.error};
+  InDos mark(slot());
   auto host = dosfs::host_path(r.dosfs);
   if (!host.ok()) return {0, host.error};
   struct stat st {};
@@ -181,6 +208,7 @@ DosResult Kernel::find_first(std::string_view pattern, std::uint16_t attributes,
   ResolvedPath r = resolve_dos_path(machine_, pattern);
   if (r.error) return {0, r.error};
   dosfs::FindData data;
+  InDos mark(slot());
   dosfs::Status s = dosfs::find_first(r.dosfs, attributes, data);
   if (!s.ok()) return from_status(s);
   if (searches_.size() >= kSearchesKept) searches_.erase(searches_.begin());
@@ -196,6 +224,7 @@ DosResult Kernel::find_next(DosFindRecord& record) {
   auto id = static_cast<std::uint16_t>(record.reserved[2] | (record.reserved[3] << 8));
   auto it = searches_.find(id);
   if (it == searches_.end()) return {0, dosfs::kNoMoreFiles};
+  InDos mark(slot());
   dosfs::Status s = dosfs::find_next(it->second);
   if (!s.ok()) {
     searches_.erase(it);
@@ -208,18 +237,21 @@ DosResult Kernel::find_next(DosFindRecord& record) {
 DosResult Kernel::make_directory(std::string_view path) {
   ResolvedPath r = resolve_dos_path(machine_, path);
   if (r.error) return {0, r.error};
+  InDos mark(slot());
   return from_status(dosfs::make_directory(r.dosfs));
 }
 
 DosResult Kernel::remove_directory(std::string_view path) {
   ResolvedPath r = resolve_dos_path(machine_, path);
   if (r.error) return {0, r.error};
+  InDos mark(slot());
   return from_status(dosfs::remove_directory(r.dosfs));
 }
 
 DosResult Kernel::change_directory(std::string_view path) {
   ResolvedPath r = resolve_dos_path(machine_, path);
   if (r.error) return {0, r.error};
+  InDos mark(slot());
   auto host = dosfs::host_path(r.dosfs);
   std::error_code ec;
   if (!host.ok() || !std::filesystem::is_directory(host.value, ec)) return {0, 3};

@@ -1,5 +1,6 @@
 // The kernel services across processes: a headless host runs in a child process, the test takes a slot of
 // its own in the session and runs the probe program (programs/vpcprobe.cc) and the resident test program.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/ptrace.h>
@@ -18,6 +19,7 @@
 #include "platform/dos/keyboard_ring.h"
 #include "platform/dos/memory_chain.h"
 #include "platform/dos/process_table.h"
+#include "platform/dos/share_locks.h"
 
 namespace mrv::vpc {
 namespace {
@@ -371,6 +373,7 @@ TEST_F(KernelSessionTest, MemoryServicesWorkOnTheSharedChain) {
   EXPECT_TRUE(kernel_->free_memory(a.value).ok());
   EXPECT_EQ(kernel_->free_memory(a.value + 1).error, kErrorInvalidBlock);
   EXPECT_EQ(kernel_->dos_version() & 0xFF, 5);
+  EXPECT_GT(kernel_->psp_record().memory_top, kernel_->psp() + 0x40) << "the top of the block it was loaded into";
 }
 
 TEST_F(KernelSessionTest, PopUpHoldsTheForegroundProgramStoppedAndGivesItBack) {
@@ -395,6 +398,26 @@ TEST_F(KernelSessionTest, PopUpHoldsTheForegroundProgramStoppedAndGivesItBack) {
   EXPECT_EQ(machine().dos().foreground_psp, child->psp);
   kill(pid, SIGKILL);
   parent.join();
+}
+
+TEST_F(KernelSessionTest, PopUpDoesNotHoldAProgramInsideAFileServiceUntilItHasLeftIt) {
+  std::filesystem::path file = dir_ / "GATED.DAT";
+  std::ofstream(file) << "x";
+  int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  auto gate = std::make_unique<dosfs::Gate>(fd);  // the child's open waits for the gate inside dosfs
+  DosResult r;
+  std::thread parent([&] { r = kernel_->exec("T:\\VPCPROBE.EXE", " OPEN C:\\GATED.DAT 02"); });
+  ProcessSlot* child = nullptr;
+  ASSERT_TRUE(eventually([&] { return (child = child_slot()) != nullptr && child->in_dos != 0; }));
+  EXPECT_FALSE(kernel_->hold_foreground());
+  EXPECT_FALSE(child->flags & kSlotHeld);
+  EXPECT_EQ(machine().dos().foreground_psp, child->psp);
+  gate.reset();
+  parent.join();
+  ::close(fd);
+  ASSERT_TRUE(r.ok());
+  EXPECT_EQ(r.value, 0u) << "the open went on once the gate was free";
 }
 
 TEST_F(KernelSessionTest, RegisterGateAnswersAsDosDoes) {

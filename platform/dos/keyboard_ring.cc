@@ -73,7 +73,7 @@ void wait_for_key(Machine& machine, std::chrono::milliseconds timeout) {
 std::uint16_t bios_read_key(Machine& machine, bool enhanced) {
   for (;;) {
     if (auto w = take_key(machine)) {
-      if (enhanced) return *w;
+      if (enhanced || *w == 0) return *w;  // 0000h is Ctrl-Break's word, reported by both forms
       if (std::uint16_t s = standard_key_word(*w)) return s;
       continue;
     }
@@ -84,7 +84,7 @@ std::uint16_t bios_read_key(Machine& machine, bool enhanced) {
 std::optional<std::uint16_t> bios_peek_key(Machine& machine, bool enhanced) {
   for (;;) {
     auto w = peek_key(machine);
-    if (!w || enhanced) return w;
+    if (!w || enhanced || *w == 0) return w;
     if (std::uint16_t s = standard_key_word(*w)) return s;
     take_key(machine);  // the standard functions discard what they cannot report
   }

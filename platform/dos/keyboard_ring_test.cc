@@ -37,6 +37,14 @@ TEST_F(KeyboardRingTest, StandardReadDropsEnhancedOnlyKeysAndTranslatesGreyOnes)
   EXPECT_EQ(bios_read_key(machine_, true), 0x8600);
 }
 
+TEST_F(KeyboardRingTest, CtrlBreakWordZeroIsReportedByBothForms) {
+  push_key(machine_, 0x0000);
+  EXPECT_EQ(bios_peek_key(machine_, false), 0x0000);
+  EXPECT_EQ(bios_read_key(machine_, false), 0x0000);
+  push_key(machine_, 0x0000);
+  EXPECT_EQ(bios_read_key(machine_, true), 0x0000);
+}
+
 TEST_F(KeyboardRingTest, OneWriterTwoReadersUnderLoadLoseAndDuplicateNothing) {
   constexpr int kKeys = 20000;
   std::vector<std::atomic<int>> seen(kKeys + 1);

@@ -135,7 +135,7 @@ constexpr std::uint16_t kOwnerKernel = 8;
 // The program segment prefix, 256 bytes; the program image follows at offset 0x100.
 struct ProgramSegmentPrefix {
   std::uint8_t int20[2];  // CD 20
-  le16 memory_top;        // the first segment beyond the program's block
+  le16 memory_top;        // the first segment beyond the block the program was loaded into
   std::uint8_t reserved_04;
   std::uint8_t far_call[5];
   FarPtr terminate_vector;  // int 22h, 23h and 24h as they were when the program started
@@ -192,11 +192,13 @@ struct ProcessSlot {
   FarPtr irq_next;
   Registers irq_registers;
   le32 spawn_error;  // a DOS error code when the host could not start the program
+  le32 in_dos;       // nonzero while the program is inside a DOS file service (the InDOS flag of a real DOS)
   std::uint8_t dos_name[16];
-  std::uint8_t host_path[436];
+  std::uint8_t host_path[432];
 };
 static_assert(sizeof(ProcessSlot) == 512);
 static_assert(offsetof(ProcessSlot, irq_request) % 4 == 0 && offsetof(ProcessSlot, irq_lock) % 4 == 0);
+static_assert(offsetof(ProcessSlot, in_dos) % 4 == 0);
 
 // A vector that a program pointed at a handler of its own, with the vector it replaced.
 struct HookRecord {
@@ -252,8 +254,8 @@ struct ControlArea {
   std::uint8_t status_reads;
   std::uint8_t keyboard_data;  // port 60h as the keyboard handlers read it
   std::uint8_t port61;
-  std::uint8_t pit_write_high;  // the next byte to port 42h is the divisor's high byte
-  std::uint8_t reserved_3b;
+  std::uint8_t pit_write_high;   // the next byte to port 42h is the divisor's high byte
+  std::uint8_t attribute_index;  // the attribute controller's register index (port 3C0h)
   le16 pit2_divisor;
   le16 keyboard_word;  // the BIOS word of the key being delivered
   // the clock, applied by the host

@@ -38,6 +38,11 @@ std::uint8_t port_in(Machine& machine, std::uint16_t port) {
     case 0x3D8:
     case 0x3B8: return c.mode_control_port;
     case 0x3D9: return c.colour_select_port;
+    case 0x3C1:
+      // The attribute mode-control register: line graphics, and bit 3 as the adapter's blink bit.
+      if ((c.attribute_index & 0x1F) == 0x10)
+        return static_cast<std::uint8_t>(0x04 | ((c.mode_control_port & 0x20) >> 2));
+      return 0x00;
     case 0x60: return c.keyboard_data;
     case 0x61: return c.port61;
     case 0x64: return 0x1C;
@@ -55,6 +60,7 @@ void port_out(Machine& machine, std::uint16_t port, std::uint8_t value) {
     case 0x3D8:
     case 0x3B8: c.mode_control_port = value; break;
     case 0x3D9: c.colour_select_port = value; break;
+    case 0x3C0: c.attribute_index = value; break;  // register writes other than the index are not kept
     case 0x43:
       if ((value & 0xC0) == 0x80) c.pit_write_high = 0;
       break;

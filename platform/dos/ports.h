@@ -1,6 +1,7 @@
 // The I/O ports a DOS program of the system touches: the CRT controller (index and data), the adapter's
-// mode-control, colour-select and status ports, the keyboard data and control ports, the interrupt
-// controller, and timer channel 2 with the speaker gate, whose tones go to the machine's speaker log.
+// mode-control, colour-select and status ports, the attribute controller's mode register, the keyboard data
+// and control ports, the interrupt controller, and timer channel 2 with the speaker gate, whose tones go to
+// the machine's speaker log.
 #pragma once
 
 #include <cstdint>

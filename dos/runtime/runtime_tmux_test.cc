@@ -1,0 +1,208 @@
+// End to end: programs of the run-time library in a real terminal (tmux, 80x25) under vpchost, seen through
+// tmux and vpcctl as a person would: marked-up text, frames and a restored window, a program that stays
+// resident with its kept memory and PSP marks, and a resident's hot key popping up over a running clock.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/tmux_session.h"
+
+namespace {
+
+using mrv::testing::eventually;
+using mrv::testing::TmuxSession;
+
+class RuntimeTmuxTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxSession::tmux_installed()) GTEST_SKIP() << "tmux is not installed";
+    session_.emplace(MRV_VPC_PROGRAM_DIR);
+    ASSERT_TRUE(session_->screen_shows("C:\\>"));
+  }
+
+  // The PSP of a program from the process table; 0 when it is not there.
+  unsigned psp_of(const std::string& name, const std::string& state) {
+    std::istringstream lines(session_->vpcctl("processes"));
+    for (std::string line; std::getline(lines, line);) {
+      if (line.find(" " + state + " " + name) == std::string::npos) continue;
+      return static_cast<unsigned>(std::strtoul(line.c_str() + 4, nullptr, 16));
+    }
+    return 0;
+  }
+  // The memory chain's line of the block whose control block is at `mcb`.
+  std::string memory_line(unsigned mcb) {
+    char start[8];
+    std::snprintf(start, sizeof start, "%04X ", mcb);
+    std::istringstream lines(session_->vpcctl("memory"));
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind(start, 0) == 0) return line;
+    }
+    return "";
+  }
+  // Bytes of memory through vpcctl dump.
+  std::vector<unsigned> dump(unsigned segment, unsigned length) {
+    char args[32];
+    std::snprintf(args, sizeof args, "dump %04X:0 %X", segment, length);
+    std::vector<unsigned> bytes;
+    std::istringstream lines(session_->vpcctl(args));
+    for (std::string line; std::getline(lines, line);) {
+      std::istringstream hex(line.substr(10, 48));
+      for (std::string b; hex >> b;) bytes.push_back(static_cast<unsigned>(std::strtoul(b.c_str(), nullptr, 16)));
+    }
+    return bytes;
+  }
+
+  std::optional<TmuxSession> session_;
+};
+
+// A program's own block as the memory chain shows it.
+std::string block_line(unsigned psp, unsigned paragraphs, const char* name) {
+  char line[64];
+  std::snprintf(line, sizeof line, "%04X M owner %04X size %04X %s", psp - 1, psp, paragraphs, name);
+  return line;
+}
+
+bool has(const std::string& screen, const std::string& text) { return screen.find(text) != std::string::npos; }
+
+std::vector<std::string> split_lines(const std::string& screen) {
+  std::vector<std::string> rows;
+  std::istringstream in(screen);
+  for (std::string row; std::getline(in, row);) rows.push_back(row);
+  return rows;
+}
+
+std::string lines(const std::vector<std::string>& rows) {
+  std::string out;
+  for (const std::string& r : rows) out += r + "\n";
+  return out;
+}
+
+TEST_F(RuntimeTmuxTest, ScreenProgramDrawsMarkupAndFramesRestoresAWindowAndStaysResidentWithItsKeptMemory) {
+  session_->keys("rtscreen Enter");
+  ASSERT_TRUE(session_->screen_shows("Keys: overwrite"));
+  std::vector<std::string> rows(25);
+  rows[1] = "   Marked-up text   green and red";
+  rows[2] = "  <><><><><>";
+  rows[3] = "  rule ---------|";
+  rows[4] = "  [field]";
+  rows[5] = "  " + std::string(31, '=');
+  rows[6] = "  positions 2,4 9,4";
+  rows[8] = "  ┌────────┐  ╔════════╗  ▄▄▄▄▄▄▄▄▄▄  ██████████  ▄▄▄▄▄▄▄▄▄▄  █▀▀▀▀▀▀▀▀█";
+  rows[9] = "  │ style 0│  ║ style 1║  █ style 2█  ▀ style 3▄  █ style 4█  █ style 5█";
+  rows[10] = "  │        │  ║        ║  █        █  ▀        ▄  █        █  █        █";
+  rows[11] = "  └────────┘  ╚════════╝  ▀▀▀▀▀▀▀▀▀▀  ██████████  █▄▄▄▄▄▄▄▄█  ▀▀▀▀▀▀▀▀▀▀";
+  rows[23] = "  Keys: overwrite, restore, stay resident";
+  const std::string drawn = lines(rows);
+  // The host draws frames while the program writes, so a frame may show a mix; the next one is whole.
+  EXPECT_TRUE(eventually([&] { return session_->screen() == drawn; })) << session_->screen();
+  std::string colours = session_->screen(true);
+  EXPECT_NE(colours.find("\x1b[97m\x1b[44m Marked-up text "), std::string::npos) << "palette entry 1: 1Fh";
+  EXPECT_NE(colours.find("\x1b[92mgreen"), std::string::npos) << "palette entry 3: 0Ah";
+  EXPECT_NE(colours.find("\x1b[93m\x1b[41mred"), std::string::npos) << "palette entry 2: 4Eh";
+
+  const std::string hashes(30, '#');
+  std::vector<std::string> over = rows;
+  over[1] = "   Marked-up text   " + hashes;
+  over[2] = "  <><><><><>        " + hashes;
+  over[3] = "  rule ---------|   " + hashes;
+  over[4] = "  [field]           " + hashes;
+  over[5] = "  " + std::string(18, '=') + hashes;
+  over[6] = "  positions 2,4 9,4 " + hashes;
+  over[7] = std::string(20, ' ') + hashes;
+  over[8] = "  ┌────────┐  ╔═════" + hashes + "▄▄▄▄▄▄▄▄▄▄  █▀▀▀▀▀▀▀▀█";
+  over[9] = "  │ style 0│  ║ styl" + hashes + "█ style 4█  █ style 5█";
+  session_->keys("x");
+  EXPECT_TRUE(eventually([&] { return session_->screen() == lines(over); })) << session_->screen();
+  session_->keys("x");
+  EXPECT_TRUE(eventually([&] { return session_->screen() == drawn; })) << session_->screen();
+
+  session_->keys("x");
+  unsigned psp = 0;
+  ASSERT_TRUE(eventually([&] { return (psp = psp_of("RTSCREEN", "resident")) != 0; }));
+  EXPECT_TRUE(session_->screen_shows("C:\\>"));
+  // Kept: the PSP and the header (12h paragraphs), then the library's resident words, data-group offsets
+  // 100h to 130h, moved down behind the header (3 paragraphs).
+  EXPECT_EQ(memory_line(psp - 1), block_line(psp, 0x15, "RTSCREEN"));
+
+  std::vector<unsigned> p = dump(psp, 0x140);
+  ASSERT_EQ(p.size(), 0x140u);
+  std::string banner;
+  for (unsigned i = 0x5C; p[i] != 0; ++i) banner += static_cast<char>(p[i]);
+  EXPECT_EQ(banner, "Hexaloom run-time library 1992");
+  EXPECT_EQ((std::vector<unsigned>(p.begin() + 0x7D, p.begin() + 0x80)), (std::vector<unsigned>{0xB0, 0x03, 0xCF}));
+  EXPECT_EQ((std::vector<unsigned>(p.begin() + 0x100, p.begin() + 0x108)),
+            (std::vector<unsigned>{'R', 'T', 'Q', 'O', 'V', 'I', 0xFF, 0x00}));
+  EXPECT_EQ(p[0x10A] | p[0x10B] << 8, psp + 2) << "the data group's segment once resident";
+  EXPECT_EQ(p[0x10C] | p[0x10D] << 8, psp + 8) << "the hot-key table's segment";
+  EXPECT_EQ(p[0x112], 0u) << "the state byte of a resident";
+  // The signature block, at data-group offset 100h of the data group's new segment.
+  EXPECT_EQ((std::vector<unsigned>(p.begin() + 0x120, p.begin() + 0x12E)),
+            (std::vector<unsigned>{0x0C, 0, 'Q', 'O', 'V', 'I', 0xFF, 0, 0, 1, 0, 2, 0, 0}));
+  unsigned environment = p[0x2C] | p[0x2D] << 8;
+  EXPECT_NE(memory_line(environment - 1).find("owner 0000"), std::string::npos) << "the normal end freed it";
+}
+
+TEST_F(RuntimeTmuxTest, ResidentsHotKeyPopsABoxOverARunningClockHoldsItAndGivesTheAreaBack) {
+  session_->keys("rtpopup Enter");
+  ASSERT_TRUE(session_->screen_shows("RTPOPUP is resident"));
+  unsigned popup = 0;
+  ASSERT_TRUE(eventually([&] { return (popup = psp_of("RTPOPUP", "resident")) != 0; }));
+  // PSP and header, then data-group offsets 100h to 530h: the library's words and the pop-up stack.
+  EXPECT_EQ(memory_line(popup - 1), block_line(popup, 0x55, "RTPOPUP"));
+
+  session_->vpcctl("clock set 12:00:00");
+  session_->vpcctl("clock speed 0.001");  // a second lasts a quarter of an hour: the clock shows what is set
+  session_->keys("rtclock Enter");
+  std::string before;
+  ASSERT_TRUE(eventually([&] {
+    before = session_->screen();
+    return has(before, "RTCLOCK: the time below runs") && has(before, "┌──────────┐") && has(before, "│ 12:00:00 │") &&
+           has(before, "└──────────┘");
+  })) << before;
+
+  session_->vpcctl("key ctrl+shift+n");
+  std::string frame;
+  for (int i = 0; i < 30; ++i) frame += "═";
+  std::vector<std::string> rows = split_lines(before);
+  rows[8] = std::string(24, ' ') + "╔" + frame + "╗";
+  rows[9] = std::string(24, ' ') + "║" + std::string(30, ' ') + "║";
+  rows[10] = std::string(24, ' ') + "║  Pop-up: Esc closes it       ║";
+  rows[11] = rows[9];
+  rows[12] = std::string(24, ' ') + "╚" + frame + "╝";
+  const std::string popped = lines(rows);
+  ASSERT_TRUE(eventually([&] { return session_->screen() == popped; })) << session_->screen();
+  EXPECT_FALSE(has(popped, "12:00:00")) << "the box lies over the clock";
+  EXPECT_NE(session_->vpcctl("processes").find("running held RTCLOCK"), std::string::npos);
+  session_->vpcctl("clock set 12:00:05");
+  EXPECT_NE(session_->vpcctl("bda").find("time 12:00:05"), std::string::npos);
+  EXPECT_EQ(session_->screen(), popped) << "the held clock does not draw";
+
+  session_->vpcctl("key esc");
+  // The area under the box comes back as it was, and the clock runs on.
+  std::string after;
+  EXPECT_TRUE(eventually([&] {
+    after = session_->screen();
+    std::size_t at = after.find("12:00:05");
+    if (at == std::string::npos) return false;
+    after.replace(at, 8, "12:00:00");
+    return after == before;
+  })) << after;
+  EXPECT_EQ(session_->vpcctl("processes").find("held"), std::string::npos);
+
+  session_->vpcctl("key ctrl+shift+d");
+  EXPECT_TRUE(session_->screen_shows("pending 0620")) << "a hot key without a callback reaches its program";
+  session_->vpcctl("key ctrl+shift+n");
+  EXPECT_TRUE(session_->screen_shows("Pop-up: Esc closes it")) << "the resident pops up again";
+  session_->vpcctl("key esc");
+  EXPECT_TRUE(eventually([&] { return session_->screen().find("Pop-up") == std::string::npos; }));
+  session_->vpcctl("key esc");
+  EXPECT_TRUE(eventually([&] { return psp_of("RTCLOCK", "running") == 0; }));
+  EXPECT_TRUE(session_->screen_shows("C:\\>"));
+}
+
+}  // namespace

@@ -1,0 +1,95 @@
+// mrvtool additem: one item into one user's own book, as the client adds an item without guests, and the
+// identity it was given (owner, date and description offset).
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <iostream>
+
+#include "store/book_writer.h"
+#include "store/dates.h"
+#include "store/name_table.h"
+#include "store/system_header.h"
+#include "tools/mrvtool.h"
+#include "tools/oem_text.h"
+#include "tools/tool_session.h"
+
+namespace mrv::tool {
+
+namespace {
+
+int kind_option(const std::string& word) {
+  if (word == "appointments") return kAppointments;
+  if (word == "tasks") return kTasks;
+  if (word == "enotes") return kENotes;
+  throw UsageError("--kind is appointments, tasks or enotes, not " + word);
+}
+
+DosDate date_option(const std::string& text) {
+  unsigned y = 0, m = 0, d = 0;
+  char tail = 0;
+  if (std::sscanf(text.c_str(), "%4u-%2u-%2u%c", &y, &m, &d, &tail) != 3) throw UsageError("not a date: " + text);
+  return DosDate{static_cast<std::uint8_t>(d), static_cast<std::uint8_t>(m), static_cast<std::uint16_t>(y)};
+}
+
+HourMinute time_option(const std::string& text) {
+  unsigned h = 0, m = 0;
+  char tail = 0;
+  if (std::sscanf(text.c_str(), "%2u:%2u%c", &h, &m, &tail) != 2 || h > 23 || m > 59)
+    throw UsageError("not a time: " + text);
+  return make_hour_minute(static_cast<int>(h), static_cast<int>(m));
+}
+
+std::string required(const Args& args, const std::string& name) {
+  if (!args.has(name)) throw UsageError("--" + name + " is required");
+  return args.option(name);
+}
+
+}  // namespace
+
+int cmd_additem(const Args& args) {
+  if (!args.words.empty()) throw UsageError("additem takes options only");
+  ToolSession t(args);
+  Session& session = t.session;
+  if (auto v = dosfs::validate_data_directory(session.data_directory); !v.ok())
+    throw std::runtime_error("not a data directory: " + session.data_directory);
+  const int user = Args::number(required(args, "user"));
+  const int kind = kind_option(required(args, "kind"));
+  const DosDate date = date_option(required(args, "date"));
+  const std::string text = utf8_to_oem(required(args, "text"));
+  const bool appointment = kind == kAppointments;
+  if (appointment && (!args.has("time") || !args.has("quarters")))
+    throw UsageError("an appointment needs --time and --quarters");
+  const HourMinute start = args.has("time") ? time_option(args.option("time")) : 0;
+  const int quarters = args.has("quarters") ? Args::number(args.option("quarters")) : 0;
+
+  LOAD_SYSTEM_HEADER(session);
+  if (user < 1 || user > kLastUserNumber || !IS_NUMBER_IN_USE(session, user))
+    throw std::runtime_error("user " + std::to_string(user) + " is not in use");
+  if (!IS_VALID_DATE(session.range, date)) throw std::runtime_error("the date lies outside the installed range");
+  session.client.current_user = user;
+  session.client.logon_user = user;
+  session.client.item_kind = kind;
+  session.client.selected_date = date;
+
+  NewItem item;
+  item.owner = user;
+  item.date = item.second_date = item.first_date = date;
+  item.start_hour = static_cast<std::uint8_t>(start >> 8);
+  item.start_minute = static_cast<std::uint8_t>(start & 0xFF);
+  item.duration = quarters;
+  item.description = {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+  AddOptions options;
+  options.insert_in_list = false;
+  const AddResult added = ADD_ITEM_TO_BOOK(session, item, options);
+  if (added.status == AddStatus::kBadDuration)
+    throw UsageError("--quarters must be 1 to 96 for an appointment");
+  if (added.status == AddStatus::kDayFull) throw std::runtime_error("the day is full: 47 items");
+  nlohmann::ordered_json out{{"owner", user},
+                             {"date", iso_date_text(date)},
+                             {"description_offset", added.description_offset},
+                             {"day_sequence", added.record.day_sequence}};
+  std::cout << out.dump() << std::endl;
+  return 0;
+}
+
+}  // namespace mrv::tool
