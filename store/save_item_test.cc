@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/dosfs.h"
 #include "store/book_writer.h"
+#include "store/errors.h"
+#include "store/remove_item.h"
 #include "store/texts.h"
 #include "tests/guest_fixture.h"
 
@@ -140,6 +143,34 @@ TEST_F(SaveChange, TakingEveryGuestOffStillCancelsTheirCopies) {
     EXPECT_TRUE(slots[0].record.flags & kItemNotice) << guest;
   }
 }
+
+}  // namespace
+}  // namespace mrv
+
+namespace mrv {
+namespace {
+
+// A save stopped at its k-th file write: every book and heap still passes the checkers (in TearDown) and the
+// guest summary names exactly the guests left without a copy.
+class SaveInterrupted : public testing::GuestFixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SaveInterrupted, LeavesSoundBooksAndTheSummaryFindsTheMissingCopies) {
+  edit_new(set_of({kAnn, kBob, kCid, kRoom}), {}, "Interrupted");
+  dosfs::set_faults({.fail_write_at = GetParam()});
+  try {
+    SAVE_ITEM(session);
+  } catch (const AbandonOperation&) {
+  }
+  dosfs::clear_faults();
+  const auto own = day_slots(kOwner);
+  if (own.empty()) return;
+  int without_copy = 0;
+  for (int guest : {kAnn, kBob, kCid, kRoom}) without_copy += day_slots(guest).empty() ? 1 : 0;
+  const GuestSummary s = GET_GUEST_SUMMARY(session, set_of({kOwner, kAnn, kBob, kCid, kRoom}), own[0].record);
+  EXPECT_EQ(s.missing, without_copy);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWrite, SaveInterrupted, ::testing::Range(1, 40));
 
 }  // namespace
 }  // namespace mrv
