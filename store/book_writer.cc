@@ -11,6 +11,7 @@
 #include "store/data_file_type.h"
 #include "store/day_blocks.h"
 #include "store/day_index.h"
+#include "store/guest_copies.h"
 #include "store/name_table.h"
 #include "store/opener.h"
 #include "store/pools.h"
@@ -305,8 +306,11 @@ AddResult ADD_ITEM_TO_BOOK(Session& session, const NewItem& item, const AddOptio
   r.remote_list_offset = 0;
   r.remote_list_length = 0;
   r.alarm = 0;
-  if (guests && session.hooks.copy_item_to_guests)
-    result.full_user = session.hooks.copy_item_to_guests(session, r, *guests, item.fyi, item.description);
+  if (guests) {
+    result.full_guests = COPY_ITEM_TO_GUESTS(session, r, *guests, item.fyi, item.description,
+                                             options.copies_become_own);
+    if (!result.full_guests.empty()) result.full_user = result.full_guests.back();
+  }
   if (item.to_edit_buffer) {
     session.edit.item.record = r;
     session.edit.item.record.remote_list_offset = item.remote_list_offset;

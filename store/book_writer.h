@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "store/book_format.h"
 #include "store/session.h"
@@ -68,6 +69,7 @@ struct AddResult {
   int position = 0;                    // in the open day list, as PUT_ITEM_IN_DAY gives it
   std::uint32_t description_offset = 0;
   int full_user = 0;                   // the owner when his day was full, else the last guest whose day was
+  std::vector<int> full_guests;        // every guest whose day was full
   ItemRecord record{};                 // the owner's record as written
 };
 

@@ -40,11 +40,17 @@ struct EngineHooks {
   std::function<void(Session&)> ensure_local_server;
   // APPLY_PERSONAL_DEFAULTS: the display follows the user's options again.
   std::function<void(Session&)> apply_personal_defaults;
-  // COPY_ITEM_TO_GUESTS: a new item into the book of every guest of the set; the last guest whose day was
-  // full, or 0.
-  std::function<int(Session&, const ItemRecord&, const UserSet& guests, const UserSet* fyi,
-                    std::span<const std::uint8_t> description)>
-      copy_item_to_guests;
+  // STORE_REMOTE_GUEST_LIST after a save: the item's remote-guest list written anew from the open remote-guest
+  // index, marked new or changed.
+  std::function<void(Session&, ItemRecord&, bool changed)> store_remote_guest_list;
+  // QUEUE_SYNC_ITEM: a laptop synchronisation record of the saved item for one local guest (the hook decides
+  // whether synchronisation is on).
+  std::function<void(Session&, int user, const ItemRecord&)> queue_sync_item;
+  // SEND_ITEM_OVER_WAN: the saved item to every guest on another server and every mail-only guest.
+  std::function<void(Session&, const ItemRecord&, const UserSet& guests, bool changed)> send_item_over_wan;
+  // A cancellation notice of the withdrawn item for one local person among its guests (an item message into
+  // his in-tray), with its text: "CANCELLED: " and the description.
+  std::function<void(Session&, const ItemRecord&, int guest, std::span<const std::uint8_t> text)> send_cancellation;
   // The keys of the item's remote-guest index in key order (the index built from its stored list when none is
   // open, and dropped afterwards): entry ids as record pointers, DirKey key fields.
   std::function<std::vector<IndexKey>(Session&, const ItemRecord&)> remote_guest_keys;

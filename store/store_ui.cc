@@ -33,6 +33,14 @@ std::optional<std::string> ScriptedUi::prompt_string(int, std::string_view text,
   return answer;
 }
 
+std::optional<UserSet> ScriptedUi::select_guests(const UserSet&) {
+  events.push_back({"select guests", {}, {}});
+  if (guest_selections.empty()) return std::nullopt;
+  auto answer = guest_selections.front();
+  guest_selections.pop_front();
+  return answer;
+}
+
 int ScriptedUi::count(std::string_view kind) const {
   return static_cast<int>(std::count_if(events.begin(), events.end(), [&](const Event& e) { return e.kind == kind; }));
 }
@@ -52,6 +60,11 @@ int HeadlessUi::show_message(std::string_view text, std::string_view second_line
 
 std::optional<std::string> HeadlessUi::prompt_string(int, std::string_view text, std::size_t, bool) {
   log_ << text << " (no answer in headless mode)\n";
+  return std::nullopt;
+}
+
+std::optional<UserSet> HeadlessUi::select_guests(const UserSet&) {
+  log_ << "guest selection (cancelled in headless mode)\n";
   return std::nullopt;
 }
 

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "store/user_set.h"
+
 namespace mrv {
 
 // Keys that the message dialog and the standard messages answer with.
@@ -27,6 +29,8 @@ class StoreUi {
   // A string prompt; nothing when cancelled. A secret prompt is masked and its answer never logged.
   virtual std::optional<std::string> prompt_string(int prompt_kind, std::string_view text, std::size_t max_length,
                                                    bool secret) = 0;
+  // The guest picker, opened on the item's guest set: the confirmed selection, nothing when cancelled.
+  virtual std::optional<UserSet> select_guests(const UserSet& guests) = 0;
 };
 
 // Shows the hourglass for its lifetime.
@@ -53,6 +57,7 @@ class ScriptedUi : public StoreUi {
   std::vector<Event> events;
   std::deque<int> message_answers;  // keys for show_message; 13 when the script has run out
   std::deque<std::optional<std::string>> prompt_answers;  // nothing when the script has run out
+  std::deque<std::optional<UserSet>> guest_selections;     // cancelled when the script has run out
   int wait_depth = 0;
 
   int show_message(std::string_view text, std::string_view second_line, MessageKind kind) override;
@@ -61,12 +66,13 @@ class ScriptedUi : public StoreUi {
   void end_wait() override;
   std::optional<std::string> prompt_string(int prompt_kind, std::string_view text, std::size_t max_length,
                                            bool secret) override;
+  std::optional<UserSet> select_guests(const UserSet& guests) override;
 
   int count(std::string_view kind) const;
   const Event* last(std::string_view kind) const;
 };
 
-// Logs messages to a stream and answers OK; prompts get nothing. For tools and batch runs.
+// Logs messages to a stream and answers OK; prompts and the guest picker get nothing. For tools and batch runs.
 class HeadlessUi : public StoreUi {
  public:
   explicit HeadlessUi(std::ostream& log) : log_(log) {}
@@ -76,6 +82,7 @@ class HeadlessUi : public StoreUi {
   void end_wait() override {}
   std::optional<std::string> prompt_string(int prompt_kind, std::string_view text, std::size_t max_length,
                                            bool secret) override;
+  std::optional<UserSet> select_guests(const UserSet& guests) override;
 
  private:
   std::ostream& log_;

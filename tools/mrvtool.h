@@ -27,6 +27,7 @@ struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+int cmd_activity(const Args& args);
 int cmd_additem(const Args& args);
 int cmd_adduser(const Args& args);
 int cmd_book(const Args& args);
@@ -38,6 +39,8 @@ int cmd_index(const Args& args);
 int cmd_init(const Args& args);
 int cmd_open(const Args& args);
 int cmd_path(const Args& args);
+int cmd_remove(const Args& args);
+int cmd_save(const Args& args);
 int cmd_users(const Args& args);
 
 }  // namespace mrv::tool

@@ -1,0 +1,96 @@
+// Saving an appointment with 10, 100 and 1000 local guests, changing its description and removing it, each
+// reported per guest beside a floor measured in the same run: open, lock, read 3 KiB, write 512 bytes and close
+// one file per guest.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/dos/dosfs.h"
+#include "store/bitmap.h"
+#include "store/data_file_type.h"
+#include "store/remove_item.h"
+#include "store/save_item.h"
+#include "tests/installation.h"
+
+namespace mrv {
+namespace {
+
+constexpr int kUsers = 1001;
+constexpr DosDate kToday{6, 3, 2025};
+
+struct Office {
+  Office() {
+    for (int n = 1; n <= kUsers; ++n)
+      if (inst.add("USER " + std::to_string(n), n) != n) std::abort();
+    session.client.current_user = 1;
+    session.client.selected_date = kToday;
+    inst.main.clock.set({{0, 0, 0, 7}, kToday});
+  }
+  testing::Installation inst;
+  Session& session = inst.session;
+};
+
+Office& office() {
+  static auto* shared = new Office;
+  return *shared;
+}
+
+void edit_new(Session& session, int guests, const std::string& text) {
+  session.edit = EditBuffer{};
+  ItemRecord& r = session.edit.item.record;
+  r.owner = 1;
+  r.date = r.second_date = kToday;
+  r.start_hour = 10;
+  r.duration = 4;
+  r.flags = kItemHasGuests;
+  r.alarm = kNoAlarm;
+  for (int n = 2; n <= guests + 1; ++n) TOGGLE_BIT(session.edit.item.guests.bits, n);
+  session.edit.description.assign(text.begin(), text.end());
+}
+
+void per_guest(benchmark::State& state, int guests) {
+  state.counters["per_guest"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * guests, benchmark::Counter::kIsRate |
+                                                                             benchmark::Counter::kInvert);
+}
+
+void BM_Floor(benchmark::State& state) {
+  Session& session = office().session;
+  const int guests = static_cast<int>(state.range(0));
+  std::vector<std::uint8_t> block(3072), record(512, 0);
+  for (auto _ : state) {
+    for (int n = 2; n <= guests + 1; ++n) {
+      auto h = dosfs::open(BUILD_DATA_PATH(session, kAppointmentBook, n), 0x42);
+      if (!h.ok()) std::abort();
+      dosfs::lock(h.value, 0);
+      dosfs::read(h.value, block);
+      dosfs::seek(h.value, 0, dosfs::kFromStart);
+      dosfs::write(h.value, std::span<const std::uint8_t>(block.data(), record.size()));
+      dosfs::unlock(h.value, 0);
+      dosfs::close(h.value);
+    }
+  }
+  per_guest(state, guests);
+}
+BENCHMARK(BM_Floor)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_SaveChangeRemove(benchmark::State& state) {
+  Session& session = office().session;
+  const int guests = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    session.day_list.current.reset();
+    edit_new(session, guests, "Town meeting");
+    if (!SAVE_ITEM(session)) std::abort();
+    session.edit.description.assign({'A', 'g', 'e', 'n', 'd', 'a'});
+    if (!SAVE_ITEM(session)) std::abort();
+    ItemRecord r = session.edit.item.record;
+    session.edit.current_item = nullptr;
+    REMOVE_ITEM(session, r);
+  }
+  per_guest(state, guests);
+}
+BENCHMARK(BM_SaveChangeRemove)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace mrv
