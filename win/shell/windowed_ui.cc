@@ -32,4 +32,9 @@ std::optional<std::string> WindowedUi::prompt_string(int prompt_kind, std::strin
   return answer;
 }
 
+std::optional<UserSet> WindowedUi::select_guests(const UserSet&) {
+  beep();
+  return std::nullopt;
+}
+
 }  // namespace mrv::shell
