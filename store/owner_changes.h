@@ -36,6 +36,11 @@ class ActingAsOwner {
 // current user create/modify; a cancelled selection saves nothing.
 SaveResult SAVE_OWNER_ITEM_CHANGE(Session& session, const ItemRecord& record);
 
+// EDIT_AS_OWNER: the acting user takes part in the owner's item, or stops taking part: his bit in the item's
+// FYI set (rebuilt from the guests' copies) is inverted and the item saved as the owner, who is told. Refused
+// (text 163), with nothing switched or written, unless the owner grants the acting user create/modify.
+SaveResult EDIT_AS_OWNER(Session& session, const ItemRecord& record, int acting_user);
+
 // CHECK_DESELECT_ALLOWED: while acting for another user, a guest of the previous guest set whom the acting
 // user did not invite (not in `invited_by_acting`) stays selected (text 516).
 bool CHECK_DESELECT_ALLOWED(Session& session, const UserSet& previous, const UserSet& invited_by_acting, int guest,
