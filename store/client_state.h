@@ -20,6 +20,7 @@ struct ClientState {
   int item_kind = kAppointments;  // ItemKind
   DosDate selected_date{};     // SelectedDate
   bool holiday_mode = false;   // HolidayMode: the system manager's system-wide mode
+  bool manager_proved = false;  // the System Manager's password was given in this session
   int user_being_created = 0;  // the number ADD_USER is making files for
   bool quick_alarm_set = false;  // QuickAlarmSet
 };

@@ -10,6 +10,7 @@
 #include "store/busy_map.h"
 #include "store/guest_copies.h"
 #include "store/item_lookup.h"
+#include "store/manager_mode.h"
 #include "store/name_table.h"
 #include "store/overlaps.h"
 #include "store/text_heap.h"
@@ -57,7 +58,8 @@ void REBUILD_GUEST_BUSY_MAPS(Session& session, int owner, const DosDate& date, c
   }
 }
 
-void DELETE_ITEM_FOR(Session& session, int user, ItemRecord& record, int mode) {
+bool DELETE_ITEM_FOR(Session& session, int user, ItemRecord& record, int mode) {
+  if (!holiday_write_allowed(session)) return false;
   record.flags |= kItemDeleted;
   const bool appointments = base_kind(session) == kAppointments;
   if (mode == 0) {
@@ -65,7 +67,7 @@ void DELETE_ITEM_FOR(Session& session, int user, ItemRecord& record, int mode) {
     options.identity_offset = record.description_offset;
     REWRITE_ITEM(session, user, record, nullptr, options);
     if (appointments) REBUILD_DAY_BUSY_MAP(session, user, record.date);
-    return;
+    return true;
   }
   const UserSet guests = guests_of(session, record);
   CopyUpdate update;
@@ -76,9 +78,11 @@ void DELETE_ITEM_FOR(Session& session, int user, ItemRecord& record, int mode) {
     for (int n : local_users_of(session, record.owner, guests)) TOGGLE_BIT(expanded.bits, n);
     REBUILD_GUEST_BUSY_MAPS(session, record.owner, record.date, expanded);
   }
+  return true;
 }
 
 void DECLINE_BEFORE_DELETE(Session& session, ItemRecord& record) {
+  if (!holiday_write_allowed(session)) return;
   const int kind = base_kind(session);
   const int user = session.client.current_user;
   if (kind == kENotes || (record.flags2 & (kItem2EntryForm | kItem2Fyi | kItem2OriginatorOnly))) return;
@@ -94,7 +98,8 @@ void DECLINE_BEFORE_DELETE(Session& session, ItemRecord& record) {
   record.flags = static_cast<std::uint16_t>((record.flags & ~kItemAccepted) | kItemDeclined);
 }
 
-void REMOVE_ITEM(Session& session, ItemRecord& record, const RemoveOptions& options) {
+bool REMOVE_ITEM(Session& session, ItemRecord& record, const RemoveOptions& options) {
+  if (!holiday_write_allowed(session)) return false;
   const int user = session.client.current_user;
   const bool own = record.owner == user;
   const bool notice = (record.flags & kItemNotice) != 0;
@@ -135,6 +140,7 @@ void REMOVE_ITEM(Session& session, ItemRecord& record, const RemoveOptions& opti
   }
   if (base_kind(session) == kAppointments) SET_ACTIVITY_FLAGS(session, user, kAppointmentsChanged);
   MARK_OVERLAPS(session.day_list.current, session.client.item_kind);
+  return true;
 }
 
 GuestSummary GET_GUEST_SUMMARY(Session& session, const UserSet& guests, const ItemRecord& record, bool per_guest) {

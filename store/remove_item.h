@@ -16,19 +16,20 @@ struct RemoveOptions {
 
 // REMOVE_ITEM: the record (one of the open day list, or a copy of a stored record) is flagged deleted, taken
 // out of the open day list and out of every book that holds it. The owner's description is freed only when no
-// other book still holds a copy that points at it.
-void REMOVE_ITEM(Session& session, ItemRecord& record, const RemoveOptions& options = {});
+// other book still holds a copy that points at it. False, with nothing changed, in holiday mode on a session
+// that did not prove the manager's password.
+bool REMOVE_ITEM(Session& session, ItemRecord& record, const RemoveOptions& options = {});
 
 // DELETE_ITEM_FOR: mode 0 deletes the user's own copy, mode 1 every copy of the item (the owner's included);
-// the day's busy maps are made again.
-void DELETE_ITEM_FOR(Session& session, int user, ItemRecord& record, int mode);
+// the day's busy maps are made again. Refused (false) like REMOVE_ITEM.
+bool DELETE_ITEM_FOR(Session& session, int user, ItemRecord& record, int mode);
 
 // REBUILD_GUEST_BUSY_MAPS: the date's busy map of the owner (when in the set) and of every guest in use.
 void REBUILD_GUEST_BUSY_MAPS(Session& session, int owner, const DosDate& date, const UserSet& guests);
 
 // DECLINE_BEFORE_DELETE: a guest about to drop his copy of another user's item declines it first, so the
 // originator's counters show it. Nothing for e-notes, entry-form and FYI copies, originator-only items, done
-// tasks and the user's own items.
+// tasks and the user's own items, and nothing where REMOVE_ITEM would refuse.
 void DECLINE_BEFORE_DELETE(Session& session, ItemRecord& record);
 
 // The status of a group item's answers.

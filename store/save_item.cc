@@ -8,6 +8,7 @@
 #include "store/guest_copies.h"
 #include "store/guest_sets.h"
 #include "store/item_lookup.h"
+#include "store/manager_mode.h"
 #include "store/name_table.h"
 #include "store/overlaps.h"
 #include "store/pools.h"
@@ -194,6 +195,7 @@ bool REPLACE_DESCRIPTION(Session& session, int owner, ItemRecord& record, std::s
 }
 
 SaveResult SAVE_ITEM(Session& session, const SaveOptions& options) {
+  if (!holiday_write_allowed(session)) return SaveResult{SaveStatus::kNoManagerPassword, {}};
   EditBuffer& e = session.edit;
   ItemRecord& rec = e.item.record;
   const int user = session.client.current_user;

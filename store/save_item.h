@@ -25,6 +25,7 @@ enum class SaveStatus {
   kBadDuration,     // an appointment of no quarter hours or of more than a day
   kNotOriginator,   // a change by anybody but the originator (text 165); nothing was written
   kTextNotStored,   // the new description could not be stored; nothing was changed
+  kNoManagerPassword,  // holiday mode on a session that did not prove the manager's password (text 163)
 };
 
 struct SaveResult {
@@ -35,6 +36,7 @@ struct SaveResult {
 
 // SAVE_ITEM: the edit buffer's item (session.edit) for the current user. A new item when no item is being
 // edited, else a change of `session.edit.current_item`. Guests whose day was full are reported together.
+// Nothing is written in holiday mode unless the session proved the manager's password.
 SaveResult SAVE_ITEM(Session& session, const SaveOptions& options = {});
 
 // REPLACE_DESCRIPTION: the new description is stored first, every copy found by the old identity rewritten
