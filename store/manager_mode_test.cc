@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "store/remove_item.h"
+#include "store/repeat_copies.h"
 #include "store/save_item.h"
 #include "store/texts.h"
 #include "tests/guest_fixture.h"
@@ -33,7 +34,7 @@ class HolidayWrites : public testing::GuestFixture {
   ItemRecord item{};
 };
 
-TEST_F(HolidayWrites, WithoutTheManagersPasswordNoSaveOrRemovalWritesAnything) {
+TEST_F(HolidayWrites, WithoutTheManagersPasswordNoSaveSeriesOrRemovalWritesAnything) {
   EXPECT_FALSE(PROVE_MANAGER_PASSWORD(session, ClearPassword(std::string_view("WRONG"))));
   const auto before = snapshot(inst.data);
   edit_new(set_of({kBob}), {}, "Holiday");
@@ -42,6 +43,13 @@ TEST_F(HolidayWrites, WithoutTheManagersPasswordNoSaveOrRemovalWritesAnything) {
   ItemRecord owners = item;
   EXPECT_FALSE(REMOVE_ITEM(session, owners));
   EXPECT_FALSE(DELETE_ITEM_FOR(session, kOwner, owners, 1));
+  session.edit = EditBuffer{};
+  session.edit.item.record = item;
+  session.edit.repeat.kind = static_cast<std::uint16_t>(kRepeatEveryNDays);
+  session.edit.repeat.value = 1;
+  session.edit.repeat.count = 3;
+  EXPECT_FALSE(CREATE_REPEATS(session));
+  EXPECT_FALSE(SAVE_REPEAT_COPY(session, true));
   ItemRecord anns = item;
   session.client.current_user = kAnn;
   DECLINE_BEFORE_DELETE(session, anns);

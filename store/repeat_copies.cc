@@ -6,6 +6,7 @@
 #include "store/conflict_test.h"
 #include "store/guest_sets.h"
 #include "store/item_lookup.h"
+#include "store/manager_mode.h"
 #include "store/repeat_rule.h"
 #include "store/text_format.h"
 #include "store/texts.h"
@@ -46,6 +47,7 @@ void prepare_fyi_guests(Session& session) {
 }  // namespace
 
 bool SAVE_REPEAT_COPY(Session& session, bool last_copy) {
+  if (!holiday_write_allowed(session)) return false;
   EditBuffer& e = session.edit;
   ItemRecord& rec = e.item.record;
   const int user = session.client.current_user;
@@ -115,6 +117,7 @@ bool SAVE_REPEAT_COPY(Session& session, bool last_copy) {
 }
 
 bool CREATE_REPEATS(Session& session) {
+  if (!holiday_write_allowed(session)) return false;
   EditBuffer& e = session.edit;
   const RepeatRule rule = e.repeat;
   if (!has_date_rule(rule.kind.get())) {
