@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <thread>
 
 #include "store/bitmap.h"
 #include "store/book_reader.h"
@@ -68,7 +67,7 @@ AvailResult append_to_log(Session& session, const AvailUpdate& update, bool limi
   for (int attempt = 0; attempt < kLogOpenTries && !log; ++attempt) {
     log = OPEN_DATA_FILE(session, kAvailUpdateLog, 0, dosfs::kReadWrite | dosfs::kDenyAll, once);
     if (!log && session.opener.last_open_error == dosfs::kFileNotFound) dosfs::create_whole(path, {});
-    else if (!log && session.retry.pause.count() > 0) std::this_thread::sleep_for(session.retry.pause);
+    else if (!log) pause_between_attempts(session);
   }
   if (!log) {
     report_loss(session, path);

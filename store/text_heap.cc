@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
-#include <thread>
 #include <vector>
 
 #include "store/data_file_type.h"
@@ -201,7 +200,7 @@ bool write_stored(Session& session, int user, std::uint32_t offset, std::span<co
 bool LOCK_TEXT_HEAP(Session& session, dosfs::Handle heap, bool unlock) {
   if (unlock) return LOCK_REGION(heap, 0, 1) == 0;
   for (int attempt = 0; attempt < kHeapLockAttempts; ++attempt) {
-    if (attempt > 0 && session.retry.pause.count() > 0) std::this_thread::sleep_for(session.retry.pause);
+    if (attempt > 0) pause_between_attempts(session);
     if (LOCK_REGION(heap, 0, 0) == 0) return true;
   }
   return false;
