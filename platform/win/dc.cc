@@ -194,38 +194,35 @@ int GetROP2(HDC hdc) { return get_field(hdc, &DcState::rop2); }
 UINT SetTextAlign(HDC hdc, UINT align) { return set_field(hdc, &DcState::text_align, align); }
 UINT GetTextAlign(HDC hdc) { return get_field(hdc, &DcState::text_align); }
 
-DWORD SetBrushOrg(HDC hdc, int x, int y) {
+namespace {
+
+// A point of the DC's state packed as Win16 returns it: x in the low word, y in the high word.
+DWORD get_point(HDC hdc, POINT DcState::*field) {
   DeviceContext* dc = find_dc(hdc);
   if (!dc) return 0;
-  DWORD old = GetBrushOrg(hdc);
-  dc->state.brush_org = {x, y};
+  POINT p = dc->state.*field;
+  return static_cast<DWORD>(MAKELONG(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
+}
+
+// Sets the point and returns the one it replaces.
+DWORD set_point(HDC hdc, POINT DcState::*field, int x, int y) {
+  DeviceContext* dc = find_dc(hdc);
+  if (!dc) return 0;
+  DWORD old = get_point(hdc, field);
+  dc->state.*field = {x, y};
   return old;
 }
 
-DWORD GetBrushOrg(HDC hdc) {
-  DeviceContext* dc = find_dc(hdc);
-  if (!dc) return 0;
-  POINT p = dc->state.brush_org;
-  return static_cast<DWORD>(MAKELONG(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
-}
+}  // namespace
+
+DWORD SetBrushOrg(HDC hdc, int x, int y) { return set_point(hdc, &DcState::brush_org, x, y); }
+DWORD GetBrushOrg(HDC hdc) { return get_point(hdc, &DcState::brush_org); }
 
 int SetMapMode(HDC hdc, int mode) { return find_dc(hdc) && mode == MM_TEXT ? MM_TEXT : 0; }
 int GetMapMode(HDC hdc) { return find_dc(hdc) ? MM_TEXT : 0; }
 
-DWORD MoveTo(HDC hdc, int x, int y) {
-  DeviceContext* dc = find_dc(hdc);
-  if (!dc) return 0;
-  DWORD old = GetCurrentPosition(hdc);
-  dc->state.position = {x, y};
-  return old;
-}
-
-DWORD GetCurrentPosition(HDC hdc) {
-  DeviceContext* dc = find_dc(hdc);
-  if (!dc) return 0;
-  POINT p = dc->state.position;
-  return static_cast<DWORD>(MAKELONG(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
-}
+DWORD MoveTo(HDC hdc, int x, int y) { return set_point(hdc, &DcState::position, x, y); }
+DWORD GetCurrentPosition(HDC hdc) { return get_point(hdc, &DcState::position); }
 
 int GetDeviceCaps(HDC hdc, int index) {
   if (!find_dc(hdc)) return 0;
