@@ -5,10 +5,10 @@
 
 #include <memory>
 
-#include "store/bitmap.h"
-#include "store/book_reader.h"
-#include "store/conflict_test.h"
-#include "store/day_index.h"
+#include "store/base/bitmap.h"
+#include "store/books/book_reader.h"
+#include "store/schedule/conflict_test.h"
+#include "store/books/day_index.h"
 #include "tests/book_builder.h"
 #include "tests/installation.h"
 

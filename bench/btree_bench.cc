@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "store/btree.h"
-#include "store/errors.h"
+#include "store/index/btree.h"
+#include "store/base/errors.h"
 #include "tests/temp_dir.h"
 
 namespace mrv {

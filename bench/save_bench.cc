@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "platform/dos/dosfs.h"
-#include "store/bitmap.h"
-#include "store/data_file_type.h"
-#include "store/remove_item.h"
-#include "store/save_item.h"
+#include "store/base/bitmap.h"
+#include "store/files/data_file_type.h"
+#include "store/items/remove_item.h"
+#include "store/items/save_item.h"
 #include "tests/installation.h"
 
 namespace mrv {

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "platform/dos/dosfs.h"
-#include "store/book_format.h"
-#include "store/busy_slots.h"
-#include "store/data_file_type.h"
-#include "store/file_layer.h"
-#include "store/opener.h"
+#include "store/books/book_format.h"
+#include "store/books/busy_slots.h"
+#include "store/files/data_file_type.h"
+#include "store/files/file_layer.h"
+#include "store/files/opener.h"
 
 namespace mrv::testing {
 

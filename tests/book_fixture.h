@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "store/bitmap.h"
-#include "store/book_check.h"
-#include "store/day_index.h"
-#include "store/heap_check.h"
-#include "store/name_table.h"
-#include "store/opener.h"
+#include "store/base/bitmap.h"
+#include "store/books/book_check.h"
+#include "store/books/day_index.h"
+#include "store/books/heap_check.h"
+#include "store/users/name_table.h"
+#include "store/files/opener.h"
 #include "tests/book_builder.h"
 #include "tests/installation.h"
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "store/btree.h"
-#include "store/btree_check.h"
-#include "store/errors.h"
+#include "store/index/btree.h"
+#include "store/index/btree_check.h"
+#include "store/base/errors.h"
 #include "tests/temp_dir.h"
 
 namespace mrv::testing {

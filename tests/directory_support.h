@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "store/btree_check.h"
-#include "store/dir_check.h"
-#include "store/dir_edit.h"
-#include "store/dir_format.h"
-#include "store/dirstr.h"
-#include "store/opener.h"
+#include "store/index/btree_check.h"
+#include "store/directory/dir_check.h"
+#include "store/directory/dir_edit.h"
+#include "store/directory/dir_format.h"
+#include "store/directory/dirstr.h"
+#include "store/files/opener.h"
 #include "tests/installation.h"
 
 namespace mrv::testing {

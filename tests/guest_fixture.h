@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "store/activity_queue.h"
-#include "store/avail_format.h"
-#include "store/bitmap.h"
-#include "store/book_file.h"
-#include "store/data_file_type.h"
-#include "store/edit_buffer.h"
-#include "store/group_file.h"
-#include "store/groups.h"
-#include "store/item_lookup.h"
-#include "store/text_heap.h"
+#include "store/users/activity_queue.h"
+#include "store/schedule/avail_format.h"
+#include "store/base/bitmap.h"
+#include "store/books/book_file.h"
+#include "store/files/data_file_type.h"
+#include "store/books/edit_buffer.h"
+#include "store/users/group_file.h"
+#include "store/users/groups.h"
+#include "store/books/item_lookup.h"
+#include "store/books/text_heap.h"
 #include "tests/book_fixture.h"
 
 namespace mrv::testing {

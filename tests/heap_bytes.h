@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "store/heap_format.h"
+#include "store/books/heap_format.h"
 
 namespace mrv::testing {
 

@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "platform/dos/dosfs.h"
-#include "store/add_user.h"
-#include "store/dir_users.h"
-#include "store/file_check.h"
-#include "store/new_installation.h"
-#include "store/opener.h"
-#include "store/session.h"
-#include "store/system_header.h"
+#include "store/users/add_user.h"
+#include "store/directory/dir_users.h"
+#include "store/files/file_check.h"
+#include "store/users/new_installation.h"
+#include "store/files/opener.h"
+#include "store/base/session.h"
+#include "store/users/system_header.h"
 #include "tests/temp_dir.h"
 
 namespace mrv::testing {

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <iostream>
 
-#include "store/book_writer.h"
-#include "store/dates.h"
-#include "store/name_table.h"
-#include "store/system_header.h"
+#include "store/books/book_writer.h"
+#include "store/dates/dates.h"
+#include "store/users/name_table.h"
+#include "store/users/system_header.h"
 #include "tools/mrvtool.h"
 #include "tools/oem_text.h"
 #include "tools/tool_session.h"

@@ -5,16 +5,16 @@
 #include <iostream>
 #include <set>
 
-#include "store/bitmap.h"
-#include "store/book_format.h"
-#include "store/dates.h"
-#include "store/day_index.h"
-#include "store/day_number.h"
-#include "store/day_run.h"
-#include "store/file_layer.h"
-#include "store/heap_format.h"
-#include "store/opener.h"
-#include "store/file_check.h"
+#include "store/base/bitmap.h"
+#include "store/books/book_format.h"
+#include "store/dates/dates.h"
+#include "store/books/day_index.h"
+#include "store/dates/day_number.h"
+#include "store/books/day_run.h"
+#include "store/files/file_layer.h"
+#include "store/books/heap_format.h"
+#include "store/files/opener.h"
+#include "store/files/file_check.h"
 #include "tools/mrvtool.h"
 #include "tools/tool_session.h"
 

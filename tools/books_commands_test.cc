@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "store/day_number.h"
-#include "store/text_heap.h"
+#include "store/dates/day_number.h"
+#include "store/books/text_heap.h"
 #include "tests/book_builder.h"
 #include "tests/run_tool.h"
 #include "tests/temp_dir.h"

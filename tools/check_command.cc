@@ -5,16 +5,16 @@
 #include <iostream>
 
 #include "platform/dos/dosfs.h"
-#include "store/activity_check.h"
-#include "store/avail_check.h"
-#include "store/book_check.h"
-#include "store/btree_check.h"
-#include "store/data_file_type.h"
-#include "store/dir_check.h"
-#include "store/file_check.h"
-#include "store/heap_check.h"
-#include "store/namestr_check.h"
-#include "store/opener.h"
+#include "store/users/activity_check.h"
+#include "store/schedule/avail_check.h"
+#include "store/books/book_check.h"
+#include "store/index/btree_check.h"
+#include "store/files/data_file_type.h"
+#include "store/directory/dir_check.h"
+#include "store/files/file_check.h"
+#include "store/books/heap_check.h"
+#include "store/users/namestr_check.h"
+#include "store/files/opener.h"
 #include "tools/mrvtool.h"
 
 namespace mrv::tool {

@@ -3,9 +3,9 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
-#include "store/dir_format.h"
-#include "store/file_check.h"
-#include "store/opener.h"
+#include "store/directory/dir_format.h"
+#include "store/files/file_check.h"
+#include "store/files/opener.h"
 #include "tools/mrvtool.h"
 #include "tools/oem_text.h"
 #include "tools/tool_session.h"

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
-#include "store/dir_format.h"
-#include "store/file_check.h"
-#include "store/namestr_file.h"
+#include "store/directory/dir_format.h"
+#include "store/files/file_check.h"
+#include "store/users/namestr_file.h"
 #include "tests/run_tool.h"
 #include "tests/temp_dir.h"
 

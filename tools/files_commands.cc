@@ -5,8 +5,8 @@
 #include <iostream>
 #include <thread>
 
-#include "store/errors.h"
-#include "store/opener.h"
+#include "store/base/errors.h"
+#include "store/files/opener.h"
 #include "tools/mrvtool.h"
 #include "tools/tool_session.h"
 

@@ -3,7 +3,7 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
-#include "store/btree_check.h"
+#include "store/index/btree_check.h"
 #include "tools/mrvtool.h"
 #include "tools/oem_text.h"
 

@@ -6,17 +6,17 @@
 #include <iostream>
 #include <sstream>
 
-#include "store/activity_queue.h"
-#include "store/bitmap.h"
-#include "store/book_file.h"
-#include "store/conflict_test.h"
-#include "store/dates.h"
-#include "store/day_index.h"
-#include "store/name_table.h"
-#include "store/remove_item.h"
-#include "store/repeat_copies.h"
-#include "store/save_item.h"
-#include "store/system_header.h"
+#include "store/users/activity_queue.h"
+#include "store/base/bitmap.h"
+#include "store/books/book_file.h"
+#include "store/schedule/conflict_test.h"
+#include "store/dates/dates.h"
+#include "store/books/day_index.h"
+#include "store/users/name_table.h"
+#include "store/items/remove_item.h"
+#include "store/items/repeat_copies.h"
+#include "store/items/save_item.h"
+#include "store/users/system_header.h"
 #include "tools/mrvtool.h"
 #include "tools/tool_session.h"
 

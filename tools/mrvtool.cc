@@ -3,7 +3,7 @@
 #include <cstring>
 #include <iostream>
 
-#include "store/errors.h"
+#include "store/base/errors.h"
 
 namespace mrv::tool {
 

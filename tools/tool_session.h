@@ -5,8 +5,8 @@
 
 #include <iostream>
 
-#include "store/dir_users.h"
-#include "store/session.h"
+#include "store/directory/dir_users.h"
+#include "store/base/session.h"
 #include "tools/mrvtool.h"
 
 namespace mrv::tool {

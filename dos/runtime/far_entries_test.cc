@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "store/text_scramble.h"
+#include "store/books/text_scramble.h"
 
 namespace mrv::rt {
 namespace {

@@ -1,4 +1,4 @@
-// The file of numbered texts (store/texts.txt): the system's texts for every program, read by the engine's build
+// The file of numbered texts (store/base/texts.txt): the system's texts for every program, read by the engine's build
 // step and by the resource compiler, so both take the same texts by the same rules.
 //
 // One line a text: the number, one tab, the text as it stands (leading and trailing blanks count). \n, \r, \t,

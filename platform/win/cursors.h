@@ -5,7 +5,7 @@
 
 #include "platform/win/handle_table.h"
 #include "platform/win/res/resource_table.h"
-#include "platform/win/surface.h"
+#include "platform/win/gdi/surface.h"
 #include "platform/win/types.h"
 
 namespace mrv::win {

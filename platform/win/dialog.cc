@@ -4,12 +4,12 @@
 #include <cstring>
 #include <string>
 
-#include "platform/win/control_styles.h"
-#include "platform/win/dc.h"
+#include "platform/win/controls/control_styles.h"
+#include "platform/win/gdi/dc.h"
 #include "platform/win/defwindow.h"
 #include "platform/win/dialog_keys.h"
 #include "platform/win/focus.h"
-#include "platform/win/gdi_objects.h"
+#include "platform/win/gdi/gdi_objects.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/messages.h"
 #include "platform/win/paint.h"
@@ -19,7 +19,7 @@
 #include "platform/win/res/dialog_template.h"
 #include "platform/win/resources.h"
 #include "platform/win/system.h"
-#include "platform/win/text.h"
+#include "platform/win/gdi/text.h"
 #include "platform/win/user_constants.h"
 #include "platform/win/window.h"
 #include "platform/win/window_pos.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/win/control_styles.h"
+#include "platform/win/controls/control_styles.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/window.h"
 

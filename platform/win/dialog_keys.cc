@@ -4,9 +4,9 @@
 #include <cctype>
 #include <vector>
 
-#include "platform/win/button.h"
-#include "platform/win/control_styles.h"
-#include "platform/win/controls.h"
+#include "platform/win/controls/button.h"
+#include "platform/win/controls/control_styles.h"
+#include "platform/win/controls/controls.h"
 #include "platform/win/dialog_proc.h"
 #include "platform/win/focus.h"
 #include "platform/win/input.h"

@@ -2,14 +2,14 @@
 
 #include <cstring>
 
-#include "platform/win/control_styles.h"
-#include "platform/win/controls.h"
-#include "platform/win/dc.h"
+#include "platform/win/controls/control_styles.h"
+#include "platform/win/controls/controls.h"
+#include "platform/win/gdi/dc.h"
 #include "platform/win/defwindow.h"
 #include "platform/win/dialog_keys.h"
-#include "platform/win/draw.h"
+#include "platform/win/gdi/draw.h"
 #include "platform/win/focus.h"
-#include "platform/win/gdi_objects.h"
+#include "platform/win/gdi/gdi_objects.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/messages.h"
 #include "platform/win/system.h"

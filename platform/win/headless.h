@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/win/surface.h"
+#include "platform/win/gdi/surface.h"
 #include "platform/win/system.h"
 #include "platform/win/timers.h"
 #include "platform/win/types.h"

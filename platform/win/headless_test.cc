@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/win/png_writer.h"
+#include "platform/win/gdi/png_writer.h"
 #include "platform/win/win16.h"
 
 namespace mrv::win {

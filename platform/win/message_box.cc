@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/win/control_styles.h"
-#include "platform/win/dc.h"
+#include "platform/win/controls/control_styles.h"
+#include "platform/win/gdi/dc.h"
 #include "platform/win/dialog.h"
 #include "platform/win/dialog_proc.h"
-#include "platform/win/gdi_objects.h"
+#include "platform/win/gdi/gdi_objects.h"
 #include "platform/win/global_memory.h"
 #include "platform/win/messages.h"
 #include "platform/win/res/dialog_template.h"
 #include "platform/win/system.h"
-#include "platform/win/text.h"
+#include "platform/win/gdi/text.h"
 #include "platform/win/user_constants.h"
 #include "platform/win/window.h"
 

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <memory>
 
-#include "platform/win/bwcc.h"
+#include "platform/win/controls/bwcc.h"
 #include "platform/win/system.h"
 
 namespace mrv::win {

@@ -1,7 +1,7 @@
 #include "platform/win/paint.h"
 
-#include "platform/win/dc.h"
-#include "platform/win/gdi_objects.h"
+#include "platform/win/gdi/dc.h"
+#include "platform/win/gdi/gdi_objects.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/messages.h"
 #include "platform/win/rect.h"

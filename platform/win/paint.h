@@ -7,7 +7,7 @@
 // by BeginPaint). Hidden windows collect nothing; showing a window invalidates all of it.
 #pragma once
 
-#include "platform/win/region.h"
+#include "platform/win/gdi/region.h"
 #include "platform/win/types.h"
 
 namespace mrv::win {

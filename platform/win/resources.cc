@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/win/gdi_objects.h"
+#include "platform/win/gdi/gdi_objects.h"
 #include "platform/win/modules.h"
 #include "platform/win/res/byte_writer.h"
 #include "platform/win/res/picture_formats.h"

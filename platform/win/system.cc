@@ -4,12 +4,12 @@
 #include <stdexcept>
 
 #include "platform/win/cursors.h"
-#include "platform/win/dc.h"
+#include "platform/win/gdi/dc.h"
 #include "platform/win/defwindow.h"
-#include "platform/win/draw.h"
-#include "platform/win/font_engine.h"
-#include "platform/win/controls.h"
-#include "platform/win/gdi_objects.h"
+#include "platform/win/gdi/draw.h"
+#include "platform/win/gdi/font_engine.h"
+#include "platform/win/controls/controls.h"
+#include "platform/win/gdi/gdi_objects.h"
 #include "platform/win/global_memory.h"
 #include "platform/win/input.h"
 #include "platform/win/message_queue.h"

@@ -11,8 +11,8 @@
 
 #include "platform/win/handle_table.h"
 #include "platform/win/procs.h"
-#include "platform/win/region.h"
-#include "platform/win/surface.h"
+#include "platform/win/gdi/region.h"
+#include "platform/win/gdi/surface.h"
 #include "platform/win/types.h"
 
 namespace mrv::win {

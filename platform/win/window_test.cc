@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "platform/win/cursors.h"
-#include "platform/win/dc.h"
-#include "platform/win/draw.h"
+#include "platform/win/gdi/dc.h"
+#include "platform/win/gdi/draw.h"
 #include "platform/win/defwindow.h"
 #include "platform/win/focus.h"
-#include "platform/win/gdi_objects.h"
+#include "platform/win/gdi/gdi_objects.h"
 #include "platform/win/headless.h"
 #include "platform/win/input.h"
 #include "platform/win/message_queue.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/win/png_writer.h"
+#include "platform/win/gdi/png_writer.h"
 #include "win/shell/find_dialog.h"
 #include "win/shell/message_dialog.h"
 #include "win/shell/prompt_dialog.h"

@@ -1,8 +1,8 @@
 #include "win/shell/find_dialog.h"
 
 #include "platform/win/win16.h"
-#include "store/date_entry.h"
-#include "store/text_format.h"
+#include "store/dates/date_entry.h"
+#include "store/base/text_format.h"
 #include "win/shell/dialog_help.h"
 
 namespace mrv::shell {

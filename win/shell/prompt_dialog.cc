@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/win/win16.h"
-#include "store/text_ops.h"
+#include "store/base/text_ops.h"
 #include "win/shell/dialog_help.h"
 #include "win/shell/prompt_kinds.h"
 #include "win/shell/text_loader.h"

@@ -1,6 +1,6 @@
 #include "win/shell/prompt_dialog.h"
 
-#include "store/texts.h"
+#include "store/base/texts.h"
 #include "win/shell/prompt_kinds.h"
 #include "win/shell/shell_test_fixture.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "platform/win/types.h"
-#include "store/dos_date.h"
-#include "store/session.h"
+#include "store/dates/dos_date.h"
+#include "store/base/session.h"
 
 namespace mrv::shell {
 

@@ -10,8 +10,8 @@
 
 #include "platform/win/headless.h"
 #include "platform/win/win16.h"
-#include "store/clock.h"
-#include "store/session.h"
+#include "store/base/clock.h"
+#include "store/base/session.h"
 #include "win/shell/shell.h"
 #include "win/shell/shell_resources.h"
 #include "win/shell/windowed_ui.h"

@@ -2,7 +2,7 @@
 // texts through the message dialog and giving back its answer (13 OK or Yes, 0 No, 27 Cancel of a question).
 #pragma once
 
-#include "store/book_format.h"
+#include "store/books/book_format.h"
 #include "win/shell/shell.h"
 
 namespace mrv::shell {

@@ -1,5 +1,5 @@
 // Every text number the code uses has a text, in the engine's table and in the windowed programs' string table
-// (both made from store/texts.txt). The sources are read as they stand: the calls that take a text number with
+// (both made from store/base/texts.txt). The sources are read as they stand: the calls that take a text number with
 // a number written out, and the named text numbers (constants whose name holds "Text").
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 
 #include "platform/win/headless.h"
 #include "platform/win/win16.h"
-#include "store/texts.h"
+#include "store/base/texts.h"
 #include "win/shell/shell_resources.h"
 
 namespace mrv::shell {

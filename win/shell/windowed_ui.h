@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/win/types.h"
-#include "store/store_ui.h"
+#include "store/base/store_ui.h"
 #include "win/shell/shell.h"
 
 namespace mrv::shell {

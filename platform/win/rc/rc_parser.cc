@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "platform/common/numbered_texts.h"
-#include "platform/win/control_styles.h"
+#include "platform/win/controls/control_styles.h"
 #include "platform/win/rc/png_image.h"
 #include "platform/win/rc/rc_lexer.h"
 #include "platform/win/rc/rc_symbols.h"

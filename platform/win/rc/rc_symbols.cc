@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "platform/win/control_styles.h"
+#include "platform/win/controls/control_styles.h"
 #include "platform/win/user_constants.h"
 
 namespace mrv::win::rc {

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/win/control_styles.h"
+#include "platform/win/controls/control_styles.h"
 #include "platform/win/rc/rc_lexer.h"
 #include "platform/win/rc/rc_output.h"
 #include "platform/win/rc/rc_parser.h"

@@ -1,0 +1,46 @@
+// The client's own state that the engine reads and changes: whose book is open, who logged on, the current item
+// kind and date, who acts for the owner, the manager's holiday mode, and whether the user has a quick alarm set.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "store/books/book_format.h"
+#include "store/dates/dos_date.h"
+
+namespace mrv {
+
+constexpr int kNoUser = -1;  // no user logged on
+
+struct ClientState {
+  int current_user = kNoUser;  // CurrentUser: whose book is open
+  int logon_user = kNoUser;    // LogonUser
+  int acting_user = 0;  // ActingUser: who really works while current_user holds the owner of an item, 0 = none
+  std::string logon_name;  // the name the user logged on with, when known
+  int item_kind = kAppointments;  // ItemKind
+  DosDate selected_date{};     // SelectedDate
+  bool holiday_mode = false;   // HolidayMode: the system manager's system-wide mode
+  bool manager_proved = false;  // the System Manager's password was given in this session
+  int user_being_created = 0;  // the number ADD_USER is making files for
+  bool quick_alarm_set = false;  // QuickAlarmSet
+};
+
+// Turns the manager's holiday mode on for its lifetime, for the runs that work on system-wide groups and lists,
+// and puts the former value back however the run ends.
+class HolidayModeScope {
+ public:
+  explicit HolidayModeScope(ClientState& client) : client_(client), former_(client.holiday_mode) {
+    client.holiday_mode = true;
+  }
+  ~HolidayModeScope() { client_.holiday_mode = former_; }
+  HolidayModeScope(const HolidayModeScope&) = delete;
+  HolidayModeScope& operator=(const HolidayModeScope&) = delete;
+
+  bool former() const { return former_; }
+
+ private:
+  ClientState& client_;
+  bool former_;
+};
+
+}  // namespace mrv

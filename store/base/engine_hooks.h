@@ -1,0 +1,59 @@
+// Operations that the user, group and activity routines call but that other parts of the engine provide
+// (the directory store, day marks, book purges, group maintenance, the mail gateway, the display defaults).
+// Each part fills its hook when it exists; an empty hook does nothing (and a directory entry counts as made).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "store/books/book_format.h"
+#include "store/index/btree_format.h"
+#include "store/dates/dos_date.h"
+#include "store/base/user_set.h"
+
+namespace mrv {
+
+struct Session;
+
+struct EngineHooks {
+  // CREATE_DIRSTR: makes the directory store when it is missing (at every header load).
+  std::function<void(Session&)> create_dirstr;
+  // ADD_USER_DIR_ENTRY: makes or updates the user's directory entry; false when it cannot be made.
+  std::function<bool(Session&, int user, const std::string& name)> add_user_dir_entry;
+  // DETACH_USER_DIR_ENTRY: the entry of a deactivated user forgets him.
+  std::function<void(Session&, int user, std::uint32_t dir_id)> detach_user_dir_entry;
+  // The default table's lock-out bit mirrored into flag 0x0100 of the user's directory entry.
+  std::function<void(Session&, int user, bool locked_out)> set_dir_lockout_flag;
+  // COPY_DAY_MARKS: the day marks of one kind from one user's book into another's.
+  std::function<void(Session&, int source, int target, int kind)> copy_day_marks;
+  // PURGE_USER_ITEMS with the day-release switch: the items of the current kind from `first` to the end of
+  // the installed range.
+  std::function<void(Session&, int user, const DosDate& first)> purge_user_items;
+  // REMOVE_PERSONAL_GROUPS: the user's personal groups lose their names and members.
+  std::function<void(Session&, int user)> remove_personal_groups;
+  // REFRESH_NAME_LIST: rebuilds the merged name list when it is marked stale.
+  std::function<void(Session&)> refresh_name_list;
+  // ENSURE_LOCAL_SERVER: asks for this server's name and gateway when WAN exchange has none.
+  std::function<void(Session&)> ensure_local_server;
+  // APPLY_PERSONAL_DEFAULTS: the display follows the user's options again.
+  std::function<void(Session&)> apply_personal_defaults;
+  // STORE_REMOTE_GUEST_LIST after a save: the item's remote-guest list written anew from the open remote-guest
+  // index, marked new or changed.
+  std::function<void(Session&, ItemRecord&, bool changed)> store_remote_guest_list;
+  // QUEUE_SYNC_ITEM: a laptop synchronisation record of the saved item for one local guest (the hook decides
+  // whether synchronisation is on).
+  std::function<void(Session&, int user, const ItemRecord&)> queue_sync_item;
+  // SEND_ITEM_OVER_WAN: the saved item to every guest on another server and every mail-only guest.
+  std::function<void(Session&, const ItemRecord&, const UserSet& guests, bool changed)> send_item_over_wan;
+  // A cancellation notice of the withdrawn item for one local person among its guests (an item message into
+  // his in-tray), with its text: "CANCELLED: " and the description.
+  std::function<void(Session&, const ItemRecord&, int guest, std::span<const std::uint8_t> text)> send_cancellation;
+  // The keys of the item's remote-guest index in key order (the index built from its stored list when none is
+  // open, and dropped afterwards): entry ids as record pointers, DirKey key fields.
+  std::function<std::vector<IndexKey>(Session&, const ItemRecord&)> remote_guest_keys;
+};
+
+}  // namespace mrv

@@ -1,0 +1,66 @@
+// Session: the engine's state for one client (data directory, UI seam, clock, opener state, caches).
+// Routines take it explicitly, so two clients can run in one process and a routine's inputs show at its call.
+#pragma once
+
+#include <chrono>
+#include <set>
+#include <string>
+
+#include "store/users/activity_file.h"
+#include "store/books/book_state.h"
+#include "store/base/client_flavour.h"
+#include "store/base/client_state.h"
+#include "store/base/clock.h"
+#include "store/directory/dir_state.h"
+#include "store/books/display_ring.h"
+#include "store/books/edit_buffer.h"
+#include "store/base/engine_hooks.h"
+#include "store/dates/installed_range.h"
+#include "store/base/intl_settings.h"
+#include "store/books/list_state.h"
+#include "store/files/opener_state.h"
+#include "store/base/scratch_sets.h"
+#include "store/base/store_ui.h"
+#include "store/users/user_directory.h"
+#include "store/users/user_lookup.h"
+
+namespace mrv {
+
+struct RetrySettings {
+  // Pause between attempts at a busy file: a 1990s file server took a round trip, a local open fails at once.
+  std::chrono::microseconds pause{5000};
+};
+
+struct Session {
+  Session(std::string data_dir, StoreUi& ui_seam, const Clock& clk)
+      : data_directory(std::move(data_dir)), ui(ui_seam), clock(clk) {}
+
+  std::string data_directory;  // host path, no trailing separator
+  StoreUi& ui;
+  const Clock& clock;
+  ClientFlavour flavour = ClientFlavour::kWindows;
+  RetrySettings retry;
+  const UserLookup* users = nullptr;  // none: no user is in use
+  InstalledRange range;  // copied from the SystemHeader when it is loaded
+  OpenerState opener;
+  FileLayerState file_layer;
+  ScratchPool scratch;
+  ClientState client;
+  UserDirectory directory;  // set as `users` once a header is loaded
+  ActivityState activity;
+  EngineHooks hooks;
+  DirStoreState dirstore;
+  GroupFileState group_files;
+  DayIndexCache day_index;
+  KeptTextHeap kept_heap;
+  BookStats book_stats;
+  ItemHeaderWriter* item_headers = &book_header_writer();  // for the text routines that change a record
+  IntlSettings intl;  // the client's international settings and the user's display flags
+  DayListState day_list;  // the current day list and the list readers' switches
+  EditBuffer edit;        // the item being edited
+  DisplayRings rings;     // the item and name rows of the views and dialogs
+  std::set<std::string> damaged_books;  // books whose damage was reported in this session
+  bool avail_loss_reported = false;     // a lost availability update was reported in this session
+};
+
+}  // namespace mrv

@@ -1,0 +1,112 @@
+#include "store/books/book_compact.h"
+
+#include <gtest/gtest.h>
+
+#include "store/books/book_reader.h"
+#include "store/books/book_writer.h"
+#include "store/files/data_file_type.h"
+#include "tests/book_fixture.h"
+
+namespace mrv {
+namespace {
+
+using testing::make_date;
+using testing::make_slot;
+
+class BookCompact : public testing::BookFixture {
+ public:
+  BookCompact() { add_user(kUser); }
+
+  std::string path() { return BUILD_DATA_PATH(session, kAppointmentBook, kUser); }
+  std::string sibling(char letter) {
+    std::string p = path();
+    p[p.rfind('.')] = letter;
+    return p;
+  }
+  bool exists(const std::string& p) { return dosfs::host_path(p).ok(); }
+  std::vector<int> serials_of(const DosDate& first, const DosDate& last) {
+    DayList list;
+    DayRead read;
+    read.maximum = 47;
+    LOAD_ITEMS_IN_RANGE(session, list, kAppointments, kUser, first, last, read);
+    std::vector<int> out;
+    for (int i = 0; i < list.size(); ++i) out.push_back(list[i].serial);
+    return out;
+  }
+  ItemSlot serial(int day, int hour, int n) {
+    ItemSlot s = make_slot(kUser, march(day), hour, 0, 2);
+    s.record.serial = static_cast<std::uint16_t>(n);
+    return s;
+  }
+
+  // Days 3 (two blocks, one slot freed), 4 (no items left), 5; two free blocks between them.
+  void build_scattered_book() {
+    testing::BookBuilder b;
+    b.add_free_block();
+    ItemSlot freed = serial(3, 10, 99);
+    freed.record.flags |= kItemDeleted;
+    const std::uint16_t three = b.add_day(day_of(march(3)), {serial(3, 8, 1), freed, serial(3, 12, 2),
+                                                             serial(3, 13, 3), serial(3, 14, 4)});
+    DayHeader h = b.header_of(three);
+    h.freed_slot = 2 * kSlotSize;
+    b.set_header(three, h);
+    b.add_free_block();
+    ItemSlot gone = serial(4, 9, 98);
+    gone.record.flags |= kItemDeleted;
+    const std::uint16_t four = b.add_day(day_of(march(4)), {gone});
+    h = b.header_of(four);
+    h.freed_slot = kSlotSize;
+    b.set_header(four, h);
+    const std::uint16_t five = b.add_day(day_of(march(5)), {serial(5, 9, 5)});
+    h = b.header_of(five);
+    h.block_count = 13;  // claims too much; its add counter tells the truth
+    h.add_counter = 1;
+    b.set_header(five, h);
+    b.write(session, kUser, kAppointments);
+  }
+
+  static constexpr int kUser = 2;
+};
+
+TEST_F(BookCompact, EveryLiveRecordSurvivesAndEmptyDaysAndFreeBlocksGo) {
+  build_scattered_book();
+  ASSERT_TRUE(COMPACT_BOOK(session, kUser, kAppointments));
+  EXPECT_EQ(serials_of(march(3), march(5)), (std::vector<int>{1, 2, 3, 4, 5}));
+  BookFile book(session, kUser, kAppointments);
+  EXPECT_EQ(book.day_block(day_of(march(3))), 0);
+  EXPECT_EQ(book.day_block(day_of(march(4))), kNoBlock);
+  EXPECT_EQ(book.day_block(day_of(march(5))), 2);
+  EXPECT_EQ(book.index().free_head(), kNoBlock);
+  EXPECT_EQ(book.read_header(2)->block_count, 1);
+  EXPECT_EQ(book.size(), 2048u + 3 * 1024);
+  book.close();
+  EXPECT_TRUE(exists(sibling('B')));   // the old book is kept as the backup
+  EXPECT_FALSE(exists(sibling('N')));  // no temporary book is left behind
+  // The compacted book takes new items as any other.
+  NewItem n;
+  n.owner = kUser;
+  n.date = n.second_date = n.first_date = march(4);
+  n.start_hour = 9;
+  n.duration = 2;
+  EXPECT_EQ(ADD_ITEM_TO_BOOK(session, n).status, AddStatus::kAdded);
+}
+
+TEST_F(BookCompact, AFailureHalfwayLeavesTheBookAsItWas) {
+  build_scattered_book();
+  const auto before = testing::file_bytes(path());
+  for (bool short_write : {false, true}) {
+    dosfs::Faults faults;
+    (short_write ? faults.short_write_at : faults.fail_write_at) = 1;
+    dosfs::set_faults(faults);
+    EXPECT_FALSE(COMPACT_BOOK(session, kUser, kAppointments)) << short_write;
+    dosfs::clear_faults();
+    EXPECT_EQ(testing::file_bytes(path()), before) << short_write;
+    EXPECT_FALSE(exists(sibling('N'))) << short_write;
+  }
+  EXPECT_EQ(ui.count("beep"), 2);
+  EXPECT_NE(ui.last("message")->text.find("ERROR WHILE WRITING FILE"), std::string::npos);
+  check_files = false;  // the scattered book's days claim what the builder made them claim
+}
+
+}  // namespace
+}  // namespace mrv

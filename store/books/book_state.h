@@ -1,0 +1,44 @@
+// The item books' and the text heap's state within one session: the day-index cache, the text heap kept open by
+// an operation that writes many texts, and the book writer that rewrites a stored record's header.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/dos/dosfs.h"
+#include "store/books/book_format.h"
+
+namespace mrv {
+
+struct Session;
+
+// The one index that every book operation reads whole, and the book it belongs to.
+struct DayIndexCache {
+  bool loaded = false;
+  int user = 0;
+  int book_type = 0;  // the DataFileType of the book
+  DayIndex index{};
+};
+
+// How often the session opened a book, for benchmarks and tests of the readers' cost.
+struct BookStats {
+  std::uint64_t opens = 0;
+};
+
+// Set while a KeepTextHeapOpen lives: the text routines use this handle for that user's heap.
+struct KeptTextHeap {
+  int user = 0;
+  dosfs::Handle handle = 0;
+};
+
+// Rewrites the header of a stored record in its owner's book (REWRITE_ITEM_HEADER), for the text routines that
+// change a record's text fields.
+class ItemHeaderWriter {
+ public:
+  virtual ~ItemHeaderWriter() = default;
+  virtual void REWRITE_ITEM_HEADER(Session& session, const ItemRecord& record) = 0;
+};
+
+// The book writer's (store/books/book_writer.h), which every session uses unless a test puts another in.
+ItemHeaderWriter& book_header_writer();
+
+}  // namespace mrv

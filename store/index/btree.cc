@@ -1,0 +1,360 @@
+#include "store/index/btree.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+#include "store/index/btree_raw_file.h"
+#include "store/base/errors.h"
+#include "store/base/texts.h"
+
+namespace mrv {
+
+namespace {
+
+constexpr int kIndexErrorExitCode = 1;
+constexpr int kTextReindexAdvice = 322;
+constexpr int kTextCannotOpenClose = 323;
+constexpr int kTextReadError = 324;
+constexpr int kTextWriteError = 325;
+constexpr int kTextCannotAccess = 337;
+// Read-write and exclusive: a reader never meets another client's change half written.
+constexpr int kIndexOpenMode = dosfs::kReadWrite | dosfs::kDenyAll;
+
+[[noreturn]] void index_error(Session& session, int text_number, const std::string& path) {
+  std::string text = std::string(text_by_number(text_number)) + path;
+  std::string advice(text_number == kTextCannotOpenClose ? std::string_view{} : text_by_number(kTextReindexAdvice));
+  session.ui.show_message(text, advice, MessageKind::kError);
+  throw IndexFileError(advice.empty() ? text : text + " " + advice, kIndexErrorExitCode);
+}
+
+}  // namespace
+
+BTreeIndex::~BTreeIndex() {
+  if (is_open()) CLOSE_INDEX_FILE(file_);
+}
+
+void BTreeIndex::fail_reading() const { index_error(*session_, kTextReadError, path_); }
+void BTreeIndex::fail_writing() const { index_error(*session_, kTextWriteError, path_); }
+
+void BTreeIndex::require_open() const {
+  if (!is_open()) throw std::logic_error("B-tree index used while not open");
+}
+
+void BTreeIndex::read_record(std::uint32_t position, std::span<std::uint8_t> bytes) {
+  auto seek = SEEK_POSITION(file_, static_cast<std::int32_t>(position), dosfs::kFromStart);
+  if (seek.value != position) fail_reading();
+  auto read = READ_BYTES(file_, bytes);
+  if (read.value != static_cast<std::int64_t>(bytes.size())) fail_reading();
+  ++stats_.node_reads;
+}
+
+void BTreeIndex::write_record(std::uint32_t position, std::span<const std::uint8_t> bytes) {
+  auto seek = SEEK_POSITION(file_, static_cast<std::int32_t>(position), dosfs::kFromStart);
+  if (seek.value != position) fail_reading();
+  auto written = WRITE_BYTES(file_, bytes);
+  if (written.value != static_cast<std::int64_t>(bytes.size())) fail_writing();
+  ++stats_.node_writes;
+  file_size_ = std::max<std::uint32_t>(file_size_, position + static_cast<std::uint32_t>(bytes.size()));
+}
+
+void BTreeIndex::write_header(const BTreeNode& root, int height, std::uint32_t free_head) {
+  BTreeHeaderRecord header{};
+  encode_node(root, header.root);
+  header.free_head = free_head;
+  header.height = static_cast<std::uint16_t>(height);
+  write_record(0, record_bytes(header));
+}
+
+const BTreeNode& BTreeIndex::node_at(std::uint32_t position, int level) {
+  if (level >= height_) fail_reading();
+  if (position == 0) {
+    if (level != 0) fail_reading();
+    return root_;
+  }
+  const BTreeNode* node = nullptr;
+  for (const auto& slot : cache_)
+    if (slot.position == position) node = &slot.node;
+  if (!node) {
+    BTreeNodeRecord record;
+    read_record(position, record_bytes(record));
+    ParsedNode parsed = parse_node(record, position, file_size_);
+    if (!parsed.node) fail_reading();
+    last_slot_ = (last_slot_ + 1) % kCacheSlots;
+    cache_[last_slot_] = {position, std::move(*parsed.node)};
+    node = &cache_[last_slot_].node;
+  }
+  // Every leaf lies at the height's depth; this also bounds every descent, whatever the file holds.
+  if (node->is_leaf() != (level == height_ - 1)) fail_reading();
+  return *node;
+}
+
+void BTreeIndex::remember(const BTreeNode& node) {
+  for (auto& slot : cache_)
+    if (slot.position == node.position) {
+      slot.node = node;
+      return;
+    }
+  last_slot_ = (last_slot_ + 1) % kCacheSlots;
+  cache_[last_slot_] = {node.position, node};
+}
+
+void BTreeIndex::forget(std::uint32_t position) {
+  for (auto& slot : cache_)
+    if (slot.position == position) slot = {};
+}
+
+void BTreeIndex::load(Session& session, const std::string& path, dosfs::Handle file, bool duplicates_allowed) {
+  session_ = &session;
+  path_ = path;
+  file_ = file;
+  duplicates_allowed_ = duplicates_allowed;
+  cache_ = {};
+  stats_ = {};
+  rewind();
+
+  auto size = GET_INDEX_FILE_SIZE(file_);
+  if (!size.ok()) fail_reading();
+  file_size_ = static_cast<std::uint32_t>(size.value);
+  BTreeHeaderRecord header;
+  read_record(0, record_bytes(header));
+  height_ = header.height;
+  free_head_ = header.free_head;
+  ParsedNode root = parse_node(header.root, 0, file_size_);
+  bool free_head_ok = free_head_ == kNoNode || is_node_position(free_head_, file_size_);
+  if (height_ < 1 || height_ > kMaxLevels || !root.node || !free_head_ok) fail_reading();
+  if (root.node->is_leaf() != (height_ == 1)) fail_reading();
+  root_ = std::move(*root.node);
+}
+
+void BTreeIndex::release() {
+  file_ = 0;
+  cache_ = {};
+  rewind();
+}
+
+int CREATE_INDEX(Session& session, const std::string& path, BTreeIndex& index, bool duplicates_allowed) {
+  if (index.is_open()) CLOSE_INDEX(index);
+  auto opened = OPEN_FILE_RETRY(session, path, kRawCreateFirst | kIndexOpenMode);
+  if (!opened.ok()) index_error(session, kTextCannotOpenClose, path);
+  index.session_ = &session;
+  index.path_ = path;
+  index.file_ = static_cast<dosfs::Handle>(opened.value);
+  index.write_header(BTreeNode{}, 1, kNoNode);
+  index.load(session, path, index.file_, duplicates_allowed);
+  return 1;
+}
+
+int CREATE_INDEX(Session& session, const std::string& path, BTreeIndex& index, IndexKind kind) {
+  return CREATE_INDEX(session, path, index, index_allows_duplicates(kind));
+}
+
+int OPEN_INDEX(Session& session, const std::string& path, BTreeIndex& index, bool duplicates_allowed) {
+  if (index.is_open()) CLOSE_INDEX(index);
+  auto opened = OPEN_FILE_RETRY(session, path, kIndexOpenMode);
+  if (!opened.ok()) {
+    session.ui.show_message(text_by_number(kTextCannotAccess), path, MessageKind::kError);
+    return 0;
+  }
+  index.load(session, path, static_cast<dosfs::Handle>(opened.value), duplicates_allowed);
+  return 1;
+}
+
+int OPEN_INDEX(Session& session, const std::string& path, BTreeIndex& index, IndexKind kind) {
+  return OPEN_INDEX(session, path, index, index_allows_duplicates(kind));
+}
+
+int CLOSE_INDEX(BTreeIndex& index) {
+  if (!index.is_open()) return 1;
+  auto closed = CLOSE_INDEX_FILE(index.file_);
+  index.release();
+  if (!closed.ok()) index_error(*index.session_, kTextCannotOpenClose, index.path_);
+  return 1;
+}
+
+// Stepping. Each step above the last holds the child slot taken; climbing back to it, the entry right of
+// that slot comes next going forwards, the one left of it going backwards.
+
+void BTreeIndex::push(std::uint32_t position, int index) { steps_[static_cast<std::size_t>(depth_++)] = {position, index}; }
+
+bool BTreeIndex::settle_forward() {
+  while (depth_ > 0) {
+    const Step& top = steps_[static_cast<std::size_t>(depth_ - 1)];
+    if (static_cast<std::size_t>(top.index) < node_at(top.position, depth_ - 1).entries.size()) {
+      place_ = Place::kOnEntry;
+      return true;
+    }
+    --depth_;
+  }
+  place_ = Place::kAfterLast;
+  return false;
+}
+
+bool BTreeIndex::settle_backward() {
+  while (depth_ > 0) {
+    if (steps_[static_cast<std::size_t>(depth_ - 1)].index >= 0) {
+      place_ = Place::kOnEntry;
+      return true;
+    }
+    if (--depth_ > 0) --steps_[static_cast<std::size_t>(depth_ - 1)].index;
+  }
+  place_ = Place::kBeforeFirst;
+  return false;
+}
+
+void BTreeIndex::descend_leftmost(std::uint32_t position, int level) {
+  for (;; ++level) {
+    push(position, 0);
+    const BTreeNode& node = node_at(position, level);
+    if (node.is_leaf()) break;
+    position = node.child(0);
+  }
+  settle_forward();
+}
+
+void BTreeIndex::descend_rightmost(std::uint32_t position, int level) {
+  for (;; ++level) {
+    const BTreeNode& node = node_at(position, level);
+    const int count = static_cast<int>(node.entries.size());
+    if (node.is_leaf()) {
+      push(position, count - 1);
+      break;
+    }
+    push(position, count);
+    position = node.child(static_cast<std::size_t>(count));
+  }
+  settle_backward();
+}
+
+// The first entry whose text is not below `text`: with duplicates the leftmost of equal ones.
+void BTreeIndex::seek_first_not_below(std::string_view text) {
+  rewind();
+  std::uint32_t position = 0;
+  for (int level = 0;; ++level) {
+    const BTreeNode& node = node_at(position, level);
+    auto it = std::find_if(node.entries.begin(), node.entries.end(),
+                           [&](const BTreeEntry& e) { return compare_key_texts(e.text, text) >= 0; });
+    const auto slot = static_cast<std::size_t>(it - node.entries.begin());
+    push(position, static_cast<int>(slot));
+    if (!duplicates_allowed_ && it != node.entries.end() && it->text == text) {
+      place_ = Place::kOnEntry;
+      return;
+    }
+    if (node.is_leaf()) break;
+    position = node.child(slot);
+  }
+  settle_forward();
+}
+
+const BTreeEntry& BTreeIndex::current_entry() {
+  const Step& top = steps_[static_cast<std::size_t>(depth_ - 1)];
+  return node_at(top.position, depth_ - 1).entries[static_cast<std::size_t>(top.index)];
+}
+
+int BTreeIndex::copy_current(IndexKey& key) {
+  if (place_ != Place::kOnEntry) return -2;
+  current_entry().to_key(key);
+  return 1;
+}
+
+bool BTreeIndex::step_forward() {
+  switch (place_) {
+    case Place::kAfterLast:
+      return false;
+    case Place::kBeforeFirst:
+      depth_ = 0;
+      descend_leftmost(0, 0);
+      break;
+    case Place::kOnEntry: {
+      Step& top = steps_[static_cast<std::size_t>(depth_ - 1)];
+      const BTreeNode& node = node_at(top.position, depth_ - 1);
+      ++top.index;
+      if (node.is_leaf())
+        settle_forward();
+      else
+        descend_leftmost(node.child(static_cast<std::size_t>(top.index)), depth_);
+      break;
+    }
+  }
+  return place_ == Place::kOnEntry;
+}
+
+bool BTreeIndex::step_backward() {
+  switch (place_) {
+    case Place::kBeforeFirst:
+      return false;
+    case Place::kAfterLast:
+      depth_ = 0;
+      descend_rightmost(0, 0);
+      break;
+    case Place::kOnEntry: {
+      Step& top = steps_[static_cast<std::size_t>(depth_ - 1)];
+      const BTreeNode& node = node_at(top.position, depth_ - 1);
+      if (node.is_leaf()) {
+        --top.index;
+        settle_backward();
+      } else {
+        descend_rightmost(node.child(static_cast<std::size_t>(top.index)), depth_);
+      }
+      break;
+    }
+  }
+  return place_ == Place::kOnEntry;
+}
+
+bool BTreeIndex::seek_exact(const IndexKey& key) {
+  const std::string_view text = key.key_text();
+  for (seek_first_not_below(text); place_ == Place::kOnEntry; step_forward()) {
+    const BTreeEntry& e = current_entry();
+    if (e.text != text) break;
+    if (e.record == key.record.get()) return true;
+  }
+  return false;
+}
+
+int FIND_KEY(IndexKey& key, BTreeIndex& index) {
+  index.require_open();
+  index.seek_first_not_below(key.key_text());
+  if (index.place_ != BTreeIndex::Place::kOnEntry || index.current_entry().text != key.key_text()) return 0;
+  return index.copy_current(key);
+}
+
+int FIND_EXACT_KEY(IndexKey& key, BTreeIndex& index) {
+  index.require_open();
+  if (!index.seek_exact(key)) return 0;
+  return index.copy_current(key);
+}
+
+int FIND_KEY_AT_OR_AFTER(IndexKey& key, BTreeIndex& index) {
+  index.require_open();
+  const std::string text(key.key_text());
+  index.seek_first_not_below(text);
+  if (index.copy_current(key) < 0) return -2;
+  return key.key_text() == text ? 1 : 0;
+}
+
+void REWIND_INDEX(BTreeIndex& index) {
+  index.require_open();
+  index.rewind();
+}
+
+int GET_NEXT_KEY(IndexKey& key, BTreeIndex& index) {
+  index.require_open();
+  index.step_forward();
+  return index.copy_current(key);
+}
+
+int GET_PREV_KEY(IndexKey& key, BTreeIndex& index) {
+  index.require_open();
+  index.step_backward();
+  return index.copy_current(key);
+}
+
+int GET_LAST_KEY(IndexKey& key, BTreeIndex& index) {
+  index.require_open();
+  index.rewind();
+  index.descend_rightmost(0, 0);
+  return index.copy_current(key);
+}
+
+}  // namespace mrv

@@ -1,0 +1,155 @@
+// The B-tree index engine that every name index of the system uses (file format in store/index/btree_format.h).
+//
+// An open index keeps its root and a small cache of nodes; every other node is read and checked when it is
+// needed, and a bad one is the index error (its text, then the program ends with exit code 1). A change is
+// written before its call returns, children before the parents that point to them and the header last, so
+// a crash cannot leave the tree pointing at garbage; CLOSE_INDEX has nothing left to write.
+//
+// Files are opened read-write and exclusive, so no other client reads a change half written; an open that
+// finds the file held is retried as the raw file layer does.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/dos/dosfs.h"
+#include "store/index/btree_format.h"
+#include "store/index/btree_kinds.h"
+#include "store/base/session.h"
+
+namespace mrv {
+
+// Node transfers since the index was opened, for benchmarks and tests.
+struct BTreeStats {
+  std::uint64_t node_reads = 0;
+  std::uint64_t node_writes = 0;
+};
+
+class BTreeIndex;
+
+// 1: creates (empties) the file, writes the empty header node and opens it. A failure is the index error.
+int CREATE_INDEX(Session& session, const std::string& path, BTreeIndex& index, bool duplicates_allowed);
+int CREATE_INDEX(Session& session, const std::string& path, BTreeIndex& index, IndexKind kind);
+// 1, or 0 when the file cannot be opened (text 337 with the path is shown). A bad header is the index error.
+int OPEN_INDEX(Session& session, const std::string& path, BTreeIndex& index, bool duplicates_allowed);
+int OPEN_INDEX(Session& session, const std::string& path, BTreeIndex& index, IndexKind kind);
+// 1: closes the file and forgets its cached nodes.
+int CLOSE_INDEX(BTreeIndex& index);
+
+// 1, or 0 when the text exists and duplicates are not allowed. An equal text goes after the last equal one.
+int INSERT_KEY(const IndexKey& key, BTreeIndex& index);
+// 1, or 0 when no entry has the key's text and record pointer.
+int DELETE_KEY(const IndexKey& key, BTreeIndex& index);
+// After an insert or delete the position is before the first key.
+
+// 1 and the entry copied into the key; or 0, positioned on the next greater key as below but copying nothing.
+int FIND_KEY(IndexKey& key, BTreeIndex& index);
+// As FIND_KEY, but the record pointer must match too; 0 leaves the position after the keys of that text.
+int FIND_EXACT_KEY(IndexKey& key, BTreeIndex& index);
+// 1 exact, 0 positioned on the next greater key (copied out), -2 at the end.
+int FIND_KEY_AT_OR_AFTER(IndexKey& key, BTreeIndex& index);
+void REWIND_INDEX(BTreeIndex& index);
+// 1 and the next (previous) key, -2 at the end (start).
+int GET_NEXT_KEY(IndexKey& key, BTreeIndex& index);
+int GET_PREV_KEY(IndexKey& key, BTreeIndex& index);
+// 1 and the last key, positioned on it; -2 when the index is empty.
+int GET_LAST_KEY(IndexKey& key, BTreeIndex& index);
+
+// The open-index record.
+class BTreeIndex {
+ public:
+  BTreeIndex() = default;
+  ~BTreeIndex();  // closes a file still open; there is nothing left to write
+  BTreeIndex(const BTreeIndex&) = delete;
+  BTreeIndex& operator=(const BTreeIndex&) = delete;
+
+  bool is_open() const { return file_ > 0; }
+  const std::string& path() const { return path_; }
+  bool duplicates_allowed() const { return duplicates_allowed_; }
+  int height() const { return height_; }
+  std::uint32_t file_size() const { return file_size_; }
+  const BTreeStats& stats() const { return stats_; }
+
+ private:
+  friend int CREATE_INDEX(Session&, const std::string&, BTreeIndex&, bool);
+  friend int OPEN_INDEX(Session&, const std::string&, BTreeIndex&, bool);
+  friend int CLOSE_INDEX(BTreeIndex&);
+  friend int INSERT_KEY(const IndexKey&, BTreeIndex&);
+  friend int DELETE_KEY(const IndexKey&, BTreeIndex&);
+  friend int FIND_KEY(IndexKey&, BTreeIndex&);
+  friend int FIND_EXACT_KEY(IndexKey&, BTreeIndex&);
+  friend int FIND_KEY_AT_OR_AFTER(IndexKey&, BTreeIndex&);
+  friend void REWIND_INDEX(BTreeIndex&);
+  friend int GET_NEXT_KEY(IndexKey&, BTreeIndex&);
+  friend int GET_PREV_KEY(IndexKey&, BTreeIndex&);
+  friend int GET_LAST_KEY(IndexKey&, BTreeIndex&);
+  friend class BTreeEdit;
+
+  // Where the index stands: the path from the root, each step a node and the child slot taken there; the
+  // last step's index is the entry it stands on.
+  struct Step {
+    std::uint32_t position;
+    int index;
+  };
+  enum class Place { kBeforeFirst, kOnEntry, kAfterLast };
+
+  void load(Session& session, const std::string& path, dosfs::Handle file, bool duplicates_allowed);
+  void release();
+  void require_open() const;
+  // The index error: a bad node or a failed seek or read; a failed write or a tree that cannot grow.
+  [[noreturn]] void fail_reading() const;
+  [[noreturn]] void fail_writing() const;
+
+  // The node at a position and level (0 the root), read and checked on a cache miss; valid until the next call.
+  const BTreeNode& node_at(std::uint32_t position, int level);
+  void read_record(std::uint32_t position, std::span<std::uint8_t> bytes);
+  void write_record(std::uint32_t position, std::span<const std::uint8_t> bytes);
+  void write_header(const BTreeNode& root, int height, std::uint32_t free_head);
+  void remember(const BTreeNode& node);  // a node just written
+  void forget(std::uint32_t position);   // a node just freed
+
+  bool settle_forward();
+  bool settle_backward();
+  void push(std::uint32_t position, int index);
+  void descend_leftmost(std::uint32_t position, int level);
+  void descend_rightmost(std::uint32_t position, int level);
+  void seek_first_not_below(std::string_view text);
+  bool step_forward();
+  bool step_backward();
+  bool seek_exact(const IndexKey& key);
+  const BTreeEntry& current_entry();
+  int copy_current(IndexKey& key);
+  void rewind() {
+    place_ = Place::kBeforeFirst;
+    depth_ = 0;
+  }
+
+  Session* session_ = nullptr;
+  std::string path_;
+  dosfs::Handle file_ = 0;
+  bool duplicates_allowed_ = false;
+  BTreeNode root_;
+  std::uint32_t free_head_ = kNoNode;
+  int height_ = 1;
+  std::uint32_t file_size_ = 0;
+
+  Place place_ = Place::kBeforeFirst;
+  int depth_ = 0;
+  std::array<Step, kMaxLevels> steps_{};
+
+  // A few recently read nodes; the root is always at hand.
+  struct CacheSlot {
+    std::uint32_t position = 0;  // 0: empty
+    BTreeNode node;
+  };
+  static constexpr std::size_t kCacheSlots = 3;
+  std::array<CacheSlot, kCacheSlots> cache_{};
+  std::size_t last_slot_ = 0;
+
+  BTreeStats stats_;
+};
+
+}  // namespace mrv

@@ -1,0 +1,153 @@
+#include "store/items/guest_copies.h"
+
+#include "store/users/access_rights.h"
+#include "store/base/bitmap.h"
+#include "store/books/book_writer.h"
+#include "store/schedule/guest_sets.h"
+#include "store/users/name_table.h"
+#include "store/base/texts.h"
+
+namespace mrv {
+
+namespace {
+
+constexpr std::uint16_t kRightReachable = 0x100;
+constexpr std::size_t kNoticeLimit = 100;
+
+bool in_set(const UserSet& set, int user) { return TEST_BIT(set.bits, user) != 0; }
+
+}  // namespace
+
+int COUNT_GUESTS(Session& session, const UserSet& set, int owner) {
+  const bool editors_fyi = &set == &session.edit.info_guests;
+  int count = 0;
+  for (int user = 1; user <= kLastUserNumber; ++user) {
+    if (user == owner || !in_set(set, user) || !IS_NUMBER_IN_USE(session, user)) continue;
+    if (!editors_fyi && IS_RESOURCE(session, user)) continue;
+    ++count;
+  }
+  return count;
+}
+
+UserSet FILTER_USERS_BY_ACCESS(Session& session, int user, const UserSet& set) {
+  AccessTable table;
+  READ_ACCESS_TABLE(session, user, table);
+  UserSet out{};
+  for (int n = 1; n <= kLastUserNumber; ++n) {
+    if (!in_set(set, n) || !IS_NUMBER_IN_USE(session, n)) continue;
+    if (n == user || (table[n - 1].get() & kRightReachable)) TOGGLE_BIT(out.bits, n);
+  }
+  if (user >= 1 && user <= kLastUserNumber && !in_set(out, user)) TOGGLE_BIT(out.bits, user);
+  return out;
+}
+
+std::vector<int> local_users_of(Session& session, int owner, const UserSet& set) {
+  const UserSet expanded = EXPAND_GROUPS(session, owner, set);
+  std::vector<int> users;
+  for (int n = 1; n <= kLastUserNumber; ++n)
+    if (in_set(expanded, n) && IS_NUMBER_IN_USE(session, n)) users.push_back(n);
+  return users;
+}
+
+std::vector<int> COPY_ITEM_TO_GUESTS(Session& session, const ItemRecord& record, const UserSet& guests,
+                                     const UserSet* fyi, std::span<const std::uint8_t> description,
+                                     bool copies_become_own) {
+  return copy_item_to_users(session, record, local_users_of(session, record.owner, guests), guests, fyi,
+                            description, copies_become_own);
+}
+
+std::vector<int> copy_item_to_users(Session& session, const ItemRecord& record, const std::vector<int>& users,
+                                    const UserSet& slot_guests, const UserSet* fyi,
+                                    std::span<const std::uint8_t> description, bool copies_become_own) {
+  std::vector<int> full;
+  const int owner = record.owner;
+  for (int guest : users) {
+    if (guest == owner || (copies_become_own && guest == record.former_owner)) continue;
+    ItemRecord copy = record;
+    PutOptions put;
+    put.fyi = fyi;
+    if (copies_become_own) {
+      copy.owner = static_cast<std::uint16_t>(guest);
+      copy.flags &= static_cast<std::uint16_t>(~kItemHasGuests);
+      put.description = description;
+      put.copies_become_own = true;
+    } else {
+      put.guests = &slot_guests;
+    }
+    if (PUT_ITEM_IN_DAY(session, guest, copy, put).position < 0) full.push_back(guest);
+  }
+  return full;
+}
+
+void UPDATE_GUEST_COPIES(Session& session, int owner, ItemRecord& record, const UserSet& guests,
+                         const CopyUpdate& update) {
+  const UserSet* slot = update.slot_guests ? update.slot_guests : &guests;
+  RewriteOptions options;
+  options.identity_offset = update.identity_offset;
+  if (owner != 0 && (owner == record.owner || in_set(guests, owner))) {
+    if (update.fyi) {
+      const int fyi_count = COUNT_GUESTS(session, *update.fyi, record.owner);
+      record.fyi_count = static_cast<std::uint16_t>(fyi_count);
+      if (fyi_count > 0) record.flags2 |= kItem2HasFyiGuests;
+      else record.flags2 &= static_cast<std::uint16_t>(~kItem2HasFyiGuests);
+    }
+    RewriteOptions own = options;
+    own.merge_second_flags = false;
+    REWRITE_ITEM(session, owner, record, slot, own);
+  }
+  options.take_stored_answer = true;
+  options.take_stored_counters = true;
+  options.clear_answer = update.clear_answer;
+  options.notice_text = update.notice_text;
+  for (int guest : local_users_of(session, record.owner, guests)) {
+    if (guest == owner || guest == record.owner) continue;
+    RewriteOptions each = options;
+    if (update.fyi) each.fyi_decision = in_set(*update.fyi, guest);
+    REWRITE_ITEM(session, guest, record, slot, each);
+  }
+}
+
+void NOTIFY_DESELECTED_GUESTS(Session& session, ItemRecord& record, const UserSet& removed,
+                              std::span<const std::uint8_t> description, std::uint32_t identity_offset) {
+  const std::string_view head = text_by_number(310);
+  std::vector<std::uint8_t> notice(head.begin(), head.end());
+  notice.insert(notice.end(), description.begin(), description.end());
+  while (!notice.empty() && notice.back() == 0) notice.pop_back();
+  if (notice.size() > kNoticeLimit) notice.resize(kNoticeLimit);
+  const std::uint16_t flags = record.flags;
+  record.flags |= kItemDeleted;
+  CopyUpdate update;
+  update.identity_offset = identity_offset;
+  update.notice_text = notice;
+  UPDATE_GUEST_COPIES(session, 0, record, removed, update);
+  record.flags = flags;
+}
+
+std::vector<int> DISTRIBUTE_TO_GUESTS(Session& session, int owner, ItemRecord& record, const UserSet& previous,
+                                      const UserSet& guests, std::span<const std::uint8_t> description,
+                                      const Distribution& distribution) {
+  UserSet before = EXPAND_GROUPS(session, owner, previous);
+  UserSet after = EXPAND_GROUPS(session, owner, guests);
+  CLEAR_GROUP_BITS(before, session.flavour);
+  CLEAR_GROUP_BITS(after, session.flavour);
+  session.edit.work_guests = after;
+  UserSet added{}, kept{}, removed{};
+  for (int n = 1; n <= kLastUserNumber; ++n) {
+    const bool was = in_set(before, n), is = in_set(after, n);
+    if (is && !was) TOGGLE_BIT(added.bits, n);
+    if (is && was) TOGGLE_BIT(kept.bits, n);
+    if (was && !is && n != owner) TOGGLE_BIT(removed.bits, n);
+  }
+  std::vector<int> full = copy_item_to_users(session, record, local_users_of(session, owner, added), guests,
+                                             distribution.fyi, description);
+  CopyUpdate update;
+  update.fyi = distribution.fyi;
+  update.identity_offset = distribution.identity_offset;
+  update.clear_answer = distribution.clear_answer;
+  update.slot_guests = &guests;
+  UPDATE_GUEST_COPIES(session, 0, record, kept, update);
+  NOTIFY_DESELECTED_GUESTS(session, record, removed, description, distribution.identity_offset);
+  return full;
+}
+
+}  // namespace mrv

@@ -1,0 +1,187 @@
+#include "store/items/remove_item.h"
+
+#include <string_view>
+#include <vector>
+
+#include "store/users/activity_queue.h"
+#include "store/schedule/avail_update.h"
+#include "store/base/bitmap.h"
+#include "store/books/book_writer.h"
+#include "store/books/busy_map.h"
+#include "store/items/guest_copies.h"
+#include "store/books/item_lookup.h"
+#include "store/users/manager_mode.h"
+#include "store/users/name_table.h"
+#include "store/books/overlaps.h"
+#include "store/books/text_heap.h"
+#include "store/base/texts.h"
+
+namespace mrv {
+
+namespace {
+
+constexpr std::uint16_t kAppointmentsChanged = 0x0100;
+
+int base_kind(const Session& session) { return session.client.item_kind & ~kNewItemsBit; }
+
+bool from_other_server(const ItemRecord& r) { return r.originator_offset != 0; }
+
+UserSet guests_of(Session& session, const ItemRecord& record) {
+  UserSet guests{};
+  if (record.flags & kItemHasGuests) {
+    if (auto set = READ_ITEM_GUESTS(session, record)) guests = *set;
+  }
+  if (!TEST_BIT(guests.bits, record.owner)) TOGGLE_BIT(guests.bits, record.owner);
+  return guests;
+}
+
+// The cancellation text: "CANCELLED: " and the item's description.
+std::vector<std::uint8_t> cancellation_text(Session& session, const ItemRecord& record) {
+  const std::string_view head = text_by_number(509);
+  std::vector<std::uint8_t> text(head.begin(), head.end());
+  std::vector<std::uint8_t> description(record.description_length);
+  if (!description.empty() &&
+      READ_ITEM_TEXT(session, record.owner, record.description_offset, description, session.client.item_kind)) {
+    while (!description.empty() && description.back() == 0) description.pop_back();
+    text.insert(text.end(), description.begin(), description.end());
+  }
+  return text;
+}
+
+}  // namespace
+
+void REBUILD_GUEST_BUSY_MAPS(Session& session, int owner, const DosDate& date, const UserSet& guests) {
+  if (owner >= 1 && owner <= kLastUserNumber && TEST_BIT(guests.bits, owner)) REBUILD_DAY_BUSY_MAP(session, owner, date);
+  for (int n = 1; n <= kLastUserNumber; ++n) {
+    if (n == owner || !TEST_BIT(guests.bits, n) || !IS_NUMBER_IN_USE(session, n)) continue;
+    REBUILD_DAY_BUSY_MAP(session, n, date);
+  }
+}
+
+bool DELETE_ITEM_FOR(Session& session, int user, ItemRecord& record, int mode) {
+  if (!holiday_write_allowed(session)) return false;
+  record.flags |= kItemDeleted;
+  const bool appointments = base_kind(session) == kAppointments;
+  if (mode == 0) {
+    RewriteOptions options;
+    options.identity_offset = record.description_offset;
+    REWRITE_ITEM(session, user, record, nullptr, options);
+    if (appointments) REBUILD_DAY_BUSY_MAP(session, user, record.date);
+    return true;
+  }
+  const UserSet guests = guests_of(session, record);
+  CopyUpdate update;
+  update.identity_offset = record.description_offset;
+  UPDATE_GUEST_COPIES(session, record.owner, record, guests, update);
+  if (appointments) {
+    UserSet expanded{};
+    for (int n : local_users_of(session, record.owner, guests)) TOGGLE_BIT(expanded.bits, n);
+    REBUILD_GUEST_BUSY_MAPS(session, record.owner, record.date, expanded);
+  }
+  return true;
+}
+
+void DECLINE_BEFORE_DELETE(Session& session, ItemRecord& record) {
+  if (!holiday_write_allowed(session)) return;
+  const int kind = base_kind(session);
+  const int user = session.client.current_user;
+  if (kind == kENotes || (record.flags2 & (kItem2EntryForm | kItem2Fyi | kItem2OriginatorOnly))) return;
+  if (kind == kTasks && (record.flags & kItemDone)) return;
+  if (record.owner == user || (record.flags & kItemNotice)) return;
+  if (record.flags & kItemDeclined) return;
+  FindItemOptions options;
+  options.answer_request = kRequestDeclinedUp;
+  if (IS_RESOURCE(session, user)) options.answer_request |= kRequestResource;
+  if (record.flags & kItemAccepted) options.answer_request |= kRequestAcceptedDown;
+  ItemRecord owners = record;
+  FIND_ITEM_IN_BOOK(session, record.owner, owners, options);
+  record.flags = static_cast<std::uint16_t>((record.flags & ~kItemAccepted) | kItemDeclined);
+}
+
+bool REMOVE_ITEM(Session& session, ItemRecord& record, const RemoveOptions& options) {
+  if (!holiday_write_allowed(session)) return false;
+  const int user = session.client.current_user;
+  const bool own = record.owner == user;
+  const bool notice = (record.flags & kItemNotice) != 0;
+  const bool remote = (record.flags2 & kItem2Remote) != 0;
+  const bool entry_form = (record.flags2 & kItem2EntryForm) != 0;
+  const bool has_guests = (record.flags & kItemHasGuests) != 0;
+  record.flags |= kItemDeleted;
+  session.day_list.current.unlink(&record);
+
+  const bool withdraw = (record.remote_list_offset != 0 || has_guests) && own && !notice && !remote && !entry_form;
+  if (withdraw) {
+    record.flags &= static_cast<std::uint16_t>(~kItemDeleted);
+    record.former_owner = record.owner;
+    const bool done_task = base_kind(session) == kTasks && (record.flags & kItemDone);
+    if (!done_task && base_kind(session) != kENotes && !from_other_server(record) &&
+        session.hooks.send_cancellation) {
+      const std::vector<std::uint8_t> text = cancellation_text(session, record);
+      for (int guest : local_users_of(session, record.owner, guests_of(session, record))) {
+        if (guest == record.owner || IS_RESOURCE(session, guest)) continue;
+        session.hooks.send_cancellation(session, record, guest, text);
+      }
+    }
+    record.flags |= kItemDeleted;
+    if (options.moving) record.former_owner = 0;
+  } else {
+    ItemUpdate update;
+    update.operation = kAvailRemoved;
+    APPEND_ITEM_UPDATE(session, record, update);
+  }
+  DELETE_ITEM_FOR(session, user, record, withdraw ? 1 : 0);
+
+  if (!options.moving) {
+    // An owner's item whose guests keep their copies (an entry-form item) keeps the text they point at.
+    const bool copies_remain = own && has_guests && !withdraw;
+    if (own && !copies_remain && record.description_offset != 0) FREE_TEXT_AT(session, user, record.description_offset);
+    if (!own && record.answers_or_note_offset != 0) FREE_TEXT(session, user, record, RecordText::kPersonalNote);
+    if (record.originator_offset != 0) FREE_TEXT_AT(session, user, record.originator_offset);
+  }
+  if (base_kind(session) == kAppointments) SET_ACTIVITY_FLAGS(session, user, kAppointmentsChanged);
+  MARK_OVERLAPS(session.day_list.current, session.client.item_kind);
+  return true;
+}
+
+GuestSummary GET_GUEST_SUMMARY(Session& session, const UserSet& guests, const ItemRecord& record, bool per_guest) {
+  GuestSummary s;
+  bool resource_declined = false;
+  const int viewer = session.client.current_user;
+  for (int guest : local_users_of(session, record.owner, guests)) {
+    ++s.total;
+    const FoundItem f = FIND_ITEM_IN_BOOK(session, guest, record);
+    if (!f.found) {
+      ++s.missing;
+      continue;
+    }
+    const ItemRecord& c = f.record;
+    if (c.flags & kItemAccepted) {
+      ++s.accepted;
+    } else if (c.flags & kItemDeclined) {
+      ++s.declined;
+      if (IS_RESOURCE(session, guest)) resource_declined = true;
+    } else {
+      ++s.unanswered;
+      if (c.flags2 & kItem2Fyi) ++s.fyi_unanswered;
+    }
+    if (guest != record.owner && c.accepted_or_note_length != 0 &&
+        (!(c.flags2 & kItem2Private) || viewer == record.owner || viewer == guest))
+      s.notes_seen = true;
+    if (f.overlap) {
+      ++s.overlapping;
+      s.conflict = true;
+    }
+  }
+  if (per_guest) s.conflict = s.total > 0 && s.overlapping == s.total;
+  const bool e_notes = base_kind(session) == kENotes;
+  if (s.accepted == s.total) s.status = kAllAccepted;
+  else if (resource_declined) s.status = kResourceDeclined;
+  else if (s.declined > 0) s.status = kSomeDeclined;
+  else if (!e_notes && s.missing > 0) s.status = kCopiesMissing;
+  else if (e_notes && s.accepted + s.missing == s.total) s.status = kAllAccepted;
+  else if (s.fyi_unanswered > 0 && (s.fyi_unanswered == s.total || s.fyi_unanswered == s.total - 1)) s.status = kOnlyFyiUnanswered;
+  else s.status = kPending;
+  return s;
+}
+
+}  // namespace mrv

@@ -1,0 +1,20 @@
+// Saving a repeated item's series: each occurrence that the repeat rule gives becomes an item of its own on its
+// date, all of them tied together by the first item's serial number and the series marks.
+#pragma once
+
+#include "store/base/session.h"
+
+namespace mrv {
+
+// SAVE_REPEAT_COPY: the edit buffer's item, its date set to the occurrence, added to the owner's book and every
+// local guest's; the last occurrence of a series is marked so. False when the conflict test refused it, or in
+// holiday mode on a session that did not prove the manager's password.
+bool SAVE_REPEAT_COPY(Session& session, bool last_copy);
+
+// CREATE_REPEATS: with the first item saved and in the edit buffer, every occurrence of session.edit.repeat
+// saved through SAVE_REPEAT_COPY. A rule that would loop or make impossible dates is refused (a beep, false)
+// before anything is written, as is any series in holiday mode without the manager's password; a kind without a
+// date rule beeps and counts as done. False when a copy failed.
+bool CREATE_REPEATS(Session& session);
+
+}  // namespace mrv

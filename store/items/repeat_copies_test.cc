@@ -1,0 +1,81 @@
+#include "store/items/repeat_copies.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "store/dates/dates.h"
+#include "store/items/save_item.h"
+#include "tests/guest_fixture.h"
+
+namespace mrv {
+namespace {
+
+using testing::set_of;
+
+class RepeatCopies : public testing::GuestFixture {
+ public:
+  void ask_repeat(int kind, int value, int count) {
+    RepeatRule& r = session.edit.repeat;
+    r = RepeatRule{};
+    r.kind = static_cast<std::uint16_t>(kind);
+    r.value = static_cast<std::uint16_t>(value);
+    r.count = static_cast<std::uint16_t>(count);
+    r.allow_saturday = 1;
+    r.allow_sunday = 1;
+  }
+
+  // The owner's record and Ann's copy on the day.
+  std::pair<ItemRecord, std::size_t> on(const DosDate& date) {
+    const auto own = day_slots(kOwner, date);
+    EXPECT_EQ(own.size(), 1u) << iso_date_text(date);
+    return {own.empty() ? ItemRecord{} : own[0].record, day_slots(kAnn, date).size()};
+  }
+};
+
+TEST_F(RepeatCopies, ASeriesCarriesTheSerialAndItsFirstAndLastMarks) {
+  edit_new(set_of({kAnn}), {}, "Stand-up");
+  ask_repeat(kRepeatEveryNDays, 1, 3);
+  ASSERT_TRUE(SAVE_ITEM(session));
+  ASSERT_TRUE(CREATE_REPEATS(session));
+  const auto [first, ann_first] = on(kToday);
+  EXPECT_NE(first.serial, 0);
+  EXPECT_EQ(first.flags2 & (kItem2Series | kItem2LastOfSeries | kItem2RepeatCopy), kItem2Series | kItem2RepeatCopy);
+  const auto [middle, ann_middle] = on(march(8));
+  EXPECT_EQ(middle.flags2 & (kItem2Series | kItem2LastOfSeries), kItem2Series);
+  const auto [last, ann_last] = on(march(9));
+  EXPECT_EQ(last.flags2 & (kItem2Series | kItem2LastOfSeries | kItem2RepeatCopy),
+            kItem2Series | kItem2LastOfSeries | kItem2RepeatCopy);
+  for (const ItemRecord* r : {&middle, &last}) {
+    EXPECT_EQ(r->serial, first.serial);
+    EXPECT_EQ(r->first_date, kToday);
+  }
+  EXPECT_EQ(on(march(7)).first.serial, first.serial);
+  EXPECT_EQ(ann_first + ann_middle + ann_last, 3u);
+  EXPECT_EQ(session.client.selected_date, kToday);
+  EXPECT_EQ(session.edit.item.record.date, kToday);
+}
+
+TEST_F(RepeatCopies, ARuleThatWouldLoopIsRefusedBeforeAnythingIsWritten) {
+  edit_new(set_of({kAnn}), {}, "Stand-up");
+  ask_repeat(kRepeatEveryNDays, 0, 3);
+  ASSERT_TRUE(SAVE_ITEM(session));
+  const auto before = snapshot(inst.data);
+  EXPECT_FALSE(CREATE_REPEATS(session));
+  EXPECT_EQ(ui.count("beep"), 1);
+  EXPECT_EQ(changed(before, snapshot(inst.data)), std::vector<std::string>{});
+}
+
+TEST_F(RepeatCopies, AKindWithoutADateRuleBeepsAndWritesNothing) {
+  edit_new(set_of({kAnn}), {}, "Stand-up");
+  ask_repeat(2, 1, 3);
+  ASSERT_TRUE(SAVE_ITEM(session));
+  const auto before = snapshot(inst.data);
+  EXPECT_TRUE(CREATE_REPEATS(session));
+  EXPECT_EQ(ui.count("beep"), 1);
+  EXPECT_EQ(changed(before, snapshot(inst.data)), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace mrv

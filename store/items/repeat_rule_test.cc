@@ -1,0 +1,112 @@
+#include "store/items/repeat_rule.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "store/dates/dates.h"
+
+namespace mrv {
+namespace {
+
+constexpr DosDate date(int y, int m, int d) {
+  return DosDate{static_cast<std::uint8_t>(d), static_cast<std::uint8_t>(m), static_cast<std::uint16_t>(y)};
+}
+
+InstalledRange range_from_1991() { return InstalledRange{date(1991, 1, 1), 2, 0}; }
+
+RepeatRule rule(int kind, int value, int week, int step, int count, bool saturday = false, bool sunday = false) {
+  RepeatRule r{};
+  r.kind = static_cast<std::uint16_t>(kind);
+  r.value = static_cast<std::uint16_t>(value);
+  r.week = static_cast<std::uint16_t>(week);
+  r.step = static_cast<std::uint16_t>(step);
+  r.count = static_cast<std::uint16_t>(count);
+  r.allow_saturday = saturday ? 1 : 0;
+  r.allow_sunday = sunday ? 1 : 0;
+  return r;
+}
+
+std::vector<std::string> texts(const std::vector<DosDate>& dates) {
+  std::vector<std::string> out;
+  for (const auto& d : dates) out.push_back(iso_date_text(d));
+  return out;
+}
+
+struct ExpandCase {
+  const char* name;
+  RepeatRule rule;
+  DosDate first;
+  std::vector<std::string> expected;
+};
+
+class RepeatExpand : public ::testing::TestWithParam<ExpandCase> {};
+
+TEST_P(RepeatExpand, GivesTheOccurrenceDates) {
+  const auto& c = GetParam();
+  const RepeatDates got = expand_repeat_dates(c.rule, c.first, range_from_1991());
+  EXPECT_EQ(texts(got.dates), c.expected);
+  EXPECT_FALSE(got.beyond_range.has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DateRules, RepeatExpand,
+    ::testing::Values(
+        ExpandCase{"DailyFromFridayWithoutWeekends", rule(1, 1, 0, 0, 5), date(1992, 1, 3),
+                   {"1992-01-06", "1992-01-07", "1992-01-08", "1992-01-09", "1992-01-10"}},
+        ExpandCase{"EveryFifthDaySkipsARefusedSaturday", rule(1, 5, 0, 0, 3), date(1992, 1, 3),
+                   {"1992-01-08", "1992-01-13", "1992-01-23"}},
+        ExpandCase{"SaturdayAllowedSundayNot", rule(1, 1, 0, 0, 3, true, false), date(1992, 1, 3),
+                   {"1992-01-04", "1992-01-06", "1992-01-07"}},
+        ExpandCase{"WeeklyKeepsTheWeekday", rule(5, 7, 0, 0, 2), date(1992, 1, 8), {"1992-01-15", "1992-01-22"}},
+        ExpandCase{"ThirdWednesday", rule(3, 3, 3, 1, 3), date(1992, 1, 15),
+                   {"1992-02-19", "1992-03-18", "1992-04-15"}},
+        ExpandCase{"FifthMondayOfAMonthWithFourIsTheFourth", rule(3, 1, 5, 1, 1), date(1992, 1, 15),
+                   {"1992-02-24"}},
+        ExpandCase{"LastFridayIsTheFifthWhenThereAreFive", rule(3, 5, 6, 1, 2), date(1991, 12, 15),
+                   {"1992-01-31", "1992-02-28"}},
+        ExpandCase{"Day31SkipsShortMonths", rule(4, 31, 0, 1, 6), date(1992, 1, 31),
+                   {"1992-03-31", "1992-05-31", "1992-07-31"}},
+        ExpandCase{"OwnDayYearlyOverTwoYears", rule(6, 0, 0, 12, 24), date(1991, 3, 15),
+                   {"1992-03-15", "1993-03-15"}},
+        ExpandCase{"StepAboveTwelveCarriesTheYear", rule(6, 0, 0, 14, 1), date(1991, 11, 15), {"1993-01-15"}},
+        ExpandCase{"StepUsesItsLowByteOnly", rule(4, 10, 0, 0x0102, 4), date(1992, 1, 10),
+                   {"1992-03-10", "1992-05-10"}},
+        ExpandCase{"KindWithoutRuleGivesNothing", rule(2, 1, 1, 1, 5), date(1992, 1, 10), {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RepeatExpand, ADateBeyondTheRangeEndsTheSeries) {
+  const InstalledRange range = range_from_1991();
+  DosDate first = GET_RANGE_END(range);
+  SUBTRACT_DAYS(first, 2);
+  const RepeatDates got = expand_repeat_dates(rule(1, 1, 0, 0, 5, true, true), first, range);
+  ASSERT_EQ(got.dates.size(), 1u);
+  ASSERT_TRUE(got.beyond_range.has_value());
+  EXPECT_EQ(*got.beyond_range, GET_RANGE_END(range));
+}
+
+TEST(RepeatExpand, AMonthlyDateBeyondTheRangeEndsTheSeries) {
+  const RepeatDates got = expand_repeat_dates(rule(6, 0, 0, 12, 36), date(1992, 1, 15), range_from_1991());
+  EXPECT_EQ(texts(got.dates), std::vector<std::string>{"1993-01-15"});
+  ASSERT_TRUE(got.beyond_range.has_value());
+  EXPECT_EQ(iso_date_text(*got.beyond_range), "1994-01-15");
+}
+
+TEST(RepeatRuleSoundness, RefusesNumbersThatLoopOrMakeImpossibleDates) {
+  const std::vector<RepeatRule> unsound = {
+      rule(1, 0, 0, 0, 5),  rule(5, 0, 0, 0, 5),  rule(1, 1, 0, 0, 0),  rule(3, 3, 1, 0, 3), rule(3, 7, 1, 1, 3),
+      rule(3, 3, 0, 1, 3),  rule(4, 0, 0, 1, 3),  rule(4, 32, 0, 1, 3), rule(6, 0, 0, 0, 3), rule(6, 0, 0, 0x100, 3),
+      rule(4, 10, 0, 1, 0),
+  };
+  for (const auto& r : unsound) {
+    EXPECT_FALSE(is_sound_repeat_rule(r)) << "kind " << r.kind.get();
+    EXPECT_TRUE(expand_repeat_dates(r, date(1992, 1, 15), range_from_1991()).dates.empty());
+  }
+  EXPECT_TRUE(is_sound_repeat_rule(rule(0, 0, 0, 0, 0)));
+  EXPECT_TRUE(is_sound_repeat_rule(rule(3, 6, 6, 1, 1)));
+  EXPECT_TRUE(is_sound_repeat_rule(rule(4, 31, 0, 1, 1)));
+}
+
+}  // namespace
+}  // namespace mrv

@@ -1,0 +1,218 @@
+#include "store/items/save_item.h"
+
+#include "store/users/activity_queue.h"
+#include "store/schedule/avail_update.h"
+#include "store/base/bitmap.h"
+#include "store/books/day_queries.h"
+#include "store/books/book_writer.h"
+#include "store/items/guest_copies.h"
+#include "store/schedule/guest_sets.h"
+#include "store/books/item_lookup.h"
+#include "store/users/manager_mode.h"
+#include "store/users/name_table.h"
+#include "store/books/overlaps.h"
+#include "store/schedule/pools.h"
+#include "store/books/text_heap.h"
+#include "store/base/texts.h"
+
+namespace mrv {
+
+namespace {
+
+constexpr std::uint16_t kAppointmentsChanged = 0x0100;
+constexpr int kLastGroupNumber = 1360;
+
+bool in_set(const UserSet& set, int n) { return TEST_BIT(set.bits, n) != 0; }
+void add_to(UserSet& set, int n) {
+  if (n >= 1 && n <= kLastUserNumber && !in_set(set, n)) TOGGLE_BIT(set.bits, n);
+}
+
+// Anybody, or any group, in the set besides the owner.
+bool holds_others(const UserSet& set, int owner) {
+  for (int n = 1; n <= kLastGroupNumber; ++n)
+    if (n != owner && in_set(set, n)) return true;
+  return false;
+}
+
+void show(Session& session, int text) { session.ui.show_message(text_by_number(text), {}, MessageKind::kError); }
+
+bool is_appointment_book(const Session& session) {
+  return (session.client.item_kind & ~kNewItemsBit) == kAppointments;
+}
+
+SaveResult save_new(Session& session, const SaveOptions& options) {
+  EditBuffer& e = session.edit;
+  ItemRecord& rec = e.item.record;
+  const int user = session.client.current_user;
+  const bool has_guests = (rec.flags & kItemHasGuests) != 0;
+  rec.first_date = rec.date;
+  add_to(e.item.guests, user);
+
+  SaveResult result;
+  // Room is decided before the serial counter moves, so a refused save writes nothing.
+  if (!DAY_HAS_ROOM(session, user, rec)) {
+    show(session, 517);
+    result.status = SaveStatus::kDayFull;
+    return result;
+  }
+  NewItem n;
+  n.owner = user;
+  n.date = rec.date;
+  n.second_date = rec.second_date;
+  n.first_date = rec.first_date;
+  n.start_hour = rec.start_hour;
+  n.start_minute = rec.start_minute;
+  n.duration = rec.duration;
+  n.flags = static_cast<std::uint16_t>(rec.flags & ~(kItemHasGuests | kItemContinuation | kItemAccepted |
+                                                      kItemDeclined | kItemDeleted | kItemOverlaps));
+  n.flags2 = rec.flags2;
+  if (e.repeat.kind.get() != kRepeatNone) n.flags2 |= kItem2RepeatCopy;
+  n.guests = has_guests ? &e.item.guests : nullptr;
+  n.fyi = &e.info_guests;
+  n.description = e.description;
+  n.alarm = rec.alarm;
+  n.moved = options.moving ? rec.moved : 0;
+  n.serial = rec.serial.get() != 0 ? rec.serial.get() : NEXT_ITEM_SERIAL(session, user);
+
+  AddResult added = ADD_ITEM_TO_BOOK(session, n);
+  if (added.status == AddStatus::kBadDuration) {
+    result.status = SaveStatus::kBadDuration;
+    return result;
+  }
+  if (added.status == AddStatus::kDayFull) {
+    show(session, 517);
+    result.status = SaveStatus::kDayFull;
+    return result;
+  }
+  result.full_guests = added.full_guests;
+  const ItemRecord& written = added.record;
+  rec.description_offset = written.description_offset;
+  rec.description_length = written.description_length;
+  rec.day_sequence = written.day_sequence;
+  rec.fyi_count = written.fyi_count;
+  rec.flags2 = written.flags2;
+  rec.serial = written.serial;
+  rec.flags = static_cast<std::uint16_t>(written.flags | kItemAccepted);
+
+  session.client.selected_date = rec.date;
+  DayList& list = session.day_list.current;
+  e.current_item = added.position > 0 ? &list[added.position - 1] : &rec;
+  if (!options.moving) MARK_OVERLAPS(list, session.client.item_kind);
+  e.loaded_guests = e.item.guests;
+  return result;
+}
+
+SaveResult save_change(Session& session, const SaveOptions& options) {
+  EditBuffer& e = session.edit;
+  ItemRecord& rec = e.item.record;
+  const int user = session.client.current_user;
+  SaveResult result;
+  // The owner check comes before anything is copied or written, so a refused change leaves every file as it was.
+  const int owner = e.current_item->owner;
+  if (user != owner || rec.owner != owner) {
+    show(session, 165);
+    result.status = SaveStatus::kNotOriginator;
+    return result;
+  }
+  if (options.acting_for_owner) {
+    for (UserSet* set : {&e.item.guests, &e.info_guests, &e.loaded_guests}) {
+      *set = EXPAND_GROUPS(session, owner, *set);
+      CLEAR_GROUP_BITS(*set, session.flavour);
+    }
+  }
+  const bool has_guests = (rec.flags & kItemHasGuests) != 0;
+  if (has_guests) REPLACE_POOLS_BY_MEMBERS(session, owner, rec, e.item.guests);
+  if (!REPLACE_DESCRIPTION(session, owner, rec, e.description)) {
+    result.status = SaveStatus::kTextNotStored;
+    return result;
+  }
+  const std::uint32_t identity = rec.description_offset;
+  RewriteOptions own;
+  own.identity_offset = identity;
+  // Guests taken off an item that is left without any still get their cancellation.
+  if (has_guests || holds_others(e.loaded_guests, owner)) {
+    Distribution d;
+    d.fyi = options.fyi_from_work_set ? &e.info_guests : nullptr;
+    d.identity_offset = identity;
+    d.clear_answer = options.clear_answers;
+    result.full_guests = DISTRIBUTE_TO_GUESTS(session, owner, rec, e.loaded_guests, e.item.guests, e.description, d);
+    own.merge_second_flags = false;
+  }
+  REWRITE_ITEM(session, owner, rec, has_guests ? &e.item.guests : nullptr, own);
+  *e.current_item = rec;
+  if (!options.moving) MARK_OVERLAPS(session.day_list.current, session.client.item_kind);
+  return result;
+}
+
+// The steps every save that went through shares: the change marker, availability and the other servers.
+void after_save(Session& session, bool is_new) {
+  EditBuffer& e = session.edit;
+  ItemRecord& rec = e.item.record;
+  const int user = session.client.current_user;
+  if (is_appointment_book(session)) SET_ACTIVITY_FLAGS(session, user, kAppointmentsChanged);
+  e.day_mark_kind = rec.mark_kind;
+  if (session.hooks.store_remote_guest_list) session.hooks.store_remote_guest_list(session, rec, !is_new);
+  add_to(e.item.guests, user);
+  if (rec.mark_kind.get() == 0) {
+    ItemUpdate update;
+    update.previous_guests = &e.loaded_guests;
+    update.new_guests = &e.item.guests;
+    update.previous_fyi = &e.loaded_info_guests;
+    update.new_fyi = &e.info_guests;
+    update.operation = is_new ? kAvailNew : kAvailChanged;
+    APPEND_ITEM_UPDATE(session, rec, update);
+  }
+  if (session.hooks.queue_sync_item) {
+    for (int n = 1; n <= kLastUserNumber; ++n)
+      if (in_set(e.item.guests, n) && IS_NUMBER_IN_USE(session, n)) session.hooks.queue_sync_item(session, n, rec);
+  }
+  if (session.hooks.send_item_over_wan) session.hooks.send_item_over_wan(session, rec, e.item.guests, !is_new);
+  if (!is_new) e.loaded_guests = e.item.guests;
+}
+
+}  // namespace
+
+bool REPLACE_DESCRIPTION(Session& session, int owner, ItemRecord& record, std::span<const std::uint8_t> text) {
+  const std::uint32_t old = record.description_offset;
+  // The new text first: when it cannot be stored, the old one and every copy pointing at it stay as they were.
+  auto stored = STORE_TEXT(session, owner, text);
+  if (!stored) return false;
+  GuestReadOptions read;
+  read.description_offset = old;
+  read.raw = true;
+  // The stored set, since the edit record may have lost its guests in this change.
+  UserSet guests{};
+  if (auto set = READ_ITEM_GUESTS(session, record, read)) guests = *set;
+  add_to(guests, owner);
+  record.description_offset = *stored;
+  record.description_length = static_cast<std::uint16_t>(text.size());
+  CopyUpdate update;
+  update.identity_offset = old;
+  UPDATE_GUEST_COPIES(session, owner, record, guests, update);
+  NOTIFY_ITEM_GUESTS(session, record, &guests, old);
+  if (old != 0) FREE_TEXT_AT(session, owner, old);
+  return true;
+}
+
+SaveResult SAVE_ITEM(Session& session, const SaveOptions& options) {
+  if (!holiday_write_allowed(session)) return SaveResult{SaveStatus::kNoManagerPassword, {}};
+  EditBuffer& e = session.edit;
+  ItemRecord& rec = e.item.record;
+  const int user = session.client.current_user;
+  if ((session.client.item_kind & ~kNewItemsBit) == kENotes) rec.second_date = session.clock.now().date;
+  if (options.fyi_from_work_set) e.info_guests = EXPAND_GROUPS(session, user, e.work_guests);
+  if (rec.flags & kItemHasGuests) {
+    add_to(e.item.guests, user);
+    if (!holds_others(e.item.guests, user)) {
+      rec.flags &= static_cast<std::uint16_t>(~kItemHasGuests);
+      if (e.current_item) e.current_item->flags &= static_cast<std::uint16_t>(~kItemHasGuests);
+    }
+  }
+  const bool is_new = e.current_item == nullptr && !rec.is_deleted();
+  if (!is_new && e.current_item == nullptr) return SaveResult{SaveStatus::kNotOriginator, {}};
+  SaveResult result = is_new ? save_new(session, options) : save_change(session, options);
+  if (result) after_save(session, is_new);
+  return result;
+}
+
+}  // namespace mrv

@@ -1,0 +1,176 @@
+#include "store/items/save_item.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/dos/dosfs.h"
+#include "store/books/book_writer.h"
+#include "store/base/errors.h"
+#include "store/items/remove_item.h"
+#include "store/base/texts.h"
+#include "tests/guest_fixture.h"
+
+namespace mrv {
+namespace {
+
+using testing::bytes_of;
+using testing::set_of;
+using SaveItem = testing::GuestFixture;
+
+TEST_F(SaveItem, ANewGroupAppointmentGoesIntoEveryLocalGuestsBookAndTellsThem) {
+  edit_new(set_of({group, kCid, kFyi, kRoom, pool}), set_of({kFyi}), "Planning");
+  const SaveResult saved = SAVE_ITEM(session);
+  ASSERT_TRUE(saved);
+  EXPECT_TRUE(saved.full_guests.empty());
+  const ItemRecord& rec = session.edit.item.record;
+
+  const ItemRecord own = copy_of(kOwner);
+  EXPECT_EQ(own.flags & (kItemAccepted | kItemHasGuests), kItemAccepted | kItemHasGuests);
+  EXPECT_EQ(own.fyi_count, 1);
+  EXPECT_TRUE(own.flags2 & kItem2HasFyiGuests);
+  EXPECT_NE(own.serial, 0);
+  for (int person : {kAnn, kBob, kCid}) {
+    const ItemRecord c = copy_of(person);
+    EXPECT_EQ(c.flags & (kItemAccepted | kItemDeclined), 0) << person;
+    EXPECT_EQ(c.answers_or_note_offset, 0u) << person;
+    EXPECT_EQ(c.day_sequence, own.day_sequence) << person;
+    EXPECT_EQ(c.owner, kOwner);
+    EXPECT_EQ(activity_of(person), std::vector<std::uint32_t>{rec.description_offset}) << person;
+  }
+  EXPECT_TRUE(copy_of(kRoom).flags & kItemAccepted);
+  EXPECT_TRUE(activity_of(kRoom).empty());
+  EXPECT_TRUE(copy_of(kFyi).flags2 & kItem2Fyi);
+  // The pool gave way to one of its members.
+  const bool a = !day_slots(kPoolA).empty(), b = !day_slots(kPoolB).empty();
+  EXPECT_NE(a, b);
+  EXPECT_EQ(availability_updates(), 1u);
+  EXPECT_TRUE(GET_ACTIVITY_FLAGS(session, kOwner) & 0x0100);
+}
+
+TEST_F(SaveItem, AGuestSetHoldingOnlyTheOwnerSavesAnItemWithoutGuests) {
+  edit_new(set_of({kOwner}), {}, "Alone");
+  ASSERT_TRUE(SAVE_ITEM(session));
+  EXPECT_FALSE(copy_of(kOwner).flags & kItemHasGuests);
+  EXPECT_TRUE(day_slots(kAnn).empty());
+}
+
+TEST_F(SaveItem, AFullDayOfTheOwnerRefusesTheSaveWithNothingWritten) {
+  for (int i = 0; i < kMaxDayItems; ++i) {
+    edit_new(set_of({kOwner}), {}, "Filler");
+    session.edit.item.record.flags = 0;
+    ASSERT_TRUE(SAVE_ITEM(session));
+  }
+  edit_new(set_of({kAnn}), {}, "One too many");
+  const auto before = snapshot(inst.data);
+  EXPECT_EQ(SAVE_ITEM(session).status, SaveStatus::kDayFull);
+  EXPECT_EQ(ui.last("message")->text, text_by_number(517));
+  EXPECT_EQ(changed(before, snapshot(inst.data)), std::vector<std::string>{});
+}
+
+TEST_F(SaveItem, EveryGuestWhoseDayIsFullIsReported) {
+  for (int guest : {kAnn, kBob}) {
+    session.client.current_user = guest;
+    for (int i = 0; i < kMaxDayItems; ++i) {
+      edit_new(set_of({guest}), {}, "Busy");
+      session.edit.item.record.owner = static_cast<std::uint16_t>(guest);
+      session.edit.item.record.flags = 0;
+      ASSERT_TRUE(SAVE_ITEM(session));
+    }
+  }
+  session.client.current_user = kOwner;
+  edit_new(set_of({kAnn, kBob, kCid}), {}, "Squeezed in");
+  const SaveResult saved = SAVE_ITEM(session);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved.full_guests, (std::vector<int>{kAnn, kBob}));
+  EXPECT_EQ(day_slots(kCid).size(), 1u);
+}
+
+class SaveChange : public SaveItem {
+ public:
+  SaveChange() {
+    edit_new(set_of({kAnn, kBob}), {}, "Planning");
+    EXPECT_TRUE(SAVE_ITEM(session));
+    // Ann accepts.
+    ItemRecord ann = copy_of(kAnn);
+    ann.flags |= kItemAccepted;
+    EXPECT_TRUE(REWRITE_ITEM(session, kAnn, ann));
+  }
+};
+
+TEST_F(SaveChange, AddingRemovingAndKeepingGuestsWritesCopiesNoticesAndRewrites) {
+  const std::uint32_t old_offset = session.edit.item.record.description_offset;
+  session.edit.item.guests = set_of({kOwner, kAnn, kCid});
+  session.edit.description = bytes_of("Planning, second round");
+  ASSERT_TRUE(SAVE_ITEM(session));
+  const ItemRecord& rec = session.edit.item.record;
+  EXPECT_NE(rec.description_offset, old_offset);
+  EXPECT_EQ(text_of(kOwner, rec.description_offset, 22), "Planning, second round");
+
+  const ItemRecord ann = copy_of(kAnn);
+  EXPECT_TRUE(ann.flags & kItemAccepted);
+  EXPECT_TRUE(TEST_BIT(day_slots(kAnn)[0].guests.bits, kCid));
+  EXPECT_EQ(copy_of(kCid).flags & (kItemAccepted | kItemDeclined), 0);
+
+  const auto bob = day_slots(kBob);
+  ASSERT_EQ(bob.size(), 1u);
+  EXPECT_TRUE(bob[0].record.flags & kItemNotice);
+  EXPECT_EQ(bob[0].record.owner, kBob);
+  const std::string notice = std::string(text_by_number(310)) + "Planning, second round";
+  EXPECT_EQ(text_of(kBob, bob[0].record.description_offset, notice.size()), notice);
+  EXPECT_EQ(availability_updates(), 2u);
+}
+
+TEST_F(SaveChange, AChangeByAnyoneButTheOriginatorLeavesEveryFileUnchanged) {
+  session.client.current_user = kAnn;
+  session.edit.item.guests = set_of({kOwner, kCid});
+  session.edit.description = bytes_of("Hijacked");
+  const auto before = snapshot(inst.data);
+  EXPECT_EQ(SAVE_ITEM(session).status, SaveStatus::kNotOriginator);
+  EXPECT_EQ(ui.last("message")->text, text_by_number(165));
+  EXPECT_EQ(changed(before, snapshot(inst.data)), std::vector<std::string>{});
+  session.client.current_user = kOwner;
+}
+
+TEST_F(SaveChange, TakingEveryGuestOffStillCancelsTheirCopies) {
+  session.edit.item.guests = set_of({kOwner});
+  ASSERT_TRUE(SAVE_ITEM(session));
+  EXPECT_FALSE(copy_of(kOwner).flags & kItemHasGuests);
+  for (int guest : {kAnn, kBob}) {
+    const auto slots = day_slots(guest);
+    ASSERT_EQ(slots.size(), 1u) << guest;
+    EXPECT_TRUE(slots[0].record.flags & kItemNotice) << guest;
+  }
+}
+
+}  // namespace
+}  // namespace mrv
+
+namespace mrv {
+namespace {
+
+// A save stopped at its k-th file write: every book and heap still passes the checkers (in TearDown) and the
+// guest summary names exactly the guests left without a copy.
+class SaveInterrupted : public testing::GuestFixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SaveInterrupted, LeavesSoundBooksAndTheSummaryFindsTheMissingCopies) {
+  edit_new(set_of({kAnn, kBob, kCid, kRoom}), {}, "Interrupted");
+  dosfs::set_faults({.fail_write_at = GetParam()});
+  try {
+    SAVE_ITEM(session);
+  } catch (const AbandonOperation&) {
+  }
+  dosfs::clear_faults();
+  const auto own = day_slots(kOwner);
+  if (own.empty()) return;
+  int without_copy = 0;
+  for (int guest : {kAnn, kBob, kCid, kRoom}) without_copy += day_slots(guest).empty() ? 1 : 0;
+  const GuestSummary s = GET_GUEST_SUMMARY(session, set_of({kOwner, kAnn, kBob, kCid, kRoom}), own[0].record);
+  EXPECT_EQ(s.missing, without_copy);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWrite, SaveInterrupted, ::testing::Range(1, 40));
+
+}  // namespace
+}  // namespace mrv

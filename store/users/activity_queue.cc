@@ -1,0 +1,350 @@
+#include "store/users/activity_queue.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "store/base/bitmap.h"
+#include "store/files/damaged_file.h"
+#include "store/dates/dates.h"
+#include "store/dates/dos_clock.h"
+#include "store/files/file_layer.h"
+#include "store/users/name_table.h"
+#include "store/files/opener.h"
+#include "store/users/user_files.h"
+#include "store/files/zero_fill.h"
+
+namespace mrv {
+
+namespace {
+
+constexpr std::uint16_t kListBits[kActivityLists] = {kNewAppointment, kNewTask, kNewENote};
+
+bool is_appointment_kind(int kind) { return kind == 1 || kind == 2 || kind == 3 || kind == 0x81; }
+bool is_task_kind(int kind) { return kind == 4 || kind == 0x84; }
+bool is_enote_kind(int kind) { return kind == 5 || kind == 0x85; }
+
+// The news bit that an emptied list of this kind clears, 0 for kinds that raise none.
+std::uint16_t kind_bit(int kind) {
+  if (is_appointment_kind(kind)) return kNewAppointment;
+  if (is_task_kind(kind)) return kNewTask;
+  if (is_enote_kind(kind)) return kNewENote;
+  return 0;
+}
+
+// One open of a user's n.001 in mode 0x22, with the header in the session's header copy. Node offsets are
+// checked against the file: at 32 or above, on a node boundary, inside the file.
+class ActivityFile {
+ public:
+  ActivityFile(Session& session, int user, bool may_be_missing = false) : session_(session) {
+    OpenOptions options;
+    options.may_be_missing = may_be_missing;
+    file_ = OPEN_DATA_FILE(session, kActivityFile, user, 0x22, options);
+    path_ = session.opener.data_path;
+    header() = ActivityHeader{};
+    if (!file_) return;
+    const std::int64_t length = file_length(file_.handle());
+    size_ = length > 0 ? static_cast<std::uint32_t>(length) : 0;
+    read_at(session, file_.handle(), 0, record_bytes(header()));
+  }
+
+  explicit operator bool() const { return static_cast<bool>(file_); }
+  ActivityHeader& header() { return session_.activity.header_copy; }
+  void close() { file_.close(); }
+
+  bool valid(std::uint32_t offset) const {
+    return offset >= kFirstNodeOffset && offset % kActivityNodeSize == 0 && offset + kActivityNodeSize <= size_;
+  }
+  // The most nodes a walk can meet before it must have come round again.
+  std::uint32_t node_capacity() const { return size_ > kFirstNodeOffset ? (size_ - kFirstNodeOffset) / kActivityNodeSize : 0; }
+
+  [[noreturn]] void damaged() {
+    file_.close();
+    report_damaged_file(session_, path_);
+  }
+
+  ActivityNode read_node(std::uint32_t offset) {
+    ActivityNode node;
+    if (!valid(offset) || !read_at(session_, file_.handle(), offset, record_bytes(node))) damaged();
+    return node;
+  }
+  void write_node(std::uint32_t offset, const ActivityNode& node) {
+    write_at(session_, file_.handle(), offset, record_bytes(node));
+    if (offset + kActivityNodeSize > size_) size_ = offset + kActivityNodeSize;
+  }
+  void write_header() { write_at(session_, file_.handle(), 0, record_bytes(header())); }
+
+  // Walks a list from its head: visit(previous, offset, node) returns true to stop there. The offset where it
+  // stopped (with its predecessor), or 0 at the end. A link that leaves the file or a walk longer than the file
+  // has nodes is a damaged file.
+  template <typename Visit>
+  std::uint32_t walk(int list, std::uint32_t& previous, Visit&& visit) {
+    previous = 0;
+    std::uint32_t steps = 0;
+    for (std::uint32_t at = header().heads[list]; at != 0;) {
+      if (++steps > node_capacity()) damaged();
+      const ActivityNode node = read_node(at);
+      if (visit(at, node)) return at;
+      previous = at;
+      at = node.next;
+    }
+    return 0;
+  }
+
+  // The first free node, or a new one at the end of the file.
+  std::uint32_t take_node() {
+    const std::uint32_t free = header().free_head;
+    if (free != 0) {
+      header().free_head = read_node(free).next;
+      return free;
+    }
+    const std::uint32_t end = std::max(size_, kFirstNodeOffset);
+    return (end + kActivityNodeSize - 1) / kActivityNodeSize * kActivityNodeSize;
+  }
+
+  // Puts a node that has just left its list at the head of the free chain.
+  void free_node(std::uint32_t offset, ActivityNode node) {
+    node.freed_link = node.next;
+    node.notice |= kNoticeFreed;
+    node.next = header().free_head;
+    header().free_head = offset;
+    write_node(offset, node);
+  }
+
+  // Sets the link that leads to a list's node: the predecessor's, or the list head.
+  void relink(int list, std::uint32_t previous, std::uint32_t next) {
+    if (previous == 0) {
+      header().heads[list] = next;
+      return;
+    }
+    ActivityNode before = read_node(previous);
+    before.next = next;
+    write_node(previous, before);
+  }
+
+  // Moves every node of the list to the free chain. A damaged list is cut off where it breaks.
+  void clear_list(int list) {
+    std::vector<bool> seen(node_capacity() + 1);
+    for (std::uint32_t at = header().heads[list]; at != 0;) {
+      ActivityNode node;
+      const std::uint32_t index = (at - kFirstNodeOffset) / kActivityNodeSize;
+      if (!valid(at) || seen[index] || !read_at(session_, file_.handle(), at, record_bytes(node))) break;
+      seen[index] = true;
+      const std::uint32_t next = node.next;
+      free_node(at, node);
+      at = next;
+    }
+    header().heads[list] = 0;
+    header().flags &= static_cast<std::uint16_t>(~kListBits[list]);
+  }
+
+ private:
+  Session& session_;
+  SharedFile file_;
+  std::string path_;
+  std::uint32_t size_ = 0;
+};
+
+bool same_item(const ActivityNode& node, std::uint32_t description_offset, int owner) {
+  return node.description_offset == description_offset && node.owner == owner;
+}
+
+// Past appointments are not news, unless incoming items are being imported.
+bool is_past(const Session& session, int kind, const ItemRecord& item) {
+  if (session.activity.post_past_items || !(kind == 1 || kind == 3 || kind == 0x81)) return false;
+  DosDateTime now;
+  GET_TIMESTAMP(session.clock, now);
+  if (COMPARE_DATES(item.date, CompareMode::kBefore, now.date)) return true;
+  return COMPARE_DATES(item.date, CompareMode::kEqual, now.date) &&
+         COMPARE_TIMES(GET_END_TIME(item), CompareMode::kBefore, make_hour_minute(now.time.hour, now.time.minute));
+}
+
+// Step 6 of a post: the news bits of the header and the node's notice.
+void raise_news_bits(ActivityHeader& header, int kind, const ItemRecord& item, std::uint16_t& notice,
+                     std::uint16_t extra) {
+  const bool answer = (notice & kNoticeAnswer) != 0;
+  auto raise = [&](std::uint16_t bit) {
+    if (!answer) header.flags |= bit;
+  };
+  if (is_appointment_kind(kind)) {
+    raise(kNewAppointment);
+    notice |= kNoticeAppointment;
+  } else if (is_task_kind(kind)) {
+    raise(kNewTask);
+    notice |= kNoticeTask;
+  } else if (is_enote_kind(kind)) {
+    notice |= kNoticeENote;
+    if ((extra & kNewPhoneMessage) || (item.flags2 & kItem2EntryForm)) {
+      raise(kNewPhoneMessage);
+      extra = static_cast<std::uint16_t>((extra & ~kNewENote) | kNewPhoneMessage);
+    } else {
+      raise(kNewENote);
+    }
+  }
+  if (answer) header.flags |= kNewAnswer;
+  header.flags |= extra;
+}
+
+}  // namespace
+
+int activity_list_of_kind(int kind) {
+  if (is_task_kind(kind)) return 1;
+  if (is_enote_kind(kind)) return 2;
+  return 0;
+}
+
+std::uint32_t POST_ACTIVITY(Session& session, int a, const ItemRecord& item, std::uint16_t notice,
+                            std::uint16_t extra_bits) {
+  if (IS_MAIL_ONLY_USER(session, a)) return 0;
+  const int kind = session.client.item_kind;
+  if (is_past(session, kind, item)) return 0;
+  const int list = activity_list_of_kind(kind);
+  ActivityFile file(session, a);
+  // The duplicate test runs inside the open, so two clients posting the same item enter it once.
+  std::uint32_t previous;
+  if (file.walk(list, previous, [&](std::uint32_t, const ActivityNode& n) {
+        return same_item(n, item.description_offset, item.owner);
+      }))
+    return 0;
+  ActivityHeader& header = file.header();
+  if ((header.flags & kSkipInformationCopies) && (item.flags2 & kItem2Fyi)) return 0;
+  if (a != session.client.current_user) raise_news_bits(header, kind, item, notice, extra_bits);
+
+  const std::uint32_t offset = file.take_node();
+  ActivityNode node{};
+  node.date = item.date;
+  node.description_offset = item.description_offset;
+  node.owner = item.owner;
+  node.notice = notice;
+  node.second_flags = item.flags2;
+  node.start = make_hour_minute(item.start_hour, item.start_minute);
+  const std::uint32_t later = file.walk(list, previous, [&](std::uint32_t, const ActivityNode& n) {
+    return COMPARE_DATES(n.date, CompareMode::kAfter, item.date);
+  });
+  node.next = later;
+  file.write_node(offset, node);
+  file.relink(list, previous, offset);
+  file.write_header();
+  return offset;
+}
+
+void REMOVE_ACTIVITY(Session& session, int a, std::uint32_t description_offset, int owner) {
+  const int kind = session.client.item_kind;
+  const int list = activity_list_of_kind(kind);
+  ActivityFile file(session, a);
+  std::uint32_t previous;
+  const std::uint32_t at = file.walk(list, previous, [&](std::uint32_t, const ActivityNode& n) {
+    return same_item(n, description_offset, owner);
+  });
+  if (at == 0) return;
+  const ActivityNode node = file.read_node(at);
+  file.relink(list, previous, node.next);
+  file.free_node(at, node);
+  if (file.header().heads[list] == 0) file.header().flags &= static_cast<std::uint16_t>(~kind_bit(kind));
+  file.write_header();
+}
+
+void REKEY_ACTIVITY_NODE(Session& session, int user, const ItemRecord& item, std::uint32_t old_offset) {
+  ActivityFile file(session, user);
+  std::uint32_t previous;
+  const int list = activity_list_of_kind(session.client.item_kind);
+  const std::uint32_t at =
+      file.walk(list, previous, [&](std::uint32_t, const ActivityNode& n) { return same_item(n, old_offset, item.owner); });
+  if (at == 0) return;
+  ActivityNode node = file.read_node(at);
+  node.description_offset = item.description_offset;
+  file.write_node(at, node);
+}
+
+void NOTIFY_ITEM_GUESTS(Session& session, const ItemRecord& item, const UserSet* guests, std::uint32_t old_offset) {
+  if (!guests || !(item.flags & kItemHasGuests)) {
+    REKEY_ACTIVITY_NODE(session, item.owner, item, old_offset);
+    return;
+  }
+  for (int n = 1; n <= kLastUserNumber; ++n)
+    if (TEST_BIT(guests->bits, n)) REKEY_ACTIVITY_NODE(session, n, item, old_offset);
+}
+
+namespace {
+
+// Reads the node at a position for the list walkers of the views. The DOS client re-creates a damaged file
+// empty; the Windows client reports it.
+int node_at(Session& session, int a, std::uint32_t at, ActivityNode& node, std::uint32_t& position) {
+  ActivityFile file(session, a);
+  if (at == 0) at = file.header().heads[activity_list_of_kind(session.client.item_kind)];
+  if (at == 0) return 0;
+  if (!file.valid(at) && session.flavour == ClientFlavour::kDos) {
+    file.close();
+    CREATE_ACTIVITY_FILE(session, a, true);
+    return 0;
+  }
+  node = file.read_node(at);
+  position = node.next;
+  return 1;
+}
+
+}  // namespace
+
+int GET_FIRST_ACTIVITY(Session& session, int a, ActivityNode& node, std::uint32_t& position) {
+  return node_at(session, a, 0, node, position);
+}
+
+int GET_NEXT_ACTIVITY(Session& session, int a, ActivityNode& node, std::uint32_t& position) {
+  if (position == 0) return 0;
+  return node_at(session, a, position, node, position);
+}
+
+bool HAS_ACTIVITY_OF_KIND(Session& session, int a) {
+  ActivityFile file(session, a);
+  return file.header().heads[activity_list_of_kind(session.client.item_kind)] != 0;
+}
+
+bool HAS_ANY_ACTIVITY(Session& session, int a) {
+  int lists;
+  GET_PENDING_KINDS(session, a, lists);
+  return lists != 0;
+}
+
+std::uint16_t GET_PENDING_KINDS(Session& session, int a, int& lists) {
+  ActivityFile file(session, a);
+  lists = 0;
+  for (int i = 0; i < kActivityLists; ++i)
+    if (file.header().heads[i] != 0) lists |= 1 << i;
+  return file.header().flags;
+}
+
+std::uint16_t GET_ACTIVITY_FLAGS(Session& session, int a) {
+  ActivityFile file(session, a);
+  return file.header().flags;
+}
+
+std::uint16_t SET_ACTIVITY_FLAGS(Session& session, int a, std::uint16_t bits, bool clear) {
+  ActivityFile file(session, a);
+  const std::uint16_t old = file.header().flags;
+  file.header().flags = static_cast<std::uint16_t>(clear ? (old & ~bits) : (old | bits));
+  file.write_header();
+  return old;
+}
+
+std::uint16_t CLEAR_ACTIVITY_FLAGS(Session& session, int a) {
+  ActivityFile file(session, a);
+  const std::uint16_t old = file.header().flags;
+  file.header().flags = static_cast<std::uint16_t>(old & kKeptSettings);
+  file.write_header();
+  return old;
+}
+
+void CLEAR_ACTIVITY_KIND(Session& session, int a, int kind) {
+  ActivityFile file(session, a);
+  file.clear_list(activity_list_of_kind(kind));
+  file.write_header();
+}
+
+int CLEAR_ALL_ACTIVITY(Session& session, int a) {
+  ActivityFile file(session, a, true);
+  if (!file) return 0;
+  for (int list = 0; list < kActivityLists; ++list) file.clear_list(list);
+  file.write_header();
+  return 1;
+}
+
+}  // namespace mrv

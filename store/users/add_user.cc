@@ -1,0 +1,122 @@
+#include "store/users/add_user.h"
+
+#include "store/users/accounts.h"
+#include "store/users/name_table.h"
+#include "store/users/namestr_file.h"
+#include "store/base/number_text.h"
+#include "store/users/passwords.h"
+#include "store/users/system_header.h"
+#include "store/base/texts.h"
+#include "store/users/user_files.h"
+
+namespace mrv {
+
+namespace {
+
+class BeingCreated {
+ public:
+  BeingCreated(ClientState& client, int n) : client_(client) { client.user_being_created = n; }
+  ~BeingCreated() { client_.user_being_created = 0; }
+  BeingCreated(const BeingCreated&) = delete;
+  BeingCreated& operator=(const BeingCreated&) = delete;
+
+ private:
+  ClientState& client_;
+};
+
+void refuse(Session& session) {
+  session.ui.beep();
+  session.ui.show_message(text_by_number(150), "", MessageKind::kError);
+}
+
+// The book whose day marks a new user receives: the current user's, or with no one logged on the first other
+// user in use.
+int day_mark_source(const Session& session, int n) {
+  if (session.client.logon_user != kNoUser) return session.client.current_user;
+  for (int i = 1; i <= kLastUserNumber; ++i)
+    if (i != n && IS_NUMBER_IN_USE(session, i)) return i;
+  return 0;
+}
+
+}  // namespace
+
+std::uint16_t parse_extension(const std::string& typed) {
+  const auto first = typed.find_first_not_of(' ');
+  std::int16_t value = 0;
+  PARSE_NUMBER(typed.c_str(), value);
+  std::uint16_t extension = static_cast<std::uint16_t>(value) & 0x3FFF;
+  if (first != std::string::npos && typed[first] == '0') extension |= kExtensionPadded;
+  return extension;
+}
+
+int ADD_USER(Session& session, const AddUserOptions& options) {
+  HolidayModeScope system_mode(session.client);
+  StoreUi& ui = session.ui;
+
+  std::string name;
+  if (options.name) {
+    name = *options.name;
+  } else {
+    auto typed = ui.prompt_string(kPromptName, text_by_number(535), 16, false);
+    if (!typed) return 0;
+    if (typed->compare(0, 10, "SYSMANAGER") == 0) {
+      ui.beep();
+      return 0;
+    }
+    name = *typed;
+  }
+
+  const HeaderSettings& settings = session.directory.settings;
+  if (settings.wan_exchange && settings.gateway_name.empty() && session.hooks.ensure_local_server)
+    session.hooks.ensure_local_server(session);
+
+  ClearPassword password;
+  ClearPassword guest_password;
+  std::string extension_text = "0";
+  if (!options.quiet) {
+    if (!options.resource) {
+      auto typed = ui.prompt_string(kPromptPassword, text_by_number(521), kMaxPasswordLength, true);
+      if (!typed) return 0;
+      password.take(*typed);
+      typed = ui.prompt_string(kPromptGuestPassword, text_by_number(534), kMaxPasswordLength, true);
+      if (!typed) return 0;
+      guest_password.take(*typed);
+    }
+    auto typed = ui.prompt_string(kPromptExtension, text_by_number(523), 4, false);
+    if (!typed) return 0;
+    extension_text = *typed;
+  }
+
+  const std::uint16_t flags = options.resource ? kUserResource : 0;
+  const int n = ADD_USER_NAME(session, name, flags, password, guest_password, parse_extension(extension_text),
+                              options.dir_id, options.number);
+  if (n == 0) {
+    refuse(session);
+    return 0;
+  }
+  {
+    BeingCreated being_created(session.client, n);
+    CREATE_USER_FILES(session, n);
+  }
+  if (!options.resource && session.hooks.copy_day_marks) {
+    const int source = day_mark_source(session, n);
+    if (source > 0)
+      for (int kind : {0x01, 0x08, 0x04, 0x10}) session.hooks.copy_day_marks(session, source, n, kind);
+  }
+  LOAD_SYSTEM_HEADER(session);
+  session.directory.name_list_stale = true;
+  if (session.hooks.refresh_name_list) session.hooks.refresh_name_list(session);
+  if (options.want_dir_entry && session.hooks.add_user_dir_entry &&
+      !session.hooks.add_user_dir_entry(session, n, name)) {
+    DELETE_NAME(session, n);
+    refuse(session);
+    return 0;
+  }
+  if (session.client.logon_user == kNoUser) {
+    session.client.current_user = n;
+    session.client.logon_user = n;
+  }
+  return n;
+}
+
+}  // namespace mrv

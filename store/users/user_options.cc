@@ -1,0 +1,43 @@
+#include "store/users/user_options.h"
+
+#include "store/files/file_layer.h"
+#include "store/files/opener.h"
+
+namespace mrv {
+
+void LOAD_USER_OPTIONS(Session& session, int n, UserOptions& out) {
+  ActivityHeader& header = session.activity.header_copy;
+  {
+    SharedFile f = OPEN_DATA_FILE(session, kActivityFile, n, 0x20);
+    header = ActivityHeader{};
+    read_at(session, f.handle(), 0, record_bytes(header));
+  }
+  out = header.options;
+  if (n != session.client.current_user) return;
+  session.client.quick_alarm_set = out.quick_alarm != 0xFFFF;
+  IntlSettings& intl = session.intl;
+  switch (out.option_bits & 0xC000) {
+    case 0x0000: intl.date_separator = '/'; break;
+    case 0x4000: intl.date_separator = '.'; break;
+    case 0x8000: intl.date_separator = '-'; break;
+    default: break;
+  }
+  switch (out.option_bits & 0x3000) {
+    case 0x0000: intl.time_separator = ':'; break;
+    case 0x1000: intl.time_separator = '.'; break;
+    default: break;
+  }
+  if (session.hooks.apply_personal_defaults) session.hooks.apply_personal_defaults(session);
+}
+
+void SAVE_USER_OPTIONS(Session& session, int n, const UserOptions& options) {
+  SharedFile f = OPEN_DATA_FILE(session, kActivityFile, n, 0x22);
+  ActivityHeader& header = session.activity.header_copy;
+  header = ActivityHeader{};
+  read_at(session, f.handle(), 0, record_bytes(header));
+  header.options = options;
+  header.flags |= kOptionsSaved;
+  write_at(session, f.handle(), 0, record_bytes(header));
+}
+
+}  // namespace mrv

@@ -1,0 +1,18 @@
+// A user's UserOptions, the 6 bytes at offset 2 of his activity file: quick alarm, alarm lead time, option
+// byte and option bits (with the date and time separators the client shows).
+#pragma once
+
+#include "store/users/activity_file.h"
+#include "store/base/session.h"
+
+namespace mrv {
+
+// Reads user n's options. For the current user the client also takes them as its own: whether a quick alarm
+// is set, the date separator (bits 0xC000: "/", ".", "-"; 0xC000 keeps it) and the time separator (bits
+// 0x3000: ":", "."; other values keep it), and re-applies the personal display defaults.
+void LOAD_USER_OPTIONS(Session& session, int n, UserOptions& out);
+
+// Stores user n's options and sets header bit 0x0200 (the options have been saved).
+void SAVE_USER_OPTIONS(Session& session, int n, const UserOptions& options);
+
+}  // namespace mrv
