@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "store/books/book_writer.h"
+#include "store/items/add_item.h"
 #include "store/dates/dates.h"
 #include "store/users/name_table.h"
 #include "store/users/system_header.h"

@@ -6,6 +6,7 @@
 #include "store/schedule/avail_remote.h"
 #include "store/schedule/avail_update.h"
 #include "store/books/book_writer.h"
+#include "store/items/add_item.h"
 #include "store/index/btree.h"
 #include "store/schedule/conflict_test.h"
 #include "store/files/data_file_type.h"
