@@ -73,6 +73,7 @@ const Command kCommands[] = {
     {"users", cmd_users, "users --data DIR"},
     {"dir", cmd_dir, "dir --data DIR"},
     {"check", cmd_check, "check --data DIR"},
+    {"demo", cmd_demo, "demo DIR"},
     {"save", cmd_save,
      "save --data DIR --owner N --date YYYY-MM-DD --time HH:MM --quarters Q --text T [--guests 2,3,1201] [--fyi 4]"
      " [--repeat KIND,N,...]"},

@@ -32,6 +32,7 @@ int cmd_additem(const Args& args);
 int cmd_adduser(const Args& args);
 int cmd_book(const Args& args);
 int cmd_check(const Args& args);
+int cmd_demo(const Args& args);
 int cmd_dir(const Args& args);
 int cmd_heap(const Args& args);
 int cmd_hold(const Args& args);
