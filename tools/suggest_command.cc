@@ -32,7 +32,11 @@ std::pair<HourMinute, HourMinute> window_value(const std::string& text) {
 
 // The organiser, whose personal groups count: --owner, else the first user among the guests.
 int organiser(const Args& args, const std::vector<int>& guests) {
-  if (args.has("owner")) return Args::number(args.option("owner"));
+  if (args.has("owner")) {
+    const int owner = Args::number(args.option("owner"));
+    if (owner < 0 || owner > kLastUserNumber) throw UsageError("--owner is a user number");
+    return owner;
+  }
   for (int n : guests)
     if (n >= 1 && n <= kLastUserNumber) return n;
   return 0;

@@ -22,7 +22,9 @@ TEST(LimitLeadTime, CutsAnythingAboveFourHoursAndSaysSo) {
     EXPECT_EQ(LIMIT_LEAD_TIME(ui, t), c.changed) << (c.given >> 8) << ':' << (c.given & 0xFF);
     EXPECT_EQ(t, c.kept);
     ASSERT_EQ(ui.count("message"), c.changed ? 1 : 0);
-    if (c.changed) EXPECT_EQ(ui.last("message")->text, "Lead time must be less than 4 hours. ");
+    if (c.changed) {
+      EXPECT_EQ(ui.last("message")->text, "Lead time must be less than 4 hours. ");
+    }
   }
 }
 

@@ -47,7 +47,7 @@ std::optional<FreeTime> find_free_time(const FreeTimeRequest& request, BusyMapSo
       const SlotMap busy = source.day_busy_map(day);
       if (auto run = FIRST_FREE_RUN(busy.bits, request.length, w.begin, w.end)) return FreeTime{day, slot_time(*run)};
     }
-    INCREMENT_DATE(day);
+    if (INCREMENT_DATE(day) == 0 && day.year == 0) break;  // past the last year a date can hold
   }
   return std::nullopt;
 }

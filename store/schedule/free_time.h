@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "store/base/client_flavour.h"
@@ -55,9 +56,10 @@ std::optional<FreeTime> find_free_time(const FreeTimeRequest& request, BusyMapSo
 // remote guests (their published availability, by directory entry id), ORed byte by byte.
 class GuestBusyMaps : public BusyMapSource {
  public:
-  // `users`: user numbers 1 to 1200 count, groups must be expanded already.
+  // `users`: user numbers 1 to 1200 count, groups must be expanded already; the set must outlive the source.
   GuestBusyMaps(Session& session, const UserSet& users, std::vector<std::uint32_t> remote_ids)
       : session_(session), users_(users), remote_ids_(std::move(remote_ids)) {}
+  GuestBusyMaps(Session& session, const UserSet&& users, std::vector<std::uint32_t> remote_ids) = delete;
   SlotMap day_busy_map(const DosDate& day) override;
 
  private:

@@ -112,6 +112,16 @@ TEST(FindFreeTime, TheSearchGoesOnOverTheYearsEnd) {
             "2026-01-01 09:00");
 }
 
+TEST(FindFreeTime, TheLastYearADateCanHoldEndsTheSearch) {
+  MapSource source;
+  source.maps["65535-12-31"] = slots(0, 96);
+  const SearchMoment elsewhere{make_date(1, 3, 2025), 0};
+  FreeTimeRequest r = request(hm(9, 0), hm(17, 0), 4, make_date(31, 12, 65535), 1);
+  r.to = make_date(31, 12, 65535);
+  EXPECT_EQ(text_of(find_free_time(r, source, elsewhere)), "none");
+  EXPECT_EQ(source.asked, 1);
+}
+
 // Three users and a remote guest, on Thursday 6 March 2025 and the days after it:
 // user 1 is busy 10:00-11:00 on the 6th and 7th; user 2 works 9:00 to 17:00 every day (his book is empty);
 // user 3, a member of the group TEAM, is busy 14:00-14:30 on the 6th; the remote guest PAT REMOTE is busy
@@ -230,7 +240,8 @@ TEST_F(FreeTimeSearch, TheGuestsMapsAreCombinedForEachDay) {
   for (const SlotMap& busy : {slots(40, 4), slots(56, 2), slots(60, 4)}) OR_BITMAP(expected.bits, busy.bits);
   const SlotMap day = source.day_busy_map(kToday);
   EXPECT_EQ(std::memcmp(day.bits, expected.bits, sizeof day.bits), 0);
-  GuestBusyMaps nobody(session, UserSet{}, {});
+  const UserSet no_users{};
+  GuestBusyMaps nobody(session, no_users, {});
   const SlotMap empty = nobody.day_busy_map(kToday);
   EXPECT_EQ(std::memcmp(empty.bits, SlotMap{}.bits, sizeof empty.bits), 0);
 }
