@@ -27,7 +27,7 @@ std::size_t end_text_at(std::span<char> text, std::size_t n) {
 void copy_text(std::string_view text, std::span<char> out) {
   if (out.empty()) return;
   const std::size_t n = std::min(text.size(), out.size() - 1);
-  std::memcpy(out.data(), text.data(), n);
+  if (n > 0) std::memcpy(out.data(), text.data(), n);
   out[n] = '\0';
 }
 }  // namespace
@@ -128,7 +128,7 @@ int SPLIT_AT_DEL_MARK(std::span<const char> text, std::span<char> first, std::sp
 
 std::span<char> COPY_AND_ADVANCE(std::span<const char> source, std::span<char> destination, std::size_t count) {
   count = std::min({count, source.size(), destination.size()});
-  std::memmove(destination.data(), source.data(), count);
+  if (count > 0) std::memmove(destination.data(), source.data(), count);
   return destination.subspan(count);
 }
 
