@@ -152,7 +152,7 @@ bool build_key(const InputEvent& ev, Built* b) {
   b->keys[vk] = press ? static_cast<BYTE>((b->keys[vk] | kDown) ^ kToggled) : static_cast<BYTE>(b->keys[vk] & ~kDown);
   if (press && !was_down) b->menu_key_alone = vk == VK_MENU;
   bool alt = down(b->keys, VK_MENU);
-  bool system = alt || vk == VK_F10 || !tree.focus;
+  bool system = alt || vk == VK_F10 || vk == VK_MENU || !tree.focus;  // the release of Alt too
   DWORD flags = 1;
   if (alt) flags |= 1u << 29;
   if (was_down) flags |= 1u << 30;
