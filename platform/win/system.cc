@@ -14,7 +14,7 @@
 #include "platform/win/input.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/menus/menu_table.h"
-#include "platform/win/kernel/program_services.h"
+#include "platform/win/services/program_services.h"
 #include "platform/win/modules.h"
 #include "platform/win/messages.h"
 #include "platform/win/param_ref.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/win/kernel/service_options.h"
+#include "platform/win/services/service_options.h"
 #include "platform/win/types.h"
 
 namespace mrv::win {

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/win/kernel/clipboard.h"
-#include "platform/win/kernel/service_options.h"
+#include "platform/win/services/clipboard.h"
+#include "platform/win/services/service_options.h"
 #include "platform/win/types.h"
 
 namespace mrv::win {
@@ -35,6 +35,7 @@ struct ProgramServices {
   std::vector<PageSent> pages;
   ClipboardState clipboard;
   std::map<WORD, std::map<std::string, WORD>> props;  // by window, then by name in capitals
+  std::string dos_environment;                         // GetDOSEnvironment's block
 };
 
 }  // namespace mrv::win
