@@ -435,7 +435,8 @@ void track_menu_by_keys(HWND hwnd, char key) {
   if (key == ' ') {
     top = system;
   } else if (key == 0) {
-    top = has_bar ? (system == 0 ? 1 : 0) : system;
+    if (!has_bar) return;  // nothing to make active that the user could see
+    top = system == 0 ? 1 : 0;
     if (top >= static_cast<int>(tops.size())) top = system;
   } else if (has_bar) {
     Menu* bar = find_menu(GetMenu(hwnd));

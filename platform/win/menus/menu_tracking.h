@@ -14,7 +14,8 @@ namespace mrv::win {
 
 // The mouse was pressed on the window's menu bar or system menu box (SC_MOUSEMENU), at that screen point.
 void track_menu_by_mouse(HWND hwnd, POINT screen);
-// SC_KEYMENU: key 0 for Alt or F10 (the bar becomes active), ' ' for the system menu, else a mnemonic.
+// SC_KEYMENU: key 0 for Alt or F10 (the bar becomes active; nothing without a bar), ' ' for the system menu,
+// else a mnemonic of the bar.
 void track_menu_by_keys(HWND hwnd, char key);
 
 }  // namespace mrv::win

@@ -253,6 +253,43 @@ TEST_F(MenuTrackingTest, EditedSystemMenuOpensWithAltSpaceAndGivesItsCommand) {
   EXPECT_EQ(commands(), (std::vector<std::string>{"syscommand 101"}));
 }
 
+TEST_F(MenuTrackingTest, SystemMenuBoxOpensTheSystemMenuWhoseCloseClosesTheWindow) {
+  POINT box{GetSystemMetrics(SM_CXSIZE) / 2 + 4, GetSystemMetrics(SM_CYCAPTION) / 2 + 4};
+  POINT origin = window_origin(owner_), client = client_origin(owner_);
+  desk_.click(owner_, {origin.x + box.x - client.x, origin.y + box.y - client.y});
+  HWND pop = popup();
+  ASSERT_TRUE(pop);
+  EXPECT_EQ(heard, (std::vector<std::string>{"init", "popup 0 system 1"}));
+  desk_.key('C');
+  EXPECT_FALSE(IsWindow(owner_));
+  EXPECT_FALSE(popup());
+}
+
+TEST_F(MenuTrackingTest, AltAloneInAWindowWithoutABarLeavesTheKeysAlone) {
+  SetMenu(owner_, HMENU{});
+  desk_.key(VK_MENU);
+  EXPECT_FALSE(popup());
+  desk_.type("k");
+  EXPECT_EQ(heard.back(), "char 107");
+}
+
+TEST_F(MenuTrackingTest, ColumnBreakLineIsDrawn) {
+  HMENU columns = CreatePopupMenu();
+  AppendMenu(columns, MF_STRING, 1, "One");
+  AppendMenu(columns, MF_STRING, 2, "Two");
+  AppendMenu(columns, MF_STRING | MF_MENUBARBREAK, 3, "Three");
+  context_menu = columns;
+  desk_.press(owner_, {50, 60}, HeadlessDesktop::Button::kRight);
+  HWND pop = popup();
+  ASSERT_TRUE(pop);
+  PopupLayout l = popup_layout(columns);
+  EXPECT_EQ(desk_.pixel(pop, {l.breaks[0], l.items[1].top + 2}), GetSysColor(COLOR_MENUTEXT));
+  EXPECT_EQ(desk_.pixel(pop, {l.breaks[0] + 2, l.items[1].top + 2}), GetSysColor(COLOR_MENU));
+  desk_.key(VK_ESCAPE);
+  EXPECT_FALSE(popup());
+  DestroyMenu(columns);
+}
+
 TEST_F(MenuTrackingTest, AcceleratorsSendTheirCommandWithHighWordOne) {
   struct Case {
     UINT vk;
