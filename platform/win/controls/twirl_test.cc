@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/win/gdi/png_writer.h"
 #include "platform/win/headless.h"
 #include "platform/win/win16.h"
 
@@ -99,6 +100,18 @@ TEST_F(TwirlTest, HoldingAButtonRepeatsAndDisabledDoesNothing) {
   EnableWindow(twirl_, FALSE);
   up();
   EXPECT_EQ(positions.size(), 5u);
+}
+
+TEST_F(TwirlTest, PressedButtonLooksPressed) {
+  set(0, 100, 0);
+  EXPECT_EQ(desk_.pixel(twirl_, {3, 18}), GetSysColor(COLOR_BTNFACE));
+  desk_.press(twirl_, {8, 20});
+  EXPECT_EQ(desk_.pixel(twirl_, {3, 18}), GetSysColor(COLOR_BTNSHADOW));
+  EXPECT_EQ(desk_.pixel(twirl_, {3, 5}), GetSysColor(COLOR_BTNFACE));
+  EXPECT_EQ(desk_.pixel(twirl_, {8, 5}), GetSysColor(COLOR_BTNTEXT));  // the up arrow
+  write_png(desk_.picture(parent_), MRV_WIN_TEST_OUTPUT_DIR "/win_twirl.png");
+  desk_.release(twirl_, {8, 20});
+  EXPECT_EQ(desk_.pixel(twirl_, {3, 18}), GetSysColor(COLOR_BTNFACE));
 }
 
 TEST_F(TwirlTest, AbsentLibraryHasNoClass) {

@@ -138,17 +138,6 @@ HMENU LoadMenu(HINSTANCE instance, LPCSTR name) {
   }
 }
 
-HMENU LoadMenuIndirect(const void* menu_template) {
-  if (!menu_template) return {};
-  const BYTE* data = static_cast<const BYTE*>(menu_template);
-  try {
-    // The template says nothing of its size; the decoder stops at the last MF_END.
-    return build(decode_menu(data, 0x10000), false);
-  } catch (const BadResource&) {
-    return {};
-  }
-}
-
 HMENU CreateMenu() { return add_menu(false); }
 HMENU CreatePopupMenu() { return add_menu(true); }
 
@@ -223,14 +212,6 @@ BOOL ModifyMenu(HMENU menu, UINT position, UINT flags, UINT item, LPCSTR text) {
 BOOL DeleteMenu(HMENU menu, UINT position, UINT flags) { return take_out(menu, position, flags, true); }
 BOOL RemoveMenu(HMENU menu, UINT position, UINT flags) { return take_out(menu, position, flags, false); }
 
-BOOL ChangeMenu(HMENU menu, UINT position, LPCSTR text, UINT item, UINT flags) {
-  if (flags & MF_APPEND) return AppendMenu(menu, flags, item, text);
-  if (flags & MF_DELETE) return DeleteMenu(menu, position, flags);
-  if (flags & MF_REMOVE) return RemoveMenu(menu, position, flags);
-  if (flags & MF_CHANGE) return ModifyMenu(menu, position, flags, item, text);
-  return InsertMenu(menu, position, flags, item, text);
-}
-
 int EnableMenuItem(HMENU menu, UINT item, UINT flags) {
   MenuItem* i = find_menu_item(menu, item, flags);
   if (!i) return -1;
@@ -245,14 +226,6 @@ int CheckMenuItem(HMENU menu, UINT item, UINT flags) {
   int before = static_cast<int>(i->flags & MF_CHECKED);
   i->flags = (i->flags & ~MF_CHECKED) | (flags & MF_CHECKED);
   return before;
-}
-
-BOOL HiliteMenuItem(HWND hwnd, HMENU menu, UINT item, UINT flags) {
-  MenuItem* i = find_menu_item(menu, item, flags);
-  if (!i) return FALSE;
-  i->flags = (i->flags & ~MF_HILITE) | (flags & MF_HILITE);
-  if (GetMenu(hwnd) == menu) DrawMenuBar(hwnd);
-  return TRUE;
 }
 
 UINT GetMenuState(HMENU menu, UINT item, UINT flags) {

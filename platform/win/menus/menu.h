@@ -48,7 +48,6 @@ inline constexpr WORD SC_MOUSEMENU = 0xF090;
 inline constexpr WORD SC_TASKLIST = 0xF130;
 
 HMENU LoadMenu(HINSTANCE instance, LPCSTR name);  // 0 when the module has no such menu
-HMENU LoadMenuIndirect(const void* menu_template);
 HMENU CreateMenu();
 HMENU CreatePopupMenu();
 BOOL DestroyMenu(HMENU menu);  // with its pop-ups
@@ -64,12 +63,10 @@ BOOL InsertMenu(HMENU menu, UINT position, UINT flags, UINT item, LPCSTR text); 
 BOOL ModifyMenu(HMENU menu, UINT position, UINT flags, UINT item, LPCSTR text);
 BOOL DeleteMenu(HMENU menu, UINT position, UINT flags);
 BOOL RemoveMenu(HMENU menu, UINT position, UINT flags);
-BOOL ChangeMenu(HMENU menu, UINT position, LPCSTR text, UINT item, UINT flags);
 
 // The previous state (MF_ENABLED, MF_GRAYED, MF_DISABLED; MF_CHECKED or MF_UNCHECKED), -1 for no such item.
 int EnableMenuItem(HMENU menu, UINT item, UINT flags);
 int CheckMenuItem(HMENU menu, UINT item, UINT flags);
-BOOL HiliteMenuItem(HWND hwnd, HMENU menu, UINT item, UINT flags);
 // The item's flags; for a pop-up the count of its items in the high byte. -1 for no such item.
 UINT GetMenuState(HMENU menu, UINT item, UINT flags);
 int GetMenuItemCount(HMENU menu);  // -1 for no menu

@@ -144,7 +144,7 @@ void paint_menu_bar(HWND hwnd, HDC hdc) {
   for (std::size_t i = 0; i < m->items.size() && i < rects.size(); ++i) {
     const MenuItem& item = m->items[i];
     if (item.flags & MF_SEPARATOR) continue;
-    bool lit = static_cast<int>(i) == selected || (item.flags & MF_HILITE);
+    bool lit = static_cast<int>(i) == selected;
     if (lit) fill(hdc, rects[i], COLOR_HIGHLIGHT);
     text_colours(hdc, item, lit);
     draw_text(hdc, item.text, rects[i], DT_CENTER);
