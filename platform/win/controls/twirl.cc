@@ -35,7 +35,10 @@ constexpr UINT kNextRepeat = 100;
 short word(HWND hwnd, int index) { return static_cast<short>(GetWindowWord(hwnd, index)); }
 void set_word(HWND hwnd, int index, int value) { SetWindowWord(hwnd, index, static_cast<WORD>(value)); }
 
-int clamp_pos(HWND hwnd, int pos) { return std::clamp(pos, static_cast<int>(word(hwnd, kLowWord)), static_cast<int>(std::max(word(hwnd, kLowWord), word(hwnd, kHighWord)))); }
+int clamp_pos(HWND hwnd, int pos) {
+  return std::clamp(pos, static_cast<int>(word(hwnd, kLowWord)),
+                    static_cast<int>(std::max(word(hwnd, kLowWord), word(hwnd, kHighWord))));
+}
 
 // 1 for the upper button, 2 for the lower.
 int button_at(HWND hwnd, POINT p) {

@@ -12,7 +12,7 @@ namespace mrv::win {
 
 using HACCEL = Handle<struct AccelTag>;
 
-HACCEL LoadAccelerators(HINSTANCE instance, LPCSTR name);  // 0 when the module has no such table
+HACCEL LoadAccelerators(HINSTANCE instance, LPCSTR name);           // 0 when the module has no such table
 int TranslateAccelerator(HWND hwnd, HACCEL table, const MSG* msg);  // nonzero when the message was taken
 
 }  // namespace mrv::win

@@ -53,7 +53,7 @@ HMENU CreatePopupMenu();
 BOOL DestroyMenu(HMENU menu);  // with its pop-ups
 HMENU GetMenu(HWND hwnd);
 BOOL SetMenu(HWND hwnd, HMENU menu);
-HMENU GetSubMenu(HMENU menu, int position);  // 0 when the item there has no pop-up
+HMENU GetSubMenu(HMENU menu, int position);   // 0 when the item there has no pop-up
 HMENU GetSystemMenu(HWND hwnd, BOOL revert);  // revert: back to the standard one (and 0 is returned)
 BOOL DrawMenuBar(HWND hwnd);
 
@@ -69,7 +69,7 @@ int EnableMenuItem(HMENU menu, UINT item, UINT flags);
 int CheckMenuItem(HMENU menu, UINT item, UINT flags);
 // The item's flags; for a pop-up the count of its items in the high byte. -1 for no such item.
 UINT GetMenuState(HMENU menu, UINT item, UINT flags);
-int GetMenuItemCount(HMENU menu);  // -1 for no menu
+int GetMenuItemCount(HMENU menu);              // -1 for no menu
 UINT GetMenuItemID(HMENU menu, int position);  // 0xFFFF for a pop-up or no item; 0 for a separator
 int GetMenuString(HMENU menu, UINT item, LPSTR buffer, int size, UINT flags);
 

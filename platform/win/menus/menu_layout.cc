@@ -17,7 +17,7 @@
 namespace mrv::win {
 namespace {
 
-constexpr int kBarPadding = 8;       // on each side of a bar item's text
+constexpr int kBarPadding = 8;  // on each side of a bar item's text
 constexpr int kSeparatorHeight = 8;
 constexpr int kAcceleratorGap = 16;  // between the longest text and the tab column
 

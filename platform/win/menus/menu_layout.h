@@ -15,11 +15,11 @@ RECT menu_bar_rect(const Window& w);
 std::vector<RECT> bar_item_rects(HMENU bar, RECT bar_rect);  // one for each item, same coordinates
 
 struct PopupLayout {
-  SIZE size;                  // the pop-up window, frame included
-  std::vector<RECT> items;    // client coordinates, one for each item
-  std::vector<int> breaks;    // x of the lines between columns
-  int text_left = 0;          // from an item's left edge
-  int accelerator_left = 0;   // from an item's left edge: the column of the texts after a tab
+  SIZE size;                 // the pop-up window, frame included
+  std::vector<RECT> items;   // client coordinates, one for each item
+  std::vector<int> breaks;   // x of the lines between columns
+  int text_left = 0;         // from an item's left edge
+  int accelerator_left = 0;  // from an item's left edge: the column of the texts after a tab
 };
 PopupLayout popup_layout(HMENU popup);
 

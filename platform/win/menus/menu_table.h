@@ -34,7 +34,7 @@ struct MenuTable {
   std::map<WORD, HMENU> system_menus;  // by window
   HandleTable<std::vector<Accelerator>> accelerators{32};
   bool tracking = false;
-  HWND tracked_window;       // whose bar is being tracked
+  HWND tracked_window;        // whose bar is being tracked
   int tracked_bar_item = -1;  // its selected item
 };
 

@@ -75,8 +75,8 @@ std::vector<Top> tops_of(HWND hwnd) {
     for (std::size_t i = 0; i < bar->items.size(); ++i) {
       const MenuItem& item = bar->items[i];
       if (item.flags & MF_SEPARATOR) continue;
-      tops.push_back({item.popup, item.id, item.flags, false, static_cast<int>(i),
-                      offset(rects[i], origin.x, origin.y)});
+      tops.push_back(
+          {item.popup, item.id, item.flags, false, static_cast<int>(i), offset(rects[i], origin.x, origin.y)});
     }
   }
   return tops;
@@ -142,8 +142,8 @@ class Tracker {
     l.system = system;
     l.layout = popup_layout(menu);
     l.origin = on_screen(at, l.layout.size);
-    l.window = CreateWindowEx(WS_EX_TOPMOST, kPopupMenuClass, "", WS_POPUP, l.origin.x, l.origin.y,
-                              l.layout.size.cx, l.layout.size.cy, owner_, HMENU{}, HINSTANCE{}, 0);
+    l.window = CreateWindowEx(WS_EX_TOPMOST, kPopupMenuClass, "", WS_POPUP, l.origin.x, l.origin.y, l.layout.size.cx,
+                              l.layout.size.cy, owner_, HMENU{}, HINSTANCE{}, 0);
     if (!l.window) return;
     SetWindowWord(l.window, kPopupMenuWord, menu);
     SetWindowWord(l.window, kPopupSelectedWord, kNone);
@@ -173,7 +173,8 @@ class Tracker {
       if (item >= 0) {
         const MenuItem& i = m->items[static_cast<std::size_t>(item)];
         UINT flags = (i.flags | MF_HILITE | (l.system ? MF_SYSMENU : 0)) & 0xFFFF;
-        SendMessage(owner_, WM_MENUSELECT, i.popup ? WPARAM(i.popup) : i.id, MAKELONG(static_cast<WORD>(flags), l.menu));
+        SendMessage(owner_, WM_MENUSELECT, i.popup ? WPARAM(i.popup) : i.id,
+                    MAKELONG(static_cast<WORD>(flags), l.menu));
       }
     }
     if (open && item >= 0) open_cascade(level);
@@ -360,7 +361,8 @@ class Tracker {
       select_item(k, item, true);
       if (release && item >= 0) {
         Menu* m = find_menu(l.menu);
-        if (m && !m->items[static_cast<std::size_t>(item)].popup) choose(m->items[static_cast<std::size_t>(item)], l.system);
+        if (m && !m->items[static_cast<std::size_t>(item)].popup)
+          choose(m->items[static_cast<std::size_t>(item)], l.system);
       }
       return true;
     }

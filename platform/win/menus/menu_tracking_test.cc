@@ -161,7 +161,8 @@ TEST_F(MenuTrackingTest, KeyboardWalksTheBarAndThePopups) {
     std::string command;
   };
   const Case cases[] = {
-      {"Alt alone, Right, Down, Down, Enter", {{VK_MENU, {}}, {VK_RIGHT, {}}, {VK_DOWN, {}}, {VK_DOWN, {}}, {VK_RETURN, {}}},
+      {"Alt alone, Right, Down, Down, Enter",
+       {{VK_MENU, {}}, {VK_RIGHT, {}}, {VK_DOWN, {}}, {VK_DOWN, {}}, {VK_RETURN, {}}},
        "command 201 hi 0"},
       {"Alt+V, then W", {{'V', {VK_MENU}}, {'W', {}}}, "command 201 hi 0"},
       {"Alt+V, Z opens the cascade, O", {{'V', {VK_MENU}}, {'Z', {}}, {'O', {}}}, "command 211 hi 0"},
@@ -169,7 +170,8 @@ TEST_F(MenuTrackingTest, KeyboardWalksTheBarAndThePopups) {
        {{VK_F10, {}}, {VK_LEFT, {}}, {VK_LEFT, {}}, {VK_RETURN, {}}},
        "command 998 hi 0"},
       {"Alt+F, Up wraps to Exit, Enter", {{'F', {VK_MENU}}, {VK_UP, {}}, {VK_RETURN, {}}}, "command 102 hi 0"},
-      {"Alt+F, Right moves to View and opens it, Enter", {{'F', {VK_MENU}}, {VK_RIGHT, {}}, {VK_RETURN, {}}},
+      {"Alt+F, Right moves to View and opens it, Enter",
+       {{'F', {VK_MENU}}, {VK_RIGHT, {}}, {VK_RETURN, {}}},
        "command 200 hi 0"},
   };
   for (const Case& c : cases) {
@@ -246,7 +248,7 @@ TEST_F(MenuTrackingTest, EditedSystemMenuOpensWithAltSpaceAndGivesItsCommand) {
   ASSERT_TRUE(pop);
   EXPECT_EQ(heard, (std::vector<std::string>{"init", "popup 0 system 1"}));
   EXPECT_EQ(GetMenuState(sys_menu, SC_RESTORE, MF_BYCOMMAND), MF_GRAYED);  // the window is not minimized
-  desk_.key('T');  // greyed: nothing
+  desk_.key('T');                                                          // greyed: nothing
   EXPECT_TRUE(popup());
   desk_.key('D');
   EXPECT_FALSE(popup());

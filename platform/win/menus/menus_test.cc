@@ -128,8 +128,8 @@ TEST_F(MenuTest, SystemMenuIsEditedForOneWindowOnly) {
   RegisterClass(&wc);
   HWND monitor = CreateWindow("Plain", "Mrvwin", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, HWND{}, HMENU{}, HINSTANCE{}, 0);
   HWND other = CreateWindow("Plain", "Other", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, HWND{}, HMENU{}, HINSTANCE{}, 0);
-  const std::vector<std::string> standard{"&Restore", "&Move",          "&Size", "Mi&nimize", "Ma&ximize", "-",
-                                          "&Close\tAlt+F4", "-", "S&witch To...\tCtrl+Esc"};
+  const std::vector<std::string> standard{
+      "&Restore", "&Move", "&Size", "Mi&nimize", "Ma&ximize", "-", "&Close\tAlt+F4", "-", "S&witch To...\tCtrl+Esc"};
   HMENU sys_menu = GetSystemMenu(monitor, FALSE);
   EXPECT_EQ(texts(sys_menu), standard);
   EXPECT_EQ(GetSystemMenu(monitor, FALSE), sys_menu);
@@ -143,7 +143,7 @@ TEST_F(MenuTest, SystemMenuIsEditedForOneWindowOnly) {
   AppendMenu(sys_menu, MF_SEPARATOR, 0, nullptr);
   AppendMenu(sys_menu, MF_STRING | MF_GRAYED, 112, "Run Pinkpa&d");
   EXPECT_EQ(texts(sys_menu), (std::vector<std::string>{"Run Marovane", "&Move", "&Close\tAlt+F4",
-                                                        "S&witch To...\tCtrl+Esc", "-", "Run Pinkpa&d"}));
+                                                       "S&witch To...\tCtrl+Esc", "-", "Run Pinkpa&d"}));
   EXPECT_EQ(texts(GetSystemMenu(other, FALSE)), standard);
   EXPECT_FALSE(GetSystemMenu(monitor, TRUE));
   EXPECT_EQ(texts(GetSystemMenu(monitor, FALSE)), standard);

@@ -58,7 +58,9 @@ void update_system_menu(HWND hwnd, HMENU menu) {
   Window* w = find_window(hwnd);
   if (!w) return;
   bool minimized = (w->style & WS_MINIMIZE) != 0, maximized = (w->style & WS_MAXIMIZE) != 0;
-  auto grey = [&](WORD command, bool off) { EnableMenuItem(menu, command, MF_BYCOMMAND | (off ? MF_GRAYED : MF_ENABLED)); };
+  auto grey = [&](WORD command, bool off) {
+    EnableMenuItem(menu, command, MF_BYCOMMAND | (off ? MF_GRAYED : MF_ENABLED));
+  };
   grey(SC_RESTORE, !minimized && !maximized);
   grey(SC_MOVE, maximized);
   grey(SC_SIZE, minimized || maximized);

@@ -18,16 +18,16 @@ inline constexpr UINT CF_OEMTEXT = 7;
 
 BOOL OpenClipboard(HWND hwnd);  // FALSE while it is open
 BOOL CloseClipboard();
-BOOL EmptyClipboard();  // only while open
+BOOL EmptyClipboard();                                // only while open
 HGLOBAL SetClipboardData(UINT format, HGLOBAL data);  // CF_TEXT only; the block becomes the clipboard's
-HGLOBAL GetClipboardData(UINT format);  // the clipboard's block, valid until it is emptied; 0 for none
+HGLOBAL GetClipboardData(UINT format);                // the clipboard's block, valid until it is emptied; 0 for none
 BOOL IsClipboardFormatAvailable(UINT format);
 HWND GetClipboardOwner();
 
 class ClipboardBridge {
  public:
   virtual ~ClipboardBridge() = default;
-  virtual void text_set(const std::string& text) = 0;  // the program put this text on the clipboard
+  virtual void text_set(const std::string& text) = 0;    // the program put this text on the clipboard
   virtual std::optional<std::string> text_wanted() = 0;  // the outside clipboard's text, if any
 };
 

@@ -89,7 +89,9 @@ TEST(LibrariesTest, PagesGoToThePagingLibraryWhenItIsThere) {
   HeadlessDesktop desk(o);
   HINSTANCE wapi = LoadLibrary("WAPI.DLL");
   char connection[64] = {};
-  EXPECT_EQ(GetProcAddress(wapi, "WAPILogon").as<WapiLogonProc>()(HINSTANCE{}, HWND{}, "Marovane", connection, 0, 0, 0, 0), 0);
+  EXPECT_EQ(
+      GetProcAddress(wapi, "WAPILogon").as<WapiLogonProc>()(HINSTANCE{}, HWND{}, "Marovane", connection, 0, 0, 0, 0),
+      0);
   EXPECT_EQ(GetProcAddress(wapi, "WAPISimpleSend").as<WapiSimpleSendProc>()("PAGER1", "Meeting at 10:00"), 0);
   EXPECT_EQ(GetProcAddress(wapi, "WAPILogoff").as<WapiLogoffProc>()(connection, 0, 0), 0);
   EXPECT_EQ(sys().services().pages, (std::vector<PageSent>{{"PAGER1", "Meeting at 10:00"}}));

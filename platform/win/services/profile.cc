@@ -94,8 +94,8 @@ std::string windows_directory() {
     const char* config = std::getenv("XDG_CONFIG_HOME");
     const char* home = std::getenv("HOME");
     std::filesystem::path base = config && *config ? std::filesystem::path(config)
-                                 : home && *home  ? std::filesystem::path(home) / ".config"
-                                                  : std::filesystem::temp_directory_path();
+                                 : home && *home   ? std::filesystem::path(home) / ".config"
+                                                   : std::filesystem::temp_directory_path();
     dir = (base / "marovane").string();
   }
   std::error_code ec;

@@ -97,7 +97,9 @@ std::optional<Span> find_section(const std::vector<std::string>& lines, const st
 std::vector<std::string> apply(std::vector<std::string> lines, const ProfileChange& c) {
   std::optional<Span> span = find_section(lines, c.section);
   if (!c.key) {
-    if (span) lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(span->header), lines.begin() + static_cast<std::ptrdiff_t>(span->end));
+    if (span)
+      lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(span->header),
+                  lines.begin() + static_cast<std::ptrdiff_t>(span->end));
     return lines;
   }
   std::string line = *c.key + "=" + c.value.value_or("");
@@ -139,7 +141,8 @@ class LockedFile {
       int r;
       do r = fcntl(fd_, F_OFD_SETLKW, &fl);
       while (r < 0 && errno == EINTR);
-      struct stat held {}, now {};
+      struct stat held {
+      }, now{};
       if (r == 0 && fstat(fd_, &held) == 0 && stat(path.c_str(), &now) == 0 && held.st_ino == now.st_ino &&
           held.st_dev == now.st_dev)
         return;

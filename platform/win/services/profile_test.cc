@@ -84,8 +84,7 @@ TEST_F(ProfileTest, ReadingFindsNamesWithoutRegardToCase) {
 TEST_F(ProfileTest, NullKeyListsTheKeys) {
   char buf[64];
   int n = GetPrivateProfileString("MAROVANE", nullptr, "", buf, sizeof buf, kIni);
-  EXPECT_EQ(std::string(buf, static_cast<std::size_t>(n)),
-            std::string("TaskLookahead\0DefaultScreen\0Quoted\0", 35));
+  EXPECT_EQ(std::string(buf, static_cast<std::size_t>(n)), std::string("TaskLookahead\0DefaultScreen\0Quoted\0", 35));
   EXPECT_EQ(buf[n], 0);
 }
 

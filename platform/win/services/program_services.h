@@ -35,7 +35,7 @@ struct ProgramServices {
   std::vector<PageSent> pages;
   ClipboardState clipboard;
   std::map<WORD, std::map<std::string, WORD>> props;  // by window, then by name in capitals
-  std::string dos_environment;                         // GetDOSEnvironment's block
+  std::string dos_environment;                        // GetDOSEnvironment's block
 };
 
 }  // namespace mrv::win

@@ -48,8 +48,8 @@ class ProgramTest : public ::testing::Test {
 
 TEST_F(ProgramTest, WinExecHandsTheTailOverLiterally) {
   std::string marker = dir_.path() + "/made";
-  std::string tail = "/D/data /1  ; touch " + marker + " $(touch " + marker + ") `touch " + marker +
-                     "` 'single' \"double\" *";
+  std::string tail =
+      "/D/data /1  ; touch " + marker + " $(touch " + marker + ") `touch " + marker + "` 'single' \"double\" *";
   UINT r = WinExec((std::string(MRV_WIN_EXEC_STUB) + " " + tail).c_str(), SW_SHOWMAXIMIZED);
   EXPECT_GE(r, 32u);
   EXPECT_EQ(stub_arguments(out_), (std::vector<std::string>{"1", tail}));

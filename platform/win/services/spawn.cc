@@ -32,9 +32,8 @@ Spawned spawn_program(const std::string& path, const std::vector<std::string>& a
   for (std::string& a : all) argv.push_back(a.data());
   argv.push_back(nullptr);
   pid_t pid = 0;
-  int r = path.find('/') == std::string::npos
-              ? posix_spawnp(&pid, path.c_str(), nullptr, nullptr, argv.data(), environ)
-              : posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), environ);
+  int r = path.find('/') == std::string::npos ? posix_spawnp(&pid, path.c_str(), nullptr, nullptr, argv.data(), environ)
+                                              : posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), environ);
   if (r != 0) return {0, r};
   auto reap = [pid] {
     int status;
