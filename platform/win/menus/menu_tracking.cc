@@ -51,6 +51,13 @@ struct Choice {
   bool system = false;
 };
 
+// The item at that position, nullptr past the end (the owner may change a menu while it is open).
+const MenuItem* item_of(HMENU menu, int index) {
+  Menu* m = find_menu(menu);
+  return m && index >= 0 && static_cast<std::size_t>(index) < m->items.size() ? &m->items[static_cast<std::size_t>(index)]
+                                                                              : nullptr;
+}
+
 bool selectable(const MenuItem& i) { return !(i.flags & MF_SEPARATOR); }
 bool choosable(const MenuItem& i) { return !(i.flags & (MF_GRAYED | MF_DISABLED | MF_SEPARATOR)) && !i.popup; }
 
@@ -163,15 +170,14 @@ class Tracker {
   void select_item(std::size_t level, int item, bool open) {
     close_from(level + 1);
     Level& l = levels_[level];
-    Menu* m = find_menu(l.menu);
-    if (!m) return;
-    if (item >= 0 && !selectable(m->items[static_cast<std::size_t>(item)])) item = -1;
+    const MenuItem* chosen = item_of(l.menu, item);
+    if (!chosen || !selectable(*chosen)) item = -1;
     if (item != l.selected) {
       l.selected = item;
       SetWindowWord(l.window, kPopupSelectedWord, item < 0 ? kNone : static_cast<WORD>(item));
       InvalidateRect(l.window, nullptr, FALSE);
       if (item >= 0) {
-        const MenuItem& i = m->items[static_cast<std::size_t>(item)];
+        const MenuItem& i = *chosen;
         UINT flags = (i.flags | MF_HILITE | (l.system ? MF_SYSMENU : 0)) & 0xFFFF;
         SendMessage(owner_, WM_MENUSELECT, i.popup ? WPARAM(i.popup) : i.id,
                     MAKELONG(static_cast<WORD>(flags), l.menu));
@@ -182,9 +188,9 @@ class Tracker {
 
   void open_cascade(std::size_t level) {
     Level& l = levels_[level];
-    Menu* m = find_menu(l.menu);
-    if (!m || l.selected < 0) return;
-    const MenuItem& i = m->items[static_cast<std::size_t>(l.selected)];
+    const MenuItem* found = item_of(l.menu, l.selected);
+    if (!found || static_cast<std::size_t>(l.selected) >= l.layout.items.size()) return;
+    const MenuItem& i = *found;
     if (!i.popup || (i.flags & (MF_GRAYED | MF_DISABLED)) || levels_.size() > level + 1) return;
     RECT r = l.layout.items[static_cast<std::size_t>(l.selected)];
     open_level(i.popup, {l.origin.x + r.right, l.origin.y + r.top - 1}, l.selected, l.system);
@@ -233,15 +239,16 @@ class Tracker {
 
   // Enter, or a mnemonic found: the selected item of the deepest pop-up opens or is chosen.
   void act_on_selected() {
-    Level& l = levels_.back();
-    Menu* m = find_menu(l.menu);
-    if (!m || l.selected < 0) return;
-    const MenuItem& i = m->items[static_cast<std::size_t>(l.selected)];
+    const Level& l = levels_.back();
+    const MenuItem* found = item_of(l.menu, l.selected);
+    if (!found) return;
+    const MenuItem i = *found;  // a copy: the owner may change its menus while a pop-up opens
+    bool system = l.system;
     if (i.popup) {
       open_cascade(levels_.size() - 1);
       if (levels_.size() > 1 && levels_.back().menu == i.popup) select_first(levels_.size() - 1);
     } else {
-      choose(i, l.system);
+      choose(i, system);
     }
   }
 
@@ -258,8 +265,8 @@ class Tracker {
     if (levels_.empty()) {
       for (std::size_t i = 0; i < tops_.size(); ++i) {
         if (tops_[i].system) continue;
-        Menu* bar = find_menu(GetMenu(owner_));
-        if (bar && menu_mnemonic(bar->items[static_cast<std::size_t>(tops_[i].bar_index)].text) == key) {
+        const MenuItem* item = item_of(GetMenu(owner_), tops_[i].bar_index);
+        if (item && menu_mnemonic(item->text) == key) {
           top_ = static_cast<int>(i);
           return choose_top();
         }
@@ -358,12 +365,10 @@ class Tracker {
       POINT local{p.x - l.origin.x, p.y - l.origin.y};
       if (local.x < 0 || local.y < 0 || local.x >= l.layout.size.cx || local.y >= l.layout.size.cy) continue;
       int item = item_at(l.layout.items, local);
+      HMENU menu = l.menu;  // opening a cascade below moves the levels
+      bool system = l.system;
       select_item(k, item, true);
-      if (release && item >= 0) {
-        Menu* m = find_menu(l.menu);
-        if (m && !m->items[static_cast<std::size_t>(item)].popup)
-          choose(m->items[static_cast<std::size_t>(item)], l.system);
-      }
+      if (const MenuItem* i = item_of(menu, item); release && i && !i->popup) choose(*i, system);
       return true;
     }
     std::vector<RECT> rects;
@@ -441,11 +446,11 @@ void track_menu_by_keys(HWND hwnd, char key) {
     top = system == 0 ? 1 : 0;
     if (top >= static_cast<int>(tops.size())) top = system;
   } else if (has_bar) {
-    Menu* bar = find_menu(GetMenu(hwnd));
     char wanted = static_cast<char>(std::toupper(static_cast<unsigned char>(key)));
-    for (std::size_t i = 0; i < tops.size(); ++i)
-      if (!tops[i].system && menu_mnemonic(bar->items[static_cast<std::size_t>(tops[i].bar_index)].text) == wanted)
-        top = static_cast<int>(i);
+    for (std::size_t i = 0; i < tops.size() && top < 0; ++i) {
+      const MenuItem* item = tops[i].system ? nullptr : item_of(GetMenu(hwnd), tops[i].bar_index);
+      if (item && menu_mnemonic(item->text) == wanted) top = static_cast<int>(i);
+    }
     if (top < 0) {
       MessageBeep(0);
       return;

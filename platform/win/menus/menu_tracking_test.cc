@@ -23,6 +23,7 @@ namespace {
 std::vector<std::string> heard;
 HMENU context_menu;
 UINT context_flags = TPM_RIGHTBUTTON;
+bool change_file_menu = false;  // the owner changes the File pop-up as it opens
 
 void note(const char* format, unsigned a, unsigned b = 0) {
   char buf[64];
@@ -33,7 +34,13 @@ void note(const char* format, unsigned a, unsigned b = 0) {
 LRESULT owner_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITMENU: note("init", 0); break;
-    case WM_INITMENUPOPUP: note("popup %u system %u", LOWORD(lParam), HIWORD(lParam)); break;
+    case WM_INITMENUPOPUP:
+      note("popup %u system %u", LOWORD(lParam), HIWORD(lParam));
+      if (change_file_menu && LOWORD(lParam) == 0 && !HIWORD(lParam)) {
+        for (int i = 0; i < 20; ++i) AppendMenu(HMENU(wParam), MF_STRING, static_cast<UINT>(150 + i), "&Added");
+        EnableMenuItem(HMENU(wParam), 100, MF_GRAYED);
+      }
+      break;
     case WM_COMMAND: note("command %u hi %u", wParam, HIWORD(lParam)); return 0;
     case WM_SYSCOMMAND:
       if (wParam < 0xF000) {
@@ -64,6 +71,7 @@ class MenuTrackingTest : public ::testing::Test {
   explicit MenuTrackingTest(SystemOptions options = nominal()) : desk_(options) {
     heard.clear();
     context_flags = TPM_RIGHTBUTTON;
+    change_file_menu = false;
     WNDCLASS wc;
     wc.lpfnWndProc = owner_proc;
     wc.lpszClassName = "MenuOwner";
@@ -152,6 +160,31 @@ TEST_F(MenuTrackingTest, GreyItemsAndSeparatorsAreNotChosenAndAClickOutsideDismi
   EXPECT_TRUE(commands().empty());
   desk_.type("x");
   EXPECT_EQ(heard.back(), "char 120");  // the menu let go of the keyboard
+}
+
+TEST_F(MenuTrackingTest, CascadeOpensUnderTheMouseAndItsItemIsChosen) {
+  desk_.click(owner_, bar_item(1));
+  HWND view = popup();
+  desk_.move_mouse(view, popup_item(view, 3));  // Zoom
+  HWND zoom = desk_.find(kPopupMenuClass, nullptr);
+  ASSERT_NE(zoom, view);
+  desk_.click(zoom, popup_item(zoom, 1));
+  EXPECT_FALSE(popup());
+  EXPECT_EQ(commands(), (std::vector<std::string>{"command 211 hi 0"}));
+}
+
+TEST_F(MenuTrackingTest, OwnerMayChangeAPopupAsItOpens) {
+  change_file_menu = true;
+  desk_.key('F', {VK_MENU});
+  HWND pop = popup();
+  ASSERT_TRUE(pop);
+  RECT r;
+  GetWindowRect(pop, &r);
+  EXPECT_EQ(rect_height(r), popup_layout(GetSubMenu(GetMenu(owner_), 0)).size.cy);  // measured after the change
+  desk_.key('N');  // greyed now
+  EXPECT_TRUE(popup());
+  desk_.key('A');
+  EXPECT_EQ(commands(), (std::vector<std::string>{"command 150 hi 0"}));
 }
 
 TEST_F(MenuTrackingTest, KeyboardWalksTheBarAndThePopups) {
