@@ -15,6 +15,7 @@
 #include "platform/win/message_queue.h"
 #include "platform/win/menus/menu_table.h"
 #include "platform/win/services/program_services.h"
+#include "platform/win/services/sound.h"
 #include "platform/win/modules.h"
 #include "platform/win/messages.h"
 #include "platform/win/param_ref.h"
@@ -181,6 +182,7 @@ int MulDiv(int number, int numerator, int denominator) {
 }
 
 BOOL MessageBeep(UINT type) {
+  if (type != 0xFFFF && play_beep_sound(type)) return TRUE;
   OutsideEffect e;
   e.kind = OutsideEffect::Kind::kBeep;
   e.beep = type;

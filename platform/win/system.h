@@ -122,7 +122,7 @@ COLORREF GetSysColor(int index);
 DWORD GetTickCount();
 DWORD GetCurrentTime();
 DWORD GetVersion();  // Windows 3.10 (3.00 by setting): major 3 in the low byte, the minor in the next; DOS 5.00
-BOOL MessageBeep(UINT type);
+BOOL MessageBeep(UINT type);  // the sound WIN.INI gives the kind, where one plays; else the speaker
 int MulDiv(int number, int numerator, int denominator);  // rounded to the nearest; -1 when dividing by 0
 
 }  // namespace mrv::win

@@ -68,6 +68,13 @@ std::vector<RECT> bar_item_rects(HMENU bar, RECT bar_rect) {
     rects.push_back({x, bar_rect.top, x + width, bar_rect.bottom - 1});
     x += width;
   }
+  // An MF_HELP item and those after it stand at the right end of the bar, room permitting.
+  for (std::size_t i = 0; i < m->items.size(); ++i) {
+    if (!(m->items[i].flags & MF_HELP)) continue;
+    int shift = std::max(0, bar_rect.right - x);
+    for (std::size_t k = i; k < rects.size(); ++k) rects[k] = offset(rects[k], shift, 0);
+    break;
+  }
   return rects;
 }
 

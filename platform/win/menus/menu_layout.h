@@ -12,7 +12,8 @@ struct Window;
 
 // The bar below the caption, in window coordinates; empty for a window without a menu bar.
 RECT menu_bar_rect(const Window& w);
-std::vector<RECT> bar_item_rects(HMENU bar, RECT bar_rect);  // one for each item, same coordinates
+// One for each item, same coordinates; an MF_HELP item and those after it at the right end.
+std::vector<RECT> bar_item_rects(HMENU bar, RECT bar_rect);
 
 struct PopupLayout {
   SIZE size;                 // the pop-up window, frame included

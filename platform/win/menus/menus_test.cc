@@ -69,7 +69,7 @@ TEST_F(MenuTest, StateChangesAnswerWithThePreviousState) {
       {"disable Month", [&] { return EnableMenuItem(bar, 202, MF_DISABLED); }, MF_ENABLED, 202, MF_DISABLED},
       {"grey In, inside the cascade", [&] { return EnableMenuItem(bar, 210, MF_GRAYED); }, MF_ENABLED, 210, MF_GRAYED},
       {"grey Help by position", [&] { return EnableMenuItem(bar, 2, MF_BYPOSITION | MF_GRAYED); }, MF_ENABLED, 998,
-       MF_GRAYED},
+       MF_GRAYED | MF_HELP},
       {"check a missing item", [&] { return CheckMenuItem(bar, 555, MF_CHECKED); }, -1, 555, 0xFFFF},
       {"enable past the end", [&] { return EnableMenuItem(bar, 9, MF_BYPOSITION); }, -1, 555, 0xFFFF},
   };
@@ -166,6 +166,10 @@ TEST_F(MenuTest, ClassMenuIsLoadedAndGoesWithTheWindow) {
   RECT expected = client;
   AdjustWindowRect(&expected, WS_OVERLAPPEDWINDOW, TRUE);
   EXPECT_EQ(rect_height(expected), rect_height(frame));
+  RECT area = menu_bar_rect(*find_window(hwnd));
+  std::vector<RECT> items = bar_item_rects(bar, area);
+  EXPECT_EQ(items[2].right, area.right);  // Help stands at the right end
+  EXPECT_LT(items[1].right, items[2].left);
   EXPECT_TRUE(SetMenu(hwnd, HMENU{}));
   RECT without;
   GetClientRect(hwnd, &without);

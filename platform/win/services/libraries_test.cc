@@ -123,5 +123,22 @@ TEST(LibrariesTest, SoundsAreKeptAndPlayedByThePlayer) {
   EXPECT_EQ(sys().services().sounds, (std::vector<std::string>{"CHIMES.WAV", "missing.wav", "chimes.wav"}));
 }
 
+TEST(LibrariesTest, MessageBeepPlaysTheSoundOfItsKindOrBeeps) {
+  mrv::testing::TempDir dir;
+  std::ofstream(dir.path() + "/DING.WAV") << "RIFF";
+  std::ofstream(dir.path() + "/WIN.INI") << "[sounds]\r\nSystemAsterisk=ding.wav,Asterisk\r\n";
+  SystemOptions o;
+  o.services.windows_directory = dir.path();
+  o.services.sound_player = "true";
+  HeadlessDesktop desk(o);
+  MessageBeep(MB_ICONASTERISK);
+  EXPECT_EQ(sys().services().sounds, (std::vector<std::string>{"ding.wav"}));
+  EXPECT_TRUE(desk.journal().empty());
+  MessageBeep(MB_ICONHAND);  // no sound for its kind
+  MessageBeep(0xFFFF);       // always the speaker
+  ASSERT_EQ(desk.journal().size(), 2u);
+  EXPECT_EQ(desk.journal()[0].describe(), "beep 16");
+}
+
 }  // namespace
 }  // namespace mrv::win

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "platform/win/message_box.h"
 #include "platform/win/services/profile.h"
 #include "platform/win/services/program_services.h"
 #include "platform/win/services/spawn.h"
@@ -50,6 +51,16 @@ BOOL play_named_sound(LPCSTR name, UINT) {
   file = file.substr(0, file.find(','));
   while (!file.empty() && file.back() == ' ') file.pop_back();
   return !file.empty() && sndPlaySound(file.c_str(), SND_ASYNC | SND_NODEFAULT);
+}
+
+bool play_beep_sound(UINT type) {
+  if (sound_player().empty()) return false;
+  const char* key = type == MB_ICONHAND          ? "SystemHand"
+                    : type == MB_ICONQUESTION    ? "SystemQuestion"
+                    : type == MB_ICONEXCLAMATION ? "SystemExclamation"
+                    : type == MB_ICONASTERISK    ? "SystemAsterisk"
+                                                 : "SystemDefault";
+  return play_named_sound(key, 0) != FALSE;
 }
 
 }  // namespace mrv::win

@@ -24,5 +24,9 @@ std::string sound_player();
 // The companion library's PlaySound: the sound of WIN.INI's [sounds] entry of that name (its file before the
 // comma). FALSE when the entry is missing or nothing plays.
 BOOL play_named_sound(LPCSTR name, UINT mode);
+// MessageBeep's sound: WIN.INI's [sounds] entry for the beep's kind (SystemHand, SystemQuestion,
+// SystemExclamation, SystemAsterisk, else SystemDefault) when there is a player and the entry names a file;
+// false when the speaker is to beep instead.
+bool play_beep_sound(UINT type);
 
 }  // namespace mrv::win
