@@ -401,6 +401,9 @@ TEST_F(MenuPictureTest, BarWithAnOpenCascade) {
   desk_.key(VK_ESCAPE);
   desk_.key(VK_ESCAPE);
   EXPECT_FALSE(popup());
+  desk_.key('F', {VK_MENU});
+  write_png(desk_.screen(), MRV_WIN_TEST_OUTPUT_DIR "/win_menus_file.png");
+  desk_.key(VK_ESCAPE);
 }
 
 }  // namespace
