@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "platform/win/types.h"
 
@@ -76,6 +77,7 @@ class System {
   ParamRegistry& params() { return *params_; }
   ModuleTable& modules() { return *modules_; }
   GlobalTable& globals() { return *globals_; }
+  std::string& clipboard_text() { return clipboard_text_; }  // see clipboard.h
 
  private:
   Host& host_;
@@ -92,6 +94,7 @@ class System {
   std::unique_ptr<MessageQueue> queue_;
   std::unique_ptr<InputState> input_;
   std::unique_ptr<TimerTable> timers_;
+  std::string clipboard_text_;
 };
 
 // The thread's current system; std::logic_error when there is none.
