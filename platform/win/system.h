@@ -25,6 +25,7 @@ struct CursorTable;
 class ParamRegistry;
 struct ModuleTable;
 struct GlobalTable;
+struct DosDrive;
 
 // What the system does outside itself, for the host to carry out (live) or to record (headless).
 struct OutsideEffect {
@@ -78,6 +79,7 @@ class System {
   ModuleTable& modules() { return *modules_; }
   GlobalTable& globals() { return *globals_; }
   std::string& clipboard_text() { return clipboard_text_; }  // see clipboard.h
+  DosDrive& dos_drive() { return *dos_drive_; }               // see dos_drive.h
 
  private:
   Host& host_;
@@ -95,6 +97,7 @@ class System {
   std::unique_ptr<InputState> input_;
   std::unique_ptr<TimerTable> timers_;
   std::string clipboard_text_;
+  std::unique_ptr<DosDrive> dos_drive_;
 };
 
 // The thread's current system; std::logic_error when there is none.

@@ -54,7 +54,6 @@ constexpr ControlForm kControlForms[] = {
     {"EDITTEXT", "EDIT", ES_LEFT | WS_BORDER | WS_TABSTOP, false},
     {"SCROLLBAR", "SCROLLBAR", SBS_HORZ, false},
     {"LISTBOX", "LISTBOX", LBS_NOTIFY | WS_BORDER, false},
-    {"COMBOBOX", "COMBOBOX", CBS_SIMPLE | WS_TABSTOP, false},
 };
 
 const std::map<std::string, WORD> kMenuOptions = {{"GRAYED", 0x0001},       {"INACTIVE", 0x0002},  {"CHECKED", 0x0008},
