@@ -119,6 +119,17 @@ void layout(HWND hwnd) {
   if (simple(hwnd)) MoveWindow(d.list, 0, field, r.right, std::max(rect_height(r) - field, 0), TRUE);
 }
 
+int drop_height(HWND hwnd) { return std::max(data_of(hwnd).reach - field_height(hwnd), field_height(hwnd)); }
+
+// The hidden list keeps the size it drops with, so that it scrolls alike down or not.
+void size_drop(HWND hwnd) {
+  ComboData& d = data_of(hwnd);
+  RECT box;
+  GetWindowRect(hwnd, &box);
+  if (!simple(hwnd) && !d.dropped)
+    SetWindowPos(d.list, HWND{}, 0, 0, rect_width(box), drop_height(hwnd), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void drop(HWND hwnd, bool down, bool chosen) {
   ComboData& d = data_of(hwnd);
   if (simple(hwnd) || down == d.dropped) return;
@@ -128,7 +139,7 @@ void drop(HWND hwnd, bool down, bool chosen) {
     d.before = selection(hwnd);
     RECT box;
     GetWindowRect(hwnd, &box);
-    int height = std::max(d.reach - rect_height(box), field_height(hwnd));
+    int height = drop_height(hwnd);
     int y = box.bottom;
     if (y + height > GetSystemMetrics(SM_CYSCREEN)) y = std::max(box.top - height, 0);
     d.dropped = true;
@@ -299,6 +310,7 @@ void create(HWND hwnd, LPARAM lParam) {
   }
   if (!simple(hwnd) && cs) SetWindowPos(hwnd, HWND{}, 0, 0, cs->cx, field_height(hwnd), SWP_NOMOVE | SWP_NOZORDER);
   layout(hwnd);
+  size_drop(hwnd);
 }
 
 void from_children(HWND hwnd, HWND from, WORD code) {
@@ -420,6 +432,7 @@ LRESULT combo_box_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
       }
       layout(hwnd);
+      size_drop(hwnd);
       return 0;
     }
     case WM_GETDLGCODE: return dialog_code(hwnd, DLGC_WANTARROWS | DLGC_WANTCHARS, lParam);

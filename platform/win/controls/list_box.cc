@@ -551,6 +551,9 @@ LRESULT list_box_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     }
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_MOUSEACTIVATE:  // a combo box's list leaves the focus where it is
+      if (data_of(hwnd).combo) return MA_NOACTIVATE;
+      break;
     case WM_SETFONT:
       set_control_font(hwnd, HFONT(wParam));
       if (lParam) refresh(hwnd);
