@@ -119,7 +119,15 @@ void layout(HWND hwnd) {
   if (simple(hwnd)) MoveWindow(d.list, 0, field, r.right, std::max(rect_height(r) - field, 0), TRUE);
 }
 
-int drop_height(HWND hwnd) { return std::max(data_of(hwnd).reach - field_height(hwnd), field_height(hwnd)); }
+// Whole items within the reach (the list's border is one pixel each side); shown, no more than there are.
+int drop_height(HWND hwnd, bool shown) {
+  ComboData& d = data_of(hwnd);
+  int item = std::max(static_cast<int>(SendMessage(d.list, LB_GETITEMHEIGHT, 0, 0)), 1);
+  int count = static_cast<int>(SendMessage(d.list, LB_GETCOUNT, 0, 0));
+  int rows = std::max((d.reach - field_height(hwnd) - 2) / item, 1);
+  if (shown) rows = std::clamp(count, 1, rows);
+  return rows * item + 2;
+}
 
 // The hidden list keeps the size it drops with, so that it scrolls alike down or not.
 void size_drop(HWND hwnd) {
@@ -127,7 +135,7 @@ void size_drop(HWND hwnd) {
   RECT box;
   GetWindowRect(hwnd, &box);
   if (!simple(hwnd) && !d.dropped)
-    SetWindowPos(d.list, HWND{}, 0, 0, rect_width(box), drop_height(hwnd), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(d.list, HWND{}, 0, 0, rect_width(box), drop_height(hwnd, false), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void drop(HWND hwnd, bool down, bool chosen) {
@@ -139,7 +147,7 @@ void drop(HWND hwnd, bool down, bool chosen) {
     d.before = selection(hwnd);
     RECT box;
     GetWindowRect(hwnd, &box);
-    int height = drop_height(hwnd);
+    int height = drop_height(hwnd, true);
     int y = box.bottom;
     if (y + height > GetSystemMetrics(SM_CYSCREEN)) y = std::max(box.top - height, 0);
     d.dropped = true;
@@ -405,6 +413,11 @@ LRESULT combo_message(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 void combo_list_done(HWND combo, bool chosen) { drop(combo, false, chosen); }
 
 LRESULT combo_box_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    // The scroll bar of the style is the list's, not the box's own.
+    if (Window* w = find_window(hwnd)) w->style &= ~(WS_VSCROLL | WS_HSCROLL);
+    return DefWindowProc(hwnd, message, wParam, lParam);
+  }
   if (message == WM_CREATE) {
     create(hwnd, lParam);
     return 0;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/gdi/png_writer.h"
 #include "platform/win/headless.h"
 #include "platform/win/test_resources.h"
 #include "platform/win/win16.h"
@@ -189,6 +190,55 @@ TEST_F(ComboBoxTest, ASimpleComboBoxShowsItsListForGood) {
   EXPECT_EQ(notes, (Notes{{132, CBN_SELCHANGE}, {132, CBN_DBLCLK}}));
   EXPECT_EQ(send(132, CB_SHOWDROPDOWN, TRUE), TRUE);
   EXPECT_FALSE(send(132, CB_GETDROPPEDSTATE));
+}
+
+}  // namespace
+}  // namespace mrv::win
+
+namespace mrv::win {
+namespace {
+
+BOOL picture_proc(HWND dlg, UINT message, WPARAM wParam, LPARAM) {
+  if (message == WM_COMMAND && wParam == IDCANCEL) EndDialog(dlg, IDCANCEL);
+  if (message != WM_INITDIALOG) return FALSE;
+  for (const Kind& k : kKinds) SendDlgItemMessage(dlg, 130, CB_ADDSTRING, 0, ParamRef(k.text));
+  SendDlgItemMessage(dlg, 130, CB_SETCURSEL, 2, 0);
+  for (const char* s : {"Resources", "People", "Rooms", "Projector", "Car pool", "Guests", "Catering", "Archive"})
+    SendDlgItemMessage(dlg, 120, LB_ADDSTRING, 0, ParamRef(s));
+  SendDlgItemMessage(dlg, 120, LB_SETCURSEL, 2, 0);
+  SetDlgItemText(dlg, 110, "Planning");
+  SetDlgItemText(dlg, 111, "Quarterly planning with the regional team; agenda and minutes to follow by mail.");
+  SetDlgItemText(dlg, 140, "C:\\FORMS");
+  return TRUE;
+}
+
+// The dialog as a person sees it, in the installed fonts, written out to look at: a field of several lines,
+// a list and a drop-down open over the dialog.
+TEST(FieldsPicture, ADialogWithItsDropDownOpen) {
+  HeadlessDesktop desk;
+  HINSTANCE app = add_program_module("TESTAPP", {&test_resources()});
+  desk.start([app] { return DialogBox(app, "Fields", HWND{}, picture_proc); });
+  HWND dlg = FindWindow(nullptr, "Fields");
+  ASSERT_TRUE(dlg);
+  desk.click(GetDlgItem(dlg, 130), {10, 5});
+  ASSERT_TRUE(SendDlgItemMessage(dlg, 130, CB_GETDROPPEDSTATE, 0, 0));
+  Surface screen = desk.screen();
+  write_png(screen, MRV_WIN_TEST_OUTPUT_DIR "/win_fields.png");
+  HWND list = {};
+  for (HWND h : snapshot_children(GetDesktopWindow()))
+    if (IsWindowVisible(h) && class_name_of(*find_window(h)) == "ComboLBox") list = h;
+  ASSERT_TRUE(list);
+  RECT item;
+  SendMessage(list, LB_GETITEMRECT, 2, ParamRef(&item));
+  EXPECT_EQ(desk.pixel(list, {item.right - 3, item.top + 1}), GetSysColor(COLOR_HIGHLIGHT));  // the selection
+  HWND edit = GetDlgItem(dlg, 111);
+  EXPECT_GT(SendMessage(edit, EM_GETLINECOUNT, 0, 0), 2);
+  int ink = 0;  // something is written on the edit's second line
+  for (int x = 0; x < 100; ++x) ink += desk.pixel(edit, {x, 1 + 16 + 8}) != GetSysColor(COLOR_WINDOW);
+  EXPECT_GT(ink, 0);
+  desk.key(VK_ESCAPE);
+  desk.key(VK_ESCAPE);
+  EXPECT_FALSE(desk.running());
 }
 
 }  // namespace

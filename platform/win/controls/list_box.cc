@@ -25,6 +25,7 @@
 #include "platform/win/system.h"
 #include "platform/win/user_constants.h"
 #include "platform/win/window.h"
+#include "platform/win/window_pos.h"
 
 namespace mrv::win {
 namespace {
@@ -403,6 +404,14 @@ void create(HWND hwnd, LPARAM lParam) {
     SendMessage(drawer(hwnd), WM_MEASUREITEM, static_cast<WPARAM>(mi.CtlID), ParamRef(&mi));
     d.item_height = static_cast<int>(std::max<UINT>(mi.itemHeight, 1));
   }
+  // A whole number of items high, unless told otherwise; a combo box sizes its list itself.
+  RECT window, client;
+  GetWindowRect(hwnd, &window);
+  GetClientRect(hwnd, &client);
+  int h = item_height(hwnd), spare = client.bottom % h;
+  if (!d.combo && !(style_of(hwnd) & LBS_NOINTEGRALHEIGHT) && spare && client.bottom > h)
+    SetWindowPos(hwnd, HWND{}, 0, 0, rect_width(window), rect_height(window) - spare,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 LRESULT get_text(HWND hwnd, int i, LPARAM lParam) {
