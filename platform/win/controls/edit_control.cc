@@ -64,8 +64,8 @@ char typed(HWND hwnd, char c) {
 // What may come in from outside: several lines lose their soft breaks, one line ends at its first line end.
 std::string incoming(HWND hwnd, std::string text) {
   if (is_multiline(hwnd)) return without_soft_breaks(text);
-  text.resize(std::min(text.find('\r'), text.find('\n')) == std::string::npos ? text.size()
-                                                                                : std::min(text.find('\r'), text.find('\n')));
+  std::size_t end = text.find_first_of("\r\n");
+  if (end != std::string::npos) text.resize(end);
   return text;
 }
 
@@ -85,11 +85,12 @@ bool replace_selection(HWND hwnd, EditState& s, const std::string& insert, bool 
     if (crlf_at(insert, added - 1)) --added;  // never half a line end
   }
   std::string next = t.substr(0, from) + insert.substr(0, added) + t.substr(to);
-  if (!(edit_style(hwnd) & ES_AUTOHSCROLL) || (is_multiline(hwnd) && !grows_down(hwnd))) {
+  bool multi = is_multiline(hwnd);
+  bool bounded = multi ? !grows_down(hwnd) : !(edit_style(hwnd) & ES_AUTOHSCROLL);
+  if (bounded) {
     EditView v = edit_view(hwnd, s, &next);
-    bool too_big = is_multiline(hwnd)
-                       ? !grows_down(hwnd) && static_cast<int>(v.lines.size()) > v.rows
-                       : run_width(v.shown, 0, v.shown.size(), v.widths) > rect_width(v.format);
+    bool too_big = multi ? static_cast<int>(v.lines.size()) > v.rows
+                         : run_width(v.shown, 0, v.shown.size(), v.widths) > rect_width(v.format);
     if (too_big) {
       notify_parent(hwnd, EN_MAXTEXT);
       return false;
@@ -188,7 +189,10 @@ bool moved_caret(HWND hwnd, const EditState& s, UINT vk, std::size_t& caret) {
     case VK_DOWN:
     case VK_PRIOR:
     case VK_NEXT: {
-      if (!is_multiline(hwnd)) return vk == VK_UP || vk == VK_DOWN ? moved_caret(hwnd, s, vk == VK_UP ? VK_LEFT : VK_RIGHT, caret) : false;
+      if (!is_multiline(hwnd)) {  // on one line Up and Down are Left and Right
+        if (vk == VK_PRIOR || vk == VK_NEXT) return false;
+        return moved_caret(hwnd, s, vk == VK_UP ? VK_LEFT : VK_RIGHT, caret);
+      }
       EditView v = edit_view(hwnd, s);
       int step = vk == VK_UP ? -1 : vk == VK_DOWN ? 1 : vk == VK_PRIOR ? -v.rows : v.rows;
       int line = std::clamp(static_cast<int>(v.line_of(caret)) + step, 0, static_cast<int>(v.lines.size()) - 1);
@@ -221,7 +225,6 @@ bool key(HWND hwnd, UINT vk) {
   }
   std::size_t caret = s.caret;
   if (!moved_caret(hwnd, s, vk, caret)) return false;
-  if (is_multiline(hwnd) && (vk == VK_PRIOR || vk == VK_NEXT)) scroll_lines(hwnd, s, 0);
   s.caret = static_cast<WORD>(caret);
   if (!shift) s.anchor = s.caret;
   update(hwnd, s, false);

@@ -133,6 +133,16 @@ TEST_F(EditTest, TypingWrapsAsItGoesAndArrowsKeepTheColumn) {
   EXPECT_EQ(desk_.text(e), "meet at the front do\r\nor");
   desk_.key(VK_BACK);
   EXPECT_EQ(desk_.text(e), "meet at the front door");
+  SendMessage(e, EM_SETSEL, 0, MAKELONG(8, 17));
+  SendMessage(e, EM_REPLACESEL, 0, ParamRef("the \r\r\nback"));  // soft breaks from outside are dropped
+  EXPECT_EQ(desk_.text(e), "meet at the back door");
+  EXPECT_EQ(SendMessage(e, EM_GETSEL, 0, 0), MAKELONG(16, 16));
+  SendMessage(e, EM_SETMODIFY, FALSE, 0);
+  EXPECT_FALSE(SendMessage(e, EM_GETMODIFY, 0, 0));
+  SendMessage(e, EM_SETREADONLY, TRUE, 0);
+  desk_.type("x");
+  EXPECT_EQ(desk_.text(e), "meet at the back door");
+  EXPECT_FALSE(SendMessage(e, EM_GETMODIFY, 0, 0));
 }
 
 TEST_F(EditTest, TheLimitRefusesTypingAndCutsWhatIsPasted) {

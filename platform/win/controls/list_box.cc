@@ -118,7 +118,7 @@ void show_item(HWND hwnd, int i) {
   if (i >= d.top + rows(hwnd)) set_top(hwnd, i - rows(hwnd) + 1);
 }
 
-int less_ignoring_case(const std::string& a, const std::string& b) {
+bool less_ignoring_case(const std::string& a, const std::string& b) {
   return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
     return std::toupper(static_cast<unsigned char>(x)) < std::toupper(static_cast<unsigned char>(y));
   });
@@ -144,12 +144,15 @@ int find_from(HWND hwnd, int start, Test test) {
   return static_cast<int>(LB_ERR);
 }
 
-int find_string(HWND hwnd, int start, const char* text, bool exact) {
+// An item by the start of its text, or all of it; an owner-drawn list without texts by its data.
+int find_string(HWND hwnd, int start, LPARAM lParam, bool exact) {
+  if (!has_strings(hwnd))
+    return find_from(hwnd, start, [&](const ListItem& item) { return item.data == static_cast<DWORD>(lParam); });
+  const char* text = ParamPtr<const char>(static_cast<DWORD>(lParam));
   if (!text) return static_cast<int>(LB_ERR);
   std::string wanted = text;
   return find_from(hwnd, start, [&](const ListItem& item) {
-    if (!has_strings(hwnd)) return item.data == static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(text));
-    return exact ? item.text.size() == wanted.size() && begins_with(item.text, wanted) : begins_with(item.text, wanted);
+    return begins_with(item.text, wanted) && (!exact || item.text.size() == wanted.size());
   });
 }
 
@@ -344,7 +347,7 @@ bool key(HWND hwnd, UINT vk) {
   if (style_of(hwnd) & LBS_WANTKEYBOARDINPUT) {
     LRESULT r = SendMessage(GetParent(hwnd), WM_VKEYTOITEM, vk, MAKELONG(hwnd, static_cast<WORD>(d.caret)));
     if (r == -2) return true;
-    if (r >= 0) return user_moves_to(hwnd, r, false), true;
+    if (r >= 0) return user_moves_to(hwnd, static_cast<int>(r), false), true;
   }
   int n = count_of(hwnd), page = std::max(rows(hwnd) - 1, 1);
   if (n == 0) return vk == VK_UP || vk == VK_DOWN || vk == VK_PRIOR || vk == VK_NEXT || vk == VK_HOME || vk == VK_END;
@@ -372,7 +375,7 @@ void letter(HWND hwnd, char c) {
   if (style_of(hwnd) & LBS_WANTKEYBOARDINPUT) {
     LRESULT r = SendMessage(GetParent(hwnd), WM_CHARTOITEM, static_cast<BYTE>(c), MAKELONG(hwnd, static_cast<WORD>(d.caret)));
     if (r == -2) return;
-    if (r >= 0) return user_moves_to(hwnd, r, false);
+    if (r >= 0) return user_moves_to(hwnd, static_cast<int>(r), false);
   }
   if (!has_strings(hwnd) || c == ' ') return;
   int from = multiple(hwnd) ? d.caret : single_selection(hwnd);
@@ -489,11 +492,11 @@ LRESULT list_message(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (d.items[static_cast<std::size_t>(k)].selected) out[n++] = k;
       return n;
     }
-    case LB_FINDSTRING: return find_string(hwnd, i, ParamPtr<const char>(static_cast<DWORD>(lParam)), false);
-    case LB_FINDSTRINGEXACT: return find_string(hwnd, i, ParamPtr<const char>(static_cast<DWORD>(lParam)), true);
+    case LB_FINDSTRING: return find_string(hwnd, i, lParam, false);
+    case LB_FINDSTRINGEXACT: return find_string(hwnd, i, lParam, true);
     case LB_SELECTSTRING: {
       if (multiple(hwnd)) return LB_ERR;
-      int at = find_string(hwnd, i, ParamPtr<const char>(static_cast<DWORD>(lParam)), false);
+      int at = find_string(hwnd, i, lParam, false);
       if (at >= 0) {
         select_only(hwnd, at);
         refresh(hwnd);

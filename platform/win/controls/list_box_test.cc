@@ -167,6 +167,20 @@ TEST_F(ListBoxTest, OwnerDrawnItemsAreMeasuredOnceAndDrawnByTheParent) {
   EXPECT_EQ(drawn[1].CtlType, static_cast<UINT>(ODT_LISTBOX));
   EXPECT_EQ(drawn[1].rcItem.top, 20);
   EXPECT_EQ(drawn[1].rcItem.bottom, 40);
+  EXPECT_EQ(SendMessage(h, LB_FINDSTRING, static_cast<WPARAM>(-1), 0x5678), 1);  // found by its data
+
+  HWND combo = CreateWindow("COMBOBOX", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED, 200, 10,
+                            100, 120, host_, HMENU(9), HINSTANCE{}, 0);
+  EXPECT_EQ(SendMessage(combo, CB_GETITEMHEIGHT, 0, 0), 20);
+  SendMessage(combo, CB_ADDSTRING, 0, 0x77);
+  drawn.clear();
+  SendMessage(combo, CB_SETCURSEL, 0, 0);
+  desk_.settle();
+  ASSERT_FALSE(drawn.empty());  // the face shows the selection as its parent draws it
+  EXPECT_EQ(drawn.back().CtlType, static_cast<UINT>(ODT_COMBOBOX));
+  EXPECT_EQ(drawn.back().CtlID, 9u);
+  EXPECT_EQ(drawn.back().itemData, 0x77u);
+  EXPECT_EQ(drawn.back().hwndItem, combo);
 }
 
 TEST_F(ListBoxTest, NothingIsDrawnWhileRedrawIsOff) {
