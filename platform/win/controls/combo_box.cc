@@ -1,6 +1,7 @@
 #include "platform/win/controls/combo_box.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "platform/win/controls/control_paint.h"
@@ -41,13 +42,11 @@ struct ComboData {
   bool quiet = false;  // the combo box itself is setting the field's text
 };
 
-struct ComboState {
-  HFONT font;
-  ComboData* data = nullptr;
-};
-static_assert(sizeof(ComboState) <= kComboBoxStateSize);
-
-ComboData& data_of(HWND hwnd) { return *control_state<ComboState>(hwnd).data; }
+ComboData& data_of(HWND hwnd) { return *static_cast<ComboData*>(find_window(hwnd)->control_data.get()); }
+bool has_data(HWND hwnd) {
+  Window* w = find_window(hwnd);
+  return w && w->control_data;
+}
 DWORD style_of(HWND hwnd) { return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)); }
 DWORD kind_of(HWND hwnd) { return style_of(hwnd) & kComboKindMask; }
 bool simple(HWND hwnd) { return kind_of(hwnd) == CBS_SIMPLE; }
@@ -291,10 +290,8 @@ void paint(HWND hwnd, HDC hdc) {
 }
 
 void create(HWND hwnd, LPARAM lParam) {
-  ComboState s;
-  s.data = new ComboData;
-  set_control_state(hwnd, s);
-  ComboData& d = *s.data;
+  find_window(hwnd)->control_data = std::make_shared<ComboData>();
+  ComboData& d = data_of(hwnd);
   const CREATESTRUCT* cs = ParamPtr<CREATESTRUCT>(static_cast<DWORD>(lParam));
   d.reach = cs ? cs->cy : 100;
   DWORD style = style_of(hwnd);
@@ -422,20 +419,14 @@ LRESULT combo_box_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     create(hwnd, lParam);
     return 0;
   }
-  if (!control_state<ComboState>(hwnd).data) return DefWindowProc(hwnd, message, wParam, lParam);
+  if (!has_data(hwnd)) return DefWindowProc(hwnd, message, wParam, lParam);
   if (message >= CB_GETEDITSEL && message <= CB_FINDSTRINGEXACT) return combo_message(hwnd, message, wParam, lParam);
   ComboData& d = data_of(hwnd);
   switch (message) {
     case WM_DESTROY:
       if (d.list && !simple(hwnd)) DestroyWindow(d.list);
       break;
-    case WM_NCDESTROY: {
-      ComboState s = control_state<ComboState>(hwnd);
-      delete s.data;
-      s.data = nullptr;
-      set_control_state(hwnd, s);
-      break;
-    }
+    case WM_NCDESTROY: find_window(hwnd)->control_data.reset(); break;
     case WM_SIZE: {
       RECT r;
       GetWindowRect(hwnd, &r);

@@ -14,7 +14,7 @@
 
 namespace mrv::win {
 
-inline constexpr int kComboBoxStateSize = 16;  // the font, and a pointer to the rest
+inline constexpr int kComboBoxStateSize = 2;  // the font; the rest is the window's control data
 
 LRESULT combo_box_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 

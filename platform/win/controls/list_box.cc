@@ -1,6 +1,7 @@
 #include "platform/win/controls/list_box.h"
 
 #include <algorithm>
+#include <memory>
 #include <cctype>
 #include <cstring>
 #include <string_view>
@@ -49,13 +50,11 @@ struct ListData {
   HWND combo;
 };
 
-struct ListState {
-  HFONT font;
-  ListData* data = nullptr;
-};
-static_assert(sizeof(ListState) <= kListBoxStateSize);
-
-ListData& data_of(HWND hwnd) { return *control_state<ListState>(hwnd).data; }
+ListData& data_of(HWND hwnd) { return *static_cast<ListData*>(find_window(hwnd)->control_data.get()); }
+bool has_data(HWND hwnd) {
+  Window* w = find_window(hwnd);
+  return w && w->control_data;
+}
 DWORD style_of(HWND hwnd) { return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)); }
 bool multiple(HWND hwnd) { return (style_of(hwnd) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
 bool owner_drawn(HWND hwnd) { return (style_of(hwnd) & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0; }
@@ -385,10 +384,8 @@ void letter(HWND hwnd, char c) {
 }
 
 void create(HWND hwnd, LPARAM lParam) {
-  ListState s;
-  s.data = new ListData;
-  set_control_state(hwnd, s);
-  ListData& d = *s.data;
+  find_window(hwnd)->control_data = std::make_shared<ListData>();
+  ListData& d = data_of(hwnd);
   Window* w = find_window(hwnd);
   const CREATESTRUCT* cs = ParamPtr<CREATESTRUCT>(static_cast<DWORD>(lParam));
   if (cs && class_name_of(*w) == kComboListClass) d.combo = HWND(static_cast<WORD>(cs->lpCreateParams));
@@ -552,16 +549,10 @@ LRESULT list_box_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     create(hwnd, lParam);
     return 0;
   }
-  if (!control_state<ListState>(hwnd).data) return DefWindowProc(hwnd, message, wParam, lParam);
+  if (!has_data(hwnd)) return DefWindowProc(hwnd, message, wParam, lParam);
   if (message >= LB_ADDSTRING && message <= LB_FINDSTRINGEXACT) return list_message(hwnd, message, wParam, lParam);
   switch (message) {
-    case WM_NCDESTROY: {
-      ListState s = control_state<ListState>(hwnd);
-      delete s.data;
-      s.data = nullptr;
-      set_control_state(hwnd, s);
-      break;
-    }
+    case WM_NCDESTROY: find_window(hwnd)->control_data.reset(); break;
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_MOUSEACTIVATE:  // a combo box's list leaves the focus where it is
       if (data_of(hwnd).combo) return MA_NOACTIVATE;

@@ -17,7 +17,7 @@
 
 namespace mrv::win {
 
-inline constexpr int kListBoxStateSize = 16;  // the font, and a pointer to the rest
+inline constexpr int kListBoxStateSize = 2;  // the font; the rest is the window's control data
 inline constexpr const char* kComboListClass = "ComboLBox";
 
 LRESULT list_box_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
