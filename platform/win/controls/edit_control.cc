@@ -6,7 +6,8 @@
 // read-only mode. Without ES_AUTOHSCROLL one line may not grow wider than the control; several lines wrap at
 // its width instead (edit_lines.h) and, without ES_AUTOVSCROLL or a scroll bar, may not grow taller than it.
 // Enter gives a new line in a multi-line edit when it has ES_WANTRETURN, or with Ctrl held; else the dialog
-// takes it. Every change tells the parent EN_UPDATE before the control repaints and EN_CHANGE after; a refused
+// takes it. Every change tells the parent EN_UPDATE before the control repaints and EN_CHANGE after (a text
+// set with WM_SETTEXT only on one line, so a program may fill its fields of several lines unnoticed); a refused
 // one EN_MAXTEXT; the focus EN_SETFOCUS and EN_KILLFOCUS, after the caret has come or gone. Indexes count the
 // characters of the text itself; the soft breaks of EM_FMTLINES appear only in the text read out.
 #include <algorithm>
@@ -392,7 +393,7 @@ LRESULT edit_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       EditState s = control_state<EditState>(hwnd);
       s.caret = s.anchor = s.top = s.left = 0;
       s.flags &= static_cast<WORD>(~kModified);
-      update(hwnd, s, true);
+      update(hwnd, s, !is_multiline(hwnd));  // a text set into several lines is no change to tell of
       return TRUE;
     }
     case WM_GETTEXT: return copy_out(text_read_out(hwnd), wParam, lParam);

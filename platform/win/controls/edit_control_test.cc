@@ -92,7 +92,9 @@ TEST_F(EditTest, SeveralLinesWrapByTheFontAndReadOutWithSoftBreaks) {
   };
   for (const FormatCase& c : cases) {
     HWND e = edit(ES_MULTILINE | ES_AUTOVSCROLL, c.chars);
+    notes.clear();
     SetWindowText(e, c.text);
+    EXPECT_TRUE(notes.empty());  // setting the text of several lines is not told as a change
     ASSERT_EQ(SendMessage(e, EM_GETLINECOUNT, 0, 0), static_cast<LRESULT>(c.lines.size())) << c.text;
     std::size_t start = 0;
     for (std::size_t k = 0; k < c.lines.size(); ++k) {
