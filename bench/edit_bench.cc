@@ -31,8 +31,8 @@ struct Desk {
     host = CreateWindow("Host", "Item", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 420, 300, HWND{}, HMENU{},
                         HINSTANCE{}, 0);
     font = CreateFont(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
-    edit = CreateWindow("EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL,
-                        10, 10, 380, 160, host, HMENU(140), HINSTANCE{}, 0);
+    edit = CreateWindow("EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL, 10,
+                        10, 380, 160, host, HMENU(140), HINSTANCE{}, 0);
     SendMessage(edit, WM_SETFONT, font, 0);
     SendMessage(edit, EM_LIMITTEXT, kLimit, 0);
     SendMessage(edit, EM_FMTLINES, TRUE, 0);

@@ -14,8 +14,8 @@
 namespace mrv::win {
 
 struct DosDrive {
-  std::string root;                      // the host directory of drive C
-  std::vector<std::string> current;      // the current directory's names below the root
+  std::string root;                  // the host directory of drive C
+  std::vector<std::string> current;  // the current directory's names below the root
 };
 
 void set_dos_drive(std::string_view host_directory);  // its root becomes current

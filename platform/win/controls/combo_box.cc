@@ -134,7 +134,8 @@ void size_drop(HWND hwnd) {
   RECT box;
   GetWindowRect(hwnd, &box);
   if (!simple(hwnd) && !d.dropped)
-    SetWindowPos(d.list, HWND{}, 0, 0, rect_width(box), drop_height(hwnd, false), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(d.list, HWND{}, 0, 0, rect_width(box), drop_height(hwnd, false),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void drop(HWND hwnd, bool down, bool chosen) {
@@ -258,7 +259,8 @@ void paint_face(HWND hwnd, HDC hdc) {
     di.hwndItem = hwnd;
     di.hDC = hdc;
     di.rcItem = inside;
-    di.itemData = sel >= 0 ? static_cast<DWORD>(SendMessage(data_of(hwnd).list, LB_GETITEMDATA, static_cast<WPARAM>(sel), 0)) : 0;
+    di.itemData =
+        sel >= 0 ? static_cast<DWORD>(SendMessage(data_of(hwnd).list, LB_GETITEMDATA, static_cast<WPARAM>(sel), 0)) : 0;
     SendMessage(GetParent(hwnd), WM_DRAWITEM, static_cast<WPARAM>(di.CtlID), ParamRef(&di));
     return;
   }
@@ -280,7 +282,8 @@ void paint_face(HWND hwnd, HDC hdc) {
 
 void paint(HWND hwnd, HDC hdc) {
   if (simple(hwnd)) return;
-  if (drop_list(hwnd)) paint_face(hwnd, hdc);
+  if (drop_list(hwnd))
+    paint_face(hwnd, hdc);
   else {
     RECT gap = face_rect(hwnd);
     gap.left = gap.right - 2;
@@ -302,8 +305,8 @@ void create(HWND hwnd, LPARAM lParam) {
   if (style & CBS_OWNERDRAWVARIABLE) list_style |= LBS_OWNERDRAWVARIABLE;
   if (style & CBS_HASSTRINGS) list_style |= LBS_HASSTRINGS;
   if (simple(hwnd))
-    d.list = CreateWindow(kComboListClass, "", WS_CHILD | WS_VISIBLE | list_style, 0, 0, 10, 10, hwnd,
-                          HMENU(kListId), instance, static_cast<LPARAM>(static_cast<WORD>(hwnd)));
+    d.list = CreateWindow(kComboListClass, "", WS_CHILD | WS_VISIBLE | list_style, 0, 0, 10, 10, hwnd, HMENU(kListId),
+                          instance, static_cast<LPARAM>(static_cast<WORD>(hwnd)));
   else
     d.list = CreateWindow(kComboListClass, "", WS_POPUP | list_style, 0, 0, 10, 10, hwnd, HMENU{}, instance,
                           static_cast<LPARAM>(static_cast<WORD>(hwnd)));
@@ -342,7 +345,8 @@ void from_children(HWND hwnd, HWND from, WORD code) {
     case EN_CHANGE: {
       if (d.quiet) break;
       std::string typed = window_text(d.edit);
-      LRESULT at = typed.empty() ? -1 : SendMessage(d.list, LB_FINDSTRING, static_cast<WPARAM>(-1), ParamRef(typed.c_str()));
+      LRESULT at =
+          typed.empty() ? -1 : SendMessage(d.list, LB_FINDSTRING, static_cast<WPARAM>(-1), ParamRef(typed.c_str()));
       SendMessage(d.list, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
       notify(hwnd, CBN_EDITCHANGE);
       break;
@@ -458,7 +462,9 @@ LRESULT combo_box_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       HWND parent = GetParent(hwnd);
       return parent ? SendMessage(parent, WM_CTLCOLOR, wParam, lParam) : DefWindowProc(hwnd, message, wParam, lParam);
     }
-    case WM_COMMAND: from_children(hwnd, HWND(LOWORD(static_cast<DWORD>(lParam))), HIWORD(static_cast<DWORD>(lParam))); return 0;
+    case WM_COMMAND:
+      from_children(hwnd, HWND(LOWORD(static_cast<DWORD>(lParam))), HIWORD(static_cast<DWORD>(lParam)));
+      return 0;
     case WM_SETTEXT: {
       const char* text = ParamPtr<const char>(static_cast<DWORD>(lParam));
       if (d.edit) return SendMessage(d.edit, WM_SETTEXT, 0, lParam);

@@ -168,12 +168,16 @@ bool moved_caret(HWND hwnd, const EditState& s, UINT vk, std::size_t& caret) {
   bool shift = held(VK_SHIFT), control = held(VK_CONTROL);
   switch (vk) {
     case VK_LEFT:
-      if (!shift && s.caret != s.anchor) caret = sel_from(s);
-      else if (caret > 0) caret -= crlf_before(t, caret) ? 2 : 1;
+      if (!shift && s.caret != s.anchor)
+        caret = sel_from(s);
+      else if (caret > 0)
+        caret -= crlf_before(t, caret) ? 2 : 1;
       return true;
     case VK_RIGHT:
-      if (!shift && s.caret != s.anchor) caret = sel_to(s);
-      else if (caret < t.size()) caret += crlf_at(t, caret) ? 2 : 1;
+      if (!shift && s.caret != s.anchor)
+        caret = sel_to(s);
+      else if (caret < t.size())
+        caret += crlf_at(t, caret) ? 2 : 1;
       return true;
     case VK_HOME:
     case VK_END: {
@@ -220,8 +224,10 @@ bool key(HWND hwnd, UINT vk) {
   }
   if (vk == VK_RETURN && control && is_multiline(hwnd)) return type_char(hwnd, '\r'), true;
   if (vk == VK_INSERT) {
-    if (shift) paste(hwnd);
-    else if (control) copy(hwnd);
+    if (shift)
+      paste(hwnd);
+    else if (control)
+      copy(hwnd);
     return true;
   }
   std::size_t caret = s.caret;
@@ -424,9 +430,9 @@ LRESULT edit_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_CHAR: {
       auto c = static_cast<unsigned char>(wParam);
-      if (c == 3) return copy(hwnd), 0;     // Ctrl+C
-      if (c == 22) return paste(hwnd), 0;   // Ctrl+V
-      if (c == 24) return cut(hwnd), 0;     // Ctrl+X
+      if (c == 3) return copy(hwnd), 0;    // Ctrl+C
+      if (c == 22) return paste(hwnd), 0;  // Ctrl+V
+      if (c == 24) return cut(hwnd), 0;    // Ctrl+X
       bool multi = is_multiline(hwnd);
       if (c == '\b' || (c >= 0x20 && c != 0x7F) || (multi && (c == '\r' || c == '\n' || c == '\t')))
         type_char(hwnd, static_cast<char>(c));

@@ -84,7 +84,9 @@ struct FormatCase {
 
 TEST_F(EditTest, SeveralLinesWrapByTheFontAndReadOutWithSoftBreaks) {
   const FormatCase cases[] = {
-      {"Lunch with the new team at noon", 12, {"Lunch with ", "the new team ", "at noon"},
+      {"Lunch with the new team at noon",
+       12,
+       {"Lunch with ", "the new team ", "at noon"},
        "Lunch with \r\r\nthe new team \r\r\nat noon"},
       {"Call\r\nextension4711", 6, {"Call", "extens", "ion471", "1"}, "Call\r\nextens\r\r\nion471\r\r\n1"},
       {"Short", 20, {"Short"}, "Short"},
@@ -129,7 +131,7 @@ TEST_F(EditTest, TypingWrapsAsItGoesAndArrowsKeepTheColumn) {
   desk_.key(VK_HOME);
   desk_.key(VK_END, {VK_SHIFT});
   EXPECT_EQ(SendMessage(e, EM_GETSEL, 0, 0), MAKELONG(8, 17));  // up to the hanging blank
-  desk_.click(e, {2 + 2 * kCharWidth + 1, 1 + 2 * 16 + 5});  // third line, after "do"
+  desk_.click(e, {2 + 2 * kCharWidth + 1, 1 + 2 * 16 + 5});     // third line, after "do"
   EXPECT_EQ(SendMessage(e, EM_GETSEL, 0, 0), MAKELONG(20, 20));
   desk_.key(VK_RETURN, {VK_CONTROL});
   EXPECT_EQ(desk_.text(e), "meet at the front do\r\nor");
@@ -160,7 +162,7 @@ TEST_F(EditTest, TheLimitRefusesTypingAndCutsWhatIsPasted) {
   SetWindowText(e, "");
   set_clipboard_text("abcdefghi\r\njk");
   SendMessage(e, WM_PASTE, 0, 0);
-  EXPECT_EQ(desk_.text(e), "abcdefghi");  // never half a line end
+  EXPECT_EQ(desk_.text(e), "abcdefghi");      // never half a line end
   HWND narrow = edit(ES_MULTILINE, 4, 2, 6);  // no scrolling: no more lines than it shows
   SetFocus(narrow);
   desk_.type("ab cd ef");

@@ -27,7 +27,7 @@ TEST(EditLines, WrapsAtTheLastBlankThatFitsAndMarksSoftBreaks) {
       {"hello world", 8, "hello \r\r\nworld", 2},
       {"hello world", 5, "hello \r\r\nworld", 2},  // the blank that no longer fits hangs on its line
       {"one two three", 9, "one two \r\r\nthree", 2},
-      {"word   next", 5, "word   \r\r\nnext", 2},  // a run of blanks hangs whole
+      {"word   next", 5, "word   \r\r\nnext", 2},      // a run of blanks hangs whole
       {"abcdefghij", 4, "abcd\r\r\nefgh\r\r\nij", 3},  // a word longer than the line is cut
       {"a\r\nb c", 3, "a\r\nb c", 2},
       {"x\r\n", 5, "x\r\n", 2},  // a line end opens an empty last line

@@ -22,9 +22,7 @@ namespace {
 constexpr int kMargin = 2;
 constexpr int kScrollScale = 100;  // the vertical bar's range; its position is the share scrolled
 
-bool wraps(HWND hwnd) {
-  return is_multiline(hwnd) && !(edit_style(hwnd) & (ES_AUTOHSCROLL | WS_HSCROLL));
-}
+bool wraps(HWND hwnd) { return is_multiline(hwnd) && !(edit_style(hwnd) & (ES_AUTOHSCROLL | WS_HSCROLL)); }
 
 int max_top(const EditView& v) { return std::max(static_cast<int>(v.lines.size()) - v.rows, 0); }
 
@@ -42,8 +40,8 @@ bool is_multiline(HWND hwnd) { return (edit_style(hwnd) & ES_MULTILINE) != 0; }
 std::string& edit_text(HWND hwnd) { return find_window(hwnd)->text; }
 
 std::size_t EditView::line_of(std::size_t pos) const {
-  auto after = std::upper_bound(lines.begin(), lines.end(), pos,
-                                [](std::size_t p, const EditLine& l) { return p < l.start; });
+  auto after =
+      std::upper_bound(lines.begin(), lines.end(), pos, [](std::size_t p, const EditLine& l) { return p < l.start; });
   return after == lines.begin() ? 0 : static_cast<std::size_t>(after - lines.begin()) - 1;
 }
 

@@ -1,9 +1,9 @@
 #include "platform/win/controls/list_box.h"
 
 #include <algorithm>
-#include <memory>
 #include <cctype>
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 #include "platform/win/controls/combo_box.h"
@@ -40,8 +40,8 @@ struct ListItem {
 struct ListData {
   std::vector<ListItem> items;
   int top = 0;
-  int caret = 0;   // the item with the focus rectangle
-  int anchor = 0;  // where an extended selection began
+  int caret = 0;        // the item with the focus rectangle
+  int anchor = 0;       // where an extended selection began
   int item_height = 0;  // 0: the font's
   bool redraw = true;
   bool tracking = false;
@@ -166,8 +166,9 @@ LRESULT insert(HWND hwnd, int at, LPARAM lParam, bool sorted) {
   }
   int n = count_of(hwnd);
   if (sorted && has_strings(hwnd)) {
-    auto pos = std::upper_bound(d.items.begin(), d.items.end(), item,
-                                [](const ListItem& a, const ListItem& b) { return less_ignoring_case(a.text, b.text); });
+    auto pos = std::upper_bound(d.items.begin(), d.items.end(), item, [](const ListItem& a, const ListItem& b) {
+      return less_ignoring_case(a.text, b.text);
+    });
     at = static_cast<int>(pos - d.items.begin());
   } else if (at < 0 || at > n) {
     if (at > n) return LB_ERR;
@@ -205,7 +206,8 @@ bool select_only(HWND hwnd, int i) {
 void select_range(HWND hwnd, int from, int to, bool on) {
   ListData& d = data_of(hwnd);
   if (from > to) std::swap(from, to);
-  for (int k = std::max(from, 0); k <= to && k < count_of(hwnd); ++k) d.items[static_cast<std::size_t>(k)].selected = on;
+  for (int k = std::max(from, 0); k <= to && k < count_of(hwnd); ++k)
+    d.items[static_cast<std::size_t>(k)].selected = on;
 }
 
 RECT item_rect(HWND hwnd, int i) {
@@ -372,7 +374,8 @@ bool key(HWND hwnd, UINT vk) {
 void letter(HWND hwnd, char c) {
   ListData& d = data_of(hwnd);
   if (style_of(hwnd) & LBS_WANTKEYBOARDINPUT) {
-    LRESULT r = SendMessage(GetParent(hwnd), WM_CHARTOITEM, static_cast<BYTE>(c), MAKELONG(hwnd, static_cast<WORD>(d.caret)));
+    LRESULT r =
+        SendMessage(GetParent(hwnd), WM_CHARTOITEM, static_cast<BYTE>(c), MAKELONG(hwnd, static_cast<WORD>(d.caret)));
     if (r == -2) return;
     if (r >= 0) return user_moves_to(hwnd, static_cast<int>(r), false);
   }
@@ -451,7 +454,8 @@ LRESULT list_message(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case LB_GETTEXTLEN:
       if (!valid(hwnd, i)) return LB_ERR;
       return has_strings(hwnd) ? static_cast<LRESULT>(d.items[static_cast<std::size_t>(i)].text.size()) : 4;
-    case LB_GETITEMDATA: return valid(hwnd, i) ? static_cast<LRESULT>(d.items[static_cast<std::size_t>(i)].data) : LB_ERR;
+    case LB_GETITEMDATA:
+      return valid(hwnd, i) ? static_cast<LRESULT>(d.items[static_cast<std::size_t>(i)].data) : LB_ERR;
     case LB_SETITEMDATA:
       if (!valid(hwnd, i)) return LB_ERR;
       d.items[static_cast<std::size_t>(i)].data = static_cast<DWORD>(lParam);
@@ -465,9 +469,12 @@ LRESULT list_message(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case LB_SETSEL: {
       if (!multiple(hwnd)) return LB_ERR;
       int at = static_cast<std::int16_t>(LOWORD(static_cast<DWORD>(lParam)));
-      if (at == -1) select_range(hwnd, 0, count_of(hwnd) - 1, wParam != 0);
-      else if (valid(hwnd, at)) d.items[static_cast<std::size_t>(at)].selected = wParam != 0;
-      else return LB_ERR;
+      if (at == -1)
+        select_range(hwnd, 0, count_of(hwnd) - 1, wParam != 0);
+      else if (valid(hwnd, at))
+        d.items[static_cast<std::size_t>(at)].selected = wParam != 0;
+      else
+        return LB_ERR;
       refresh(hwnd);
       return LB_OKAY;
     }
@@ -479,7 +486,8 @@ LRESULT list_message(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case LB_GETSEL: return valid(hwnd, i) ? (d.items[static_cast<std::size_t>(i)].selected ? 1 : 0) : LB_ERR;
     case LB_GETSELCOUNT: {
       if (!multiple(hwnd)) return LB_ERR;
-      return static_cast<LRESULT>(std::count_if(d.items.begin(), d.items.end(), [](const ListItem& x) { return x.selected; }));
+      return static_cast<LRESULT>(
+          std::count_if(d.items.begin(), d.items.end(), [](const ListItem& x) { return x.selected; }));
     }
     case LB_GETSELITEMS: {
       if (!multiple(hwnd)) return LB_ERR;
@@ -574,9 +582,7 @@ LRESULT list_box_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       EndPaint(hwnd, &ps);
       return 0;
     }
-    case WM_SIZE:
-      set_top(hwnd, data_of(hwnd).top);
-      break;
+    case WM_SIZE: set_top(hwnd, data_of(hwnd).top); break;
     case WM_SETFOCUS:
       refresh(hwnd);
       notify(hwnd, LBN_SETFOCUS);

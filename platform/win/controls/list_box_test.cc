@@ -46,8 +46,8 @@ class ListBoxTest : public ::testing::Test {
   }
   // A list of `rows` items of the system font (16 high in nominal mode).
   HWND list(DWORD style, int rows = 5, int id = 4) {
-    HWND h = CreateWindow("LISTBOX", "", WS_CHILD | WS_VISIBLE | style, 10 + 130 * (id - 4), 10, 120, rows * 16, host_, HMENU(id),
-                          HINSTANCE{}, 0);
+    HWND h = CreateWindow("LISTBOX", "", WS_CHILD | WS_VISIBLE | style, 10 + 130 * (id - 4), 10, 120, rows * 16, host_,
+                          HMENU(id), HINSTANCE{}, 0);
     desk_.settle();
     return h;
   }
@@ -169,8 +169,8 @@ TEST_F(ListBoxTest, OwnerDrawnItemsAreMeasuredOnceAndDrawnByTheParent) {
   EXPECT_EQ(drawn[1].rcItem.bottom, 40);
   EXPECT_EQ(SendMessage(h, LB_FINDSTRING, static_cast<WPARAM>(-1), 0x5678), 1);  // found by its data
 
-  HWND combo = CreateWindow("COMBOBOX", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED, 200, 10,
-                            100, 120, host_, HMENU(9), HINSTANCE{}, 0);
+  HWND combo = CreateWindow("COMBOBOX", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED, 200, 10, 100,
+                            120, host_, HMENU(9), HINSTANCE{}, 0);
   EXPECT_EQ(SendMessage(combo, CB_GETITEMHEIGHT, 0, 0), 20);
   SendMessage(combo, CB_ADDSTRING, 0, 0x77);
   drawn.clear();
