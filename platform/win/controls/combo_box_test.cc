@@ -220,6 +220,9 @@ TEST(FieldsPicture, ADialogWithItsDropDownOpen) {
   desk.start([app] { return DialogBox(app, "Fields", HWND{}, picture_proc); });
   HWND dlg = FindWindow(nullptr, "Fields");
   ASSERT_TRUE(dlg);
+  desk.click(GetDlgItem(dlg, 111), {30, 20});
+  SendDlgItemMessage(dlg, 111, EM_SETSEL, 0, MAKELONG(20, 45));  // over a soft break
+  write_png(desk.picture(dlg), MRV_WIN_TEST_OUTPUT_DIR "/win_fields_selection.png");
   desk.click(GetDlgItem(dlg, 130), {10, 5});
   ASSERT_TRUE(SendDlgItemMessage(dlg, 130, CB_GETDROPPEDSTATE, 0, 0));
   Surface screen = desk.screen();
