@@ -138,7 +138,7 @@ void size_drop(HWND hwnd) {
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void drop(HWND hwnd, bool down, bool chosen) {
+void drop(HWND hwnd, bool down, bool chosen, bool by_press = false) {
   ComboData& d = data_of(hwnd);
   if (simple(hwnd) || down == d.dropped) return;
   if (down) {
@@ -152,12 +152,12 @@ void drop(HWND hwnd, bool down, bool chosen) {
     if (y + height > GetSystemMetrics(SM_CYSCREEN)) y = std::max(box.top - height, 0);
     d.dropped = true;
     SetWindowPos(d.list, HWND_TOP, box.left, y, rect_width(box), height, SWP_NOACTIVATE | SWP_SHOWWINDOW);
-    track_dropped_list(d.list, true);
+    track_dropped_list(d.list, true, by_press);
     repaint_now(hwnd);
     return;
   }
   d.dropped = false;
-  track_dropped_list(d.list, false);
+  track_dropped_list(d.list, false, false);
   if (!chosen && selection(hwnd) != d.before) {
     SendMessage(d.list, LB_SETCURSEL, static_cast<WPARAM>(d.before), 0);
     show_selection(hwnd);
@@ -521,7 +521,7 @@ LRESULT combo_box_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       RECT button = button_rect(hwnd);
       if (simple(hwnd) || (!drop_list(hwnd) && !PtInRect(&button, p))) return 0;
       if (GetFocus() != focus_target(hwnd)) SetFocus(focus_target(hwnd));
-      if (IsWindow(hwnd)) drop(hwnd, !d.dropped, true);
+      if (IsWindow(hwnd)) drop(hwnd, !d.dropped, true, true);
       return 0;
     }
     case WM_KEYDOWN:

@@ -114,6 +114,15 @@ TEST_F(ComboBoxTest, ADropDownListOpensOverTheDialogAndIsChosenByMouse) {
   desk_.click(dlg_, {5, 5});  // a click elsewhere closes it without a choice
   EXPECT_EQ(notes, (Notes{{130, CBN_DROPDOWN}, {130, CBN_SELENDCANCEL}, {130, CBN_CLOSEUP}}));
   EXPECT_TRUE(desk_.running());
+  notes.clear();
+  desk_.press(combo, {10, 5});  // pressed, dragged down to an item and let go there
+  desk_.move_mouse(list, {5, 3 * 16 + 3});
+  desk_.release(list, {5, 3 * 16 + 3});
+  EXPECT_EQ(notes, (Notes{{130, CBN_DROPDOWN}, {130, CBN_SELCHANGE}, {130, CBN_SELENDOK}, {130, CBN_CLOSEUP}}));
+  EXPECT_EQ(desk_.text(combo), "Special");
+  desk_.press(combo, {10, 5});  // let go on the box itself: the list stays open for a click
+  desk_.release(combo, {10, 5});
+  EXPECT_TRUE(send(130, CB_GETDROPPEDSTATE));
 }
 
 TEST_F(ComboBoxTest, TheKeyboardOpensMovesChoosesAndCancels) {

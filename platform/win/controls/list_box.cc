@@ -325,6 +325,9 @@ void drag(HWND hwnd, LPARAM lParam) {
   ListData& d = data_of(hwnd);
   if (!d.tracking || multiple(hwnd)) return;
   POINT p = MAKEPOINT(static_cast<DWORD>(lParam));
+  RECT client;
+  GetClientRect(hwnd, &client);
+  if (d.dropped && !PtInRect(&client, p)) return;  // a dropped list follows the mouse only over itself
   int i = item_at(hwnd, p.y);
   if (i != single_selection(hwnd)) user_moves_to(hwnd, i, false);
 }
@@ -540,10 +543,10 @@ LRESULT list_message(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-void track_dropped_list(HWND list, bool on) {
+void track_dropped_list(HWND list, bool on, bool button_down) {
   ListData& d = data_of(list);
   d.dropped = on;
-  d.tracking = false;
+  d.tracking = on && button_down;
   if (on) {
     if (single_selection(list) >= 0) show_item(list, single_selection(list));
     SetCapture(list);

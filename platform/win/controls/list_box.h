@@ -22,8 +22,9 @@ inline constexpr const char* kComboListClass = "ComboLBox";
 
 LRESULT list_box_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
-// For the combo box: the list it made (with the combo's handle as the creation parameter) follows the mouse
-// while the combo holds the capture for it; a press outside the list or a release on an item ends the drop.
-void track_dropped_list(HWND list, bool on);
+// For the combo box: the list it made (with the combo's handle as the creation parameter) takes the mouse
+// while it is down; a press outside the list or a release on an item ends the drop. Opened by a press, it
+// follows the mouse over itself at once, so a drag from the button to an item chooses it.
+void track_dropped_list(HWND list, bool on, bool button_down);
 
 }  // namespace mrv::win
