@@ -156,6 +156,7 @@ inline constexpr UINT EM_FMTLINES = 0x0418;
 inline constexpr UINT EM_LINEFROMCHAR = 0x0419;
 inline constexpr UINT EM_GETFIRSTVISIBLELINE = 0x041E;
 inline constexpr UINT EM_SETPASSWORDCHAR = 0x041C;
+inline constexpr UINT EM_EMPTYUNDOBUFFER = 0x041D;
 inline constexpr UINT EM_SETREADONLY = 0x041F;
 inline constexpr UINT EM_GETPASSWORDCHAR = 0x0422;
 inline constexpr WORD EN_SETFOCUS = 0x0100;

@@ -1,17 +1,19 @@
 // The edit control, one line or several (ES_MULTILINE): typing, the arrow keys, Home and End, Page Up and Page
 // Down (with Shift to select), Backspace and Delete, the mouse to place the caret and select (a double click
 // takes a word), copy, cut and paste through the clipboard (Ctrl+C, Ctrl+X, Ctrl+V, Ctrl+Insert, Shift+Delete,
-// Shift+Insert, WM_COPY, WM_CUT, WM_PASTE), a limit on the length (EM_LIMITTEXT, 30,000 characters until set),
-// password masking on one line (ES_PASSWORD, EM_SETPASSWORDCHAR), upper- or lower-casing what is typed, and a
-// read-only mode. Without ES_AUTOHSCROLL one line may not grow wider than the control; several lines wrap at
-// its width instead (edit_lines.h) and, without ES_AUTOVSCROLL or a scroll bar, may not grow taller than it.
-// Enter gives a new line in a multi-line edit when it has ES_WANTRETURN, or with Ctrl held; else the dialog
-// takes it. Every change tells the parent EN_UPDATE before the control repaints and EN_CHANGE after (a text
+// Shift+Insert, WM_COPY, WM_CUT, WM_PASTE), undo of the last change (Ctrl+Z, Alt+Backspace, EM_UNDO; a run of
+// typing is one change, and undo again takes the undo back), Ctrl+Left and Ctrl+Right by words, a limit on the length
+// (EM_LIMITTEXT, 30,000 characters until set), password masking on one line (ES_PASSWORD, EM_SETPASSWORDCHAR), upper-
+// or lower-casing what is typed, and a read-only mode. Without ES_AUTOHSCROLL one line may not grow wider than the
+// control; several lines wrap at its width instead (edit_lines.h) and, without ES_AUTOVSCROLL or a scroll bar, may not
+// grow taller than it. Enter gives a new line in a multi-line edit when it has ES_WANTRETURN, or with Ctrl held; else
+// the dialog takes it. Every change tells the parent EN_UPDATE before the control repaints and EN_CHANGE after (a text
 // set with WM_SETTEXT only on one line, so a program may fill its fields of several lines unnoticed); a refused
 // one EN_MAXTEXT; the focus EN_SETFOCUS and EN_KILLFOCUS, after the caret has come or gone. Indexes count the
 // characters of the text itself; the soft breaks of EM_FMTLINES appear only in the text read out.
 #include <algorithm>
 #include <cctype>
+#include <memory>
 #include <string>
 
 #include "platform/win/clipboard.h"
@@ -43,6 +45,33 @@ std::size_t sel_to(const EditState& s) { return std::max(s.caret, s.anchor); }
 // A CR LF is one step for the caret.
 bool crlf_before(const std::string& t, std::size_t pos) { return pos >= 2 && t.compare(pos - 2, 2, "\r\n") == 0; }
 bool crlf_at(const std::string& t, std::size_t pos) { return t.compare(pos, 2, "\r\n") == 0; }
+
+// The text and selection before the last change.
+struct EditUndo {
+  std::string text;
+  WORD caret = 0;
+  WORD anchor = 0;
+  bool can = false;
+  std::size_t typing_end = std::string::npos;  // where the run of typing that the change began has got to
+};
+
+EditUndo& undo_of(HWND hwnd) {
+  Window* w = find_window(hwnd);
+  if (!w->control_data) w->control_data = std::make_shared<EditUndo>();
+  return *static_cast<EditUndo*>(w->control_data.get());
+}
+
+void remember_for_undo(HWND hwnd, const EditState& s, std::size_t from, std::size_t added, bool typing) {
+  EditUndo& u = undo_of(hwnd);
+  bool continues = typing && u.can && u.typing_end == from && s.caret == s.anchor;
+  if (!continues) {
+    u.text = edit_text(hwnd);
+    u.caret = s.caret;
+    u.anchor = s.anchor;
+    u.can = true;
+  }
+  u.typing_end = typing && added == 1 ? from + 1 : std::string::npos;
+}
 
 void update(HWND hwnd, EditState& s, bool changed) {
   keep_caret_shown(hwnd, s);
@@ -97,10 +126,25 @@ bool replace_selection(HWND hwnd, EditState& s, const std::string& insert, bool 
       return false;
     }
   }
+  remember_for_undo(hwnd, s, from, added, from_keyboard && insert.size() == 1);
   t = std::move(next);
   s.caret = s.anchor = static_cast<WORD>(from + added);
   s.flags |= kModified;
   return true;
+}
+
+BOOL undo(HWND hwnd) {
+  EditUndo& u = undo_of(hwnd);
+  if (!u.can) return FALSE;
+  if (read_only(hwnd)) return MessageBeep(0), FALSE;
+  EditState s = control_state<EditState>(hwnd);
+  std::swap(u.text, edit_text(hwnd));
+  std::swap(u.caret, s.caret);
+  std::swap(u.anchor, s.anchor);
+  u.typing_end = std::string::npos;
+  s.flags |= kModified;
+  update(hwnd, s, true);
+  return TRUE;
 }
 
 void copy(HWND hwnd) {
@@ -168,13 +212,19 @@ bool moved_caret(HWND hwnd, const EditState& s, UINT vk, std::size_t& caret) {
   bool shift = held(VK_SHIFT), control = held(VK_CONTROL);
   switch (vk) {
     case VK_LEFT:
-      if (!shift && s.caret != s.anchor)
+      if (control) {  // to the start of this word or the one before
+        while (caret > 0 && std::isspace(static_cast<unsigned char>(t[caret - 1]))) --caret;
+        while (caret > 0 && !std::isspace(static_cast<unsigned char>(t[caret - 1]))) --caret;
+      } else if (!shift && s.caret != s.anchor)
         caret = sel_from(s);
       else if (caret > 0)
         caret -= crlf_before(t, caret) ? 2 : 1;
       return true;
     case VK_RIGHT:
-      if (!shift && s.caret != s.anchor)
+      if (control) {  // to the start of the next word
+        while (caret < t.size() && !std::isspace(static_cast<unsigned char>(t[caret]))) ++caret;
+        while (caret < t.size() && std::isspace(static_cast<unsigned char>(t[caret]))) ++caret;
+      } else if (!shift && s.caret != s.anchor)
         caret = sel_to(s);
       else if (caret < t.size())
         caret += crlf_at(t, caret) ? 2 : 1;
@@ -396,6 +446,7 @@ LRESULT edit_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETTEXT: {
       const char* text = ParamPtr<const char>(static_cast<DWORD>(lParam));
       edit_text(hwnd) = incoming(hwnd, text ? text : "");
+      undo_of(hwnd) = EditUndo{};
       EditState s = control_state<EditState>(hwnd);
       s.caret = s.anchor = s.top = s.left = 0;
       s.flags &= static_cast<WORD>(~kModified);
@@ -433,6 +484,7 @@ LRESULT edit_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if (c == 3) return copy(hwnd), 0;    // Ctrl+C
       if (c == 22) return paste(hwnd), 0;  // Ctrl+V
       if (c == 24) return cut(hwnd), 0;    // Ctrl+X
+      if (c == 26) return undo(hwnd), 0;   // Ctrl+Z
       bool multi = is_multiline(hwnd);
       if (c == '\b' || (c >= 0x20 && c != 0x7F) || (multi && (c == '\r' || c == '\n' || c == '\t')))
         type_char(hwnd, static_cast<char>(c));
@@ -460,8 +512,12 @@ LRESULT edit_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_PASTE: paste(hwnd); return 0;
     case WM_CLEAR: clear(hwnd); return 0;
     case WM_UNDO:
-    case EM_UNDO:
-    case EM_CANUNDO: return FALSE;
+    case EM_UNDO: return undo(hwnd);
+    case EM_CANUNDO: return undo_of(hwnd).can ? TRUE : FALSE;
+    case EM_EMPTYUNDOBUFFER: undo_of(hwnd) = EditUndo{}; return 0;
+    case WM_SYSKEYDOWN:
+      if (wParam == VK_BACK) return undo(hwnd), 0;
+      break;
     case EM_GETSEL: {
       EditState s = control_state<EditState>(hwnd);
       return MAKELONG(static_cast<WORD>(sel_from(s)), static_cast<WORD>(sel_to(s)));

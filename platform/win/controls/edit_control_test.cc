@@ -215,6 +215,33 @@ TEST_F(EditTest, CopyCutAndPasteGoThroughTheClipboard) {
   EXPECT_EQ(desk_.text(single), "one");  // one line takes the first line
 }
 
+TEST_F(EditTest, UndoTakesBackARunOfTypingAndThenItsOwnUndo) {
+  HWND e = edit(ES_MULTILINE | ES_AUTOVSCROLL, 20);
+  SetFocus(e);
+  EXPECT_FALSE(SendMessage(e, EM_CANUNDO, 0, 0));
+  desk_.type("room ");
+  desk_.type("four");
+  desk_.key(VK_LEFT, {VK_CONTROL});  // to the start of "four"
+  desk_.key(VK_LEFT, {VK_CONTROL});  // and of "room"
+  desk_.key(VK_RIGHT, {VK_CONTROL});
+  EXPECT_EQ(SendMessage(e, EM_GETSEL, 0, 0), MAKELONG(5, 5));
+  desk_.key(VK_DELETE, {VK_SHIFT});  // nothing selected: nothing cut
+  desk_.type("1");
+  EXPECT_EQ(desk_.text(e), "room 1four");
+  desk_.key('Z', {VK_CONTROL});
+  EXPECT_EQ(desk_.text(e), "room four");  // the run "room four" was one change, the "1" another
+  desk_.key(VK_BACK, {VK_MENU});          // undo again: the "1" is back
+  EXPECT_EQ(desk_.text(e), "room 1four");
+  EXPECT_TRUE(SendMessage(e, EM_CANUNDO, 0, 0));
+  SendMessage(e, EM_EMPTYUNDOBUFFER, 0, 0);
+  EXPECT_FALSE(SendMessage(e, EM_UNDO, 0, 0));
+  SendMessage(e, EM_SETSEL, 0, MAKELONG(0, 100));
+  desk_.type("x");
+  SendMessage(e, WM_UNDO, 0, 0);
+  EXPECT_EQ(desk_.text(e), "room 1four");
+  EXPECT_EQ(SendMessage(e, EM_GETSEL, 0, 0), MAKELONG(0, 10));  // with the selection as it was
+}
+
 TEST_F(EditTest, AScrollBarFollowsTheLinesInSight) {
   HWND e = edit(ES_MULTILINE | WS_VSCROLL, 20, 3);
   SetWindowText(e, "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10");
