@@ -149,6 +149,19 @@ TEST_F(EditTest, TypingWrapsAsItGoesAndArrowsKeepTheColumn) {
   EXPECT_FALSE(SendMessage(e, EM_GETMODIFY, 0, 0));
 }
 
+TEST_F(EditTest, TabsReachTheNextStopAndDrawNothing) {
+  HWND e = edit(ES_MULTILINE | ES_AUTOVSCROLL, 20);
+  SetFocus(e);
+  desk_.type("a\tb");  // outside a dialog the edit takes the tab
+  EXPECT_EQ(desk_.text(e), "a\tb");
+  desk_.click(e, {2 + 8 * kCharWidth + 1, 5});  // the stops are 8 average characters apart
+  EXPECT_EQ(SendMessage(e, EM_GETSEL, 0, 0), MAKELONG(2, 2));
+  SetFocus(host_);
+  for (int x = 2 + kCharWidth; x < 2 + 8 * kCharWidth; ++x)
+    ASSERT_EQ(desk_.pixel(e, {x, 8}), GetSysColor(COLOR_WINDOW)) << x;
+  EXPECT_NE(desk_.pixel(e, {2 + 8 * kCharWidth + 3, 8}), GetSysColor(COLOR_WINDOW));  // the "b"
+}
+
 TEST_F(EditTest, TheLimitRefusesTypingAndCutsWhatIsPasted) {
   HWND e = edit(ES_MULTILINE | ES_AUTOVSCROLL, 20);
   SetFocus(e);

@@ -7,13 +7,17 @@ bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 bool hard_break_at(std::string_view t, std::size_t i) { return i + 1 < t.size() && t[i] == '\r' && t[i + 1] == '\n'; }
 
-int width_of(const CharWidths& widths, char c) { return widths[static_cast<unsigned char>(c)]; }
-
 }  // namespace
+
+int advance_at(const CharWidths& widths, char c, int x) {
+  int w = widths[static_cast<unsigned char>(c)];
+  if (c != '\t' || w <= 0) return w;
+  return w - x % w;
+}
 
 int run_width(std::string_view text, std::size_t from, std::size_t to, const CharWidths& widths) {
   int w = 0;
-  for (std::size_t i = from; i < to && i < text.size(); ++i) w += width_of(widths, text[i]);
+  for (std::size_t i = from; i < to && i < text.size(); ++i) w += advance_at(widths, text[i], w);
   return w;
 }
 
@@ -25,7 +29,7 @@ std::vector<EditLine> break_lines(std::string_view text, const CharWidths& width
     std::size_t start = pos, i = pos;
     int width = 0;
     while (i < n && !hard_break_at(text, i)) {
-      int w = width_of(widths, text[i]);
+      int w = advance_at(widths, text[i], width);
       if (wrap && i > start && width + w > room) break;
       width += w;
       ++i;

@@ -49,6 +49,10 @@ TEST(EditLines, WidthsComeFromTheFontsAdvances) {
   EXPECT_EQ(with_soft_breaks("WW ii WW", break_lines("WW ii WW", w, 9, true)), "WW ii \r\r\nWW");
   EXPECT_EQ(with_soft_breaks("WW ii WW", break_lines("WW ii WW", w, 7, true)), "WW \r\r\nii \r\r\nWW");
   EXPECT_EQ(run_width("WW ii", 0, 5, w), 9);
+  w['\t'] = 4;  // tab stops every 4
+  EXPECT_EQ(run_width("a\tb", 0, 3, w), 5);
+  EXPECT_EQ(run_width("abcd\tb", 0, 5, w), 8);
+  EXPECT_EQ(with_soft_breaks("ab\tcd\tef", break_lines("ab\tcd\tef", w, 8, true)), "ab\tcd\t\r\r\nef");
   std::vector<EditLine> unwrapped = break_lines("WW ii WW", w, 7, false);
   EXPECT_EQ(unwrapped.size(), 1u);
 }

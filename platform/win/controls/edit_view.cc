@@ -33,6 +33,26 @@ void follow_with_bar(HWND hwnd, const EditView& v, const EditState& s) {
   if (GetScrollPos(hwnd, SB_VERT) != pos) SetScrollPos(hwnd, SB_VERT, pos, TRUE);
 }
 
+// Draws text[from, to) of a line, the pieces between tabs each at once; a selected tab is a highlighted gap.
+void draw_run(HDC hdc, const EditView& v, std::size_t start, std::size_t from, std::size_t to, int x0, int y,
+              const RECT& clip, bool selected) {
+  std::size_t piece = from;
+  for (std::size_t i = from; i <= to; ++i) {
+    if (i < to && v.shown[i] != '\t') continue;
+    int x = x0 + run_width(v.shown, start, piece, v.widths);
+    if (i > piece)
+      ExtTextOut(hdc, x, y, ETO_CLIPPED, &clip, v.shown.c_str() + piece, static_cast<UINT>(i - piece), nullptr);
+    if (i < to && selected) {
+      int left = x0 + run_width(v.shown, start, i, v.widths);
+      RECT gap{left, y, std::min(left + advance_at(v.widths, '\t', left - x0), clip.right), clip.bottom};
+      HBRUSH highlight = CreateSolidBrush(GetSysColor(COLOR_HIGHLIGHT));
+      FillRect(hdc, &gap, highlight);
+      DeleteObject(highlight);
+    }
+    piece = i + 1;
+  }
+}
+
 }  // namespace
 
 DWORD edit_style(HWND hwnd) { return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)); }
@@ -55,7 +75,7 @@ std::size_t EditView::pos_at(std::size_t line, int x) const {
   int left = 0;
   std::size_t i = l.start;
   for (; i < l.end; ++i) {
-    int w = widths[static_cast<unsigned char>(shown[i])];
+    int w = advance_at(widths, shown[i], left);
     if (x < left + w / 2) break;
     left += w;
   }
@@ -81,6 +101,7 @@ EditView edit_view(HWND hwnd, const EditState& s, const std::string* text) {
   GetTextMetrics(hdc, &tm);
   SelectObject(hdc, old);
   ReleaseDC(hwnd, hdc);
+  v.widths['\t'] = 8 * tm.tmAveCharWidth;  // the stops of Windows: every 32 dialog units
   v.line_height = std::max(tm.tmHeight, 1);
   RECT client;
   GetClientRect(hwnd, &client);
@@ -152,9 +173,7 @@ void paint_edit(HWND hwnd, HDC hdc) {
       bool selected = part == 1;
       SetBkMode(hdc, selected ? OPAQUE : TRANSPARENT);
       SetTextColor(hdc, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : ink);
-      int x = x0 + run_width(v.shown, l.start, cuts[part], v.widths);
-      ExtTextOut(hdc, x, y, ETO_CLIPPED, &clip, v.shown.c_str() + cuts[part],
-                 static_cast<UINT>(cuts[part + 1] - cuts[part]), nullptr);
+      draw_run(hdc, v, l.start, cuts[part], cuts[part + 1], x0, y, clip, selected);
     }
   }
   std::size_t caret_line = v.line_of(s.caret);
