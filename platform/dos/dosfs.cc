@@ -224,7 +224,8 @@ Status move_entry(const std::string& from, const std::string& to) {
 Result<std::uint32_t> write_all(int fd, std::span<const std::uint8_t> data) {
   State& s = state();
   ++s.writes;
-  if (s.writes == s.faults.fail_write_at) return {0, kWriteFault};
+  if (s.writes == s.faults.fail_write_at || (s.faults.stop_at != 0 && s.writes >= s.faults.stop_at))
+    return {0, kWriteFault};
   bool cut_short = s.writes == s.faults.short_write_at;
   std::size_t wanted = cut_short ? data.size() / 2 : data.size();
   std::size_t done = 0;
@@ -562,5 +563,10 @@ void set_faults(const Faults& faults) {
 }
 
 void clear_faults() { set_faults(Faults{}); }
+
+int writes_counted() {
+  auto lock = hold();
+  return state().writes;
+}
 
 }  // namespace mrv::dosfs

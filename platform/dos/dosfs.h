@@ -170,9 +170,12 @@ Status validate_data_directory(std::string_view directory);
 struct Faults {
   int fail_write_at = 0;   // the k-th write from now fails (error 29), 0 = never
   int short_write_at = 0;  // the k-th write from now writes half its bytes, then fails
+  int stop_at = 0;         // the k-th write from now and every later one fail: a process stopped there
   bool refuse_locks = false;  // every lock and unlock answers 33
 };
 void set_faults(const Faults& faults);
 void clear_faults();
+// The writes made since the faults were last set or cleared (failed ones included).
+int writes_counted();
 
 }  // namespace mrv::dosfs
