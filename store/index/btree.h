@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -99,9 +100,10 @@ class BTreeIndex {
   void load(Session& session, const std::string& path, dosfs::Handle file, bool duplicates_allowed);
   void release();
   void require_open() const;
-  // The index error: a bad node or a failed seek or read; a failed write or a tree that cannot grow.
-  [[noreturn]] void fail_reading() const;
-  [[noreturn]] void fail_writing() const;
+  // The index error: a bad node or a failed seek or read; a failed write or a tree that cannot grow. The DOS
+  // client's text names the record, by its position in the file, when there is one.
+  [[noreturn]] void fail_reading(std::optional<std::uint32_t> position = std::nullopt) const;
+  [[noreturn]] void fail_writing(std::optional<std::uint32_t> position = std::nullopt) const;
 
   // The node at a position and level (0 the root), read and checked on a cache miss; valid until the next call.
   const BTreeNode& node_at(std::uint32_t position, int level);

@@ -367,6 +367,16 @@ TEST_F(BTreeErrors, AFailedWriteIsTheIndexErrorWithTheReindexAdvice) {
   EXPECT_EQ(ui.last("message")->second_line, kReindex);
 }
 
+TEST_F(BTreeErrors, TheDosClientsTextNamesTheRecordByItsPositionInTheFile) {
+  create();
+  session.flavour = ClientFlavour::kDos;
+  dosfs::set_faults({.fail_write_at = 1});
+  EXPECT_THROW(INSERT_KEY(make_key("SMITH", 1), index), IndexFileError);
+  dosfs::clear_faults();
+  EXPECT_EQ(ui.last("message")->text, kWriting + path + " record 0");  // the header node
+  EXPECT_EQ(ui.last("message")->second_line, kReindex);
+}
+
 TEST_F(BTreeErrors, AHeldFileIsTriedTwoHundredTimesMoreThenNotOpened) {
   create();
   RawCall held = OPEN_FILE_RETRY(session, path, dosfs::kReadWrite | dosfs::kDenyAll);
