@@ -17,6 +17,7 @@
 // since inherited descriptors share their description, and so their locks, with the parent.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <span>
 #include <stdexcept>
@@ -164,6 +165,11 @@ Result<std::string> host_path(std::string_view path);
 // two descriptions of a file exclude each other, as sharing needs (5 when no scratch file can be made
 // there). Throws LockingUnavailable when the file system cannot lock.
 Status validate_data_directory(std::string_view directory);
+
+// The longest a call waits for the gate of a file that another opener holds (a process stopped inside its
+// file call holds it until it goes on or ends); past it the call fails with 5, as on a file held by another.
+inline constexpr std::chrono::milliseconds kDefaultGateWait{3000};
+void set_gate_wait(std::chrono::milliseconds wait);
 
 // Fault injection for crash and error tests: counts from the moment it is set, over every write of the
 // process (those of create_whole included).

@@ -151,6 +151,12 @@ int CREATE_INDEX(Session& session, const std::string& path, BTreeIndex& index, b
   return 1;
 }
 
+bool create_index_when_missing(const std::string& path) {
+  const BTreeHeaderRecord empty = empty_header();
+  const dosfs::Status made = dosfs::create_whole(path, record_bytes(empty));
+  return made.ok() || made.error == dosfs::kFileExists;
+}
+
 int CREATE_INDEX(Session& session, const std::string& path, BTreeIndex& index, IndexKind kind) {
   return CREATE_INDEX(session, path, index, index_allows_duplicates(kind));
 }

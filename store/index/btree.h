@@ -34,6 +34,9 @@ class BTreeIndex;
 // 1: creates (empties) the file, writes the empty header node and opens it. A failure is the index error.
 int CREATE_INDEX(Session& session, const std::string& path, BTreeIndex& index, bool duplicates_allowed);
 int CREATE_INDEX(Session& session, const std::string& path, BTreeIndex& index, IndexKind kind);
+// "Create when missing": an empty index file appears under the path unless one is there, whose keys are then
+// left as they are (never the create-first of CREATE_INDEX, which empties it). False when neither is so.
+bool create_index_when_missing(const std::string& path);
 // 1, or 0 when the file cannot be opened (text 337 with the path is shown). A bad header is the index error.
 int OPEN_INDEX(Session& session, const std::string& path, BTreeIndex& index, bool duplicates_allowed);
 int OPEN_INDEX(Session& session, const std::string& path, BTreeIndex& index, IndexKind kind);
