@@ -43,7 +43,9 @@ void send_local_cancellations(Session& session, const ItemRecord& record, const 
     notice.former_owner = record.owner;
     notice.flags = static_cast<std::uint16_t>((notice.flags | kItemNotice) &
                                               ~(kItemHasGuests | kItemDeleted | kItemAccepted | kItemDeclined));
-    notice.flags2 &= static_cast<std::uint16_t>(~kItem2Fyi);
+    // The guest's own record, of no series of the owner's.
+    notice.flags2 &= static_cast<std::uint16_t>(~(kItem2Fyi | kItem2RepeatCopy | kItem2Series | kItem2LastOfSeries));
+    notice.serial = NEXT_ITEM_SERIAL(session, guest);
     notice.accepted_or_note_length = 0;
     notice.answers_or_note_offset = 0;
     PutOptions put;

@@ -69,7 +69,7 @@ struct Path {
 };
 
 const Path kPaths[] = {
-    {"OwnersRemoval", 47,
+    {"OwnersRemoval", 50,
      [](StoppedWrites& t) {
        ItemRecord r = t.planning;
        REMOVE_ITEM(t.session, r);
