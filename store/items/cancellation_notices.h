@@ -1,8 +1,8 @@
 // The notices that an owner's withdrawal leaves with his guests. Every local person among the guests finds a
 // notice of his own in his book (his former copy itself is deleted beside it): a record of his with a serial
-// of his own, flagged as a notice, whose text is "CANCELLED: " ("CHANGED: " when the removal is part of a move, "COMPLETED: " for a
-// done task) and the item's first description line; he is told of it in his activity list. Resources get no
-// notice. Guests on other servers are the exchange's (the cancellation hook).
+// of his own, flagged as a notice, whose text is "CANCELLED: " ("CHANGED: " when the removal is part of a
+// move, "COMPLETED: " for a done task) and the item's first description line; he is told of it in his
+// activity list. Resources get no notice. Guests on other servers are the exchange's (the cancellation hook).
 #pragma once
 
 #include <cstdint>

@@ -98,7 +98,8 @@ void CREATE_USER_FILES(Session& session, int n) {
 
 void CREATE_MISSING_USER_FILES(Session& session, int n) {
   CREATE_USER_DIRECTORY(session, n);
-  for (int type : {kAppointmentBook, kTaskBook, kENoteBook}) create_file_if_missing(session, type, n, empty_day_index());
+  for (int type : {kAppointmentBook, kTaskBook, kENoteBook})
+    create_file_if_missing(session, type, n, empty_day_index());
   const std::uint8_t empty_heap[4] = {};
   create_file_if_missing(session, kTextHeap, n, empty_heap);
   CREATE_ACTIVITY_FILE(session, n, false);
