@@ -322,6 +322,7 @@ bool REWRITE_ITEM(Session& session, int user, ItemRecord& record, const UserSet*
         r.description_length = static_cast<std::uint16_t>(options.notice_text.size());
         r.former_owner = r.owner;
         r.owner = static_cast<std::uint16_t>(user);
+        r.alarm = kNoAlarm;  // the guest's own record now, whose alarm byte 0 would ring
         r.flags &= static_cast<std::uint16_t>(~(kItemAccepted | kItemDeclined | kItemHasGuests | kItemDeleted));
         r.flags |= kItemNotice;
       }

@@ -57,6 +57,7 @@ class RemoveItem : public testing::GuestFixture {
     EXPECT_TRUE(n.flags & kItemNotice) << guest;
     EXPECT_EQ(n.owner, guest);
     EXPECT_EQ(n.former_owner, kOwner) << guest;
+    EXPECT_EQ(n.alarm, kNoAlarm) << guest;
     return text_of(guest, n.description_offset, n.description_length);
   }
 

@@ -117,6 +117,7 @@ TEST_F(SaveChange, AddingRemovingAndKeepingGuestsWritesCopiesNoticesAndRewrites)
   ASSERT_EQ(bob.size(), 1u);
   EXPECT_TRUE(bob[0].record.flags & kItemNotice);
   EXPECT_EQ(bob[0].record.owner, kBob);
+  EXPECT_EQ(bob[0].record.alarm, kNoAlarm);
   const std::string notice = std::string(text_by_number(310)) + "Planning, second round";
   EXPECT_EQ(text_of(kBob, bob[0].record.description_offset, notice.size()), notice);
   EXPECT_EQ(availability_updates(), 2u);
