@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/win/cursors.h"
+#include "platform/win/debug_journal.h"
 #include "platform/win/gdi/dc.h"
 #include "platform/win/defwindow.h"
 #include "platform/win/gdi/draw.h"
@@ -80,6 +81,7 @@ void create_desktop(WindowTree& tree, const SystemOptions& options) {
 System::System(Host& host, SystemOptions options)
     : host_(host),
       options_(options),
+      journal_(std::make_unique<DebugJournal>()),
       params_(std::make_unique<ParamRegistry>()),
       globals_(std::make_unique<GlobalTable>()),
       modules_(std::make_unique<ModuleTable>()),

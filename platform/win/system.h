@@ -24,6 +24,7 @@ struct CursorTable;
 class ParamRegistry;
 struct ModuleTable;
 struct GlobalTable;
+struct DebugJournal;
 
 // What the system does outside itself, for the host to carry out (live) or to record (headless).
 struct OutsideEffect {
@@ -76,10 +77,12 @@ class System {
   ParamRegistry& params() { return *params_; }
   ModuleTable& modules() { return *modules_; }
   GlobalTable& globals() { return *globals_; }
+  DebugJournal& journal() { return *journal_; }
 
  private:
   Host& host_;
   SystemOptions options_;
+  std::unique_ptr<DebugJournal> journal_;
   std::unique_ptr<ParamRegistry> params_;
   std::unique_ptr<GlobalTable> globals_;
   std::unique_ptr<ModuleTable> modules_;

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstring>
 
+#include "platform/win/controls/unbuilt_styles.h"
+#include "platform/win/debug_journal.h"
 #include "platform/win/focus.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/messages.h"
@@ -186,10 +188,20 @@ HWND CreateWindow(LPCSTR class_name, LPCSTR title, DWORD style, int x, int y, in
 HWND CreateWindowEx(DWORD ex_style, LPCSTR class_name, LPCSTR title, DWORD style, int x, int y, int width,
                     int height, HWND parent, HMENU menu_or_id, HINSTANCE instance, LPARAM param) {
   WindowClass* cls = sys().classes().find(instance, class_name);
-  if (!cls) return {};
+  if (!cls) {
+    journal_failure("CreateWindow: unknown class " + journal_name(class_name));
+    return {};
+  }
   WindowTree& tree = sys().windows();
   bool child = (style & WS_CHILD) != 0;
-  if (child && !find_window(parent)) return {};
+  if (child && !find_window(parent)) {
+    journal_failure("CreateWindow: the parent " + journal_handle(parent) + " is no window");
+    return {};
+  }
+  if (std::string unbuilt = unbuilt_style(cls->name, style); !unbuilt.empty()) {
+    journal_failure("CreateWindow: class " + journal_name(cls->name.c_str()) + " with " + unbuilt + ", a style not built yet");
+    return {};
+  }
   HWND given_parent = parent;
   auto w = std::make_unique<Window>();
   w->cls = cls;
@@ -254,6 +266,7 @@ HWND CreateWindowEx(DWORD ex_style, LPCSTR class_name, LPCSTR title, DWORD style
 
 BOOL DestroyWindow(HWND hwnd) {
   Window* w = find_window(hwnd);
+  if (!w && hwnd) journal_failure("DestroyWindow: " + journal_handle(hwnd) + " is no window");
   if (!w || w->destroying || hwnd == sys().windows().desktop || w->outside) return FALSE;
   w->destroying = true;
   bool child = (w->style & WS_CHILD) != 0;

@@ -42,6 +42,7 @@ LRESULT bor_dialog_proc(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
 // Draws the picture centred in r; false when the program has no such bitmap.
 bool draw_picture(HWND hwnd, HDC hdc, const RECT& r, WORD number) {
   HINSTANCE instance(GetWindowWord(hwnd, GWW_HINSTANCE));
+  if (!find_resource_entry(instance, kRtBitmap, number)) return false;  // the pressed and focused ones are optional
   HBITMAP picture = LoadBitmap(instance, MAKEINTRESOURCE(number));
   if (!picture) return false;
   BITMAP bm;
