@@ -87,7 +87,9 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   }
   Window* w = find_window(hwnd);
   if (!w) {
-    if (hwnd) journal_no_window("SendMessage", hwnd, message);
+    if (!hwnd) return 0;
+    if (std::optional<LRESULT> answer = sys().host().send_to_other(hwnd, message, wParam, lParam)) return *answer;
+    journal_no_window("SendMessage", hwnd, message);
     return 0;
   }
   if (w->outside) {
@@ -105,6 +107,7 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (hwnd) {
     Window* w = find_window(hwnd);
     if (!w) {
+      if (sys().host().post_to_other(hwnd, message, wParam, lParam)) return TRUE;
       journal_no_window("PostMessage", hwnd, message);
       return FALSE;
     }

@@ -7,6 +7,8 @@
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/win/types.h"
 
@@ -37,6 +39,17 @@ struct OutsideEffect {
   UINT beep = 0;  // kBeep: the MessageBeep type
 };
 
+// A top-level window of another program of the same user, as the desktop registry knows it.
+struct OtherWindow {
+  HWND hwnd;
+  std::string class_name;
+  std::string title;
+  int pid = 0;
+  bool visible = false;
+  bool minimized = false;
+  bool topmost = false;
+};
+
 class Host {
  public:
   virtual ~Host() = default;
@@ -44,6 +57,16 @@ class Host {
   // The queue is empty: return when there may be work (input, a call from outside, time passing).
   virtual void wait_for_work(std::optional<DWORD> next_timer_due) = 0;
   virtual void outside_effect(const OutsideEffect& effect) = 0;
+
+  // The user's other programs, through the desktop registry; a host without one has none.
+  virtual std::vector<OtherWindow> other_windows() { return {}; }
+  virtual std::optional<OtherWindow> other_window(HWND) { return std::nullopt; }
+  virtual bool post_to_other(HWND, UINT, WPARAM, LPARAM) { return false; }
+  virtual std::optional<LRESULT> send_to_other(HWND, UINT, WPARAM, LPARAM) { return std::nullopt; }
+
+  // The desktop's clipboard as text of code page 1252 (the CLIPBOARD selection on X11).
+  virtual void put_clipboard_text(std::string text) = 0;
+  virtual std::optional<std::string> clipboard_text() = 0;
 };
 
 struct SystemOptions {

@@ -288,7 +288,7 @@ BOOL DestroyWindow(HWND hwnd) {
   return TRUE;
 }
 
-BOOL IsWindow(HWND hwnd) { return find_window(hwnd) != nullptr; }
+BOOL IsWindow(HWND hwnd) { return find_window(hwnd) != nullptr || (hwnd && sys().host().other_window(hwnd)); }
 HWND GetDesktopWindow() { return sys().windows().desktop; }
 
 HWND GetParent(HWND hwnd) {
@@ -342,9 +342,13 @@ HWND GetWindow(HWND hwnd, UINT relation) {
 HWND GetTopWindow(HWND parent) { return GetWindow(parent ? parent : GetDesktopWindow(), GW_CHILD); }
 
 BOOL IsWindowVisible(HWND hwnd) {
+  if (!find_window(hwnd)) {
+    auto other = hwnd ? sys().host().other_window(hwnd) : std::nullopt;
+    return other && other->visible;
+  }
   for (Window* w = find_window(hwnd); w; w = find_window(w->parent))
     if (!(w->style & WS_VISIBLE)) return FALSE;
-  return IsWindow(hwnd);
+  return TRUE;
 }
 
 BOOL IsWindowEnabled(HWND hwnd) {
@@ -354,7 +358,11 @@ BOOL IsWindowEnabled(HWND hwnd) {
 
 BOOL IsIconic(HWND hwnd) {
   Window* w = find_window(hwnd);
-  return w && (w->style & WS_MINIMIZE);
+  if (!w) {
+    auto other = hwnd ? sys().host().other_window(hwnd) : std::nullopt;
+    return other && other->minimized;
+  }
+  return (w->style & WS_MINIMIZE) != 0;
 }
 
 BOOL IsZoomed(HWND hwnd) {
@@ -370,12 +378,19 @@ HWND FindWindow(LPCSTR class_name, LPCSTR title) {
     if (title && !same_name(w->text, title)) continue;
     return top;
   }
+  for (const OtherWindow& o : sys().host().other_windows()) {
+    if (class_name && !same_name(o.class_name, class_name)) continue;
+    if (title && !same_name(o.title, title)) continue;
+    return o.hwnd;
+  }
   return {};
 }
 
 BOOL EnumWindows(WNDENUMPROC proc, LPARAM param) {
   for (HWND top : snapshot_children(GetDesktopWindow()))
-    if (IsWindow(top) && !proc(top, param)) break;
+    if (IsWindow(top) && !proc(top, param)) return TRUE;
+  for (const OtherWindow& o : sys().host().other_windows())
+    if (!proc(o.hwnd, param)) break;
   return TRUE;
 }
 
@@ -486,6 +501,14 @@ int GetWindowText(HWND hwnd, LPSTR buffer, int size) {
   if (size <= 0) return 0;
   buffer[0] = 0;
   Window* w = find_window(hwnd);
+  if (!w && hwnd) {
+    auto other = sys().host().other_window(hwnd);
+    if (!other) return 0;
+    std::size_t n = std::min(other->title.size(), static_cast<std::size_t>(size - 1));
+    std::memcpy(buffer, other->title.data(), n);
+    buffer[n] = 0;
+    return static_cast<int>(n);
+  }
   if (w && w->outside) {
     std::size_t n = std::min(w->text.size(), static_cast<std::size_t>(size - 1));
     std::memcpy(buffer, w->text.data(), n);

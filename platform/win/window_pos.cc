@@ -16,10 +16,26 @@
 namespace mrv::win {
 namespace {
 
+// Windows that are always on top stay ahead of all others, each group in its own order.
+void keep_topmost_first() {
+  auto& order = desktop_window().children;
+  std::stable_partition(order.begin(), order.end(), [](HWND h) {
+    Window* w = find_window(h);
+    return w && (w->ex_style & WS_EX_TOPMOST);
+  });
+}
+
 void place_in_z_order(HWND hwnd, HWND after) {
   Window* w = find_window(hwnd);
   Window* p = find_window(w->parent);
   if (!p) return;
+  if (is_top_level(*w) && (after == HWND_TOPMOST || after == HWND_NOTOPMOST)) {
+    if (after == HWND_TOPMOST)
+      w->ex_style |= WS_EX_TOPMOST;
+    else
+      w->ex_style &= ~WS_EX_TOPMOST;
+    after = HWND_TOP;
+  }
   if (is_top_level(*w) && after == HWND_TOP) {
     raise_with_owned(hwnd);
     return;
@@ -34,6 +50,7 @@ void place_in_z_order(HWND hwnd, HWND after) {
     auto it = std::find(sib.begin(), sib.end(), after);
     sib.insert(it == sib.end() ? sib.begin() : it + 1, hwnd);
   }
+  if (is_top_level(*w)) keep_topmost_first();
 }
 
 void keep_surface(Window& w) {
@@ -144,6 +161,7 @@ void raise_with_owned(HWND top_level) {
   for (HWND h : order)
     if (Window* w = find_window(h); w && w->owner == top_level) owned.push_back(h);
   for (auto it = owned.rbegin(); it != owned.rend(); ++it) raise_with_owned(*it);
+  keep_topmost_first();
 }
 
 BOOL SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, UINT flags) {
