@@ -1,0 +1,14 @@
+// Keys from X: a keysym as the virtual key of Windows 3.1 (the key's unshifted keysym decides, so "a" and "A"
+// are both 'A'), and the character a key types as a byte of code page 1252 (0 for none or for one the code page
+// lacks).
+#pragma once
+
+#include "platform/win/types.h"
+
+namespace mrv::win {
+
+UINT vk_of_keysym(unsigned long keysym);  // 0 for a key Windows 3.1 had no virtual key for
+BYTE ansi_of_keysym(unsigned long keysym);
+BYTE ansi_of_unicode(char32_t c);
+
+}  // namespace mrv::win
