@@ -12,6 +12,7 @@
 #include "platform/win/controls/controls.h"
 #include "platform/win/gdi/gdi_objects.h"
 #include "platform/win/global_memory.h"
+#include "platform/win/icons.h"
 #include "platform/win/input.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/modules.h"
@@ -57,6 +58,7 @@ LRESULT desktop_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     RECT r;
     GetClientRect(hwnd, &r);
     FillRect(HDC(wParam), &r, HBRUSH(COLOR_BACKGROUND + 1));
+    paint_icons(HDC(wParam));
     return 1;
   }
   return DefWindowProc(hwnd, message, wParam, lParam);

@@ -7,6 +7,7 @@
 #include "platform/win/controls/unbuilt_styles.h"
 #include "platform/win/debug_journal.h"
 #include "platform/win/focus.h"
+#include "platform/win/icons.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/messages.h"
 #include "platform/win/paint.h"
@@ -66,7 +67,7 @@ HWND window_at(POINT screen, const std::vector<HWND>& skip) {
   Window& desk = desktop_window();
   for (HWND top : desk.children) {
     Window* t = find_window(top);
-    if (!(t->style & WS_VISIBLE) || (t->style & WS_MINIMIZE) || t->outside ||
+    if (!(t->style & WS_VISIBLE) || t->outside ||
         std::find(skip.begin(), skip.end(), top) != skip.end())
       continue;
     if (PtInRect(&t->rect, screen)) return descend(top, screen, skip);
@@ -278,6 +279,7 @@ BOOL DestroyWindow(HWND hwnd) {
   }
   w = find_window(hwnd);
   if (!w) return TRUE;
+  if ((w->style & WS_VISIBLE) && (w->style & WS_MINIMIZE)) refresh_icon_area(hwnd);
   if (w->style & WS_VISIBLE) {
     w->style &= ~WS_VISIBLE;
     if (child) expose_in_parent(w->parent, w->rect);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/win/focus.h"
+#include "platform/win/icons.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/messages.h"
 #include "platform/win/paint.h"
@@ -107,6 +108,7 @@ void minimize(HWND hwnd, bool activate_self, bool activate_next) {
     }
     SetWindowPos(hwnd, HWND{}, x, y, size, size, SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED | show_flag(*w, true));
     if (!IsWindow(hwnd)) return;
+    refresh_icon_area(hwnd);
   }
   show(hwnd, activate_self);
   HWND focus = GetFocus();
@@ -135,6 +137,7 @@ void maximize(HWND hwnd) {
 
 void restore(HWND hwnd, bool activate) {
   Window* w = find_window(hwnd);
+  if (w->style & WS_MINIMIZE) refresh_icon_area(hwnd);
   if (w->style & (WS_MINIMIZE | WS_MAXIMIZE)) {
     w->style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
     RECT r = w->restore_rect;
@@ -236,6 +239,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
   switch (command) {
     case SW_HIDE:
       if (!was_visible) break;
+      if (w->style & WS_MINIMIZE) refresh_icon_area(hwnd);
       SendMessage(hwnd, WM_SHOWWINDOW, FALSE, 0);
       SetWindowPos(hwnd, HWND{}, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
       break;
