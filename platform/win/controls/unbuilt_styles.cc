@@ -16,7 +16,6 @@ struct Unbuilt {
 
 constexpr Unbuilt kUnbuilt[] = {
     {"EDIT", ES_MULTILINE, ES_MULTILINE, "ES_MULTILINE"},
-    {"STATIC", kStaticTypeMask, SS_ICON, "SS_ICON"},
 };
 
 std::string upper(const std::string& s) {
