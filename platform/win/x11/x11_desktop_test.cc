@@ -108,6 +108,24 @@ class X11DesktopTest : public ::testing::Test {
   Display* display_ = nullptr;
 };
 
+// Lets the program's loop run for about ms milliseconds, as a program's message loop would.
+void pump(int ms) {
+  UINT timer = SetTimer(HWND{}, 0, 10, nullptr);
+  for (int waited = 0; waited < ms; waited += 10) {
+    WaitMessage();
+    MSG msg;
+    while (PeekMessage(&msg, HWND{}, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+  }
+  KillTimer(HWND{}, timer);
+}
+
+std::vector<UINT> commands_seen;
+
+LRESULT owner_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_SYSCOMMAND) commands_seen.push_back(wParam & 0xFFF0);
+  return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
 int differing_pixels(const Surface& a, const Surface& b, const RECT& r) {
   int n = 0;
   for (int y = r.top; y < r.bottom; ++y)
@@ -174,6 +192,62 @@ TEST_F(X11DesktopTest, TwoProgramsExchangeMessage1065ThroughFindWindowAndPostMes
   EXPECT_EQ(client.line(), "1065 w=1025 l=3");
   EXPECT_EQ(client.wait(), 0);
   EXPECT_EQ(monitor.wait(), 0);  // the client's WM_CLOSE reached it too
+}
+
+TEST_F(X11DesktopTest, PopUpsAreOverrideRedirectAndGrabThePointerOwnedWindowsAreTransients) {
+  setenv("XDG_RUNTIME_DIR", runtime_.path().c_str(), 1);
+  X11Desktop desk(SystemOptions{}, server_.display().c_str());
+  WNDCLASS wc;
+  wc.lpfnWndProc = owner_proc;
+  wc.lpszClassName = "Owner";
+  wc.hbrBackground = HBRUSH(COLOR_WINDOW + 1);
+  RegisterClass(&wc);
+  HWND owner = CreateWindow("Owner", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 200, HWND{}, HMENU{},
+                            HINSTANCE{}, 0);
+  HWND dialog = CreateWindow("Owner", "Owned", WS_POPUP | WS_CAPTION | WS_VISIBLE, 40, 40, 100, 60, owner, HMENU{},
+                             HINSTANCE{}, 0);
+  pump(100);
+  ::Window owner_x = shown_window("Owner"), dialog_x = shown_window("Owned");
+  ASSERT_NE(owner_x, 0u);
+  ASSERT_NE(dialog_x, 0u);
+  ::Window transient_for = 0;
+  XGetTransientForHint(display_, dialog_x, &transient_for);
+  EXPECT_EQ(transient_for, owner_x);
+  XWindowAttributes a;
+  XGetWindowAttributes(display_, dialog_x, &a);
+  EXPECT_FALSE(a.override_redirect);
+
+  HWND menu = CreateWindow("Owner", "Menu", WS_POPUP | WS_BORDER | WS_VISIBLE, 20, 30, 80, 100, owner, HMENU{},
+                           HINSTANCE{}, 0);
+  pump(100);
+  ::Window menu_x = shown_window("Menu");
+  ASSERT_NE(menu_x, 0u);
+  XGetWindowAttributes(display_, menu_x, &a);
+  EXPECT_TRUE(a.override_redirect);
+  EXPECT_EQ(XGrabPointer(display_, DefaultRootWindow(display_), False, ButtonPressMask, GrabModeAsync, GrabModeAsync,
+                         0, 0, CurrentTime),
+            AlreadyGrabbed);  // the pop-up holds the pointer
+  DestroyWindow(menu);
+  pump(100);
+  EXPECT_EQ(XGrabPointer(display_, DefaultRootWindow(display_), False, ButtonPressMask, GrabModeAsync, GrabModeAsync,
+                         0, 0, CurrentTime),
+            GrabSuccess);
+  XUngrabPointer(display_, CurrentTime);
+
+  // The window manager's close button: WM_DELETE_WINDOW becomes the close command.
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = owner_x;
+  e.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+  XSendEvent(display_, owner_x, False, 0, &e);
+  XFlush(display_);
+  commands_seen.clear();
+  pump(200);
+  EXPECT_EQ(commands_seen, (std::vector<UINT>{SC_CLOSE}));
+  EXPECT_FALSE(IsWindow(owner));
+  EXPECT_FALSE(IsWindow(dialog));  // owned windows go with their owner
 }
 
 TEST_F(X11DesktopTest, ClipboardTextCrossesToAnotherProgramAsTheSelection) {

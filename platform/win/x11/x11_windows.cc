@@ -219,7 +219,9 @@ void present_windows(X11State& x) {
   std::vector<::Window> order;
   ::Window popup = 0;
   bool synced = false;
-  for (HWND h : desk.children) {
+  // From the bottom up, so that an owner's X window is there before the transients it owns.
+  const std::vector<HWND> tops(desk.children.rbegin(), desk.children.rend());
+  for (HWND h : tops) {
     Window* t = find_window(h);
     if (!t || t->outside || !t->surface) continue;
     auto found = x.windows.find(static_cast<WORD>(h));
@@ -258,8 +260,8 @@ void present_windows(X11State& x) {
       XMapWindow(x.display, w.xw);
       w.mapped = true;
     }
-    order.push_back(w.xw);
-    if (override_redirect && !popup) popup = w.xw;
+    order.insert(order.begin(), w.xw);
+    if (override_redirect) popup = w.xw;
   }
   if (order != x.stacking && !order.empty()) {
     XRaiseWindow(x.display, order.front());
