@@ -22,6 +22,7 @@
 #include "platform/win/user_constants.h"
 #include "platform/win/window.h"
 #include "platform/win/window_class.h"
+#include "platform/win/window_move.h"
 #include "platform/win/window_pos.h"
 
 namespace mrv::win {
@@ -226,6 +227,8 @@ void frame_button_down(HWND hwnd, WPARAM hit, LPARAM at) {
     SendMessage(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, at);
   else if (hit == HTZOOM)
     SendMessage(hwnd, WM_SYSCOMMAND, (w->style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE, at);
+  else if (hit == HTCAPTION && !(w->style & WS_MAXIMIZE))
+    SendMessage(hwnd, WM_SYSCOMMAND, SC_MOVE + HTCAPTION, at);
 }
 
 void frame_double_click(HWND hwnd, WPARAM hit) {
@@ -312,6 +315,9 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       switch (wParam & 0xFFF0) {
         case SC_CLOSE: SendMessage(hwnd, WM_CLOSE, 0, 0); break;
         case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
+        case SC_MOVE:
+          if (!(w->style & WS_MINIMIZE)) track_window_move(hwnd, MAKEPOINT(static_cast<DWORD>(lParam)));
+          break;
         case SC_MAXIMIZE: ShowWindow(hwnd, SW_SHOWMAXIMIZED); break;
         case SC_RESTORE:
           if ((w->style & WS_MINIMIZE) && !SendMessage(hwnd, WM_QUERYOPEN, 0, 0)) break;

@@ -1,5 +1,5 @@
-// Minimized windows as icons, the frame's minimize and maximize arrows, and the icon of a message box, by
-// pixel probes of the headless screen.
+// Minimized windows as icons, the frame (its minimize and maximize arrows, moving by the caption) and the icon
+// of a message box, by pixel probes of the headless screen.
 #include "platform/win/icons.h"
 
 #include <gtest/gtest.h>
@@ -138,6 +138,36 @@ TEST_F(IconsTest, TheMinimizeBoxPointsDownAndTheMaximizeBoxUp) {
   ShowWindow(w, SW_SHOWMAXIMIZED);
   Surface zoomed = desk_.picture(w);
   EXPECT_EQ(arrow_rows(w, zoomed, HTZOOM), (std::vector<int>{1, 3, 5, 5, 3, 1}));  // restore: up and down
+}
+
+TEST_F(IconsTest, ACaptionDraggedMovesItsWindowAndEscapePutsItBack) {
+  HWND w;
+  desk_.start([&] {  // the move runs a loop of its own, so a program must run the window
+    w = monitor();
+    MSG msg;
+    while (GetMessage(&msg, HWND{}, 0, 0)) {
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+    }
+    return 0;
+  });
+  RECT before, after;
+  GetWindowRect(w, &before);
+  desk_.drag(w, {50, -8}, {80, 12});
+  GetWindowRect(w, &after);
+  EXPECT_EQ(after.left - before.left, 30);
+  EXPECT_EQ(after.top - before.top, 20);
+  EXPECT_EQ(rect_width(after), rect_width(before));
+
+  desk_.press(w, {50, -8});
+  desk_.move_mouse(w, {90, 30});
+  desk_.key(VK_ESCAPE);
+  desk_.release(w, {90, 30});
+  GetWindowRect(w, &before);
+  EXPECT_EQ(before, after);
+  desk_.post(w, WM_CLOSE, 0, 0);
+  desk_.post(HWND{}, WM_QUIT, 0, 0);
+  EXPECT_FALSE(desk_.running());
 }
 
 TEST_F(IconsTest, AMessageBoxDrawsTheIconOfItsType) {
