@@ -18,6 +18,11 @@ namespace {
 
 BOOL quiet_proc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
+BOOL cancel_proc(HWND dlg, UINT message, WPARAM wParam, LPARAM) {
+  if (message == WM_COMMAND && wParam == IDCANCEL) EndDialog(dlg, IDCANCEL);
+  return message == WM_INITDIALOG;
+}
+
 bool journal_has(const std::string& part) {
   const auto& lines = debug_journal();
   return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
@@ -26,7 +31,7 @@ bool journal_has(const std::string& part) {
 class DebugJournalTest : public ::testing::Test {
  protected:
   // A dialog of one control, shown modally; the result of DialogBoxIndirect.
-  int run_dialog(const char* class_name, DWORD style) {
+  int run_dialog(const char* class_name, DWORD style, DLGPROC proc = quiet_proc) {
     DialogTemplate d;
     d.style = WS_POPUP | WS_CAPTION;
     d.cx = 100;
@@ -38,7 +43,7 @@ class DebugJournalTest : public ::testing::Test {
     BYTE* p = static_cast<BYTE*>(GlobalLock(block));
     std::copy(bytes.begin(), bytes.end(), p);
     GlobalUnlock(block);
-    int result = DialogBoxIndirect(HINSTANCE{}, block, HWND{}, quiet_proc);
+    int result = DialogBoxIndirect(HINSTANCE{}, block, HWND{}, proc);
     GlobalFree(block);
     return result;
   }
@@ -73,6 +78,15 @@ TEST_F(DebugJournalTest, StaleHandlesAndMissingResourcesLeaveLines) {
   clear_debug_journal();
   EXPECT_EQ(DialogBox(HINSTANCE{}, "Nowhere", HWND{}, quiet_proc), -1);
   EXPECT_TRUE(journal_has("DialogBox: no dialog \"Nowhere\""));
+}
+
+TEST_F(DebugJournalTest, ADialogThatWorksLeavesNoLine) {
+  desk_.start([this] { return run_dialog("EDIT", ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, cancel_proc); });
+  desk_.type("Ann");
+  desk_.key(VK_ESCAPE);
+  EXPECT_FALSE(desk_.running());
+  EXPECT_EQ(desk_.exit_code(), IDCANCEL);
+  EXPECT_TRUE(debug_journal().empty()) << ::testing::PrintToString(debug_journal());
 }
 
 TEST_F(DebugJournalTest, CallsThatSucceedAndQuestionsLeaveNoLine) {

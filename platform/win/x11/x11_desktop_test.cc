@@ -250,6 +250,33 @@ TEST_F(X11DesktopTest, PopUpsAreOverrideRedirectAndGrabThePointerOwnedWindowsAre
   EXPECT_FALSE(IsWindow(dialog));  // owned windows go with their owner
 }
 
+TEST_F(X11DesktopTest, AMinimizedWindowIsASmallXWindowShowingItsIconAndTitle) {
+  setenv("XDG_RUNTIME_DIR", runtime_.path().c_str(), 1);
+  X11Desktop desk(SystemOptions{}, server_.display().c_str());
+  WNDCLASS wc;
+  wc.lpfnWndProc = owner_proc;
+  wc.lpszClassName = "Owner";
+  wc.hIcon = LoadIcon(HINSTANCE{}, IDI_HAND);
+  RegisterClass(&wc);
+  HWND w = CreateWindow("Owner", "Monitor", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 200, HWND{}, HMENU{},
+                        HINSTANCE{}, 0);
+  pump(50);
+  ShowWindow(w, SW_MINIMIZE);
+  pump(200);
+  RECT icon;
+  GetWindowRect(w, &icon);
+  ::Window x = shown_window("Monitor");
+  ASSERT_NE(x, 0u);
+  XWindowAttributes a;
+  XGetWindowAttributes(display_, x, &a);
+  EXPECT_LE(a.width, GetSystemMetrics(SM_CXICONSPACING));
+  EXPECT_GT(a.height, rect_height(icon));  // the title below
+  Surface shot = screenshot();
+  write_png(shot, std::string(MRV_WIN_X11_TEST_OUTPUT_DIR) + "/x11_icon.png");
+  EXPECT_EQ(shot.pixel(icon.left + 3, icon.top + 16), RGB(255, 0, 0));
+  EXPECT_EQ(shot.pixel(icon.left + 16, icon.top + 16), RGB(255, 255, 255));
+}
+
 TEST_F(X11DesktopTest, ClipboardTextCrossesToAnotherProgramAsTheSelection) {
   setenv("XDG_RUNTIME_DIR", runtime_.path().c_str(), 1);
   const std::string text = "Caf\xE9 \x96 12/31/93\r\nline 2";
