@@ -335,14 +335,25 @@ std::optional<LRESULT> DesktopRegistry::send(HWND hwnd, UINT message, WPARAM wPa
   std::uint32_t serial = next_serial_++;
   d.serial = serial;
   if (!send_datagram(b, &d, sizeof d)) return std::nullopt;
+  waiting_.insert(serial);
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   while (true) {
+    if (auto answered = answers_.find(serial); answered != answers_.end()) {
+      LRESULT result = answered->second;  // it came while a send of a message being served waited
+      answers_.erase(answered);
+      waiting_.erase(serial);
+      return result;
+    }
     Datagram in{};
     ssize_t n = recv(socket_, &in, sizeof in, 0);
     if (n == static_cast<ssize_t>(sizeof in)) {
       if (in.kind.get() == kReply) {
-        if (in.serial.get() == serial) return static_cast<LRESULT>(static_cast<std::int32_t>(in.result.get()));
-        continue;  // the late answer to a send that gave up
+        if (in.serial.get() == serial) {
+          waiting_.erase(serial);
+          return static_cast<LRESULT>(static_cast<std::int32_t>(in.result.get()));
+        }
+        if (waiting_.count(in.serial.get())) answers_[in.serial.get()] = static_cast<std::int32_t>(in.result.get());
+        continue;  // else the late answer to a send that gave up
       }
       ArrivedMessage m{in.kind.get() == kSend, HWND(in.hwnd.get()), in.message.get(), in.wparam.get(),
                        static_cast<LPARAM>(in.lparam.get()), in.from_block.get() % kBlocks, in.serial.get()};
@@ -353,7 +364,10 @@ std::optional<LRESULT> DesktopRegistry::send(HWND hwnd, UINT message, WPARAM wPa
       continue;
     }
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return std::nullopt;
+    if (left.count() <= 0) {
+      waiting_.erase(serial);
+      return std::nullopt;
+    }
     pollfd p{socket_, POLLIN, 0};
     poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), 100)));
   }

@@ -18,7 +18,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -91,6 +93,8 @@ class DesktopRegistry {
   std::uint32_t token_ = 0;
   std::uint32_t next_serial_ = 1;
   std::vector<ArrivedMessage> early_;  // arrived while a send waited, not yet handed out
+  std::set<std::uint32_t> waiting_;   // the sends waiting for an answer, the latest innermost
+  std::map<std::uint32_t, LRESULT> answers_;  // answers to outer sends that an inner one read
 };
 
 }  // namespace mrv::win

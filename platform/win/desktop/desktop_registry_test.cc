@@ -105,6 +105,32 @@ TEST_F(DesktopRegistryTest, ASendWaitsForTheAnswerAndGivesUpAfterItsTime) {
   EXPECT_FALSE(client.send(HWND(m), 1065, 21, 0, 50, serve));  // nobody answers now
 }
 
+TEST_F(DesktopRegistryTest, ASendServesWhatArrivesForItWhileItWaitsSoTwoProgramsSendingToEachOtherGoOn) {
+  DesktopRegistry a(folder()), b(folder());
+  WORD wa = static_cast<WORD>(a.first_slot()), wb = static_cast<WORD>(b.first_slot());
+  a.publish({window(wa, "MrvMonitor", "Monitor")});
+  b.publish({window(wb, "Mrvwin", "Marovane")});
+  std::thread other([&] {
+    for (int i = 0; i < 500; ++i) {
+      for (const ArrivedMessage& m : b.receive()) {
+        if (!m.sent) continue;
+        // While it answers, it asks the first program something in turn.
+        std::optional<LRESULT> inner = b.send(HWND(wa), 2, 0, 0, 5000, [](const ArrivedMessage&) {});
+        return b.reply(m, inner.value_or(0) + 1);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  });
+  std::vector<UINT> served;
+  auto serve = [&](const ArrivedMessage& m) {
+    served.push_back(m.message);
+    a.reply(m, 100);
+  };
+  EXPECT_EQ(a.send(HWND(wb), 1, 0, 0, 5000, serve), 101);
+  other.join();
+  EXPECT_EQ(served, (std::vector<UINT>{2}));
+}
+
 TEST_F(DesktopRegistryTest, AFolderOthersMayEnterIsRefused) {
   ASSERT_EQ(mkdir(folder().c_str(), 0755), 0);
   EXPECT_THROW(DesktopRegistry{folder()}, std::runtime_error);

@@ -43,7 +43,7 @@ struct X11State {
   bool shm = false;
   ::Window helper = 0;  // owns the selection; never shown
   Atom wm_protocols = 0, wm_delete = 0, motif_hints = 0, net_wm_name = 0, utf8 = 0, net_wm_state = 0,
-       net_wm_above = 0, clipboard_selection = 0, targets = 0, selection_property = 0, wm_transient_for = 0;
+       net_wm_above = 0, clipboard_selection = 0, targets = 0, selection_property = 0;
   std::map<WORD, XWindow> windows;  // by window handle
   std::vector<::Window> stacking;   // as last restacked, top first
   bool grabbed = false;

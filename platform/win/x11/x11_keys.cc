@@ -52,6 +52,25 @@ BYTE ansi_of_unicode(char32_t c) {
   return 0;
 }
 
+std::string utf8_of_ansi(std::string_view ansi) {
+  std::string out;
+  for (unsigned char c : ansi) {
+    char32_t u = c < 0x80 ? c : ansi_glyph(c);
+    if (!u) u = U'?';
+    if (u < 0x80) {
+      out.push_back(static_cast<char>(u));
+    } else if (u < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (u >> 6)));
+      out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xE0 | (u >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+    }
+  }
+  return out;
+}
+
 BYTE ansi_of_keysym(unsigned long keysym) {
   if (keysym == XK_Return || keysym == XK_KP_Enter) return 13;
   if (keysym == XK_Tab || keysym == XK_ISO_Left_Tab) return 9;

@@ -6,7 +6,6 @@
 
 #include <chrono>
 
-#include "platform/win/codepage.h"
 #include "platform/win/x11/x11_impl.h"
 #include "platform/win/x11/x11_keys.h"
 
@@ -15,34 +14,15 @@ namespace {
 
 constexpr int kReadTimeoutMs = 1000;
 
-void append_utf8(std::string& out, char32_t u) {
-  if (u < 0x80) {
-    out.push_back(static_cast<char>(u));
-  } else if (u < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (u >> 6)));
-    out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xE0 | (u >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-  }
-}
-
+// The text with Unix line ends, as UTF-8 or as Latin-1 (STRING), whose 0x80 to 0x9F are no characters.
 std::string unix_text(const std::string& ansi, bool utf8) {
-  std::string out;
-  for (std::size_t i = 0; i < ansi.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(ansi[i]);
-    if (c == '\r' && i + 1 < ansi.size() && ansi[i + 1] == '\n') continue;
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else if (!utf8) {
-      out.push_back(c >= 0xA0 ? static_cast<char>(c) : '?');
-    } else {
-      char32_t u = ansi_glyph(c);
-      append_utf8(out, u ? u : U'?');
-    }
-  }
-  return out;
+  std::string lines;
+  for (std::size_t i = 0; i < ansi.size(); ++i)
+    if (!(ansi[i] == '\r' && i + 1 < ansi.size() && ansi[i + 1] == '\n')) lines.push_back(ansi[i]);
+  if (utf8) return utf8_of_ansi(lines);
+  for (char& c : lines)
+    if (static_cast<unsigned char>(c) >= 0x80 && static_cast<unsigned char>(c) < 0xA0) c = '?';
+  return lines;
 }
 
 std::string ansi_text(const unsigned char* data, std::size_t size, bool utf8) {

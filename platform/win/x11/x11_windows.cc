@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/win/codepage.h"
 #include "platform/win/dialog_proc.h"
 #include "platform/win/focus.h"
 #include "platform/win/icons.h"
@@ -16,6 +15,7 @@
 #include "platform/win/user_constants.h"
 #include "platform/win/window.h"
 #include "platform/win/x11/x11_impl.h"
+#include "platform/win/x11/x11_keys.h"
 
 namespace mrv::win {
 namespace {
@@ -88,23 +88,8 @@ void make_image(X11State& x, XWindow& w, int width, int height) {
 
 void set_title(X11State& x, XWindow& w, const std::string& title) {
   w.title = title;
-  std::string latin(title);
-  XStoreName(x.display, w.xw, latin.c_str());
-  std::string utf8;
-  for (unsigned char c : title) {
-    char32_t u = c < 0x80 ? c : ansi_glyph(c);
-    if (!u) u = '?';
-    if (u < 0x80) {
-      utf8.push_back(static_cast<char>(u));
-    } else if (u < 0x800) {
-      utf8.push_back(static_cast<char>(0xC0 | (u >> 6)));
-      utf8.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-    } else {
-      utf8.push_back(static_cast<char>(0xE0 | (u >> 12)));
-      utf8.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
-      utf8.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-    }
-  }
+  XStoreName(x.display, w.xw, title.c_str());
+  std::string utf8 = utf8_of_ansi(title);
   XChangeProperty(x.display, w.xw, x.net_wm_name, x.utf8, 8, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(utf8.data()), static_cast<int>(utf8.size()));
 }
