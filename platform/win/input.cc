@@ -149,7 +149,7 @@ bool build_key(const InputEvent& ev, Built* b) {
   UINT vk = ev.vk & 0xFF;
   bool was_down = down(b->keys, vk);
   b->keys[vk] = press ? static_cast<BYTE>((b->keys[vk] | kDown) ^ kToggled) : static_cast<BYTE>(b->keys[vk] & ~kDown);
-  bool alt = down(b->keys, VK_MENU);
+  bool alt = down(b->keys, VK_MENU) || vk == VK_MENU;  // letting Alt go is a system key too (the menu bar's)
   bool system = alt || vk == VK_F10 || !tree.focus;
   DWORD flags = 1;
   if (alt) flags |= 1u << 29;
