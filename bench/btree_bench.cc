@@ -43,7 +43,7 @@ struct Client {
   testing::TempDir dir;
   ScriptedUi ui;
   FixedClock clock{{}};
-  Session session{dir.path(), ui, clock};
+  Session session = make_session({dir.path(), ui, clock});
   std::string path(const char* name) const { return dir.path() + "\\" + name; }
   std::string host(const char* name) const { return dir.path() + "/" + name; }
 };

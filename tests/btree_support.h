@@ -146,7 +146,7 @@ class IndexTest : public ::testing::Test {
   TempDir dir;
   ScriptedUi ui;
   FixedClock clock{{}};
-  Session session{dir.path(), ui, clock};
+  Session session = make_session({dir.path(), ui, clock});
   std::string path = dir.path() + "\\TEST.IDX";
   bool duplicates = true;
   BTreeIndex index;

@@ -13,7 +13,6 @@
 
 #include "platform/dos/dosfs.h"
 #include "store/users/add_user.h"
-#include "store/directory/dir_users.h"
 #include "store/files/file_check.h"
 #include "store/users/new_installation.h"
 #include "store/files/opener.h"
@@ -26,9 +25,8 @@ namespace mrv::testing {
 inline constexpr DosDateTime kTestNow{{0, 0, 0, 10}, {10, 3, 2025}};  // 10 March 2025, 10:00
 
 struct Client {
-  explicit Client(const std::string& data) : session(data, ui, clock) {
+  explicit Client(const std::string& data) : session(make_session({data, ui, clock})) {
     session.retry.pause = {};
-    install_directory_hooks(session);
   }
   ScriptedUi ui;
   FixedClock clock{kTestNow};

@@ -44,7 +44,7 @@ class BookCommands : public ::testing::Test {
   testing::TempDir dir;
   ScriptedUi ui;
   FixedClock clock{{}};
-  Session session{dir.path(), ui, clock};
+  Session session = make_session({dir.path(), ui, clock});
   std::vector<std::uint32_t> offsets;
 };
 

@@ -15,7 +15,7 @@ TEST(IndexCommand, PrintsTheKeysInOrderAsJsonLines) {
   testing::TempDir dir;
   ScriptedUi ui;
   FixedClock clock{{}};
-  Session session{dir.path(), ui, clock};
+  Session session = make_session({dir.path(), ui, clock});
   const std::string path = dir.path() + "\\CNAME.IDX";
   BTreeIndex index;
   ASSERT_EQ(CREATE_INDEX(session, path, index, true), 1);

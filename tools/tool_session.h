@@ -5,7 +5,6 @@
 
 #include <iostream>
 
-#include "store/directory/dir_users.h"
 #include "store/base/session.h"
 #include "tools/mrvtool.h"
 
@@ -13,10 +12,9 @@ namespace mrv::tool {
 
 struct ToolSession {
   explicit ToolSession(const Args& args, StoreUi* own_ui = nullptr)
-      : session(args.data(), own_ui ? *own_ui : ui, clock) {
+      : session(make_session({args.data(), own_ui ? *own_ui : ui, clock})) {
     if (args.has("retry-pause-ms"))
       session.retry.pause = std::chrono::milliseconds(Args::number(args.option("retry-pause-ms")));
-    install_directory_hooks(session);
   }
   HeadlessUi ui{std::cerr};
   SystemClock clock;

@@ -19,6 +19,10 @@
 #include "platform/win/controls/scroll_bar.h"
 #include "platform/win/system.h"
 #include "platform/win/gdi/text.h"
+#include "platform/win/input.h"
+#include "platform/win/menus/menu.h"
+#include "platform/win/menus/menu_paint.h"
+#include "platform/win/menus/menu_tracking.h"
 #include "platform/win/user_constants.h"
 #include "platform/win/window.h"
 #include "platform/win/window_class.h"
@@ -194,6 +198,7 @@ void paint_frame(HWND hwnd) {
   HBRUSH shaft = resolve_brush(HBRUSH(COLOR_SCROLLBAR + 1));
   draw_scroll_bar(hdc, f.vscroll, true, w->bars[SB_VERT], enabled, shaft);
   draw_scroll_bar(hdc, f.hscroll, false, w->bars[SB_HORZ], enabled, shaft);
+  if (w->menu && !(w->style & WS_CHILD)) paint_menu_bar(hwnd, hdc);
   ReleaseDC(hwnd, hdc);
 }
 
@@ -218,11 +223,12 @@ LRESULT copy_text(HWND hwnd, WPARAM size, LPARAM lParam) {
   return static_cast<LRESULT>(n);
 }
 
-// A press on the frame's buttons: the system menu (also of an icon), minimize, maximize or restore.
+// A press on the frame: the menu bar or the system menu (also of an icon), minimize, maximize or restore, or
+// the caption to move the window.
 void frame_button_down(HWND hwnd, WPARAM hit, LPARAM at) {
   Window* w = find_window(hwnd);
-  if (hit == HTSYSMENU || (hit == HTCAPTION && (w->style & WS_MINIMIZE)))
-    SendMessage(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU + HTSYSMENU, at);
+  if (hit == HTMENU || hit == HTSYSMENU || (hit == HTCAPTION && (w->style & WS_MINIMIZE)))
+    SendMessage(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU, at);
   else if (hit == HTREDUCE)
     SendMessage(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, at);
   else if (hit == HTZOOM)
@@ -231,7 +237,9 @@ void frame_button_down(HWND hwnd, WPARAM hit, LPARAM at) {
     SendMessage(hwnd, WM_SYSCOMMAND, SC_MOVE + HTCAPTION, at);
 }
 
-void frame_double_click(HWND hwnd, WPARAM hit) {
+// A double-click on the system menu box closes, on the caption (or an icon) restores or maximizes; anywhere
+// else on the frame it is a second press.
+void frame_double_click(HWND hwnd, WPARAM hit, LPARAM at) {
   Window* w = find_window(hwnd);
   if (hit == HTSYSMENU)
     SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -239,6 +247,8 @@ void frame_double_click(HWND hwnd, WPARAM hit) {
     SendMessage(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
   else if (hit == HTCAPTION && (w->style & WS_MAXIMIZEBOX))
     SendMessage(hwnd, WM_SYSCOMMAND, (w->style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE, 0);
+  else if (hit != HTCAPTION)
+    frame_button_down(hwnd, hit, at);
 }
 
 }  // namespace
@@ -280,7 +290,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       else if (message == WM_NCLBUTTONDOWN)
         frame_button_down(hwnd, wParam, lParam);
       else
-        frame_double_click(hwnd, wParam);
+        frame_double_click(hwnd, wParam, lParam);
       return 0;
     case WM_NCRBUTTONDBLCLK:
       if (w->style & WS_MINIMIZE) {  // an icon has no client area: the window hears of the click as its own
@@ -323,10 +333,20 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
           if ((w->style & WS_MINIMIZE) && !SendMessage(hwnd, WM_QUERYOPEN, 0, 0)) break;
           ShowWindow(hwnd, SW_RESTORE);
           break;
+        case SC_MOUSEMENU: track_menu_by_mouse(hwnd, MAKEPOINT(static_cast<DWORD>(lParam))); break;
+        case SC_KEYMENU: track_menu_by_keys(hwnd, static_cast<char>(LOWORD(static_cast<DWORD>(lParam)))); break;
       }
       return 0;
     case WM_SYSKEYDOWN:
       if (wParam == VK_F4 && (lParam & (1 << 29))) SendMessage(top_level_of(hwnd), WM_SYSCOMMAND, SC_CLOSE, 0);
+      return 0;
+    case WM_SYSKEYUP:
+      // Alt pressed and released alone, or F10, makes the menu bar active.
+      if (wParam == VK_F10 || (wParam == VK_MENU && sys().input().menu_key_alone))
+        SendMessage(top_level_of(hwnd), WM_SYSCOMMAND, SC_KEYMENU, 0);
+      return 0;
+    case WM_SYSCHAR:
+      if (lParam & (1 << 29)) SendMessage(top_level_of(hwnd), WM_SYSCOMMAND, SC_KEYMENU, wParam);
       return 0;
     case WM_SETCURSOR:
       // The parents may decide first; a parent asked about a child's area leaves it to the child.

@@ -101,8 +101,6 @@ class HeadlessDesktop : private Host {
   DWORD tick_count() override { return now_; }
   void wait_for_work(std::optional<DWORD> next_timer_due) override;
   void outside_effect(const OutsideEffect& effect) override;
-  void put_clipboard_text(std::string text) override { clipboard_ = std::move(text); }
-  std::optional<std::string> clipboard_text() override { return clipboard_; }
 
   void deliver(const InputEvent& event);
   POINT to_screen(HWND hwnd, POINT client) const;
@@ -116,7 +114,6 @@ class HeadlessDesktop : private Host {
   DWORD now_ = 0;
   std::vector<JournalEntry> journal_;
   std::optional<int> quit_code_;
-  std::optional<std::string> clipboard_;  // what was put there, kept in memory
 
   std::thread program_;
   std::thread::id program_id_;

@@ -87,10 +87,24 @@ TEST_F(IconsTest, AMinimizedWindowShowsItsClassIconWithItsTitleBelow) {
 }
 
 TEST_F(IconsTest, ClicksOnAnIconOpenItsMenuAskBeforeOpeningAndPassRightDoubleClicks) {
-  HWND w = monitor();
-  ShowWindow(w, SW_MINIMIZE);
+  HWND w;
+  desk_.start([&] {  // the system menu runs a loop of its own, so a program must run the window
+    w = monitor();
+    ShowWindow(w, SW_MINIMIZE);
+    MSG msg;
+    while (GetMessage(&msg, HWND{}, 0, 0)) {
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+    }
+    return 0;
+  });
+  EXPECT_EQ(icon_pixel(w, 3, 16), kRed);
   desk_.click(w, {10, 10});
   EXPECT_EQ(seen, (std::vector<std::string>{"system menu"}));
+  EXPECT_EQ(icon_pixel(w, 3, 16), kRed) << "the menu opens above the icon";
+  write_png(desk_.screen(), std::string(MRV_WIN_TEST_OUTPUT_DIR) + "/icon_menu.png");
+  desk_.key(VK_ESCAPE);
+  desk_.key(VK_ESCAPE);
 
   seen.clear();
   desk_.move_clock(1000);
@@ -108,6 +122,9 @@ TEST_F(IconsTest, ClicksOnAnIconOpenItsMenuAskBeforeOpeningAndPassRightDoubleCli
   desk_.move_clock(1000);
   desk_.double_click(w, {10, 10});
   EXPECT_FALSE(IsIconic(w));
+  desk_.post(w, WM_CLOSE, 0, 0);
+  desk_.post(HWND{}, WM_QUIT, 0, 0);
+  EXPECT_FALSE(desk_.running());
 }
 
 // The black pixels in each row of the frame box that answers hit, top to bottom, leaving out the box's own

@@ -155,7 +155,6 @@ inline constexpr WORD SC_MAXIMIZE = 0xF030;
 inline constexpr WORD SC_NEXTWINDOW = 0xF040;
 inline constexpr WORD SC_PREVWINDOW = 0xF050;
 inline constexpr WORD SC_CLOSE = 0xF060;
-inline constexpr WORD SC_MOUSEMENU = 0xF090;
 inline constexpr WORD SC_KEYMENU = 0xF100;
 inline constexpr WORD SC_RESTORE = 0xF120;
 

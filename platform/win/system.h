@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/services/service_options.h"
 #include "platform/win/types.h"
 
 namespace mrv::win {
@@ -27,6 +28,8 @@ class ParamRegistry;
 struct ModuleTable;
 struct GlobalTable;
 struct DebugJournal;
+struct MenuTable;
+struct ProgramServices;
 
 // What the system does outside itself, for the host to carry out (live) or to record (headless).
 struct OutsideEffect {
@@ -63,10 +66,6 @@ class Host {
   virtual std::optional<OtherWindow> other_window(HWND) { return std::nullopt; }
   virtual bool post_to_other(HWND, UINT, WPARAM, LPARAM) { return false; }
   virtual std::optional<LRESULT> send_to_other(HWND, UINT, WPARAM, LPARAM) { return std::nullopt; }
-
-  // The desktop's clipboard as text of code page 1252 (the CLIPBOARD selection on X11).
-  virtual void put_clipboard_text(std::string text) = 0;
-  virtual std::optional<std::string> clipboard_text() = 0;
 };
 
 struct SystemOptions {
@@ -77,6 +76,7 @@ struct SystemOptions {
   bool nominal_fonts = false;
   // Messages retrieved without the queue running empty before the loop is taken to be stuck (0: no limit).
   long busy_limit = 0;
+  ServiceOptions services;
 };
 
 class System {
@@ -101,6 +101,8 @@ class System {
   ModuleTable& modules() { return *modules_; }
   GlobalTable& globals() { return *globals_; }
   DebugJournal& journal() { return *journal_; }
+  MenuTable& menus() { return *menus_; }
+  ProgramServices& services() { return *services_; }
 
  private:
   Host& host_;
@@ -118,6 +120,8 @@ class System {
   std::unique_ptr<MessageQueue> queue_;
   std::unique_ptr<InputState> input_;
   std::unique_ptr<TimerTable> timers_;
+  std::unique_ptr<MenuTable> menus_;
+  std::unique_ptr<ProgramServices> services_;
 };
 
 // The thread's current system; std::logic_error when there is none.
@@ -139,8 +143,8 @@ int GetSystemMetrics(int index);
 COLORREF GetSysColor(int index);
 DWORD GetTickCount();
 DWORD GetCurrentTime();
-DWORD GetVersion();  // Windows 3.10: major 3 in the low byte, minor 10 in the next
-BOOL MessageBeep(UINT type);
+DWORD GetVersion();  // Windows 3.10 (3.00 by setting): major 3 in the low byte, the minor in the next; DOS 5.00
+BOOL MessageBeep(UINT type);  // the sound WIN.INI gives the kind, where one plays; else the speaker
 int MulDiv(int number, int numerator, int denominator);  // rounded to the nearest; -1 when dividing by 0
 
 }  // namespace mrv::win

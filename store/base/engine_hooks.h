@@ -1,6 +1,7 @@
 // Operations that the user, group and activity routines call but that other parts of the engine provide
 // (the directory store, day marks, book purges, group maintenance, the mail gateway, the display defaults).
-// Each part fills its hook when it exists; an empty hook does nothing (and a directory entry counts as made).
+// Each part fills its hook in make_session (store/engine/) when it exists; an empty hook does nothing (and a
+// directory entry counts as made). empty_engine_hooks names those still empty, and a test keeps that list.
 #pragma once
 
 #include <cstdint>

@@ -33,7 +33,7 @@ class ScratchSets : public testing::Test {
 
   ScriptedUi ui;
   FixedClock clock{DosDateTime{}};
-  Session session{"/nowhere", ui, clock};
+  Session session = make_session({"/nowhere", ui, clock});
 };
 
 TEST_F(ScratchSets, LendsTwelveZeroedSetsAndTakesThemBack) {
@@ -108,7 +108,7 @@ TEST_F(ScratchSets, FreeGivesBackEarlyAndIgnoresEmptyAndForeignLeases) {
   ScratchSet empty;
   FREE_SCRATCH_SET(session, empty);
   ScriptedUi other_ui;
-  Session other{"/elsewhere", other_ui, clock};
+  Session other = make_session({"/elsewhere", other_ui, clock});
   ScratchSet foreign = ALLOC_SCRATCH_SET(other);
   FREE_SCRATCH_SET(session, foreign);
   EXPECT_TRUE(foreign) << "a set of another pool is not this pool's to take back";

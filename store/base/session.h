@@ -31,9 +31,31 @@ struct RetrySettings {
   std::chrono::microseconds pause{5000};
 };
 
+struct Session;
+
+// What a client gives the engine to work with.
+struct SessionOptions {
+  std::string data_directory;  // host path, no trailing separator
+  StoreUi& ui;
+  const Clock& clock;
+};
+
+// The one assembly of the engine: a Session with every engine hook that exists installed (the directory store
+// behind the user routines, and so on). Defined with the hooks' providers in store/engine/make_session.cc, the
+// only place that can build a Session, so no program or fixture runs with a hook missing.
+Session make_session(const SessionOptions& options);
+
+// The right to build a Session, held by make_session alone.
+class SessionAssembly {
+  SessionAssembly() = default;
+  friend Session make_session(const SessionOptions& options);
+};
+
 struct Session {
-  Session(std::string data_dir, StoreUi& ui_seam, const Clock& clk)
-      : data_directory(std::move(data_dir)), ui(ui_seam), clock(clk) {}
+  Session(SessionAssembly, std::string data_dir, StoreUi& ui_seam, const Clock& clk, EngineHooks engine_hooks)
+      : data_directory(std::move(data_dir)), ui(ui_seam), clock(clk), hooks(std::move(engine_hooks)) {}
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
 
   std::string data_directory;  // host path, no trailing separator
   StoreUi& ui;

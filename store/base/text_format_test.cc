@@ -117,7 +117,7 @@ TEST(IsBlank, OnlyBlanksTabsAndLineFeeds) {
 TEST(AskName, UpperCasedToSixteenCharactersWithoutLeadingBlanks) {
   ScriptedUi ui;
   FixedClock clock{{}};
-  Session session{"/nowhere", ui, clock};
+  Session session = make_session({"/nowhere", ui, clock});
   ui.prompt_answers = {std::string("  john  smith"), std::string("abcdefghijklmnopqrstuvwxyz"), std::nullopt};
   EXPECT_EQ(ASK_NAME(session, 0), "JOHN SMITH");
   EXPECT_EQ(ASK_NAME(session, 0), "ABCDEFGHIJKLMNOP");

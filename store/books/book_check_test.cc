@@ -63,7 +63,7 @@ class BookCheck : public ::testing::Test {
   testing::TempDir dir;
   ScriptedUi ui;
   FixedClock clock{{}};
-  Session session{dir.path(), ui, clock};
+  Session session = make_session({dir.path(), ui, clock});
   testing::BookBuilder book;
   std::vector<std::string> appended;
   std::uint16_t short_day = 0, long_day = 0, first_free = 0, second_free = 0;

@@ -4,6 +4,7 @@
 
 #include "store/books/book_reader.h"
 #include "store/books/book_writer.h"
+#include "store/items/add_item.h"
 #include "store/files/data_file_type.h"
 #include "tests/book_fixture.h"
 

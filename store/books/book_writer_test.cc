@@ -1,4 +1,5 @@
 #include "store/books/book_writer.h"
+#include "store/items/add_item.h"
 
 #include <gtest/gtest.h>
 

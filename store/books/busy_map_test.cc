@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "store/books/book_writer.h"
+#include "store/items/add_item.h"
 #include "store/schedule/free_test.h"
 #include "store/users/groups.h"
 #include "store/books/overlaps.h"

@@ -68,7 +68,7 @@ class DayIndexFile : public ::testing::Test {
   testing::TempDir dir;
   ScriptedUi ui;
   FixedClock clock{{}};
-  Session session{dir.path(), ui, clock};
+  Session session = make_session({dir.path(), ui, clock});
   SharedFile file;
 };
 

@@ -4,6 +4,7 @@
 
 #include "store/books/book_file.h"
 #include "store/books/book_writer.h"
+#include "store/items/add_item.h"
 #include "store/books/heap_format.h"
 #include "tests/book_fixture.h"
 #include "tests/heap_bytes.h"

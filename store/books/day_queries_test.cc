@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "store/books/book_writer.h"
+#include "store/items/add_item.h"
 #include "store/files/data_file_type.h"
 #include "store/books/day_titles.h"
 #include "tests/book_fixture.h"

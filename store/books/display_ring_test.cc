@@ -6,6 +6,7 @@
 
 #include "store/books/book_reader.h"
 #include "store/books/book_writer.h"
+#include "store/items/add_item.h"
 #include "store/books/edit_buffer.h"
 #include "store/users/groups.h"
 #include "store/directory/name_walk.h"

@@ -44,7 +44,7 @@ class HeapCheck : public ::testing::Test {
   testing::TempDir dir;
   ScriptedUi ui;
   FixedClock clock{{}};
-  Session session{dir.path(), ui, clock};
+  Session session = make_session({dir.path(), ui, clock});
   std::uint32_t a = 0, b = 0, c = 0, d = 0;
 };
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "store/books/book_writer.h"
+#include "store/items/add_item.h"
 #include "store/users/groups.h"
 #include "store/books/originator_block.h"
 #include "tests/book_fixture.h"

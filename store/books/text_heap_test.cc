@@ -64,7 +64,7 @@ class TextHeap : public ::testing::Test {
   testing::TempDir dir;
   ScriptedUi ui;
   FixedClock clock{{}};
-  Session session{dir.path(), ui, clock};
+  Session session = make_session({dir.path(), ui, clock});
 };
 
 TEST_F(TextHeap, AStoredTextLiesScrambledBehindItsTaggedHeader) {
@@ -367,7 +367,7 @@ TEST_F(TextHeap, TwoProcessesStoringAndFreeingUnderTheLockShareOneHeap) {
     char c;
     (void)!::read(go[0], &c, 1);
     ScriptedUi child_ui;
-    Session child_session{dir.path(), child_ui, clock};
+    Session child_session = make_session({dir.path(), child_ui, clock});
     child_session.retry.pause = std::chrono::microseconds(200);
     std::vector<std::uint32_t> kept;
     bool ok = work(child_session, "child", kept);

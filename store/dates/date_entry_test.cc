@@ -21,7 +21,7 @@ class DateEntryTest : public ::testing::Test {
 
   ScriptedUi ui_;
   FixedClock clock_{at(26, 12, 1993)};
-  Session session_{"/nowhere", ui_, clock_};
+  Session session_ = make_session({"/nowhere", ui_, clock_});
 };
 
 TEST_F(DateEntryTest, TypedDatesByTheSettings) {

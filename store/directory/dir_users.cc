@@ -89,8 +89,7 @@ void SET_DIR_LOCKOUT_FLAG(Session& session, int user, bool locked_out) {
   WRITE_DIR_FIELD(session, file.handle(), id, offsetof(DirEntry, flags), record_bytes(stored));
 }
 
-void install_directory_hooks(Session& session) {
-  EngineHooks& hooks = session.hooks;
+void install_directory_hooks(EngineHooks& hooks) {
   hooks.create_dirstr = [](Session& s) { CREATE_DIRSTR(s); };
   hooks.add_user_dir_entry = [](Session& s, int user, const std::string& name) {
     return ADD_USER_DIR_ENTRY(s, user, name, 0) == 1;

@@ -21,6 +21,6 @@ void DETACH_USER_DIR_ENTRY(Session& session, int user, std::uint32_t id);
 void SET_DIR_LOCKOUT_FLAG(Session& session, int user, bool locked_out);
 
 // Fills the engine hooks that the user routines call with the directory's routines.
-void install_directory_hooks(Session& session);
+void install_directory_hooks(EngineHooks& hooks);
 
 }  // namespace mrv

@@ -65,7 +65,7 @@ TEST_F(NameList, MarksTheSelectionAndCountsPeopleAndResources) {
 TEST(FullNameList, HoldsEveryUserAndEveryLoadableGroup) {
   ScriptedUi ui;
   FixedClock clock{{}};
-  Session session{"/nowhere/MRVDAT", ui, clock};
+  Session session = make_session({"/nowhere/MRVDAT", ui, clock});
   UserDirectory& d = session.directory;
   for (auto& b : d.header.user_bitmap) b = 0xFF;
   for (int n = 1; n <= kLastUserNumber; ++n) {

@@ -17,7 +17,7 @@ using Faults = std::vector<std::string>;
 
 // A session that only names files: no one answers, nothing is shown.
 struct CheckSession {
-  explicit CheckSession(const std::string& data_directory) : session(data_directory, ui, clock) {}
+  explicit CheckSession(const std::string& data_directory) : session(make_session({data_directory, ui, clock})) {}
   ScriptedUi ui;
   FixedClock clock{{}};
   Session session;

@@ -21,7 +21,7 @@ class FileLayer : public ::testing::Test {
   testing::TempDir dir;
   ScriptedUi ui;
   FixedClock clock{{}};
-  Session session{dir.path(), ui, clock};
+  Session session = make_session({dir.path(), ui, clock});
   std::string path;
   dosfs::Handle handle = 0;
 };

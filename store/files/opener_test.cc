@@ -23,7 +23,7 @@ class BuildDataPath : public ::testing::Test {
  protected:
   ScriptedUi ui;
   FixedClock clock{{}};
-  Session session{"/srv/MRVDAT", ui, clock};
+  Session session = make_session({"/srv/MRVDAT", ui, clock});
 };
 
 TEST_F(BuildDataPath, FollowsThePerUserPathRuleAndTheTreeDigit) {
@@ -148,7 +148,7 @@ class OpenDataFile : public ::testing::Test {
   testing::TempDir dir;
   ScriptedUi ui;
   FixedClock clock{{}};
-  Session session{dir.path(), ui, clock};
+  Session session = make_session({dir.path(), ui, clock});
   std::string book;
 };
 

@@ -3,6 +3,7 @@
 #include "store/schedule/avail_update.h"
 #include "store/base/bitmap.h"
 #include "store/books/book_writer.h"
+#include "store/items/add_item.h"
 #include "store/schedule/conflict_test.h"
 #include "store/schedule/guest_sets.h"
 #include "store/books/item_lookup.h"

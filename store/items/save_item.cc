@@ -5,6 +5,7 @@
 #include "store/base/bitmap.h"
 #include "store/books/day_queries.h"
 #include "store/books/book_writer.h"
+#include "store/items/add_item.h"
 #include "store/items/guest_copies.h"
 #include "store/schedule/guest_sets.h"
 #include "store/books/item_lookup.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "store/books/book_writer.h"
+#include "store/items/add_item.h"
 #include "store/users/groups.h"
 #include "store/base/texts.h"
 #include "tests/book_fixture.h"

@@ -44,7 +44,7 @@ class AddUser : public ::testing::Test {
   Installation inst;
   PromptUi ui;
   FixedClock clock{testing::kTestNow};
-  Session session{inst.data, ui, clock};
+  Session session = make_session({inst.data, ui, clock});
 };
 
 TEST_F(AddUser, AsksNameMaskedPasswordsAndExtensionThenAddsThePerson) {

@@ -108,7 +108,7 @@ TEST(SearchPattern, TakesTheTextAfterTwoDots) {
 TEST(LastFirstOrder, ConvertsBothWaysOnlyWhileTheOptionIsOn) {
   ScriptedUi ui;
   FixedClock clock{{}};
-  Session session{"/srv/MRVDAT", ui, clock};
+  Session session = make_session({"/srv/MRVDAT", ui, clock});
   const struct {
     const char* name;
     const char* last_first;

@@ -47,7 +47,7 @@ class NumberTests : public ::testing::Test {
  protected:
   ScriptedUi ui;
   FixedClock clock{{}};
-  Session session{"/srv/MRVDAT", ui, clock};
+  Session session = make_session({"/srv/MRVDAT", ui, clock});
 };
 
 TEST_F(NumberTests, UserTestsReadTheNameTableAndAreFalseForGroups) {

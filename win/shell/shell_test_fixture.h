@@ -63,7 +63,7 @@ class ShellTest : public ::testing::Test {
   win::HINSTANCE app_ = win::add_program_module("MRVW3", {&shell_resources()});
   WindowedUi ui_{shell_};
   FixedClock clock_{DosDateTime{{0, 0, 0, 12}, DosDate{26, 12, 1993}}};
-  Session session_{"/nowhere", ui_, clock_};
+  Session session_ = make_session({"/nowhere", ui_, clock_});
   Shell shell_{session_, app_};
 };
 

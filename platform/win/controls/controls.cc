@@ -8,6 +8,7 @@
 #include "platform/win/dialog_proc.h"
 #include "platform/win/gdi/gdi_objects.h"
 #include "platform/win/message_queue.h"
+#include "platform/win/menus/menu_paint.h"
 #include "platform/win/messages.h"
 #include "platform/win/paint.h"
 #include "platform/win/user_constants.h"
@@ -44,6 +45,7 @@ void register_system_classes() {
   add_class("EDIT", edit_proc, kEditStateSize, CS_DBLCLKS | CS_PARENTDC, IDC_IBEAM);
   add_class("SCROLLBAR", scroll_bar_proc, kScrollBarStateSize, CS_DBLCLKS | CS_PARENTDC, IDC_ARROW);
   add_class(kDialogClassName, DefDlgProc, DLGWINDOWEXTRA, CS_DBLCLKS | CS_SAVEBITS, IDC_ARROW);
+  register_menu_classes();
 }
 
 HFONT control_font(HWND hwnd) {

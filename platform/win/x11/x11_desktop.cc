@@ -14,6 +14,7 @@
 #include "platform/win/message_queue.h"
 #include "platform/win/messages.h"
 #include "platform/win/rect.h"
+#include "platform/win/services/clipboard.h"
 #include "platform/win/user_constants.h"
 #include "platform/win/window.h"
 #include "platform/win/window_pos.h"
@@ -166,8 +167,20 @@ bool x11_wanted() {
   return display && *display;
 }
 
+// The clipboard's text crosses to other programs of the X server as the CLIPBOARD selection.
+class SelectionBridge : public ClipboardBridge {
+ public:
+  explicit SelectionBridge(X11State& x) : x_(x) {}
+  void text_set(const std::string& text) override { own_clipboard(x_, text); }
+  std::optional<std::string> text_wanted() override { return read_clipboard(x_); }
+
+ private:
+  X11State& x_;
+};
+
 struct X11Desktop::Impl {
   ~Impl() {
+    if (current) connect_clipboard(nullptr);
     current.reset();
     system.reset();
     for (auto& [h, w] : x.windows) release_window(x, w);
@@ -176,6 +189,7 @@ struct X11Desktop::Impl {
     if (x.display) XCloseDisplay(x.display);
   }
   X11State x;
+  SelectionBridge bridge{x};
   std::optional<System> system;
   std::optional<CurrentSystem> current;
 };
@@ -208,6 +222,7 @@ X11Desktop::X11Desktop(SystemOptions options, const char* display) : impl_(std::
   options.screen_height = DisplayHeight(x.display, x.screen);
   impl_->system.emplace(static_cast<Host&>(*this), options);
   impl_->current.emplace(*impl_->system);
+  connect_clipboard(&impl_->bridge);
   try {
     x.registry = std::make_unique<DesktopRegistry>(DesktopRegistry::default_folder());
     impl_->system->windows().table.limit_to(x.registry->first_slot(), x.registry->end_slot());
@@ -274,9 +289,5 @@ std::optional<LRESULT> X11Desktop::send_to_other(HWND hwnd, UINT message, WPARAM
     registry->reply(m, SendMessage(m.hwnd, m.message, m.wParam, m.lParam));
   });
 }
-
-void X11Desktop::put_clipboard_text(std::string text) { own_clipboard(impl_->x, std::move(text)); }
-
-std::optional<std::string> X11Desktop::clipboard_text() { return read_clipboard(impl_->x); }
 
 }  // namespace mrv::win

@@ -51,8 +51,6 @@ class X11Desktop : private Host {
   std::optional<OtherWindow> other_window(HWND hwnd) override;
   bool post_to_other(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
   std::optional<LRESULT> send_to_other(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
-  void put_clipboard_text(std::string text) override;
-  std::optional<std::string> clipboard_text() override;
 
   struct Impl;
   std::unique_ptr<Impl> impl_;

@@ -6,11 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
 
-#include "platform/win/clipboard_text.h"
+#include "platform/win/services/clipboard.h"
 #include "platform/win/gdi/png_writer.h"
 #include "platform/win/headless.h"
 #include "platform/win/win16.h"
@@ -124,6 +125,27 @@ std::vector<UINT> commands_seen;
 LRESULT owner_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_SYSCOMMAND) commands_seen.push_back(wParam & 0xFFF0);
   return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+void put_text(const std::string& text) {
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, static_cast<DWORD>(text.size() + 1));
+  std::memcpy(GlobalLock(block), text.c_str(), text.size() + 1);
+  GlobalUnlock(block);
+  ASSERT_TRUE(OpenClipboard(HWND{}));
+  EmptyClipboard();
+  SetClipboardData(CF_TEXT, block);
+  CloseClipboard();
+}
+
+std::optional<std::string> read_text() {
+  if (!OpenClipboard(HWND{})) return std::nullopt;
+  std::optional<std::string> text;
+  if (HGLOBAL block = GetClipboardData(CF_TEXT)) {
+    text = static_cast<const char*>(GlobalLock(block));
+    GlobalUnlock(block);
+  }
+  CloseClipboard();
+  return text;
 }
 
 int differing_pixels(const Surface& a, const Surface& b, const RECT& r) {
@@ -277,29 +299,27 @@ TEST_F(X11DesktopTest, AMinimizedWindowIsASmallXWindowShowingItsIconAndTitle) {
   EXPECT_EQ(shot.pixel(icon.left + 16, icon.top + 16), RGB(255, 255, 255));
 }
 
-TEST_F(X11DesktopTest, ClipboardTextCrossesToAnotherProgramAsTheSelection) {
+TEST_F(X11DesktopTest, ClipboardTextCrossesBetweenProgramsAsTheSelection) {
   setenv("XDG_RUNTIME_DIR", runtime_.path().c_str(), 1);
   const std::string text = "Caf\xE9 \x96 12/31/93\r\nline 2";
-  std::atomic<bool> read{false};
+  std::atomic<int> step{0};
   std::optional<std::string> got;
-  {
-    X11Desktop owner(SystemOptions{}, server_.display().c_str());
-    put_clipboard_text(text);
-    EXPECT_EQ(get_clipboard_text(), text);
-    std::thread reader([&] {
-      X11Desktop other(SystemOptions{}, server_.display().c_str());
-      got = get_clipboard_text();
-      read = true;
-    });
-    SetTimer(HWND{}, 1, 20, nullptr);
-    MSG msg;
-    while (!read) {  // the owner answers the request while its loop waits
-      WaitMessage();
-      while (PeekMessage(&msg, HWND{}, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
-    }
-    reader.join();
-  }
+  X11Desktop first(SystemOptions{}, server_.display().c_str());
+  put_text(text);
+  EXPECT_EQ(read_text(), text);
+  std::thread second_program([&] {
+    X11Desktop second(SystemOptions{}, server_.display().c_str());
+    got = read_text();  // the first program answers while its loop waits
+    put_text("from the second");
+    step = 1;
+    while (step < 2) pump(20);  // and now this one answers
+  });
+  while (step < 1) pump(20);
   EXPECT_EQ(got, text);
+  pump(100);  // the first program hears that it lost the selection
+  EXPECT_EQ(read_text(), "from the second");
+  step = 2;
+  second_program.join();
 }
 
 }  // namespace

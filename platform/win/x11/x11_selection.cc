@@ -6,6 +6,8 @@
 
 #include <chrono>
 
+#include "platform/win/message_queue.h"
+#include "platform/win/services/clipboard.h"
 #include "platform/win/x11/x11_impl.h"
 #include "platform/win/x11/x11_keys.h"
 
@@ -81,7 +83,16 @@ void own_clipboard(X11State& x, std::string text) {
 bool handle_selection_event(X11State& x, const XEvent& e) {
   switch (e.type) {
     case SelectionClear:
-      if (e.xselectionclear.selection == x.clipboard_selection) x.clipboard.reset();
+      if (e.xselectionclear.selection == x.clipboard_selection) {
+        // Another client took the clipboard: the program's copy is stale, so the next read asks the new owner.
+        x.clipboard.reset();
+        call_in_program([] {
+          if (OpenClipboard(HWND{})) {
+            EmptyClipboard();
+            CloseClipboard();
+          }
+        });
+      }
       return true;
     case SelectionRequest: answer_request(x, e.xselectionrequest); return true;
     case SelectionNotify: return true;  // an answer that came after its reader gave up

@@ -1,0 +1,39 @@
+// Every program, tool and test fixture builds its Session here, so each one runs with the same hooks.
+#include "store/engine/make_session.h"
+
+#include <utility>
+
+#include "store/directory/dir_users.h"
+
+namespace mrv {
+
+Session make_session(const SessionOptions& options) {
+  EngineHooks hooks;
+  install_directory_hooks(hooks);
+  return Session(SessionAssembly{}, options.data_directory, options.ui, options.clock, std::move(hooks));
+}
+
+std::vector<std::string> empty_engine_hooks(const EngineHooks& hooks) {
+  std::vector<std::string> names;
+  const auto note = [&names](const auto& hook, const char* name) {
+    if (!hook) names.emplace_back(name);
+  };
+  note(hooks.create_dirstr, "create_dirstr");
+  note(hooks.add_user_dir_entry, "add_user_dir_entry");
+  note(hooks.detach_user_dir_entry, "detach_user_dir_entry");
+  note(hooks.set_dir_lockout_flag, "set_dir_lockout_flag");
+  note(hooks.copy_day_marks, "copy_day_marks");
+  note(hooks.purge_user_items, "purge_user_items");
+  note(hooks.remove_personal_groups, "remove_personal_groups");
+  note(hooks.refresh_name_list, "refresh_name_list");
+  note(hooks.ensure_local_server, "ensure_local_server");
+  note(hooks.apply_personal_defaults, "apply_personal_defaults");
+  note(hooks.store_remote_guest_list, "store_remote_guest_list");
+  note(hooks.queue_sync_item, "queue_sync_item");
+  note(hooks.send_item_over_wan, "send_item_over_wan");
+  note(hooks.send_cancellation, "send_cancellation");
+  note(hooks.remote_guest_keys, "remote_guest_keys");
+  return names;
+}
+
+}  // namespace mrv
