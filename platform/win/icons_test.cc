@@ -127,6 +127,23 @@ TEST_F(IconsTest, ClicksOnAnIconOpenItsMenuAskBeforeOpeningAndPassRightDoubleCli
   EXPECT_FALSE(desk_.running());
 }
 
+TEST_F(IconsTest, ADoubleClickOnTheSystemMenuBoxClosesTheWindow) {
+  HWND w;
+  desk_.start([&] {
+    w = monitor();
+    MSG msg;
+    while (GetMessage(&msg, HWND{}, 0, 0)) {
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+    }
+    return 0;
+  });
+  POINT box{4, -GetSystemMetrics(SM_CYCAPTION) / 2};  // in client coordinates: the box left of the caption
+  desk_.double_click(w, box);
+  EXPECT_FALSE(IsWindow(w));
+  desk_.post(HWND{}, WM_QUIT, 0, 0);
+}
+
 // The black pixels in each row of the frame box that answers hit, top to bottom, leaving out the box's own
 // left edge and rows without any: the rows of its arrow.
 std::vector<int> arrow_rows(HWND hwnd, const Surface& p, LRESULT hit) {
