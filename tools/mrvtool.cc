@@ -76,7 +76,9 @@ const Command kCommands[] = {
     {"save", cmd_save,
      "save --data DIR --owner N --date YYYY-MM-DD --time HH:MM --quarters Q --text T [--guests 2,3,1201] [--fyi 4]"
      " [--repeat KIND,N,...]"},
-    {"remove", cmd_remove, "remove --data DIR --user N --date YYYY-MM-DD --offset O"},
+    {"change", cmd_change,
+     "change --data DIR --user N --date YYYY-MM-DD --offset O [--serial S] [--time HH:MM] [--text T] [--guests 2,3]"},
+    {"remove", cmd_remove, "remove --data DIR --user N --date YYYY-MM-DD --offset O [--owner N] [--serial S]"},
     {"activity", cmd_activity, "activity --data DIR USER"},
 };
 
