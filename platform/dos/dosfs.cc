@@ -283,6 +283,8 @@ Status next_match(FindData& data) {
 
 }  // namespace
 
+bool locking_fault() { return state().faults.cannot_lock; }
+
 // The injected fault of a file held elsewhere.
 static bool busy_by_fault(std::string_view path) {
   Faults& f = state().faults;

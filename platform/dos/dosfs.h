@@ -171,6 +171,7 @@ struct Faults {
   int fail_write_at = 0;   // the k-th write from now fails (error 29), 0 = never
   int short_write_at = 0;  // the k-th write from now writes half its bytes, then fails
   bool refuse_locks = false;  // every lock and unlock answers 33
+  bool cannot_lock = false;   // every lock request fails as on a file system without locks (ENOLCK)
   std::string busy_path;  // the next busy_count opens and creates of this path answer 5, as when another holds it
   int busy_count = 0;
 };
