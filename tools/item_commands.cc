@@ -6,7 +6,6 @@
 #include <optional>
 #include <utility>
 #include <iostream>
-#include <sstream>
 
 #include "store/users/activity_queue.h"
 #include "store/base/bitmap.h"
@@ -25,6 +24,7 @@
 #include "store/users/system_header.h"
 #include "tools/mrvtool.h"
 #include "tools/oem_text.h"
+#include "tools/option_values.h"
 #include "tools/tool_session.h"
 
 namespace mrv::tool {
@@ -33,30 +33,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-DosDate date_option(const Args& args, const char* name) {
-  int y = 0, m = 0, d = 0;
-  char tail = 0;
-  const std::string text = args.option(name);
-  if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) != 3) throw UsageError("not a date: " + text);
-  return DosDate{static_cast<std::uint8_t>(d), static_cast<std::uint8_t>(m), static_cast<std::uint16_t>(y)};
-}
-
-std::vector<int> number_list(const std::string& text) {
-  std::vector<int> numbers;
-  std::stringstream in(text);
-  for (std::string word; std::getline(in, word, ',');)
-    if (!word.empty()) numbers.push_back(Args::number(word));
-  return numbers;
-}
-
-UserSet set_of(const std::vector<int>& numbers) {
-  UserSet set{};
-  for (int n : numbers) {
-    if (n < 1 || n > 1360) throw UsageError("not a user or group number: " + std::to_string(n));
-    if (!TEST_BIT(set.bits, n)) TOGGLE_BIT(set.bits, n);
-  }
-  return set;
-}
+DosDate date_option(const Args& args, const char* name) { return date_value(args.option(name)); }
 
 // The user of --NAME, who must be in use.
 int user_option(Session& session, const Args& args, const char* name) {
@@ -74,15 +51,6 @@ void start(ToolSession& t, int user) {
 }
 
 constexpr int kLastGroupNumber = 1360;
-
-std::pair<int, int> time_of(const std::string& text) {
-  int hour = 0, minute = 0;
-  char tail = 0;
-  if (std::sscanf(text.c_str(), "%2d:%2d%c", &hour, &minute, &tail) != 2 || hour < 0 || hour > 23 || minute < 0 ||
-      minute > 59)
-    throw UsageError("--time is HH:MM");
-  return {hour, minute};
-}
 
 // An item's identity on the command line: its owner (or any owner, when none is given and the match is
 // unique), its description offset, and its serial when one is given.
@@ -171,17 +139,17 @@ int cmd_save(const Args& args) {
   LOAD_SYSTEM_HEADER(s);
   const int owner = user_option(s, args, "owner");
   start(t, owner);
-  const auto [hour, minute] = time_of(args.option("time"));
+  const HourMinute start_time = time_value(args.option("time"));
   ItemRecord& r = s.edit.item.record;
   r.owner = static_cast<std::uint16_t>(owner);
   r.date = r.second_date = date_option(args, "date");
   if (!IS_VALID_DATE(s.range, r.date)) throw std::runtime_error("the date lies outside the installed range");
-  r.start_hour = static_cast<std::uint8_t>(hour);
-  r.start_minute = static_cast<std::uint8_t>(minute);
+  r.start_hour = static_cast<std::uint8_t>(start_time >> 8);
+  r.start_minute = static_cast<std::uint8_t>(start_time & 0xFF);
   r.duration = static_cast<std::uint16_t>(Args::number(args.option("quarters")));
   r.alarm = kNoAlarm;
-  s.edit.item.guests = set_of(number_list(args.option("guests")));
-  s.edit.info_guests = set_of(number_list(args.option("fyi")));
+  s.edit.item.guests = user_set_of(number_list(args.option("guests")));
+  s.edit.info_guests = user_set_of(number_list(args.option("fyi")));
   UserSet all = s.edit.item.guests;
   for (int i = 0; i < 192; ++i) all.bits[i] |= s.edit.info_guests.bits[i];
   s.edit.item.guests = all;
@@ -236,14 +204,14 @@ int cmd_change(const Args& args) {
   EditBuffer& e = s.edit;
   ItemRecord& r = e.item.record;
   if (args.has("time")) {
-    const auto [hour, minute] = time_of(args.option("time"));
-    r.start_hour = static_cast<std::uint8_t>(hour);
-    r.start_minute = static_cast<std::uint8_t>(minute);
+    const HourMinute start_time = time_value(args.option("time"));
+    r.start_hour = static_cast<std::uint8_t>(start_time >> 8);
+    r.start_minute = static_cast<std::uint8_t>(start_time & 0xFF);
   }
   if (args.has("text")) put_text(e, utf8_to_oem(args.option("text")));
   e.description = PACK_DESCRIPTION_LINES(e);
   if (args.has("guests")) {
-    e.item.guests = set_of(number_list(args.option("guests")));
+    e.item.guests = user_set_of(number_list(args.option("guests")));
     r.flags &= static_cast<std::uint16_t>(~kItemHasGuests);
     for (int n = 1; n <= kLastGroupNumber; ++n)
       if (n != user && TEST_BIT(e.item.guests.bits, n)) r.flags |= kItemHasGuests;
