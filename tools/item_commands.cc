@@ -74,6 +74,7 @@ Identity identity_of(const Args& args, int owner) {
 ItemRecord& find_item(Session& s, const Args& args, const Identity& id) {
   const DosDate date = date_option(args, "date");
   if (!IS_VALID_DATE(s.range, date)) throw std::runtime_error("the date lies outside the installed range");
+  s.day_list.single_day_load = true;  // the day alone, not the look-ahead that a view shows
   LOAD_CURRENT_DAY_LIST(s, date);
   DayList& list = s.day_list.current;
   ItemRecord* found = nullptr;
