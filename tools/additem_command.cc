@@ -36,8 +36,6 @@ int cmd_additem(const Args& args) {
   if (!args.words.empty()) throw UsageError("additem takes options only");
   ToolSession t(args);
   Session& session = t.session;
-  if (auto v = dosfs::validate_data_directory(session.data_directory); !v.ok())
-    throw std::runtime_error("not a data directory: " + session.data_directory);
   const int user = Args::number(required(args, "user"));
   const int kind = kind_option(required(args, "kind"));
   const DosDate date = date_value(required(args, "date"));
@@ -74,7 +72,7 @@ int cmd_additem(const Args& args) {
                              {"date", iso_date_text(date)},
                              {"description_offset", added.description_offset},
                              {"day_sequence", added.record.day_sequence}};
-  std::cout << out.dump() << std::endl;
+  print_json(out);
   return 0;
 }
 

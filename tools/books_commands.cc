@@ -16,6 +16,7 @@
 #include "store/files/opener.h"
 #include "store/files/file_check.h"
 #include "tools/mrvtool.h"
+#include "tools/oem_text.h"
 #include "tools/tool_session.h"
 
 namespace mrv::tool {
@@ -52,11 +53,6 @@ void apply_range_options(const Args& args, Session& session) {
   if (args.has("range-code")) session.range.length_code = Args::number(args.option("range-code"));
 }
 
-void check_data_directory(const Session& session) {
-  if (auto v = dosfs::validate_data_directory(session.data_directory); !v.ok())
-    throw std::runtime_error("not a data directory: " + session.data_directory);
-}
-
 std::string clock_text(int hour, int minute) {
   char text[8];
   std::snprintf(text, sizeof text, "%02d:%02d", hour, minute);
@@ -82,7 +78,7 @@ Json record_json(std::uint32_t slot_offset, const ItemSlot& slot) {
       {"slot", slot_offset},
       {"owner", r.owner.get()},
       {"deleted", r.is_deleted()},
-      {"layout", std::string(reinterpret_cast<const char*>(r.layout_mark), 2)},
+      {"layout", oem_to_utf8(std::string_view(reinterpret_cast<const char*>(r.layout_mark), 2))},
       {"date", iso_date_text(r.date)},
       {"start", clock_text(r.start_hour, r.start_minute)},
       {"duration", r.duration.get()},
@@ -124,7 +120,7 @@ Json day_json(Session& session, dosfs::Handle book, std::uint32_t file_size, int
   out["freed_slot"] = h.freed_slot.get();
   out["add_counter"] = h.add_counter;
   out["busy"] = hex_text(h.busy.bits);
-  out["title"] = std::string(field_text(h.title));
+  out["title"] = oem_to_utf8(field_text(h.title));
   out["title_flags"] = h.title_flags.get();
   Json records = Json::array();
   for (std::uint32_t at : run->slot_offsets()) records.push_back(record_json(at, run->slot_at(at)));
@@ -150,7 +146,6 @@ int cmd_book(const Args& args) {
   need_words(args, 2, "USER KIND");
   ToolSession t(args);
   apply_range_options(args, t.session);
-  check_data_directory(t.session);
   const int user = Args::number(args.words[0]);
   const int kind = item_kind_of(args.words[1]);
   std::optional<int> only_day;
@@ -174,14 +169,13 @@ int cmd_book(const Args& args) {
   Json out{{"path", t.session.opener.data_path}, {"range_start", iso_date_text(t.session.range.start)},
            {"blocks", blocks}, {"free_chain", free_chain_json(t.session, book.handle(), index, blocks)},
            {"days", days}};
-  std::cout << out.dump(2) << std::endl;
+  print_json(out, 2);
   return 0;
 }
 
 int cmd_heap(const Args& args) {
   need_words(args, 1, "USER");
   ToolSession t(args);
-  check_data_directory(t.session);
   SharedFile heap = OPEN_DATA_FILE(t.session, kTextHeap, Args::number(args.words[0]), dosfs::kRead | dosfs::kDenyNone);
   auto size = dosfs::file_size(heap.handle());
   HeapHeader head;
@@ -213,7 +207,7 @@ int cmd_heap(const Args& args) {
     at = h.next;
   }
   out["free_list"] = free_list;
-  std::cout << out.dump(2) << std::endl;
+  print_json(out, 2);
   return 0;
 }
 

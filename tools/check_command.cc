@@ -1,5 +1,5 @@
-// mrvtool check: every invariant checker over the files of a data directory. A new checker is one line of
-// kCheckers.
+// mrvtool check: every invariant checker over the files of a data directory (a new checker is one line of
+// kCheckers), and the check across books, whose findings are warnings.
 #include <nlohmann/json.hpp>
 
 #include <iostream>
@@ -13,9 +13,13 @@
 #include "store/directory/dir_check.h"
 #include "store/files/file_check.h"
 #include "store/books/heap_check.h"
+#include "store/dates/dates.h"
+#include "store/items/copies_check.h"
 #include "store/users/namestr_check.h"
 #include "store/files/opener.h"
 #include "tools/mrvtool.h"
+#include "tools/tool_session.h"
+#include "tools/oem_text.h"
 
 namespace mrv::tool {
 
@@ -93,22 +97,37 @@ const Checker kCheckers[] = {
 
 }  // namespace
 
+// The check across books: items whose guests lack their copies, as warnings.
+nlohmann::ordered_json missing_copies(const std::string& data_directory) {
+  CheckSession check(data_directory);
+  const std::vector<int> users = users_in_use(check);
+  nlohmann::ordered_json warnings = nlohmann::ordered_json::array();
+  for (const MissingCopies& m : find_missing_copies(check.session, users))
+    warnings.push_back({{"warning", "guests without their copies"},
+                        {"owner", m.owner},
+                        {"kind", m.item_kind},
+                        {"date", iso_date_text(m.date)},
+                        {"offset", m.description_offset},
+                        {"guests_missing", m.guests}});
+  return warnings;
+}
+
 int cmd_check(const Args& args) {
   if (!args.words.empty()) throw UsageError("check takes no words");
   const std::string directory = args.data();
-  if (auto v = dosfs::validate_data_directory(directory); !v.ok())
-    throw std::runtime_error("not a data directory: " + directory);
+  need_data_directory(directory);
   nlohmann::ordered_json out;
   nlohmann::ordered_json faults = nlohmann::ordered_json::array();
   nlohmann::ordered_json checked = nlohmann::ordered_json::array();
   for (const Checker& checker : kCheckers) {
     checked.push_back(checker.name);
-    for (const std::string& fault : checker.run(directory)) faults.push_back(fault);
+    for (const std::string& fault : checker.run(directory)) faults.push_back(report_text(fault));
   }
   out["ok"] = faults.empty();
   out["checked"] = checked;
   out["faults"] = faults;
-  std::cout << out.dump() << std::endl;
+  out["warnings"] = missing_copies(directory);
+  print_json(out);
   if (faults.empty()) return 0;
   std::cerr << "mrvtool check: " << faults.front().get<std::string>() << "\n";
   return 1;

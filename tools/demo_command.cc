@@ -12,6 +12,7 @@
 #include "store/users/groups.h"
 #include "store/users/system_header.h"
 #include "tools/mrvtool.h"
+#include "tools/oem_text.h"
 #include "tools/tool_session.h"
 
 namespace mrv::tool {
@@ -128,7 +129,7 @@ int cmd_demo(const Args& args) {
   out["resources"] = {"Room A", "Room B"};
   out["groups"] = {"$SALES", "$ROOMS"};
   out["week"] = on(0);
-  std::cout << out.dump() << std::endl;
+  print_json(out);
   return 0;
 }
 

@@ -32,9 +32,9 @@ int cmd_dir(const Args& args) {
                        {"address", oem_to_utf8(field_text(e.address))},
                        {"email", oem_to_utf8(field_text(e.email_address))},
                        {"display_name", oem_to_utf8(field_text(e.display_name))},
-                       {"kind", kind ? std::string(1, static_cast<char>(kind)) : std::string()}});
+                       {"kind", kind ? oem_to_utf8(std::string(1, static_cast<char>(kind))) : std::string()}});
   }
-  std::cout << entries.dump() << std::endl;
+  print_json(entries);
   return 0;
 }
 

@@ -8,6 +8,7 @@
 #include "store/base/errors.h"
 #include "store/files/opener.h"
 #include "tools/mrvtool.h"
+#include "tools/oem_text.h"
 #include "tools/tool_session.h"
 
 namespace mrv::tool {
@@ -21,8 +22,6 @@ void need_words(const Args& args, std::size_t n, const char* what) {
 // Opens through OPEN_DATA_FILE with the normal retries; a fatal report becomes a failed result.
 SharedFile open_as_client(ToolSession& t, const Args& args, bool& failed) {
   failed = false;
-  if (auto v = dosfs::validate_data_directory(t.session.data_directory); !v.ok())
-    throw std::runtime_error("not a data directory: " + t.session.data_directory);
   try {
     return OPEN_DATA_FILE(t.session, Args::number(args.words[0]), Args::number(args.words[1]),
                           static_cast<std::uint8_t>(Args::number(args.words[2])));
@@ -36,7 +35,7 @@ SharedFile open_as_client(ToolSession& t, const Args& args, bool& failed) {
 
 int cmd_path(const Args& args) {
   need_words(args, 2, "CODE USER");
-  ToolSession t(args);
+  ToolSession t(args, nullptr, DataDirectory::kMayBeMissing);
   std::cout << BUILD_DATA_PATH(t.session, Args::number(args.words[0]), Args::number(args.words[1])) << "\n";
   return 0;
 }
@@ -52,7 +51,7 @@ int cmd_open(const Args& args) {
     out["dos_error"] = t.session.opener.last_open_error;
     out["attempts"] = t.session.opener.last_open_attempts;
   }
-  std::cout << out.dump() << std::endl;
+  print_json(out);
   return 0;
 }
 

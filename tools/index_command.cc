@@ -30,7 +30,7 @@ int cmd_index(const Args& args) {
     line["text"] = oem_to_utf8(key.text);
     line["record"] = key.record;
     line["key_fields"] = hex(key.key_fields);
-    std::cout << line.dump() << "\n";
+    print_json(line);
   });
   std::cout.flush();
   if (problem) {

@@ -1,8 +1,10 @@
-// mrvtool save, remove and activity: an appointment saved or removed through the engine as a user would, and a
-// user's activity queue, as JSON.
+// mrvtool save, change, remove and activity: an appointment saved, changed or removed through the engine as a
+// user would, and a user's activity queue, as JSON.
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <optional>
+#include <utility>
 #include <iostream>
 
 #include "store/users/activity_queue.h"
@@ -11,12 +13,17 @@
 #include "store/schedule/conflict_test.h"
 #include "store/dates/dates.h"
 #include "store/books/day_index.h"
+#include "store/books/book_reader.h"
+#include "store/books/edit_buffer.h"
+#include "store/files/opener.h"
+#include "store/users/activity_file.h"
 #include "store/users/name_table.h"
 #include "store/items/remove_item.h"
 #include "store/items/repeat_copies.h"
 #include "store/items/save_item.h"
 #include "store/users/system_header.h"
 #include "tools/mrvtool.h"
+#include "tools/oem_text.h"
 #include "tools/option_values.h"
 #include "tools/tool_session.h"
 
@@ -41,6 +48,70 @@ void start(ToolSession& t, int user) {
   t.session.client.current_user = user;
   t.session.client.item_kind = kAppointments;
   t.session.client.selected_date = t.session.clock.now().date;
+}
+
+constexpr int kLastGroupNumber = 1360;
+
+// An item's identity on the command line: its owner (or any owner, when none is given and the match is
+// unique), its description offset, and its serial when one is given.
+struct Identity {
+  int owner = 0;
+  std::uint32_t offset = 0;
+  std::optional<std::uint16_t> serial;
+};
+
+Identity identity_of(const Args& args, int owner) {
+  Identity id;
+  id.owner = args.has("owner") ? Args::number(args.option("owner")) : owner;
+  if (owner != 0 && id.owner != owner) throw UsageError("only the owner changes an item");
+  id.offset = static_cast<std::uint32_t>(Args::number(args.option("offset")));
+  if (args.has("serial")) id.serial = static_cast<std::uint16_t>(Args::number(args.option("serial")));
+  return id;
+}
+
+// The one live record of the user's open day list on --date that has the identity; none or more than one is
+// refused, so a command never acts on another item than the one meant.
+ItemRecord& find_item(Session& s, const Args& args, const Identity& id) {
+  const DosDate date = date_option(args, "date");
+  if (!IS_VALID_DATE(s.range, date)) throw std::runtime_error("the date lies outside the installed range");
+  s.day_list.single_day_load = true;  // the day alone, not the look-ahead that a view shows
+  LOAD_CURRENT_DAY_LIST(s, date);
+  DayList& list = s.day_list.current;
+  ItemRecord* found = nullptr;
+  int matches = 0;
+  for (int i = 0; i < list.size(); ++i) {
+    ItemRecord& r = list[i];
+    if (r.is_deleted() || r.date != date || r.description_offset != id.offset) continue;
+    if (id.owner != 0 && r.owner != id.owner) continue;
+    if (id.serial && r.serial != *id.serial) continue;
+    found = &r;
+    ++matches;
+  }
+  if (matches == 0) throw std::runtime_error("no item of that identity on that day");
+  if (matches > 1)
+    throw std::runtime_error(std::to_string(matches) + " items of that offset on that day: give --owner and --serial");
+  return *found;
+}
+
+// Nine lines of the editor, filled one after the other.
+void put_text(EditBuffer& e, const std::string& text) {
+  constexpr std::size_t width = kDescriptionLineLength - 1;
+  if (text.size() > width * kDescriptionLines) throw UsageError("--text is longer than nine lines");
+  CLEAR_DESCRIPTION_LINES(e);
+  for (std::size_t at = 0, line = 0; at < text.size(); at += width, ++line)
+    text.copy(e.lines[line].data(), width, at);
+}
+
+Json saved_json(Session& s, int owner, const SaveResult& saved) {
+  const ItemRecord& r = s.edit.item.record;
+  Json out;
+  out["owner"] = owner;
+  out["date"] = iso_date_text(r.date);
+  out["offset"] = r.description_offset.get();
+  out["day_sequence"] = r.day_sequence;
+  out["serial"] = r.serial.get();
+  out["full_guests"] = saved.full_guests;
+  return out;
 }
 
 RepeatRule repeat_of(const std::string& text) {
@@ -69,16 +140,13 @@ int cmd_save(const Args& args) {
   LOAD_SYSTEM_HEADER(s);
   const int owner = user_option(s, args, "owner");
   start(t, owner);
-  int hour = 0, minute = 0;
-  char tail = 0;
-  if (std::sscanf(args.option("time").c_str(), "%2d:%2d%c", &hour, &minute, &tail) != 2 || hour > 23 || minute > 59)
-    throw UsageError("--time is HH:MM");
+  const HourMinute start_time = time_value(args.option("time"));
   ItemRecord& r = s.edit.item.record;
   r.owner = static_cast<std::uint16_t>(owner);
   r.date = r.second_date = date_option(args, "date");
   if (!IS_VALID_DATE(s.range, r.date)) throw std::runtime_error("the date lies outside the installed range");
-  r.start_hour = static_cast<std::uint8_t>(hour);
-  r.start_minute = static_cast<std::uint8_t>(minute);
+  r.start_hour = static_cast<std::uint8_t>(start_time >> 8);
+  r.start_minute = static_cast<std::uint8_t>(start_time & 0xFF);
   r.duration = static_cast<std::uint16_t>(Args::number(args.option("quarters")));
   r.alarm = kNoAlarm;
   s.edit.item.guests = user_set_of(number_list(args.option("guests")));
@@ -89,7 +157,7 @@ int cmd_save(const Args& args) {
   if (TEST_BIT(all.bits, owner)) TOGGLE_BIT(all.bits, owner);
   for (int i = 0; i < 192; ++i)
     if (all.bits[i]) r.flags |= kItemHasGuests;
-  const std::string text = args.option("text");
+  const std::string text = utf8_to_oem(args.option("text"));
   s.edit.description.assign(text.begin(), text.end());
   if (args.has("repeat")) s.edit.repeat = repeat_of(args.option("repeat"));
   ConflictOptions conflicts;
@@ -104,14 +172,7 @@ int cmd_save(const Args& args) {
     std::cerr << "mrvtool: the series stopped at a copy that could not be saved\n";
     return 1;
   }
-  Json out;
-  out["owner"] = owner;
-  out["date"] = iso_date_text(r.date);
-  out["offset"] = r.description_offset.get();
-  out["day_sequence"] = r.day_sequence;
-  out["serial"] = r.serial.get();
-  out["full_guests"] = saved.full_guests;
-  std::cout << out.dump() << std::endl;
+  print_json(saved_json(s, owner, saved));
   return 0;
 }
 
@@ -123,42 +184,72 @@ int cmd_remove(const Args& args) {
   LOAD_SYSTEM_HEADER(s);
   const int user = user_option(s, args, "user");
   start(t, user);
-  const DosDate date = date_option(args, "date");
-  const auto day = book_day_of(s.range, date);
-  if (!day) throw std::runtime_error("the date lies outside the installed range");
-  const std::uint32_t offset = static_cast<std::uint32_t>(Args::number(args.option("offset")));
-  std::optional<ItemRecord> found;
-  {
-    BookFile book(s, user, kAppointments);
-    const std::uint16_t first = book ? book.day_block(*day) : kNoBlock;
-    if (first != kNoBlock) {
-      if (auto run = book.read_run(first)) {
-        for (std::uint32_t at : run->slot_offsets()) {
-          const ItemRecord& rec = run->slot_at(at).record;
-          if (!rec.is_deleted() && rec.description_offset == offset) found = rec;
-        }
-      }
-    }
-  }
-  if (!found) {
-    std::cerr << "mrvtool: no item of that identity on that day\n";
-    return 1;
-  }
-  DECLINE_BEFORE_DELETE(s, *found);
-  REMOVE_ITEM(s, *found);
+  ItemRecord& found = find_item(s, args, identity_of(args, 0));
+  DECLINE_BEFORE_DELETE(s, found);
+  REMOVE_ITEM(s, found);
   return 0;
 }
 
+int cmd_change(const Args& args) {
+  ToolSession t(args);
+  Session& s = t.session;
+  for (const char* need : {"user", "date", "offset"})
+    if (!args.has(need)) throw UsageError(std::string("--") + need + " is required");
+  LOAD_SYSTEM_HEADER(s);
+  const int user = user_option(s, args, "user");
+  start(t, user);
+  ItemRecord& found = find_item(s, args, identity_of(args, user));
+  s.rings.items.SET_ITEM_ROW(&found, 0);
+  s.rings.items.current_row = 0;
+  LOAD_ITEM_FOR_EDIT(s);
+  EditBuffer& e = s.edit;
+  ItemRecord& r = e.item.record;
+  if (args.has("time")) {
+    const HourMinute start_time = time_value(args.option("time"));
+    r.start_hour = static_cast<std::uint8_t>(start_time >> 8);
+    r.start_minute = static_cast<std::uint8_t>(start_time & 0xFF);
+  }
+  if (args.has("text")) put_text(e, utf8_to_oem(args.option("text")));
+  e.description = PACK_DESCRIPTION_LINES(e);
+  if (args.has("guests")) {
+    e.item.guests = user_set_of(number_list(args.option("guests")));
+    r.flags &= static_cast<std::uint16_t>(~kItemHasGuests);
+    for (int n = 1; n <= kLastGroupNumber; ++n)
+      if (n != user && TEST_BIT(e.item.guests.bits, n)) r.flags |= kItemHasGuests;
+  }
+  CHECK_CONFLICTS(s, r);  // the headless UI answers every question "go on"
+  const SaveResult saved = SAVE_ITEM(s);
+  if (!saved) {
+    std::cerr << "mrvtool: the change was not saved\n";
+    return 1;
+  }
+  print_json(saved_json(s, user, saved));
+  return 0;
+}
+
+// Every walk of the tool is bounded: a list cannot hold more nodes than its file has room for, so a longer walk
+// has come round again.
 int cmd_activity(const Args& args) {
   if (args.words.size() != 1) throw UsageError("expected USER");
   ToolSession t(args);
   LOAD_SYSTEM_HEADER(t.session);
   const int user = Args::number(args.words[0]);
+  if (user < 1 || user > kLastUserNumber) throw UsageError("not a user number: " + args.words[0]);
+  std::uint32_t capacity = 0;
+  {
+    SharedFile file = OPEN_DATA_FILE(t.session, kActivityFile, user, dosfs::kRead | dosfs::kDenyNone);
+    auto size = dosfs::file_size(file.handle());
+    if (size.ok() && size.value > kFirstNodeOffset) capacity = (size.value - kFirstNodeOffset) / kActivityNodeSize;
+  }
   Json out = Json::array();
   ActivityNode node;
   std::uint32_t position = 0;
   for (int more = GET_FIRST_ACTIVITY(t.session, user, node, position); more;
        more = GET_NEXT_ACTIVITY(t.session, user, node, position)) {
+    if (out.size() >= capacity) {
+      std::cerr << "mrvtool: the activity list of user " << user << " goes round without end\n";
+      return 1;
+    }
     Json n;
     n["owner"] = node.owner.get();
     n["date"] = iso_date_text(node.date);
@@ -166,7 +257,7 @@ int cmd_activity(const Args& args) {
     n["notice"] = node.notice.get();
     out.push_back(n);
   }
-  std::cout << out.dump() << std::endl;
+  print_json(out);
   return 0;
 }
 

@@ -77,10 +77,12 @@ const Command kCommands[] = {
     {"save", cmd_save,
      "save --data DIR --owner N --date YYYY-MM-DD --time HH:MM --quarters Q --text T [--guests 2,3,1201] [--fyi 4]"
      " [--repeat KIND,N,...]"},
+    {"change", cmd_change,
+     "change --data DIR --user N --date YYYY-MM-DD --offset O [--serial S] [--time HH:MM] [--text T] [--guests 2,3]"},
     {"suggest", cmd_suggest,
      "suggest --data DIR --guests 2,3,1201 --from YYYY-MM-DD --to YYYY-MM-DD --window HH:MM-HH:MM --quarters Q"
      " [--owner N]"},
-    {"remove", cmd_remove, "remove --data DIR --user N --date YYYY-MM-DD --offset O"},
+    {"remove", cmd_remove, "remove --data DIR --user N --date YYYY-MM-DD --offset O [--owner N] [--serial S]"},
     {"activity", cmd_activity, "activity --data DIR USER"},
 };
 

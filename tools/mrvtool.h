@@ -31,6 +31,7 @@ int cmd_activity(const Args& args);
 int cmd_additem(const Args& args);
 int cmd_adduser(const Args& args);
 int cmd_book(const Args& args);
+int cmd_change(const Args& args);
 int cmd_check(const Args& args);
 int cmd_demo(const Args& args);
 int cmd_dir(const Args& args);

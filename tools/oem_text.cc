@@ -2,6 +2,8 @@
 
 #include <iconv.h>
 
+#include <cstdio>
+#include <iostream>
 #include <stdexcept>
 
 #include "tools/mrvtool.h"
@@ -10,7 +12,7 @@ namespace mrv::tool {
 
 namespace {
 
-// The whole text through iconv; none when a character has no counterpart.
+// The whole text through iconv; false when a character has no counterpart.
 bool convert(const char* to, const char* from, std::string_view in, std::string& out) {
   iconv_t cd = iconv_open(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error(std::string("no conversion from ") + from);
@@ -26,11 +28,27 @@ bool convert(const char* to, const char* from, std::string_view in, std::string&
   return ok;
 }
 
+bool is_utf8(std::string_view text) {
+  std::string out;
+  return convert("UTF-8", "UTF-8", text, out);
+}
+
 }  // namespace
 
 std::string oem_to_utf8(std::string_view oem) {
   std::string out;
-  if (!convert("UTF-8", "CP437", oem, out)) throw std::runtime_error("a name that code page 437 does not hold");
+  if (convert("UTF-8", "CP437", oem, out)) return out;
+  out.clear();
+  for (unsigned char c : oem) {
+    std::string one;
+    if (convert("UTF-8", "CP437", std::string_view(reinterpret_cast<const char*>(&c), 1), one)) {
+      out += one;
+    } else {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+      out += escaped;
+    }
+  }
   return out;
 }
 
@@ -38,6 +56,12 @@ std::string utf8_to_oem(std::string_view utf8) {
   std::string out;
   if (!convert("CP437", "UTF-8", utf8, out)) throw UsageError("not a name in code page 437: " + std::string(utf8));
   return out;
+}
+
+std::string report_text(std::string_view text) { return is_utf8(text) ? std::string(text) : oem_to_utf8(text); }
+
+void print_json(const nlohmann::ordered_json& json, int indent) {
+  std::cout << json.dump(indent, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << std::endl;
 }
 
 }  // namespace mrv::tool

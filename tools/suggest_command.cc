@@ -8,6 +8,7 @@
 #include "store/schedule/free_time.h"
 #include "store/users/system_header.h"
 #include "tools/mrvtool.h"
+#include "tools/oem_text.h"
 #include "tools/option_values.h"
 #include "tools/tool_session.h"
 
@@ -67,7 +68,7 @@ int cmd_suggest(const Args& args) {
     out["date"] = iso_date_text(found->date);
     out["time"] = time_text(found->time);
   }
-  std::cout << out.dump() << "\n";
+  print_json(out);
   return 0;
 }
 

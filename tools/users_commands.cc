@@ -2,6 +2,9 @@
 // manager adds them, and the list of users in use.
 #include <nlohmann/json.hpp>
 
+#include <termios.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <iostream>
 
@@ -21,11 +24,6 @@
 namespace mrv::tool {
 
 namespace {
-
-void need_data_directory(const Session& session) {
-  if (auto v = dosfs::validate_data_directory(session.data_directory); !v.ok())
-    throw std::runtime_error("not a data directory: " + session.data_directory);
-}
 
 // --range-start YYYY-MM, or this month.
 DosDate range_start(const Args& args, const Clock& clock) {
@@ -67,6 +65,22 @@ std::string password_option(const Args& args) {
   if (args.option("password") != "-")
     throw UsageError("--password takes \"-\" and reads the password from standard input");
   std::string line;
+  if (!isatty(STDIN_FILENO)) {
+    std::getline(std::cin, line);
+    return line;
+  }
+  // Typed at a terminal: not shown, and the terminal as it was afterwards whatever happens.
+  termios before{};
+  if (tcgetattr(STDIN_FILENO, &before) != 0) throw std::runtime_error("cannot read the terminal's settings");
+  termios quiet = before;
+  quiet.c_lflag &= static_cast<tcflag_t>(~ECHO);
+  quiet.c_lflag |= ECHONL;
+  std::cerr << "Password: " << std::flush;
+  if (tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet) != 0) throw std::runtime_error("cannot turn the terminal's echo off");
+  struct Restore {
+    const termios& settings;
+    ~Restore() { tcsetattr(STDIN_FILENO, TCSAFLUSH, &settings); }
+  } restore{before};
   std::getline(std::cin, line);
   return line;
 }
@@ -75,12 +89,12 @@ std::string password_option(const Args& args) {
 
 int cmd_init(const Args& args) {
   if (!args.words.empty()) throw UsageError("init takes no words");
-  ToolSession t(args);
+  ToolSession t(args, nullptr, DataDirectory::kMayBeMissing);
   const DosDate start = range_start(args, t.clock);
   auto made = dosfs::make_directory(t.session.data_directory);
   if (!made.ok() && made.error != dosfs::kAccessDenied)
     throw std::runtime_error("cannot make the data directory " + t.session.data_directory);
-  need_data_directory(t.session);
+  need_data_directory(t.session.data_directory);
 
   const std::uint16_t error = create_name_file(t.session, start);
   if (error == dosfs::kFileExists)
@@ -93,7 +107,7 @@ int cmd_init(const Args& args) {
                 static_cast<unsigned>(start.month));
   nlohmann::ordered_json out;
   out["range_start"] = date;
-  std::cout << out.dump() << std::endl;
+  print_json(out);
   return 0;
 }
 
@@ -101,7 +115,6 @@ int cmd_adduser(const Args& args) {
   if (args.words.size() != 1) throw UsageError("expected NAME");
   AnsweringUi ui(utf8_to_oem(args.words[0]), password_option(args));
   ToolSession t(args, &ui);
-  need_data_directory(t.session);
   AddUserOptions options;
   options.resource = args.has("resource");
   if (args.has("number")) options.number = Args::number(args.option("number"));
@@ -111,14 +124,13 @@ int cmd_adduser(const Args& args) {
     std::cerr << "mrvtool: " << args.words[0] << " was not added\n";
     return 1;
   }
-  std::cout << nlohmann::ordered_json{{"number", n}}.dump() << std::endl;
+  print_json(nlohmann::ordered_json{{"number", n}});
   return 0;
 }
 
 int cmd_users(const Args& args) {
   if (!args.words.empty()) throw UsageError("users takes no words");
   ToolSession t(args);
-  need_data_directory(t.session);
   SharedFile f = OPEN_DATA_FILE(t.session, kNameFile, 0, 0x40);
   read_header_fresh(t.session, f.handle());
   nlohmann::ordered_json users = nlohmann::ordered_json::array();
@@ -132,7 +144,7 @@ int cmd_users(const Args& args) {
                      {"resource", (record.flags & kUserResource) != 0},
                      {"inactive", (record.flags & kUserInactive) != 0}});
   }
-  std::cout << users.dump() << std::endl;
+  print_json(users);
   return 0;
 }
 

@@ -286,15 +286,27 @@ Status next_match(FindData& data) {
 
 }  // namespace
 
+bool locking_fault() { return state().faults.cannot_lock; }
+
+// The injected fault of a file held elsewhere.
+static bool busy_by_fault(std::string_view path) {
+  Faults& f = state().faults;
+  if (f.busy_count <= 0 || path != f.busy_path) return false;
+  --f.busy_count;
+  return true;
+}
+
 Result<Handle> open(std::string_view path, std::uint8_t mode) {
   auto share = decode_open_mode(mode);
   if (!share) return {0, kInvalidAccess};
   auto lock = hold();
+  if (busy_by_fault(path)) return {0, kAccessDenied};
   return open_handle(path, Want::kExisting, *share, false);
 }
 
 Result<Handle> create(std::string_view path, std::uint16_t) {
   auto lock = hold();
+  if (busy_by_fault(path)) return {0, kAccessDenied};
   return open_handle(path, Want::kExistingOrNew, kExclusive, true);
 }
 

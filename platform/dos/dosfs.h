@@ -178,6 +178,9 @@ struct Faults {
   int short_write_at = 0;  // the k-th write from now writes half its bytes, then fails
   int stop_at = 0;         // the k-th write from now and every later one fail: a process stopped there
   bool refuse_locks = false;  // every lock and unlock answers 33
+  bool cannot_lock = false;   // every lock request fails as on a file system without locks (ENOLCK)
+  std::string busy_path;  // the next busy_count opens and creates of this path answer 5, as when another holds it
+  int busy_count = 0;
 };
 void set_faults(const Faults& faults);
 void clear_faults();

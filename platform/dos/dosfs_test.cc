@@ -503,5 +503,19 @@ TEST_F(Dosfs, ValidateDataDirectoryWantsAnAbsoluteHostDirectory) {
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"FILE.DAT"}) << "the lock probe is cleaned up";
 }
 
+TEST_F(Dosfs, AFileSystemThatCannotLockIsAHardErrorNeverNoLocksNeeded) {
+  host_file("FILE.DAT");
+  auto held = open(dir.dos("FILE.DAT"), 0x42);
+  ASSERT_TRUE(held.ok());
+  set_faults({.cannot_lock = true});
+  EXPECT_THROW(validate_data_directory(dir.host()), LockingUnavailable);
+  EXPECT_THROW(open(dir.dos("FILE.DAT"), 0x40), LockingUnavailable);
+  EXPECT_THROW(create(dir.dos("NEW.DAT")), LockingUnavailable);
+  EXPECT_THROW(lock(held.value, 0), LockingUnavailable);
+  clear_faults();
+  EXPECT_TRUE(lock(held.value, 0).ok());
+  close(held.value);
+}
+
 }  // namespace
 }  // namespace mrv::dosfs

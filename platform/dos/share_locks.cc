@@ -29,6 +29,7 @@ bool request(int fd, int command, short type, off_t start, off_t length) {
   fl.l_whence = SEEK_SET;
   fl.l_start = start;
   fl.l_len = length;
+  if (locking_fault()) throw LockingUnavailable(std::string("file locking failed: ") + std::strerror(ENOLCK));
   while (::fcntl(fd, command, &fl) != 0) {
     if (errno == EINTR) continue;
     if (errno == EAGAIN || errno == EACCES) return false;

@@ -26,6 +26,9 @@ struct ShareMode {
 // nothing when either code is not one DOS knows (error 12).
 std::optional<ShareMode> decode_open_mode(std::uint8_t mode);
 
+// The injected fault of a file system that cannot lock (dosfs::Faults::cannot_lock).
+bool locking_fault();
+
 // What DOS create and the checks of delete and rename use.
 inline constexpr ShareMode kExclusive{true, true, true, true};
 

@@ -8,6 +8,7 @@
 
 #include "store/base/bitmap.h"
 #include "store/base/errors.h"
+#include "store/base/texts.h"
 #include "store/base/session.h"
 
 namespace mrv {
@@ -50,11 +51,12 @@ TEST_F(ScratchSets, LendsTwelveZeroedSetsAndTakesThemBack) {
 }
 
 TEST_F(ScratchSets, ExhaustedPoolReportsMemoryAllocationErrorAndAbandons) {
+  const TextOverride support_notice(291, "the support notice");
   std::vector<ScratchSet> lent = borrow_all(session);
   EXPECT_THROW(ALLOC_SCRATCH_SET(session), FatalStoreError);
   ASSERT_EQ(ui.count("message"), 1);
   EXPECT_EQ(ui.last("message")->text, "MEMORY ALLOCATION ERROR");
-  EXPECT_EQ(ui.last("message")->second_line, "");
+  EXPECT_EQ(ui.last("message")->second_line, "the support notice");
 }
 
 TEST_F(ScratchSets, ExhaustedPoolInQuietModeGivesAnEmptyLease) {

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <map>
+#include <string>
+#include <utility>
 
 namespace mrv::generated {
 struct NumberedText {
@@ -15,7 +18,24 @@ extern const std::size_t kTextCount;
 
 namespace mrv {
 
+namespace {
+
+std::map<int, std::string>& overrides() {
+  static std::map<int, std::string> texts;
+  return texts;
+}
+
+}  // namespace
+
+TextOverride::TextOverride(int number, std::string text) : number_(number) {
+  overrides()[number] = std::move(text);
+}
+
+TextOverride::~TextOverride() { overrides().erase(number_); }
+
 std::string_view text_by_number(int number) {
+  if (!overrides().empty())
+    if (auto it = overrides().find(number); it != overrides().end()) return it->second;
   using generated::kTextCount;
   using generated::kTexts;
   auto end = kTexts + kTextCount;

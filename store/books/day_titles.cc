@@ -7,6 +7,8 @@
 #include "store/books/day_blocks.h"
 #include "store/books/day_index.h"
 #include "store/books/text_heap.h"
+#include "store/base/bitmap.h"
+#include "store/users/name_table.h"
 
 namespace mrv {
 
@@ -97,6 +99,21 @@ bool RECOMPUTE_DAY_TITLE(Session& session, int user, const DosDate& date, const 
     book.write_header(run->first_block, header);
   }
   return true;
+}
+
+void REFRESH_GUEST_DAY_TITLES(Session& session, const DosDate& first, const DosDate& last, const UserSet& users,
+                              const ItemRecord* removed) {
+  const auto from = book_day_of(session.range, first);
+  const auto to = book_day_of(session.range, last);
+  if (!from || !to) return;
+  for (int user = 1; user <= kLastUserNumber; ++user) {
+    if (!TEST_BIT(users.bits, user) || !IS_NUMBER_IN_USE(session, user)) continue;
+    for (int day = *from; day <= *to; ++day) {
+      const DosDate date = date_of_day(session.range, day);
+      if (removed) RECOMPUTE_DAY_TITLE(session, user, date, removed);
+      else READ_DAY_TITLE(session, user, date, kMarkForceTitle);
+    }
+  }
 }
 
 }  // namespace mrv

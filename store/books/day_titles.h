@@ -9,6 +9,7 @@
 
 #include "store/books/book_format.h"
 #include "store/base/session.h"
+#include "store/base/user_set.h"
 
 namespace mrv {
 
@@ -28,5 +29,11 @@ DayTitle READ_DAY_TITLE(Session& session, int user, const DosDate& date, std::ui
 // equal) other than the excluded one titles the day, its kind bits with 0x21 in holiday mode, 0x41 for an FYI
 // copy, else 0x01; with no mark left the title flags become 0x02. True when a mark remains.
 bool RECOMPUTE_DAY_TITLE(Session& session, int user, const DosDate& date, const ItemRecord* excluded);
+
+// REFRESH_GUEST_DAY_TITLES: every day from first to last of every user in use 1 to 1200 of the set: with a
+// removed mark given, the title made again without it (RECOMPUTE_DAY_TITLE); without one, the title flags set
+// to 0x02.
+void REFRESH_GUEST_DAY_TITLES(Session& session, const DosDate& first, const DosDate& last, const UserSet& users,
+                              const ItemRecord* removed);
 
 }  // namespace mrv

@@ -234,6 +234,18 @@ TEST_F(LoadForEdit, AnExistingItemBringsItsGuestsItsFyiGuestsAndItsLines) {
   EXPECT_EQ(PACK_DESCRIPTION_LINES(session.edit), text);
 }
 
+TEST_F(LoadForEdit, ClearingTheLinesEmptiesThemAndTheDescriptionAndPutsThePointersBack) {
+  EditBuffer edit;
+  edit.lines[3][0] = 'x';
+  edit.description = {'o', 'l', 'd', 0};
+  INSERT_LINE_POINTER(edit, 8, 0);
+  CLEAR_DESCRIPTION_LINES(edit);
+  for (const DescriptionLine& l : edit.lines) EXPECT_EQ(l, DescriptionLine{});
+  EXPECT_EQ(edit.description, std::vector<std::uint8_t>(kDescriptionLines, 0));
+  EXPECT_EQ(edit.line_order, (std::array<int, 9>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_EQ(PACK_DESCRIPTION_LINES(edit), edit.description);
+}
+
 TEST_F(LoadForEdit, LinePointersMoveDownAndTheLastDropsOff) {
   EditBuffer edit;
   INSERT_LINE_POINTER(edit, 8, 2);

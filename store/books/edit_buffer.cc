@@ -131,6 +131,12 @@ std::vector<std::uint8_t> PACK_DESCRIPTION_LINES(const EditBuffer& edit) {
   return block;
 }
 
+void CLEAR_DESCRIPTION_LINES(EditBuffer& edit) {
+  for (auto& line : edit.lines) line.fill(0);
+  edit.description.assign(kDescriptionLines, 0);
+  edit.line_order = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+}
+
 void INSERT_LINE_POINTER(EditBuffer& edit, int line, int n) {
   if (n < 0 || n >= kDescriptionLines) return;
   std::copy_backward(edit.line_order.begin() + n, edit.line_order.end() - 1, edit.line_order.end());

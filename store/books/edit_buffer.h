@@ -50,6 +50,10 @@ struct EditLoadOptions {
 // guest set and FYI set (also as loaded), and its description as nine lines.
 void LOAD_ITEM_FOR_EDIT(Session& session, const EditLoadOptions& options = {});
 
+// CLEAR_DESCRIPTION_LINES: the nine lines and the packed description emptied (nine empty lines), and the line
+// pointers back in their first order.
+void CLEAR_DESCRIPTION_LINES(EditBuffer& edit);
+
 // INSERT_LINE_POINTER: the line goes in at place n of the nine line pointers; the later ones move down and
 // the last drops off.
 void INSERT_LINE_POINTER(EditBuffer& edit, int line, int n);

@@ -1,7 +1,11 @@
 #include "store/files/file_layer.h"
 
+#include <cctype>
 #include <cstdio>
 #include <thread>
+
+#include "platform/dos/host_storage.h"
+#include "store/files/dos_services.h"
 
 #include "store/base/errors.h"
 #include "store/base/texts.h"
@@ -94,19 +98,49 @@ int SEEK_TEXT_POSITION(Session& session, dosfs::Handle h, std::uint32_t* result,
   return SEEK_FILE(session, h, result, offset, origin);
 }
 
-dosfs::Handle CREATE_SHARED_FILE(Session&, std::string_view path, std::uint16_t attribute) {
+namespace {
+
+constexpr std::uint16_t kOptionUniqueInCurrentDirectory = 0x100;
+
+// A file created on a file server is marked shareable: only when a network shell was found (here: the data
+// directory is on network storage), and then for a path without a drive letter or on a drive beyond the local
+// ones.
+bool on_network_drive(Session& session, std::string_view path) {
+  FileLayerState& f = session.file_layer;
+  if (!f.network_storage) f.network_storage = dosfs::is_network_storage(session.data_directory);
+  if (f.netware_connection == 0 && !f.vines_present && !*f.network_storage) return false;
+  if (path.size() < 2 || path[1] != ':') return true;
+  const int drive = std::toupper(static_cast<unsigned char>(path[0])) - 'A';
+  return drive > f.local_drive_limit;
+}
+
+}  // namespace
+
+dosfs::Handle CREATE_SHARED_FILE(Session& session, std::string_view path, std::uint16_t attribute) {
   dosfs::Result<dosfs::Handle> r;
   for (int attempt = 0; attempt < 101; ++attempt) {
     r = dosfs::create(path, attribute);
     if (r.ok()) break;
   }
-  // No network shell answers on the host, so no file is marked shareable: the host shares every file alike.
-  return r.ok() ? r.value : 0;
+  if (!r.ok()) return 0;
+  if (on_network_drive(session, path)) {
+    auto kept = dosfs::get_attributes(path);
+    (void)dosfs::set_attributes(path, static_cast<std::uint16_t>((kept.ok() ? kept.value : 0) | dosfs::kAttrShareable));
+  }
+  return r.value;
 }
 
+// Under system option 0x100 the unique name is asked for in the directory made current, given without its
+// trailing backslash. dosfs resolves every path from its host directory, so no current directory is changed
+// (and none is left changed by a failure); otherwise a missing backslash is appended.
 dosfs::Handle CREATE_UNIQUE_FILE(Session& session, std::string& directory, std::uint16_t attribute) {
   session.file_layer.dir_result = 0;
-  const std::string original = directory;
+  std::string original = directory;
+  if (session.file_layer.system_options & kOptionUniqueInCurrentDirectory) {
+    while (original.size() > 1 && original.back() == '\\') original.pop_back();
+  } else if (original.empty() || original.back() != '\\') {
+    original += '\\';
+  }
   for (int attempt = 0; attempt < 1001; ++attempt) {
     directory = original;
     auto r = dosfs::create_unique(directory, attribute);
@@ -129,8 +163,8 @@ void MAKE_DIRECTORY_PATH(std::string_view path) {
 }
 
 int LOCK_REGION(dosfs::Handle h, std::uint32_t offset, int mode) {
-  auto r = mode == 0 ? dosfs::lock(h, offset, 1) : dosfs::unlock(h, offset, 1);
-  return r.error;
+  const int error = DOS_LOCK(h, static_cast<std::uint16_t>(offset), static_cast<std::uint16_t>(offset >> 16), mode);
+  return error == dosfs::kInvalidFunction ? 0 : error;  // no file sharing loaded: nothing to lock
 }
 
 bool FILE_EXISTS(std::string_view path) {

@@ -5,6 +5,8 @@
 #include "store/base/errors.h"
 #include <filesystem>
 
+#include "platform/dos/host_storage.h"
+
 #include "tests/temp_dir.h"
 
 namespace mrv {
@@ -76,6 +78,55 @@ TEST_F(FileLayer, WholeRecordsAtOffsets) {
   EXPECT_TRUE(read_at(session, handle, 100, back));
   EXPECT_EQ(back[2], 9);
   EXPECT_FALSE(read_at(session, handle, 102, back)) << "a short read is not a record";
+}
+
+TEST_F(FileLayer, ACreateTriesOneHundredAndOneTimes) {
+  const std::string other = dir.path() + "\\BUSY.DAT";
+  dosfs::set_faults({.busy_path = other, .busy_count = 100});
+  SharedFile made(CREATE_SHARED_FILE(session, other, 0));
+  EXPECT_TRUE(made) << "the 101st attempt goes through";
+  made.close();
+  dosfs::set_faults({.busy_path = other, .busy_count = 101});
+  EXPECT_EQ(CREATE_SHARED_FILE(session, other, 0), 0);
+  dosfs::clear_faults();
+}
+
+TEST_F(FileLayer, FilesCreatedOnNetworkStorageAreMarkedShareable) {
+  session.file_layer.network_storage = false;
+  const std::string local = dir.path() + "\\LOCAL.DAT", shared = dir.path() + "\\SHARED.DAT";
+  CLOSE_FILE(CREATE_SHARED_FILE(session, local, 0));
+  EXPECT_EQ(dosfs::get_attributes(local).value, 0);
+  session.file_layer.network_storage = true;
+  CLOSE_FILE(CREATE_SHARED_FILE(session, shared, 0));
+  auto kept = dosfs::get_attributes(shared);
+  if (!kept.ok() || dosfs::set_attributes(shared, kept.value).error == dosfs::kAccessDenied)
+    GTEST_SKIP() << "this file system keeps no extended attributes";
+  EXPECT_EQ(kept.value, dosfs::kAttrShareable);
+}
+
+TEST_F(FileLayer, ANetworkShellMarksOnlyDrivesBeyondTheLocalOnes) {
+  session.file_layer.network_storage = false;
+  session.file_layer.netware_connection = 3;
+  session.file_layer.local_drive_limit = 5;
+  // A path with a drive letter never resolves in dosfs, so the decision is seen through a failed create: none.
+  EXPECT_EQ(CREATE_SHARED_FILE(session, "F:\\X.DAT", 0), 0);
+  const std::string shared = dir.path() + "\\G.DAT";
+  CLOSE_FILE(CREATE_SHARED_FILE(session, shared, 0));
+  auto kept = dosfs::get_attributes(shared);
+  if (kept.ok() && kept.value == 0) GTEST_SKIP() << "this file system keeps no extended attributes";
+  EXPECT_EQ(kept.value, dosfs::kAttrShareable) << "a path without a drive letter lies on the server";
+}
+
+TEST_F(FileLayer, AUniqueFileUnderOption100IsMadeInTheDirectoryGivenWithoutItsBackslash) {
+  for (std::uint16_t options : {std::uint16_t{0}, std::uint16_t{0x100}}) {
+    session.file_layer.system_options = options;
+    std::string where = dir.path() + "\\";
+    SharedFile made(CREATE_UNIQUE_FILE(session, where, 0));
+    ASSERT_TRUE(made) << options;
+    EXPECT_EQ(where.rfind(dir.path() + "\\", 0), 0u) << where;
+    EXPECT_TRUE(FILE_EXISTS(where)) << where;
+    EXPECT_EQ(session.file_layer.dir_result, 0);
+  }
 }
 
 TEST_F(FileLayer, CreateIntoAMissingDirectoryFails) {

@@ -104,6 +104,7 @@ void UPDATE_GUEST_COPIES(Session& session, int owner, ItemRecord& record, const 
     RewriteOptions each = options;
     if (update.fyi) each.fyi_decision = in_set(*update.fyi, guest);
     REWRITE_ITEM(session, guest, record, slot, each);
+    if (session.hooks.queue_sync_item) session.hooks.queue_sync_item(session, guest, record);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "store/books/busy_map.h"
 #include "store/items/cancellation_notices.h"
 #include "store/books/edit_buffer.h"
+#include "store/books/day_titles.h"
 #include "store/items/guest_copies.h"
 #include "store/books/item_lookup.h"
 #include "store/users/manager_mode.h"
@@ -52,6 +53,23 @@ void description_to_edit_buffer(Session& session, const ItemRecord& record) {
   UNPACK_DESCRIPTION_LINES(e.description, e.lines);
 }
 
+// The laptop's copy learns of the deletion (a changed record, 0x4800). Queued once the copy is written deleted,
+// so that the queue, which reads the user's own copy when it can, finds none live and takes the deleted record.
+void queue_deleted_for_sync(Session& session, int user, const ItemRecord& record) {
+  if (session.hooks.queue_sync_item) session.hooks.queue_sync_item(session, user, record);
+}
+
+// A day mark's title leaves its day; when the mark moves, its guests' days are titled again without it.
+void take_out_day_title(Session& session, const ItemRecord& record, bool moving) {
+  if (!(record.flags & kItemDayMark) || base_kind(session) != kAppointments) return;
+  READ_DAY_TITLE(session, session.client.current_user, record.date, kMarkForceTitle);
+  if (!moving || !(record.flags & kItemHasGuests)) return;
+  UserSet guests = guests_of(session, record);
+  if (TEST_BIT(guests.bits, record.owner)) TOGGLE_BIT(guests.bits, record.owner);
+  const DosDate first = record.first_date.year != 0 ? record.first_date : record.date;
+  REFRESH_GUEST_DAY_TITLES(session, first, record.second_date, guests, &record);
+}
+
 }  // namespace
 
 void REBUILD_GUEST_BUSY_MAPS(Session& session, int owner, const DosDate& date, const UserSet& guests) {
@@ -71,6 +89,7 @@ bool DELETE_ITEM_FOR(Session& session, int user, ItemRecord& record, int mode) {
     options.identity_offset = record.description_offset;
     REWRITE_ITEM(session, user, record, nullptr, options);
     if (appointments) REBUILD_DAY_BUSY_MAP(session, user, record.date);
+    queue_deleted_for_sync(session, user, record);
     return true;
   }
   const UserSet guests = guests_of(session, record);
@@ -82,6 +101,7 @@ bool DELETE_ITEM_FOR(Session& session, int user, ItemRecord& record, int mode) {
     for (int n : local_users_of(session, record.owner, guests)) TOGGLE_BIT(expanded.bits, n);
     REBUILD_GUEST_BUSY_MAPS(session, record.owner, record.date, expanded);
   }
+  queue_deleted_for_sync(session, user, record);
   return true;
 }
 
@@ -140,6 +160,7 @@ bool REMOVE_ITEM(Session& session, ItemRecord& record, const RemoveOptions& opti
     update.operation = kAvailRemoved;
     APPEND_ITEM_UPDATE(session, record, update);
   }
+  take_out_day_title(session, record, options.moving);
   DELETE_ITEM_FOR(session, user, record, withdraw ? 1 : 0);
 
   if (!options.moving) {

@@ -44,6 +44,14 @@ TEST_F(NameLookup, TheTolerantLookupFindsEveryStoredForm) {
   for (const auto& [typed, expected] : cases) EXPECT_EQ(FIND_USER_BY_NAME(inst.session, typed), expected) << typed;
 }
 
+// A name cut to 16 characters when it was stored in the Last First form is found from the typed First Last form
+// only by the last step, which cuts the typed text first.
+TEST_F(NameLookup, TheLastStepFindsANameThatWasCutWhenItWasStored) {
+  const int cut = inst.add("LONGNA ANN MARIE");
+  EXPECT_EQ(FIND_USER_BY_NAME(inst.session, "ANN MARIE LONGNAME"), cut);
+  EXPECT_EQ(FIND_USER_BY_NAME(inst.session, "ANNMARIELONGNAME XY"), 0) << "no blank within 16 characters";
+}
+
 TEST_F(NameLookup, ExactLookupPadsShortNamesWithBlanksAndTriesLongOnesOnce) {
   EXPECT_EQ(FIND_NAME_NUMBER(inst.session, "BOB"), bob);
   EXPECT_EQ(FIND_NAME_NUMBER(inst.session, "BOB "), bob);
