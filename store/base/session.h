@@ -17,6 +17,7 @@
 #include "store/base/engine_hooks.h"
 #include "store/dates/installed_range.h"
 #include "store/base/intl_settings.h"
+#include "store/base/journal.h"
 #include "store/books/list_state.h"
 #include "store/files/opener_state.h"
 #include "store/base/scratch_sets.h"
@@ -83,6 +84,7 @@ struct Session {
   DisplayRings rings;     // the item and name rows of the views and dialogs
   std::set<std::string> damaged_books;  // books whose damage was reported in this session
   bool avail_loss_reported = false;     // a lost availability update was reported in this session
+  Journal journal;
 };
 
 }  // namespace mrv

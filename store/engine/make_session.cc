@@ -4,12 +4,14 @@
 #include <utility>
 
 #include "store/directory/dir_users.h"
+#include "store/exchange/remote_guest_index.h"
 
 namespace mrv {
 
 Session make_session(const SessionOptions& options) {
   EngineHooks hooks;
   install_directory_hooks(hooks);
+  install_remote_guest_hooks(hooks);
   return Session(SessionAssembly{}, options.data_directory, options.ui, options.clock, std::move(hooks));
 }
 
