@@ -21,6 +21,7 @@ struct ClientState {
   DosDate selected_date{};     // SelectedDate
   bool holiday_mode = false;   // HolidayMode: the system manager's system-wide mode
   bool manager_proved = false;  // the System Manager's password was given in this session
+  bool guest_access = false;    // logged on with a guest password
   int user_being_created = 0;  // the number ADD_USER is making files for
   bool quick_alarm_set = false;  // QuickAlarmSet
 };

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "store/users/activity_file.h"
 #include "store/books/book_state.h"
@@ -85,6 +86,8 @@ struct Session {
   std::set<std::string> damaged_books;  // books whose damage was reported in this session
   bool avail_loss_reported = false;     // a lost availability update was reported in this session
   Journal journal;
+  // Accounts besides root whose marker files open the manager's functions without a password (a setting).
+  std::vector<std::uint32_t> marker_file_owners;
 };
 
 }  // namespace mrv
