@@ -5,6 +5,7 @@
 
 #include "store/directory/dir_users.h"
 #include "store/exchange/remote_guest_index.h"
+#include "store/maintenance/book_runs.h"
 #include "store/maintenance/user_maintenance.h"
 
 namespace mrv {
@@ -14,6 +15,7 @@ Session make_session(const SessionOptions& options) {
   install_directory_hooks(hooks);
   install_remote_guest_hooks(hooks);
   install_user_maintenance_hooks(hooks);
+  install_book_run_hooks(hooks);
   return Session(SessionAssembly{}, options.data_directory, options.ui, options.clock, std::move(hooks));
 }
 
