@@ -115,6 +115,12 @@ void SET_GUEST_STATUS(RemoteGuest& entry, const ItemRecord& copy) {
   entry.state = static_cast<std::uint16_t>((entry.state & kListKeptBits) | GUEST_STATUS_BITS(copy));
 }
 
+std::uint16_t GUEST_COPY_STATUS(Session& session, const ItemRecord& item, int user) {
+  if (user == item.owner) return GUEST_STATUS_BITS(item);
+  const FoundItem copy = FIND_ITEM_IN_BOOK(session, user, item);
+  return copy.found ? GUEST_STATUS_BITS(copy.record) : 0;
+}
+
 bool MARK_GUEST_ANSWER(Session& session, int owner, const ItemRecord& incoming, ItemRecord& originator,
                        const AnswerSender& sender, std::span<const std::uint8_t> text) {
   return mark_answer(session, owner, incoming, originator, sender, text).has_value();

@@ -23,6 +23,10 @@ std::uint16_t GUEST_STATUS_BITS(const ItemRecord& copy);
 // out, owner, acting user) stay.
 void SET_GUEST_STATUS(RemoteGuest& entry, const ItemRecord& copy);
 
+// GUEST_COPY_STATUS: the state bits of user n's own copy of the item (the item itself for its owner); 0 when
+// he has none.
+std::uint16_t GUEST_COPY_STATUS(Session& session, const ItemRecord& item, int user);
+
 // Who answers: a directory entry id (a mail answer), else the sender of the message's originator block.
 struct AnswerSender {
   std::uint32_t dir_id = 0;
