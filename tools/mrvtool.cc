@@ -80,6 +80,7 @@ const Command kCommands[] = {
      " [--repeat KIND,N,...]"},
     {"remove", cmd_remove, "remove --data DIR --user N --date YYYY-MM-DD --offset O"},
     {"activity", cmd_activity, "activity --data DIR USER"},
+    {"transfer", cmd_transfer, "transfer --data DIR USER --from YYYY-MM-DD --to YYYY-MM-DD"},
     {"maint", cmd_maint,
      "maint --data DIR purge USER --from D [--to D] [--release] | replace-guest OLD NEW --user N --from D --to D"
      " [--confirm] | dissolve GROUP --user N --from D --to D | dedupe [--keep-first] |"

@@ -42,6 +42,7 @@ int cmd_open(const Args& args);
 int cmd_path(const Args& args);
 int cmd_remove(const Args& args);
 int cmd_save(const Args& args);
+int cmd_transfer(const Args& args);
 int cmd_users(const Args& args);
 
 }  // namespace mrv::tool

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# mrvtool maint: a guest replaced only when the warning is confirmed, a user's items purged with their days
-# released, and a user not in use refused by the skew, with the data directory checked after each run.
+# mrvtool maint and transfer: a guest replaced only when the warning is confirmed, a user's items purged with their days
+# released (after his transfer file was written), and a user not in use refused by the skew, with the data directory checked after each run.
 set -euo pipefail
 tool=$1
 dir=$(mktemp -d)
@@ -21,6 +21,10 @@ walk=(--user 1 --from "$today" --to 2099-12-31)
 [ "$("$tool" maint --data "$data" replace-guest 2 4 "${walk[@]}" --confirm 2>/dev/null)" = \
   '{"run":"replace-guest","changed":1}' ] || fail "the confirmed replacement"
 check replace-guest
+
+transfer=$("$tool" transfer --data "$data" 1 --from "$today" --to 2099-12-31) || fail "transfer"
+grep -q '"bytes":' <<<"$transfer" || fail "transfer: $transfer"
+[ "$(grep -o '"bytes":[0-9]*' <<<"$transfer" | cut -d: -f2)" -gt 128 ] || fail "the transfer file holds no item"
 
 "$tool" maint --data "$data" purge 1 --from "$today" --release >/dev/null || fail "purge"
 grep -q '"days": \[\]' <<<"$("$tool" book --data "$data" 1 appointments)" || fail "the purged book still has days"
