@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,5 +18,11 @@ std::string PARSE_ADDRESS_LIST(std::string_view address);
 // ADD_MAIL_ADDRESS_ENTRY: asks for an address; the id of its entry (found, or made with the name part as name
 // and display name, flag 0x0004 and the whole text as its address list); 0 when cancelled or not made.
 std::uint32_t ADD_MAIL_ADDRESS_ENTRY(Session& session);
+
+// ADD_DIRECTORY_NAME: the name handed in, or else asked for, entered into the directory: a handed-in name not
+// there yet as an address entry whose address list is the name on this server, an asked one as an entry without
+// user. 1 when a name was added (its id kept as the entry added last); 0 on Cancel, "SYSMANAGER" or a failure
+// ("Sorry, name is in use ").
+int ADD_DIRECTORY_NAME(Session& session, const std::optional<std::string>& handed_in = std::nullopt);
 
 }  // namespace mrv

@@ -2,12 +2,16 @@
 // mark), peers of this server made users, an entry adopted and given up, and typed mail addresses.
 #include "store/maintenance/dir_maintenance.h"
 
+#include <deque>
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "store/base/texts.h"
 #include "store/directory/dir_check.h"
+#include "store/maintenance/dir_list_commands.h"
 #include "store/directory/dir_names.h"
 #include "store/directory/dir_keys.h"
 #include "store/directory/dirstr.h"
@@ -130,6 +134,61 @@ TEST_F(DirMaintenance, ATypedMailAddressIsNamedByItsFirstPartAndFoundAgain) {
   EXPECT_EQ(field_text(read(id).address), "JANE DOE+MAIL.EXAMPLE");  // the first address stays
   EXPECT_EQ(ADD_MAIL_ADDRESS_ENTRY(session), 0u);
   EXPECT_EQ(check_directory_file(inst.data), Faults{});
+}
+
+// A scripted list screen: each key with the entry highlighted.
+DirListKeySource script(std::deque<DirListKey>& keys) {
+  return [&keys]() -> std::optional<DirListKey> {
+    if (keys.empty()) return std::nullopt;
+    DirListKey k = keys.front();
+    keys.pop_front();
+    return k;
+  };
+}
+
+TEST_F(DirMaintenance, TheListCommandsDeleteRenameAndRefuseALocalUsersEntry) {
+  add_user(1);
+  const std::uint32_t own = dir_id_of(1);
+  const std::uint32_t mail = entry("OLD MAIL", kDirMailAddress, "x@y"), other = entry("KEEP", kDirMailAddress, "k@y");
+  session.directory.settings.wan_exchange = true;
+  ui.prompt_answers = {"Y", "new mail", "USER 1"};
+  std::deque<DirListKey> keys = {{'S', own}, {'S', mail}, {kListEnter, other}, {kListEnter, other},
+                                 {kListEnter, own}, {'S', other}};
+  EXPECT_EQ(DIRECTORY_LIST_COMMANDS(session, script(keys)), 2);
+  EXPECT_TRUE(read(mail).flags & kDirFree);
+  EXPECT_EQ(field_text(read(other).name), "NEW MAIL");
+  EXPECT_EQ(read(own).user, 1);
+  EXPECT_EQ(ui.last("message")->text, text_by_number(507));
+  EXPECT_EQ(keys.size(), 1u);  // the refusal ended the commands
+  EXPECT_EQ(ui.count("prompt"), 3);
+  EXPECT_EQ(check_directory_file(inst.data), Faults{});
+}
+
+TEST_F(DirMaintenance, AdoptingAndConfirmingWithoutTheExchangeShowTheNotice) {
+  const std::uint32_t id = entry("SOMEONE", kDirPeerUser, "HQ");
+  std::deque<DirListKey> keys = {{kListSpace, id}};
+  EXPECT_EQ(DIRECTORY_LIST_COMMANDS(session, script(keys)), 0);
+  EXPECT_EQ(ui.last("message")->text, text_by_number(461));
+  keys = {{kListEnter, id}, {kListEscape, 0}, {kListEnter, id}};
+  EXPECT_EQ(CONFIRM_DIR_ENTRIES(session, script(keys)), 0);
+  EXPECT_EQ(ui.count("message"), 2);
+  EXPECT_EQ(read(id).user, 0);
+}
+
+TEST_F(DirMaintenance, ANameTypedOrHandedInBecomesAnEntryWithoutUser) {
+  session.directory.settings.gateway_name = "HQ";
+  ui.prompt_answers = {"SYSMANAGER", "VISITOR"};
+  EXPECT_EQ(ADD_DIRECTORY_NAME(session), 0);
+  EXPECT_EQ(ADD_DIRECTORY_NAME(session), 1);
+  const DirEntry visitor = read(session.dirstore.added_last);
+  EXPECT_EQ(field_text(visitor.name), "VISITOR");
+  EXPECT_EQ(visitor.user, 0);
+  EXPECT_EQ(ADD_DIRECTORY_NAME(session, std::string("GUEST ROOM")), 1);
+  const DirEntry room = read(session.dirstore.added_last);
+  EXPECT_EQ(field_text(room.address), "GUEST ROOM+HQ");
+  EXPECT_EQ(room.flags & kDirMailAddress, kDirMailAddress);
+  EXPECT_EQ(ADD_DIRECTORY_NAME(session, std::string("GUEST ROOM")), 0);
+  EXPECT_EQ(ui.last("message")->text, text_by_number(150));
 }
 
 }  // namespace
