@@ -318,7 +318,8 @@ std::vector<IndexKey> remote_guest_keys(Session& session, const ItemRecord& item
     if (open.get()) {
       IndexKey key{};
       REWIND_INDEX(*open.get());
-      while (GET_NEXT_KEY(key, *open.get()) == 1) keys.push_back(key);
+      while (GET_NEXT_KEY(key, *open.get()) == 1)
+        if (!(key_flags(key) & kKeyDisplayOnly)) keys.push_back(key);
     }
   }
   if (made_here) DISCARD_GUEST_INDEX(session);

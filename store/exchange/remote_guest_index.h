@@ -57,8 +57,8 @@ void DISCARD_GUEST_INDEX(Session& session);
 // COUNT_ANSWERING_GUESTS: the block's entries that are not information only.
 int COUNT_ANSWERING_GUESTS(const GuestBlock& block, int entries);
 
-// The keys of the index in key order; the index is built from the item's stored list when none exists and
-// dropped again afterwards.
+// The remote guests' keys of the index in key order (the local guests keyed for the display left out); the
+// index is built from the item's stored list when none exists and dropped again afterwards.
 std::vector<IndexKey> remote_guest_keys(Session& session, const ItemRecord& item);
 
 // Fills the engine hooks that saving and the conflict test call.

@@ -126,6 +126,32 @@ TEST_F(RemoteGuests, SavingAgainReplacesTheChainAndFreesTheFormerOne) {
   EXPECT_EQ(blocks_of(item)[0].count, 2);
 }
 
+TEST_F(RemoteGuests, LoadingKeysTheLocalPeopleForTheDisplayButNeverStoresThem) {
+  const ItemRecord item = save_with({remote("ALPHA")});
+  LOAD_REMOTE_GUEST_SELECTION(session, item, true);
+  {
+    GroupSelectionSaver saver(session);
+    SELECT_GROUP_FILE(session, kTemporaryGroupNumber);
+    BTreeIndex record;
+    BTreeIndex* index = OPEN_GROUP_INDEX(session, nullptr, record);
+    ASSERT_NE(index, nullptr);
+    std::vector<std::uint16_t> local;
+    IndexKey key{};
+    REWIND_INDEX(*index);
+    while (GET_NEXT_KEY(key, *index) == 1)
+      if (key_flags(key) & kKeyDisplayOnly) local.push_back(key_user_number(key));
+    EXPECT_EQ(local, (std::vector<std::uint16_t>{kOwner, kAnn}));  // "USER 3", "USER 4"
+  }
+  const auto keys = remote_guest_keys(session, item);
+  ASSERT_EQ(keys.size(), 1u);
+  EXPECT_EQ(keys[0].key_text(), "ALPHA");
+  ItemRecord stored = item;
+  ASSERT_TRUE(STORE_REMOTE_GUEST_LIST(session, stored));
+  DISCARD_GUEST_INDEX(session);
+  ASSERT_EQ(blocks_of(stored).size(), 1u);
+  EXPECT_EQ(blocks_of(stored)[0].count, 1);
+}
+
 TEST_F(RemoteGuests, AFailedStoreLeavesTheItemWithItsFormerList) {
   ItemRecord item = save_with({remote("ALPHA")});
   const ItemRecord before = item;
