@@ -2,7 +2,6 @@
 // identity it was given (owner, date and description offset).
 #include <nlohmann/json.hpp>
 
-#include <cstdio>
 #include <iostream>
 
 #include "store/books/book_writer.h"
@@ -11,6 +10,7 @@
 #include "store/users/name_table.h"
 #include "store/users/system_header.h"
 #include "tools/mrvtool.h"
+#include "tools/option_values.h"
 #include "tools/oem_text.h"
 #include "tools/tool_session.h"
 
@@ -23,21 +23,6 @@ int kind_option(const std::string& word) {
   if (word == "tasks") return kTasks;
   if (word == "enotes") return kENotes;
   throw UsageError("--kind is appointments, tasks or enotes, not " + word);
-}
-
-DosDate date_option(const std::string& text) {
-  unsigned y = 0, m = 0, d = 0;
-  char tail = 0;
-  if (std::sscanf(text.c_str(), "%4u-%2u-%2u%c", &y, &m, &d, &tail) != 3) throw UsageError("not a date: " + text);
-  return DosDate{static_cast<std::uint8_t>(d), static_cast<std::uint8_t>(m), static_cast<std::uint16_t>(y)};
-}
-
-HourMinute time_option(const std::string& text) {
-  unsigned h = 0, m = 0;
-  char tail = 0;
-  if (std::sscanf(text.c_str(), "%2u:%2u%c", &h, &m, &tail) != 2 || h > 23 || m > 59)
-    throw UsageError("not a time: " + text);
-  return make_hour_minute(static_cast<int>(h), static_cast<int>(m));
 }
 
 std::string required(const Args& args, const std::string& name) {
@@ -55,12 +40,12 @@ int cmd_additem(const Args& args) {
     throw std::runtime_error("not a data directory: " + session.data_directory);
   const int user = Args::number(required(args, "user"));
   const int kind = kind_option(required(args, "kind"));
-  const DosDate date = date_option(required(args, "date"));
+  const DosDate date = date_value(required(args, "date"));
   const std::string text = utf8_to_oem(required(args, "text"));
   const bool appointment = kind == kAppointments;
   if (appointment && (!args.has("time") || !args.has("quarters")))
     throw UsageError("an appointment needs --time and --quarters");
-  const HourMinute start = args.has("time") ? time_option(args.option("time")) : 0;
+  const HourMinute start = args.has("time") ? time_value(args.option("time")) : 0;
   const int quarters = args.has("quarters") ? Args::number(args.option("quarters")) : 0;
 
   LOAD_SYSTEM_HEADER(session);

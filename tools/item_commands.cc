@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <iostream>
-#include <sstream>
 
 #include "store/users/activity_queue.h"
 #include "store/base/bitmap.h"
@@ -18,6 +17,7 @@
 #include "store/items/save_item.h"
 #include "store/users/system_header.h"
 #include "tools/mrvtool.h"
+#include "tools/option_values.h"
 #include "tools/tool_session.h"
 
 namespace mrv::tool {
@@ -26,30 +26,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-DosDate date_option(const Args& args, const char* name) {
-  int y = 0, m = 0, d = 0;
-  char tail = 0;
-  const std::string text = args.option(name);
-  if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) != 3) throw UsageError("not a date: " + text);
-  return DosDate{static_cast<std::uint8_t>(d), static_cast<std::uint8_t>(m), static_cast<std::uint16_t>(y)};
-}
-
-std::vector<int> number_list(const std::string& text) {
-  std::vector<int> numbers;
-  std::stringstream in(text);
-  for (std::string word; std::getline(in, word, ',');)
-    if (!word.empty()) numbers.push_back(Args::number(word));
-  return numbers;
-}
-
-UserSet set_of(const std::vector<int>& numbers) {
-  UserSet set{};
-  for (int n : numbers) {
-    if (n < 1 || n > 1360) throw UsageError("not a user or group number: " + std::to_string(n));
-    if (!TEST_BIT(set.bits, n)) TOGGLE_BIT(set.bits, n);
-  }
-  return set;
-}
+DosDate date_option(const Args& args, const char* name) { return date_value(args.option(name)); }
 
 // The user of --NAME, who must be in use.
 int user_option(Session& session, const Args& args, const char* name) {
@@ -104,8 +81,8 @@ int cmd_save(const Args& args) {
   r.start_minute = static_cast<std::uint8_t>(minute);
   r.duration = static_cast<std::uint16_t>(Args::number(args.option("quarters")));
   r.alarm = kNoAlarm;
-  s.edit.item.guests = set_of(number_list(args.option("guests")));
-  s.edit.info_guests = set_of(number_list(args.option("fyi")));
+  s.edit.item.guests = user_set_of(number_list(args.option("guests")));
+  s.edit.info_guests = user_set_of(number_list(args.option("fyi")));
   UserSet all = s.edit.item.guests;
   for (int i = 0; i < 192; ++i) all.bits[i] |= s.edit.info_guests.bits[i];
   s.edit.item.guests = all;

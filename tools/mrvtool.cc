@@ -75,9 +75,13 @@ const Command kCommands[] = {
     {"users", cmd_users, "users --data DIR"},
     {"dir", cmd_dir, "dir --data DIR"},
     {"check", cmd_check, "check --data DIR"},
+    {"demo", cmd_demo, "demo DIR"},
     {"save", cmd_save,
      "save --data DIR --owner N --date YYYY-MM-DD --time HH:MM --quarters Q --text T [--guests 2,3,1201] [--fyi 4]"
      " [--repeat KIND,N,...]"},
+    {"suggest", cmd_suggest,
+     "suggest --data DIR --guests 2,3,1201 --from YYYY-MM-DD --to YYYY-MM-DD --window HH:MM-HH:MM --quarters Q"
+     " [--owner N]"},
     {"remove", cmd_remove, "remove --data DIR --user N --date YYYY-MM-DD --offset O"},
     {"activity", cmd_activity, "activity --data DIR USER"},
     {"transfer", cmd_transfer, "transfer --data DIR USER --from YYYY-MM-DD --to YYYY-MM-DD"},

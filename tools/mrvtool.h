@@ -32,6 +32,7 @@ int cmd_additem(const Args& args);
 int cmd_adduser(const Args& args);
 int cmd_book(const Args& args);
 int cmd_check(const Args& args);
+int cmd_demo(const Args& args);
 int cmd_dir(const Args& args);
 int cmd_heap(const Args& args);
 int cmd_hold(const Args& args);
@@ -42,6 +43,7 @@ int cmd_open(const Args& args);
 int cmd_path(const Args& args);
 int cmd_remove(const Args& args);
 int cmd_save(const Args& args);
+int cmd_suggest(const Args& args);
 int cmd_transfer(const Args& args);
 int cmd_users(const Args& args);
 

@@ -1,5 +1,6 @@
 #include "platform/win/cursors.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/win/input.h"
@@ -7,6 +8,7 @@
 #include "platform/win/res/picture_formats.h"
 #include "platform/win/resources.h"
 #include "platform/win/system.h"
+#include "platform/win/user_constants.h"
 
 namespace mrv::win {
 namespace {
@@ -77,6 +79,15 @@ HCURSOR SetCursor(HCURSOR cursor) {
 HCURSOR GetCursor() { return sys().cursors().current; }
 
 void GetCursorPos(POINT* pt) { *pt = sys().input().mouse; }
+
+void SetCursorPos(int x, int y) {
+  InputEvent e;
+  e.kind = InputEvent::Kind::kMouseMove;
+  e.pt = {std::clamp(x, 0, GetSystemMetrics(SM_CXSCREEN) - 1), std::clamp(y, 0, GetSystemMetrics(SM_CYSCREEN) - 1)};
+  deliver_input(e);
+}
+
+int ShowCursor(BOOL show) { return sys().cursors().show_count += show ? 1 : -1; }
 
 WORD cursor_stock_id(HCURSOR cursor) {
   const CursorObject* c = sys().cursors().table.get(cursor);

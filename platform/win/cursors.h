@@ -15,6 +15,9 @@ HICON LoadIcon(HINSTANCE instance, LPCSTR name);
 HCURSOR SetCursor(HCURSOR cursor);  // the previous one
 HCURSOR GetCursor();
 void GetCursorPos(POINT* pt);
+void SetCursorPos(int x, int y);  // moves the pointer: the windows under it see a mouse move
+// The display count, shown while 0 or above: the new count.
+int ShowCursor(BOOL show);
 
 struct CursorObject {
   WORD stock_id = 0;  // IDC_ / IDI_ number; 0 for one of a module
@@ -28,6 +31,7 @@ struct CursorObject {
 struct CursorTable {
   HandleTable<CursorObject> table;
   HCURSOR current;
+  int show_count = 0;
 };
 
 // The stock number of a cursor (IDC_ARROW is 32512), 0 for none or one of a program.

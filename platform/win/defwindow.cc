@@ -18,6 +18,10 @@
 #include "platform/win/controls/scroll_bar.h"
 #include "platform/win/system.h"
 #include "platform/win/gdi/text.h"
+#include "platform/win/input.h"
+#include "platform/win/menus/menu.h"
+#include "platform/win/menus/menu_paint.h"
+#include "platform/win/menus/menu_tracking.h"
 #include "platform/win/user_constants.h"
 #include "platform/win/window.h"
 #include "platform/win/window_class.h"
@@ -172,6 +176,7 @@ void paint_frame(HWND hwnd) {
   HBRUSH shaft = resolve_brush(HBRUSH(COLOR_SCROLLBAR + 1));
   draw_scroll_bar(hdc, f.vscroll, true, w->bars[SB_VERT], enabled, shaft);
   draw_scroll_bar(hdc, f.hscroll, false, w->bars[SB_HORZ], enabled, shaft);
+  if (w->menu && !(w->style & WS_CHILD)) paint_menu_bar(hwnd, hdc);
   ReleaseDC(hwnd, hdc);
 }
 
@@ -232,6 +237,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NCLBUTTONDBLCLK:
       if (wParam == HTVSCROLL || wParam == HTHSCROLL)
         track_scroll_bar(hwnd, wParam == HTVSCROLL ? SB_VERT : SB_HORZ, MAKEPOINT(static_cast<DWORD>(lParam)));
+      if (message == WM_NCLBUTTONDOWN && (wParam == HTMENU || wParam == HTSYSMENU))
+        SendMessage(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU, lParam);
       return 0;
     case WM_NCPAINT: paint_frame(hwnd); return 0;
     case WM_NCACTIVATE:
@@ -260,10 +267,20 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
         case SC_MAXIMIZE: ShowWindow(hwnd, SW_SHOWMAXIMIZED); break;
         case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
+        case SC_MOUSEMENU: track_menu_by_mouse(hwnd, MAKEPOINT(static_cast<DWORD>(lParam))); break;
+        case SC_KEYMENU: track_menu_by_keys(hwnd, static_cast<char>(LOWORD(static_cast<DWORD>(lParam)))); break;
       }
       return 0;
     case WM_SYSKEYDOWN:
       if (wParam == VK_F4 && (lParam & (1 << 29))) SendMessage(top_level_of(hwnd), WM_SYSCOMMAND, SC_CLOSE, 0);
+      return 0;
+    case WM_SYSKEYUP:
+      // Alt pressed and released alone, or F10, makes the menu bar active.
+      if (wParam == VK_F10 || (wParam == VK_MENU && sys().input().menu_key_alone))
+        SendMessage(top_level_of(hwnd), WM_SYSCOMMAND, SC_KEYMENU, 0);
+      return 0;
+    case WM_SYSCHAR:
+      if (lParam & (1 << 29)) SendMessage(top_level_of(hwnd), WM_SYSCOMMAND, SC_KEYMENU, wParam);
       return 0;
     case WM_SETCURSOR:
       // The parents may decide first; a parent asked about a child's area leaves it to the child.

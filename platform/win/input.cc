@@ -81,6 +81,7 @@ struct Built {
   InputState::Click click;
   LRESULT hit = HTCLIENT;
   bool button_down = false;
+  bool menu_key_alone = false;
 };
 
 bool build_mouse(const InputEvent& ev, Built* b) {
@@ -99,6 +100,7 @@ bool build_mouse(const InputEvent& ev, Built* b) {
     b->keys[vk] = press ? static_cast<BYTE>((b->keys[vk] | kDown) ^ kToggled) : static_cast<BYTE>(b->keys[vk] & ~kDown);
     message = static_cast<UINT>((press ? WM_LBUTTONDOWN : WM_LBUTTONUP) + 3 * ev.button);
     b->button_down = press;
+    if (press) b->menu_key_alone = false;
   }
   b->hit = hit;
   b->msg.hwnd = target;
@@ -148,8 +150,9 @@ bool build_key(const InputEvent& ev, Built* b) {
   UINT vk = ev.vk & 0xFF;
   bool was_down = down(b->keys, vk);
   b->keys[vk] = press ? static_cast<BYTE>((b->keys[vk] | kDown) ^ kToggled) : static_cast<BYTE>(b->keys[vk] & ~kDown);
+  if (press && !was_down) b->menu_key_alone = vk == VK_MENU;
   bool alt = down(b->keys, VK_MENU);
-  bool system = alt || vk == VK_F10 || !tree.focus;
+  bool system = alt || vk == VK_F10 || vk == VK_MENU || !tree.focus;  // the release of Alt too
   DWORD flags = 1;
   if (alt) flags |= 1u << 29;
   if (was_down) flags |= 1u << 30;
@@ -230,6 +233,7 @@ bool take_input_message(MSG* msg, HWND filter, UINT first, UINT last, bool remov
     Built b;
     b.keys = in.keys;
     b.click = in.last_click;
+    b.menu_key_alone = in.menu_key_alone;
     bool mouse = ev.kind == InputEvent::Kind::kMouseMove || ev.kind == InputEvent::Kind::kButtonDown ||
                  ev.kind == InputEvent::Kind::kButtonUp;
     bool made = mouse ? build_mouse(ev, &b) : build_key(ev, &b);
@@ -248,6 +252,7 @@ bool take_input_message(MSG* msg, HWND filter, UINT first, UINT last, bool remov
     in.events.erase(in.events.begin() + static_cast<std::ptrdiff_t>(i));
     if (!made) continue;
     in.keys = b.keys;
+    in.menu_key_alone = b.menu_key_alone;
     if (mouse) {
       if (b.button_down && b.hit == HTCLIENT) in.last_click = b.click;
       if (!before_mouse_message(b)) continue;

@@ -37,6 +37,7 @@ struct InputState {
   std::array<BYTE, 256> keys{};        // as of the last input message: 0x80 down, 0x01 toggled
   std::array<BYTE, 256> async_keys{};  // as the host delivered them
   POINT mouse;                         // screen position of the pointer
+  bool menu_key_alone = false;         // Alt went down and no other key or button since (it opens the menu bar)
   UINT double_click_time = 500;
   struct Click {
     HWND hwnd;

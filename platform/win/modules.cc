@@ -4,15 +4,12 @@
 #include <cctype>
 #include <memory>
 
-#include "platform/win/controls/bwcc.h"
+#include "platform/win/services/builtin_libraries.h"
+#include "platform/win/services/program_services.h"
 #include "platform/win/system.h"
 
 namespace mrv::win {
 namespace {
-
-constexpr LibraryDef kLibraries[] = {
-    {"BWCC.DLL", register_bwcc_classes, unregister_bwcc_classes},
-};
 
 constexpr HINSTANCE kFileNotFound{2};
 
@@ -62,14 +59,13 @@ HINSTANCE LoadLibrary(LPCSTR path) {
     ++loaded->usage;
     return handle_of(loaded);
   }
-  auto def = std::find_if(std::begin(kLibraries), std::end(kLibraries),
-                          [&](const LibraryDef& d) { return file == d.file_name; });
-  if (def == std::end(kLibraries)) return kFileNotFound;
+  const LibraryDef* def = find_builtin_library(file);
+  if (!def || !library_present(*def, sys().services().options)) return kFileNotFound;
   auto m = std::make_unique<Module>();
   m->name = module_name_of(file);
   m->library = def;
   HINSTANCE h(sys().modules().table.add(std::move(m)));
-  if (h) def->load(h);
+  if (h && def->load) def->load(h);
   return h ? h : kFileNotFound;
 }
 
@@ -77,13 +73,31 @@ void FreeLibrary(HINSTANCE library) {
   ModuleTable& t = sys().modules();
   Module* m = t.table.get(library);
   if (!m || !m->library || --m->usage > 0) return;
-  m->library->unload(library);
+  if (m->library->unload) m->library->unload(library);
   t.table.remove(library);
 }
 
 HINSTANCE GetModuleHandle(LPCSTR name) {
   Module* m = find_by_name(upper(module_name_of(file_part(name ? name : ""))));
   return m ? handle_of(m) : HINSTANCE{};
+}
+
+FARPROC GetProcAddress(HINSTANCE module, LPCSTR name) {
+  const Module* m = find_module(module);
+  if (!m || !m->library || !name || IS_INTRESOURCE(name)) return nullptr;
+  for (const LibraryEntry& e : m->library->entries)
+    if (upper(e.name) == upper(name)) return e.address();
+  return nullptr;
+}
+
+int GetModuleFileName(HINSTANCE module, LPSTR buffer, int size) {
+  const Module* m = find_module(module);
+  if (!m || !buffer || size <= 0) return 0;
+  std::string path = module_file_name(*m);
+  std::size_t n = std::min<std::size_t>(path.size(), static_cast<std::size_t>(size - 1));
+  path.copy(buffer, n);
+  buffer[n] = 0;
+  return static_cast<int>(n);
 }
 
 }  // namespace mrv::win

@@ -2,15 +2,17 @@
 //
 // A program registers its module with its resource tables (what the resource compiler made) and gets the
 // instance it passes to the loaders. LoadLibrary knows the libraries the layer stands in for by their file name
-// (any directory): loading the companion dialog library registers its dialog and control classes; the last
-// FreeLibrary takes them away again. A library it does not know gives error 2 (file not found), as Windows 3.1
-// gave a number below 32 for every failure.
+// (any directory; see services/builtin_libraries.h), each present or absent by setting: loading one registers
+// its control classes (the companion dialog library's, the up-down control's); the last FreeLibrary takes them
+// away again. A library it does not know, or one set absent, gives error 2 (file not found), as Windows 3.1
+// gave a number below 32 for every failure. GetProcAddress finds a library's entries by name.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "platform/win/handle_table.h"
+#include "platform/win/procs.h"
 #include "platform/win/res/resource_table.h"
 #include "platform/win/types.h"
 
@@ -20,11 +22,39 @@ HINSTANCE add_program_module(LPCSTR name, std::vector<const ResourceTable*> reso
 HINSTANCE LoadLibrary(LPCSTR path);
 void FreeLibrary(HINSTANCE library);
 HINSTANCE GetModuleHandle(LPCSTR name);  // by module name ("BWCC"), 0 when not loaded
+int GetModuleFileName(HINSTANCE module, LPSTR buffer, int size);  // the length copied, 0 for no module
+
+// An entry of a library: a procedure address that the caller turns into the function type it expects with
+// as<Fn>() (calling through the wrong type is refused with std::logic_error).
+class FARPROC {
+ public:
+  constexpr FARPROC() = default;
+  constexpr FARPROC(std::nullptr_t) {}  // NOLINT
+  template <class Fn>
+  explicit FARPROC(Proc<Fn> proc) : address_(static_cast<DWORD>(static_cast<LONG>(proc))) {}
+  explicit operator bool() const { return address_ != 0; }
+  template <class Fn>
+  Proc<Fn> as() const {
+    return Proc<Fn>(static_cast<LONG>(address_));
+  }
+
+ private:
+  DWORD address_ = 0;
+};
+
+FARPROC GetProcAddress(HINSTANCE module, LPCSTR name);  // nullptr for no such entry
+
+struct LibraryEntry {
+  const char* name;
+  FARPROC (*address)();
+};
 
 struct LibraryDef {
   const char* file_name;  // in capitals
   void (*load)(HINSTANCE);
   void (*unload)(HINSTANCE);
+  bool present_by_default = true;
+  std::vector<LibraryEntry> entries;
 };
 
 struct Module {

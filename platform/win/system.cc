@@ -13,10 +13,14 @@
 #include "platform/win/global_memory.h"
 #include "platform/win/input.h"
 #include "platform/win/message_queue.h"
+#include "platform/win/menus/menu_table.h"
+#include "platform/win/services/program_services.h"
+#include "platform/win/services/sound.h"
 #include "platform/win/modules.h"
 #include "platform/win/messages.h"
 #include "platform/win/param_ref.h"
 #include "platform/win/timers.h"
+#include "platform/win/dos_drive.h"
 #include "platform/win/user_constants.h"
 #include "platform/win/window.h"
 #include "platform/win/window_class.h"
@@ -91,7 +95,10 @@ System::System(Host& host, SystemOptions options)
       windows_(std::make_unique<WindowTree>()),
       queue_(std::make_unique<MessageQueue>()),
       input_(std::make_unique<InputState>()),
-      timers_(std::make_unique<TimerTable>()) {
+      timers_(std::make_unique<TimerTable>()),
+      menus_(std::make_unique<MenuTable>()),
+      services_(std::make_unique<ProgramServices>(options.services)),
+      dos_drive_(std::make_unique<DosDrive>()) {
   create_stock_objects(*gdi_);
   create_desktop(*windows_, options_);
   auto arrow = std::make_unique<CursorObject>();
@@ -160,7 +167,10 @@ COLORREF GetSysColor(int index) {
 
 DWORD GetTickCount() { return sys().host().tick_count(); }
 DWORD GetCurrentTime() { return GetTickCount(); }
-DWORD GetVersion() { return static_cast<DWORD>(MAKELONG(0x0A03, 0x0500)); }
+DWORD GetVersion() {
+  WORD windows = sys().options().services.windows_300 ? 0x0003 : 0x0A03;
+  return static_cast<DWORD>(MAKELONG(windows, 0x0500));
+}
 
 int MulDiv(int number, int numerator, int denominator) {
   if (denominator == 0) return -1;
@@ -174,6 +184,7 @@ int MulDiv(int number, int numerator, int denominator) {
 }
 
 BOOL MessageBeep(UINT type) {
+  if (type != 0xFFFF && play_beep_sound(type)) return TRUE;
   OutsideEffect e;
   e.kind = OutsideEffect::Kind::kBeep;
   e.beep = type;

@@ -7,7 +7,9 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
+#include "platform/win/services/service_options.h"
 #include "platform/win/types.h"
 
 namespace mrv::win {
@@ -24,6 +26,9 @@ struct CursorTable;
 class ParamRegistry;
 struct ModuleTable;
 struct GlobalTable;
+struct MenuTable;
+struct ProgramServices;
+struct DosDrive;
 
 // What the system does outside itself, for the host to carry out (live) or to record (headless).
 struct OutsideEffect {
@@ -53,6 +58,7 @@ struct SystemOptions {
   bool nominal_fonts = false;
   // Messages retrieved without the queue running empty before the loop is taken to be stuck (0: no limit).
   long busy_limit = 0;
+  ServiceOptions services;
 };
 
 class System {
@@ -76,6 +82,9 @@ class System {
   ParamRegistry& params() { return *params_; }
   ModuleTable& modules() { return *modules_; }
   GlobalTable& globals() { return *globals_; }
+  MenuTable& menus() { return *menus_; }
+  ProgramServices& services() { return *services_; }
+  DosDrive& dos_drive() { return *dos_drive_; }               // see dos_drive.h
 
  private:
   Host& host_;
@@ -92,6 +101,9 @@ class System {
   std::unique_ptr<MessageQueue> queue_;
   std::unique_ptr<InputState> input_;
   std::unique_ptr<TimerTable> timers_;
+  std::unique_ptr<MenuTable> menus_;
+  std::unique_ptr<ProgramServices> services_;
+  std::unique_ptr<DosDrive> dos_drive_;
 };
 
 // The thread's current system; std::logic_error when there is none.
@@ -113,8 +125,8 @@ int GetSystemMetrics(int index);
 COLORREF GetSysColor(int index);
 DWORD GetTickCount();
 DWORD GetCurrentTime();
-DWORD GetVersion();  // Windows 3.10: major 3 in the low byte, minor 10 in the next
-BOOL MessageBeep(UINT type);
+DWORD GetVersion();  // Windows 3.10 (3.00 by setting): major 3 in the low byte, the minor in the next; DOS 5.00
+BOOL MessageBeep(UINT type);  // the sound WIN.INI gives the kind, where one plays; else the speaker
 int MulDiv(int number, int numerator, int denominator);  // rounded to the nearest; -1 when dividing by 0
 
 }  // namespace mrv::win

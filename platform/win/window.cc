@@ -6,6 +6,7 @@
 
 #include "platform/win/focus.h"
 #include "platform/win/message_queue.h"
+#include "platform/win/menus/menu_table.h"
 #include "platform/win/messages.h"
 #include "platform/win/paint.h"
 #include "platform/win/param_ref.h"
@@ -89,6 +90,7 @@ void free_window(HWND h) {
   SendMessage(h, WM_NCDESTROY, 0, 0);
   kill_window_timers(h);
   Window* w = find_window(h);
+  destroy_window_menus(h, (w->style & WS_CHILD) ? HMENU{} : w->menu);
   if (Window* p = find_window(w->parent)) std::erase(p->children, h);
   if (w->cls) --w->cls->windows;
   sys().windows().table.remove(h);
@@ -202,6 +204,7 @@ HWND CreateWindowEx(DWORD ex_style, LPCSTR class_name, LPCSTR title, DWORD style
     w->parent = tree.desktop;
     w->owner = parent ? top_level_of(parent) : HWND{};
     w->menu = menu_or_id;
+    if (!w->menu && cls->has_menu) w->menu = load_class_menu(*cls, instance);
     if (!(style & WS_POPUP)) style |= WS_CAPTION | WS_CLIPSIBLINGS;
   }
   DWORD show_style = style & (WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE);

@@ -14,6 +14,10 @@ int TEST_BIT(std::span<const std::uint8_t> bitmap, int n);
 // gives -1.
 int TOGGLE_BIT(std::span<std::uint8_t> bitmap, int n);
 
+// ORs the source into the destination over the bytes that both hold (a slot map's 12, a user set's 192), and
+// never past either.
+void OR_BITMAP(std::span<std::uint8_t> destination, std::span<const std::uint8_t> source);
+
 // Our own helpers for the routines that set or clear runs of bits; the bit must lie inside the map.
 inline void set_bit(std::span<std::uint8_t> bitmap, int n) {
   bitmap[static_cast<std::size_t>(n) / 8] |= static_cast<std::uint8_t>(1u << (n % 8));

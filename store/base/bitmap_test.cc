@@ -63,4 +63,16 @@ TEST(Bitmap, BitsOutsideTheMapAreNeverTouched) {
   EXPECT_EQ(bytes[11], 0x80);
 }
 
+// A busy map is ORed over its own 12 bytes: nothing behind a 12-byte map is read or written.
+TEST(Bitmap, OrBitmapCoversExactlyTheBytesOfBothMaps) {
+  std::uint8_t destination[16] = {0x01};
+  const std::uint8_t source[16] = {0x10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0xFF, 0xFF, 0xFF};
+  OR_BITMAP(std::span(destination).first(12), std::span(source));
+  EXPECT_EQ(destination[0], 0x11);
+  EXPECT_EQ(destination[11], 0x80);
+  for (int i = 12; i < 16; ++i) EXPECT_EQ(destination[i], 0) << i;
+  OR_BITMAP(std::span(destination), std::span(source).first(2));
+  EXPECT_EQ(destination[12], 0);
+}
+
 }  // namespace mrv

@@ -1,5 +1,6 @@
-// The client's own state that the engine reads and changes: whose book is open, who logged on, the current item
-// kind and date, who acts for the owner, the manager's holiday mode, and whether the user has a quick alarm set.
+// The client's own state that the engine reads and changes: whose book is open, who logged on and whether as a
+// guest, the current item kind and date, who acts for the owner, the manager's holiday mode, and whether the user
+// has a quick alarm set.
 #pragma once
 
 #include <cstdint>
@@ -15,13 +16,14 @@ constexpr int kNoUser = -1;  // no user logged on
 struct ClientState {
   int current_user = kNoUser;  // CurrentUser: whose book is open
   int logon_user = kNoUser;    // LogonUser
+  bool guest_access = false;   // GuestAccess: the book is held with its guest password
+  std::uint16_t guest_rights = 0;  // GuestRights: the AccessRights word that limits such a guest
   int acting_user = 0;  // ActingUser: who really works while current_user holds the owner of an item, 0 = none
   std::string logon_name;  // the name the user logged on with, when known
   int item_kind = kAppointments;  // ItemKind
   DosDate selected_date{};     // SelectedDate
   bool holiday_mode = false;   // HolidayMode: the system manager's system-wide mode
   bool manager_proved = false;  // the System Manager's password was given in this session
-  bool guest_access = false;    // logged on with a guest password
   int user_being_created = 0;  // the number ADD_USER is making files for
   bool quick_alarm_set = false;  // QuickAlarmSet
 };

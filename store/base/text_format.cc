@@ -32,7 +32,7 @@ std::string JOIN_STRINGS(std::string_view first, std::string_view second) {
 std::optional<std::string> ASK_NAME(Session& session, int prompt_kind) {
   auto answer = session.ui.prompt_string(prompt_kind, {}, kNameLength, false);
   if (!answer) return std::nullopt;
-  const std::string name = UPPERCASE_NAME(*answer, kNameLength);
+  const std::string name = uppercase_name(*answer, kNameLength);
   const auto first = name.find_first_not_of(' ');
   return first == std::string::npos ? std::string() : name.substr(first);
 }

@@ -26,8 +26,21 @@ void CLEAR_USER_SET(UserSet& set);
 void FILL_USER_SET(UserSet& set);
 // destination = a AND b, byte by byte; any of the three may be the same set.
 UserSet& AND_USER_SETS(UserSet& destination, const UserSet& a, const UserSet& b);
+// destination |= source over all 192 bytes.
+UserSet& OR_USER_SETS(UserSet& destination, const UserSet& source);
 // destination = NOT source, byte by byte; the two may be the same set.
 UserSet& INVERT_USER_SET(UserSet& destination, const UserSet& source);
+
+// 1 when bit n was set (it is now clear), else 0.
+int CLEAR_BIT_IF_SET(UserSet& set, int n);
+// 1 when bit n was already set; else sets it and returns 0.
+int TEST_AND_SET_BIT(UserSet& set, int n);
+
+// True when the set holds any member other than `n` (0 = none); false when n is its only member or it is
+// empty. The set is read only.
+bool IS_SET_EMPTY_EXCEPT(int n, const UserSet& set);
+// The same test under the name the neighbouring services use, arguments in their order.
+inline bool HAS_MEMBER_EXCEPT(int user, const UserSet& set) { return IS_SET_EMPTY_EXCEPT(user, set); }
 
 // Clears the group part once groups have been expanded into their members. The Windows client clears numbers 1201
 // to 1359 and keeps the mark of the temporary group (1360) and the bits beyond; the DOS client clears every bit from

@@ -69,3 +69,51 @@ TEST(UserSet, InvertFlipsEveryBitInPlace) {
 }
 
 }  // namespace mrv
+
+namespace mrv {
+namespace {
+
+TEST(IsSetEmptyExcept, AnyMemberBesideTheGivenNumber) {
+  const struct {
+    int n;
+    UserSet set;
+    bool others;
+  } cases[] = {
+      {5, set_of({5}), false}, {5, set_of({5, 7}), true},   {0, UserSet{}, false}, {0, set_of({1360}), true},
+      {5, UserSet{}, false},   {1200, set_of({1200}), false}, {3, set_of({5}), true},  {8, set_of({8, 9}), true},
+  };
+  for (const auto& c : cases) {
+    const UserSet before = c.set;
+    EXPECT_EQ(IS_SET_EMPTY_EXCEPT(c.n, c.set), c.others) << c.n;
+    EXPECT_EQ(HAS_MEMBER_EXCEPT(c.n, c.set), c.others) << c.n;
+    EXPECT_EQ(members(c.set), members(before));
+  }
+}
+
+TEST(TestAndSetBit, SetsOnceAndTellsTheSecondTime) {
+  UserSet set{};
+  EXPECT_EQ(TEST_AND_SET_BIT(set, 9), 0);
+  EXPECT_EQ(members(set), std::vector<int>{9});
+  EXPECT_EQ(TEST_AND_SET_BIT(set, 9), 1);
+  EXPECT_EQ(members(set), std::vector<int>{9});
+  EXPECT_EQ(TEST_AND_SET_BIT(set, 1536), 0);  // outside the set: nothing changes
+  EXPECT_EQ(members(set), std::vector<int>{9});
+}
+
+TEST(ClearBitIfSet, ClearsAndTellsWhetherItWasSet) {
+  UserSet set = set_of({4, 1201});
+  EXPECT_EQ(CLEAR_BIT_IF_SET(set, 4), 1);
+  EXPECT_EQ(CLEAR_BIT_IF_SET(set, 4), 0);
+  EXPECT_EQ(CLEAR_BIT_IF_SET(set, -1), 0);
+  EXPECT_EQ(members(set), std::vector<int>{1201});
+}
+
+TEST(OrUserSets, AllBytesOfTheSourceJoinTheDestination) {
+  UserSet a = set_of({1, 700}), b = set_of({700, 1535, 1201});
+  OR_USER_SETS(a, b);
+  EXPECT_EQ(members(a), (std::vector<int>{1, 700, 1201, 1535}));
+  EXPECT_EQ(members(b), (std::vector<int>{700, 1201, 1535}));
+}
+
+}  // namespace
+}  // namespace mrv

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "store/dates/dates.h"
 #include "store/dates/day_number.h"
 
 namespace mrv {
@@ -43,6 +44,22 @@ int GET_WEEKDAY(const DosDate& date, bool monday_first) {
   const year_month_day ymd{year{date.year.get()}, month{date.month}, day{date.day}};
   const int sunday_based = static_cast<int>(weekday{sys_days{ymd}}.c_encoding());
   return monday_first ? (sunday_based + 6) % 7 : sunday_based;
+}
+
+void GO_NEXT_MONTH(DosDate& date) {
+  date.day = 1;
+  if (date.month < 12) {
+    ++date.month;
+    return;
+  }
+  date.month = 1;
+  date.year = static_cast<std::uint16_t>(date.year + 1);
+}
+
+int GET_WEEK_OF_MONTH(const DosDate& date) { return (date.day - 1) / 7 + 1; }
+
+bool IS_DATE_BETWEEN(const DosDate& date, const DosDate& first, const DosDate& last) {
+  return COMPARE_DATES(date, CompareMode::kAtLeast, first) && COMPARE_DATES(date, CompareMode::kAtMost, last);
 }
 
 }  // namespace mrv

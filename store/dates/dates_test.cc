@@ -70,12 +70,13 @@ TEST(IsValidDate, OnOrAfterTheStartAndBeforeTheEndDate) {
   for (const auto& c : cases) EXPECT_EQ(IS_VALID_DATE(range, c.date), c.valid) << iso_date_text(c.date);
 }
 
-TEST(IsValidDate, AcceptsTheTwentyNinthOfFebruaryOfEveryYearDivisibleByFour) {
-  for (int year : {1980, 1996, 2000, 2096, 2100}) {
+TEST(IsValidDate, AcceptsTheTwentyNinthOfFebruaryOfLeapYearsOnly) {
+  for (int year : {1980, 1996, 2000, 2096}) {
     const InstalledRange range = range_from(make_date(1, 1, year - 1), 0);
     EXPECT_TRUE(IS_VALID_DATE(range, make_date(29, 2, year))) << year;
     EXPECT_FALSE(IS_VALID_DATE(range, make_date(29, 2, year - 1))) << year - 1;
   }
+  EXPECT_FALSE(IS_VALID_DATE(range_from(make_date(1, 1, 2099), 0), make_date(29, 2, 2100)));
 }
 
 TEST(AddDays, StepsDayByDayAndSaysWhetherAnyStepStayedInItsYear) {

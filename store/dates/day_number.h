@@ -1,12 +1,14 @@
-// Day numbers: days since 1 January 1980 (day 0), on which the item books are indexed. Every year divisible by 4
-// is a leap year, 2100 included: the books of every client rely on this counting, so it must never change.
+// Day numbers: days since 1 January 1980 (day 0), on which the item books are indexed, and the lengths of the
+// months. The day numbers count every year divisible by 4 as a leap year, 2100 included: the books of every client
+// rely on this counting, so it must never change. The month lengths are Gregorian (2100 has a 28-day February),
+// so the day number that 29 February 2100 would have had stays unused.
 #pragma once
 
 #include "store/dates/dos_date.h"
 
 namespace mrv {
 
-// The length of the date's month: February has 29 days in years divisible by 4, else 28. A month outside 1..12
+// The length of the date's month: February has 29 days in Gregorian leap years, else 28. A month outside 1..12
 // has no days.
 int GET_DAYS_IN_MONTH(const DosDate& date);
 

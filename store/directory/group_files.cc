@@ -53,7 +53,7 @@ std::optional<std::string> ask_list_name(Session& session, int prompt_kind) {
   const int text = prompt_kind == kPromptPoolName ? 544 : 535;
   auto typed = session.ui.prompt_string(prompt_kind, text_by_number(text), 8, false);
   if (!typed || typed->empty()) return std::nullopt;
-  return UPPERCASE_NAME(*typed, 8);
+  return uppercase_name(*typed, 8);
 }
 
 void refuse(Session& session) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "store/dates/calendar.h"
 #include "store/dates/dates.h"
 
 namespace mrv {
@@ -106,6 +107,18 @@ TEST(RepeatRuleSoundness, RefusesNumbersThatLoopOrMakeImpossibleDates) {
   EXPECT_TRUE(is_sound_repeat_rule(rule(0, 0, 0, 0, 0)));
   EXPECT_TRUE(is_sound_repeat_rule(rule(3, 6, 6, 1, 1)));
   EXPECT_TRUE(is_sound_repeat_rule(rule(4, 31, 0, 1, 1)));
+}
+
+// The repeat dialog preselects the week of the month and the weekday of the edited date; a monthly series with
+// them, started a month before, comes to that very date.
+TEST(RepeatRule, TheWeekOfTheMonthOfADateBringsTheSeriesBackToIt) {
+  for (int day = 1; day <= 31; ++day) {
+    const DosDate edited = date(1991, 3, day);
+    const RepeatRule preselected = rule(kRepeatNthWeekday, GET_WEEKDAY(edited), GET_WEEK_OF_MONTH(edited), 1, 1);
+    const RepeatDates copies = expand_repeat_dates(preselected, date(1991, 2, 1), range_from_1991());
+    ASSERT_EQ(copies.dates.size(), 1u) << day;
+    EXPECT_EQ(iso_date_text(copies.dates[0]), iso_date_text(edited));
+  }
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ bool delete_entry(Session& session, std::uint32_t id) {
 bool rename_entry(Session& session, std::uint32_t id) {
   const auto typed = session.ui.prompt_string(0, dir_name(entry_of(session, id)), kTypedNameLength, false);
   if (!typed) return false;
-  const std::string name = UPPERCASE_NAME(*typed, kTypedNameLength);
+  const std::string name = uppercase_name(*typed, kTypedNameLength);
   if (is_reserved_logon_name(name) || name.compare(0, 10, "SYSMANAGER") == 0) return false;
   if (FIND_USER_BY_NAME(session, name) != 0) {
     session.ui.show_message(text_by_number(150), {}, MessageKind::kError);

@@ -79,7 +79,7 @@ int RENAME_USER(Session& session, int user) {
     session.ui.beep();
     return 0;
   }
-  const std::string name = UPPERCASE_NAME(*typed, kTypedNameLength);
+  const std::string name = uppercase_name(*typed, kTypedNameLength);
   RenameOutcome outcome;
   if (RENAME_USER_RECORD(session, user, name, &outcome) != 1) {
     session.ui.show_message(text_by_number(150), {}, MessageKind::kError);
@@ -97,7 +97,7 @@ int RENAME_GROUP(Session& session, int group) {
   const auto typed =
       session.ui.prompt_string(kPromptNewName, field_text(group_entry(session, group).name), kTypedNameLength, false);
   if (!typed) return 0;
-  const std::string name = "$" + UPPERCASE_NAME(*typed, kTypedNameLength);
+  const std::string name = "$" + uppercase_name(*typed, kTypedNameLength);
   if (FIND_USER_BY_NAME(session, name) != 0) {
     session.ui.show_message(text_by_number(150), {}, MessageKind::kError);
     return 0;
@@ -149,7 +149,7 @@ int ASK_USER_NAME(Session& session) {
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     const auto typed = session.ui.prompt_string(0, {}, kTypedNameLength, false);
     if (!typed) return -1;
-    const int n = FIND_USER_BY_NAME(session, UPPERCASE_NAME(*typed, kStoredNameLength));
+    const int n = FIND_USER_BY_NAME(session, uppercase_name(*typed, kStoredNameLength));
     if (n > 0) return n;
     session.ui.beep();
   }

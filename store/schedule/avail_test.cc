@@ -18,6 +18,7 @@
 #include "store/base/texts.h"
 #include "tests/book_fixture.h"
 #include "tests/hold_in_child.h"
+#include "tests/published_avail.h"
 
 namespace mrv {
 namespace {
@@ -253,21 +254,10 @@ class RemoteAvail : public Avail {
     entry(kNowhere, "LOST SOUL", "NOSRV", kDirPeerUser);
   }
   void entry(std::uint32_t id, const char* name, const char* server, std::uint16_t flags) {
-    DirEntry e{};
-    put_field_text(e.name, name);
-    put_field_text(e.gateway, server);
-    e.flags = flags;
-    testing::put_record(BUILD_DATA_PATH(session, kDirectoryFile, 0), GET_DIR_ENTRY_OFFSET(id), e);
+    testing::put_remote_entry(session, id, name, server, flags);
   }
   AvailRecord day_map(const DosDate& date, const char* name, const SlotMap& busy, int zone) {
-    AvailRecord r{};
-    r.date = date;
-    put_field_text(r.name, name);
-    r.key = kDayMapKey;
-    r.busy = busy;
-    r.flags = kAvailMapPresent;
-    r.zone_hours = static_cast<std::int16_t>(zone);
-    return r;
+    return testing::published_day_map(date, name, busy, zone);
   }
   AvailRecord published(const DosDate& date, const char* name, int hour, int minute, int quarters,
                         std::uint16_t flags, const char* text, int zone = 7) {
@@ -283,29 +273,7 @@ class RemoteAvail : public Avail {
     r.zone_hours = static_cast<std::int16_t>(zone);
     return r;
   }
-  // Writes the server's record file and builds its index over the records.
-  void publish(const std::vector<AvailRecord>& records) {
-    session.opener.avail_file_name = "FARSRV";
-    const std::string data = BUILD_DATA_PATH(session, kAvailRecords, 0);
-    MAKE_DIRECTORY_PATH(data.substr(0, data.rfind('\\')));
-    std::vector<std::uint8_t> bytes(records.size() * sizeof(AvailRecord));
-    std::memcpy(bytes.data(), records.data(), bytes.size());
-    auto h = dosfs::create(data);
-    ASSERT_TRUE(h.ok());
-    dosfs::write(h.value, bytes);
-    dosfs::close(h.value);
-    session.opener.avail_file_name = "FARSRV";
-    BTreeIndex index;
-    ASSERT_EQ(CREATE_INDEX(session, BUILD_DATA_PATH(session, kAvailIndex, 0), index, IndexKind::kAvailabilityIndex),
-              1);
-    for (std::uint32_t n = 0; n < records.size(); ++n) {
-      IndexKey key{};
-      key.record = n;
-      key.set_text(avail_key_text(records[n].date, field_text(records[n].name), records[n].key));
-      ASSERT_EQ(INSERT_KEY(key, index), 1);
-    }
-    CLOSE_INDEX(index);
-  }
+  void publish(const std::vector<AvailRecord>& records) { testing::publish_avail(session, "FARSRV", records); }
   static SlotMap slots(int first, int count) {
     SlotMap m{};
     SET_SLOTS(m.bits, first, count);

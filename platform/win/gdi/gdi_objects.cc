@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/win/gdi/dc.h"
 #include "platform/win/system.h"
 #include "platform/win/user_constants.h"
 
@@ -148,6 +149,14 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bits_per_pixel, co
     }
   }
   return create_bitmap(std::move(s));
+}
+
+HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height) {
+  DeviceContext* dc = find_dc(hdc);
+  if (!dc || width <= 0 || height <= 0) return {};
+  Canvas c = canvas_of(hdc);
+  bool mono = dc->kind == DeviceContext::Kind::kMemory && (!c.surface || c.surface->mono());
+  return create_bitmap(Surface(width, height, mono, kBlack));
 }
 
 HBITMAP CreateBitmapIndirect(const BITMAP* bitmap) {

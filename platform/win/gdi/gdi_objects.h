@@ -67,6 +67,8 @@ HFONT CreateFontIndirect(const LOGFONT* font);
 // format is a colour bitmap, filled from 32-bit COLORREF values when bits are given.
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bits_per_pixel, const void* bits);
 HBITMAP CreateBitmapIndirect(const BITMAP* bitmap);
+// In the device's format: colour for a window or the screen, a memory DC's like the bitmap selected into it.
+HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height);
 HGDIOBJ GetStockObject(int index);
 BOOL DeleteObject(HGDIOBJ object);
 BOOL UnrealizeObject(HGDIOBJ object);

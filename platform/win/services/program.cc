@@ -1,0 +1,142 @@
+#include "platform/win/services/program.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "platform/dos/dosfs.h"
+#include "platform/win/modules.h"
+#include "platform/win/services/program_services.h"
+#include "platform/win/services/spawn.h"
+#include "platform/win/system.h"
+
+extern char** environ;
+
+namespace mrv::win {
+namespace {
+
+constexpr UINT kFileNotFound = 2;
+constexpr UINT kPathNotFound = 3;
+constexpr UINT kNotAProgram = 11;
+
+std::string upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool executable(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+// The host file a name given to WinExec or OpenFile stands for; "" when none resolves.
+std::string host_file(const std::string& name) {
+  if (name.find('\\') != std::string::npos) {
+    dosfs::Result<std::string> r = dosfs::host_path(name);
+    return r.ok() ? r.value : "";
+  }
+  return name;
+}
+
+// The program to run for the first word of a command line: as given, then without ".EXE", then beside the
+// running program, then on PATH.
+std::string program_for(const std::string& word) {
+  std::string base = word;
+  if (upper(base).ends_with(".EXE")) base.resize(base.size() - 4);
+  for (const std::string& name : {word, base}) {
+    if (name.empty()) continue;
+    if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos) {
+      std::string host = host_file(name);
+      if (!host.empty() && executable(host)) return host;
+      continue;
+    }
+    std::string beside = std::filesystem::path(program_file()).parent_path() / name;
+    if (executable(beside)) return beside;
+    std::string found = find_on_path(name);
+    if (!found.empty()) return found;
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string program_file() {
+  const std::string& set = sys().services().options.program_file;
+  if (!set.empty()) return set;
+  std::error_code ec;
+  return std::filesystem::read_symlink("/proc/self/exe", ec).string();
+}
+
+UINT WinExec(LPCSTR command_line, UINT) {
+  std::string line = command_line ? command_line : "";
+  std::size_t start = line.find_first_not_of(' ');
+  if (start == std::string::npos) return kFileNotFound;
+  std::size_t end = line.find(' ', start);
+  std::string word = line.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  std::string tail = end == std::string::npos ? std::string() : line.substr(end + 1);
+  if (upper(word).ends_with(".PIF")) return kFileNotFound;
+  std::string program = program_for(word);
+  if (program.empty()) return word.find('\\') != std::string::npos ? kPathNotFound : kFileNotFound;
+  std::vector<std::string> args;
+  if (!tail.empty()) args.push_back(tail);
+  Spawned s = spawn_program(program, args, false);
+  if (s.error) return s.error == ENOENT ? kFileNotFound : kNotAProgram;
+  return static_cast<UINT>(32 + s.pid % (0xFFFF - 32));
+}
+
+UINT SetErrorMode(UINT mode) {
+  UINT& m = sys().services().error_mode;
+  UINT before = m;
+  m = mode;
+  return before;
+}
+
+LPSTR GetDOSEnvironment() {
+  std::string& block = sys().services().dos_environment;
+  block.clear();
+  for (char** e = environ; e && *e; ++e) {
+    block += *e;
+    block += '\0';
+  }
+  block += '\0';
+  return block.data();
+}
+
+int OpenFile(LPCSTR name, OFSTRUCT* info, UINT style) {
+  if (!name || !info) return HFILE_ERROR;
+  *info = OFSTRUCT{};
+  info->cBytes = sizeof(OFSTRUCT);
+  info->fFixedDisk = 1;
+  std::string host = host_file(name);
+  std::string shown = host.empty() ? name : host;
+  std::strncpy(info->szPathName, shown.c_str(), sizeof info->szPathName - 1);
+  if (style & OF_PARSE) return 0;
+  if (!(style & OF_EXIST)) {
+    info->nErrCode = 5;
+    return HFILE_ERROR;
+  }
+  struct stat st {};
+  if (host.empty() || stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    info->nErrCode = 2;
+    return HFILE_ERROR;
+  }
+  return 1;
+}
+
+DWORD GetWinFlags() { return WF_PMODE | WF_CPU386 | WF_ENHANCED | WF_80x87; }
+
+BOOL WinHelp(HWND, LPCSTR help_file, UINT command, DWORD data) {
+  ProgramServices& s = sys().services();
+  s.help_requests.push_back({help_file ? help_file : "", command, data});
+  const std::string& viewer = s.options.help_viewer;
+  if (!viewer.empty() && command != HELP_QUIT)
+    spawn_program(viewer, {help_file ? help_file : "", std::to_string(command), std::to_string(data)}, false);
+  return TRUE;
+}
+
+}  // namespace mrv::win

@@ -1,0 +1,189 @@
+#include "platform/win/services/program.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/win/headless.h"
+#include "platform/win/services/program_services.h"
+#include "platform/win/win16.h"
+#include "tests/temp_dir.h"
+
+namespace mrv::win {
+namespace {
+
+// The arguments the stub program received, once it has written them (it runs on its own).
+std::vector<std::string> stub_arguments(const std::string& out) {
+  std::string done = out + ".done";
+  for (int i = 0; i < 500 && !std::filesystem::exists(done); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::ifstream f(done);
+  std::vector<std::string> lines;
+  std::string line;
+  while (std::getline(f, line)) lines.push_back(line);
+  return lines;
+}
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  ProgramTest() {
+    out_ = dir_.path() + "/stub";
+    setenv("MRV_STUB_OUT", out_.c_str(), 1);
+  }
+  ~ProgramTest() override { unsetenv("MRV_STUB_OUT"); }
+
+  mrv::testing::TempDir dir_;
+  std::string out_;
+  HeadlessDesktop desk_;
+};
+
+TEST_F(ProgramTest, WinExecHandsTheTailOverLiterally) {
+  std::string marker = dir_.path() + "/made";
+  std::string tail =
+      "/D/data /1  ; touch " + marker + " $(touch " + marker + ") `touch " + marker + "` 'single' \"double\" *";
+  UINT r = WinExec((std::string(MRV_WIN_EXEC_STUB) + " " + tail).c_str(), SW_SHOWMAXIMIZED);
+  EXPECT_GE(r, 32u);
+  EXPECT_EQ(stub_arguments(out_), (std::vector<std::string>{"1", tail}));
+  EXPECT_FALSE(std::filesystem::exists(marker));
+}
+
+TEST_F(ProgramTest, WinExecWithoutATailGivesNoArgument) {
+  EXPECT_GE(WinExec(MRV_WIN_EXEC_STUB, SW_SHOW), 32u);
+  EXPECT_EQ(stub_arguments(out_), (std::vector<std::string>{"0"}));
+}
+
+TEST_F(ProgramTest, WinExecFailuresAreBelow32) {
+  std::string plain = dir_.path() + "/notes.txt";
+  std::ofstream(plain) << "not a program";
+  chmod(plain.c_str(), 0755);
+  const std::string cases[] = {dir_.path() + "/missing.exe /x", "no-such-program-anywhere", "", plain,
+                               dir_.path() + "\\MRV.PIF /D"};
+  for (const std::string& line : cases) EXPECT_LT(WinExec(line.c_str(), SW_SHOW), 32u) << line;
+}
+
+TEST_F(ProgramTest, WinHelpKeepsTheRequestAndStartsTheViewer) {
+  EXPECT_TRUE(WinHelp(HWND{}, "F:\\MRV\\Mrvw3.hlp", HELP_CONTEXT, 14));
+  EXPECT_EQ(sys().services().help_requests, (std::vector<HelpRequest>{{"F:\\MRV\\Mrvw3.hlp", HELP_CONTEXT, 14}}));
+  SystemOptions o;
+  o.services.help_viewer = MRV_WIN_EXEC_STUB;
+  HeadlessDesktop with_viewer(o);
+  EXPECT_TRUE(WinHelp(HWND{}, "F:\\MRV\\Mrvw3.hlp>status", HELP_KEY, 7));
+  EXPECT_EQ(stub_arguments(out_), (std::vector<std::string>{"3", "F:\\MRV\\Mrvw3.hlp>status", "257", "7"}));
+}
+
+TEST_F(ProgramTest, VersionFlagsAndErrorMode) {
+  EXPECT_EQ(LOWORD(GetVersion()), 0x0A03);
+  SystemOptions o;
+  o.services.windows_300 = true;
+  {
+    HeadlessDesktop old(o);
+    EXPECT_EQ(LOWORD(GetVersion()), 0x0003);
+  }
+  EXPECT_TRUE(GetWinFlags() & WF_ENHANCED);
+  EXPECT_EQ(SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX), 0u);
+  EXPECT_EQ(SetErrorMode(0), 0x8001u);
+}
+
+TEST_F(ProgramTest, OpenFileTellsWhetherAFileExists) {
+  std::ofstream(dir_.path() + "/UPGRADE") << "";
+  OFSTRUCT of;
+  EXPECT_EQ(OpenFile((dir_.path() + "\\upgrade").c_str(), &of, OF_EXIST), 1);
+  EXPECT_EQ(std::string(of.szPathName), dir_.path() + "/UPGRADE");
+  EXPECT_EQ(OpenFile((dir_.path() + "\\absent").c_str(), &of, OF_EXIST), HFILE_ERROR);
+  EXPECT_EQ(of.nErrCode, 2u);
+  EXPECT_EQ(OpenFile((dir_.path() + "/UPGRADE").c_str(), &of, OF_EXIST), 1);
+  EXPECT_EQ(OpenFile((dir_.path() + "/UPGRADE").c_str(), &of, OF_READ), HFILE_ERROR);
+}
+
+TEST_F(ProgramTest, DosEnvironmentHoldsTheProcessEnvironment) {
+  setenv("MRVNAME", "smith", 1);
+  const char* block = GetDOSEnvironment();
+  bool found = false;
+  for (const char* p = block; *p; p += std::strlen(p) + 1) found = found || std::string(p) == "MRVNAME=smith";
+  EXPECT_TRUE(found);
+  unsetenv("MRVNAME");
+}
+
+TEST_F(ProgramTest, PropertiesBelongToTheirWindow) {
+  WNDCLASS wc;
+  wc.lpfnWndProc = DefWindowProc;
+  wc.lpszClassName = "Holder";
+  RegisterClass(&wc);
+  HWND a = CreateWindow("Holder", "", WS_POPUP, 0, 0, 10, 10, HWND{}, HMENU{}, HINSTANCE{}, 0);
+  HWND b = CreateWindow("Holder", "", WS_POPUP, 0, 0, 10, 10, HWND{}, HMENU{}, HINSTANCE{}, 0);
+  EXPECT_TRUE(SetProp(a, "Busy", 7));
+  EXPECT_TRUE(SetProp(a, MAKEINTRESOURCE(33), 9));
+  EXPECT_EQ(GetProp(a, "BUSY"), 7);
+  EXPECT_EQ(GetProp(a, MAKEINTRESOURCE(33)), 9);
+  EXPECT_EQ(GetProp(b, "Busy"), 0);
+  EXPECT_EQ(RemoveProp(a, "busy"), 7);
+  EXPECT_EQ(GetProp(a, "Busy"), 0);
+  SetProp(b, "Busy", 3);
+  DestroyWindow(b);
+  EXPECT_EQ(GetProp(b, "Busy"), 0);
+  EXPECT_FALSE(SetProp(b, "Busy", 3));
+}
+
+LRESULT counting_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_MOUSEMOVE) SetWindowWord(hwnd, 0, static_cast<WORD>(GetWindowWord(hwnd, 0) + 1));
+  return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+TEST_F(ProgramTest, CursorCountPositionAndTheClassCursor) {
+  EXPECT_EQ(ShowCursor(TRUE), 1);
+  EXPECT_EQ(ShowCursor(FALSE), 0);
+  EXPECT_EQ(ShowCursor(FALSE), -1);
+  WNDCLASS wc;
+  wc.lpfnWndProc = counting_proc;
+  wc.lpszClassName = "Pointed";
+  wc.cbWndExtra = 2;
+  wc.hCursor = LoadCursor(HINSTANCE{}, IDC_CROSS);
+  RegisterClass(&wc);
+  HWND hwnd = CreateWindow("Pointed", "", WS_POPUP | WS_VISIBLE, 100, 100, 50, 50, HWND{}, HMENU{}, HINSTANCE{}, 0);
+  desk_.settle();
+  SetCursorPos(120, 130);
+  desk_.settle();
+  POINT p;
+  GetCursorPos(&p);
+  EXPECT_EQ(p, (POINT{120, 130}));
+  EXPECT_EQ(GetWindowWord(hwnd, 0), 1);
+  EXPECT_EQ(desk_.cursor_id(), 32515);
+  SetClassWord(hwnd, GCW_HCURSOR, LoadCursor(HINSTANCE{}, IDC_WAIT));
+  SetCursorPos(121, 130);
+  desk_.settle();
+  EXPECT_EQ(desk_.cursor_id(), 32514);
+}
+
+TEST_F(ProgramTest, CompatibleBitmapsFollowTheirDevice) {
+  HDC screen = GetDC(HWND{});
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAP bm;
+  HBITMAP colour = CreateCompatibleBitmap(screen, 20, 10);
+  ASSERT_TRUE(GetObject(colour, sizeof bm, &bm));
+  EXPECT_EQ(bm.bmWidth, 20);
+  EXPECT_GT(bm.bmBitsPixel, 1);
+  HBITMAP mono = CreateCompatibleBitmap(memory, 8, 8);
+  ASSERT_TRUE(GetObject(mono, sizeof bm, &bm));
+  EXPECT_EQ(bm.bmBitsPixel, 1);
+  HBITMAP old = SelectObject(memory, colour);
+  HBITMAP like_colour = CreateCompatibleBitmap(memory, 4, 4);
+  ASSERT_TRUE(GetObject(like_colour, sizeof bm, &bm));
+  EXPECT_GT(bm.bmBitsPixel, 1);
+  SelectObject(memory, old);
+  EXPECT_FALSE(CreateCompatibleBitmap(screen, 0, 5));
+  for (HBITMAP b : {colour, mono, like_colour}) DeleteObject(b);
+  DeleteDC(memory);
+  ReleaseDC(HWND{}, screen);
+}
+
+}  // namespace
+}  // namespace mrv::win

@@ -1,0 +1,135 @@
+// mrvtool demo: the one demo data directory that every program of the system is tried on. It is made the way a
+// manager and his users would make it, through the same commands (init, adduser, save, additem), so the demo
+// holds nothing that the engine would not write itself.
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <sstream>
+
+#include "store/base/clock.h"
+#include "store/users/groups.h"
+#include "store/users/system_header.h"
+#include "tools/mrvtool.h"
+#include "tools/tool_session.h"
+
+namespace mrv::tool {
+
+namespace {
+
+using namespace std::chrono;
+
+std::string iso(const year_month_day& d) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(d.year()), static_cast<unsigned>(d.month()),
+                static_cast<unsigned>(d.day()));
+  return text;
+}
+
+// The command's own output (JSON lines, the headless UI's log of the conflicts the demo means to have) is not the
+// demo's; it is kept, and shown only when the command fails.
+int quietly(int (*command)(const Args&), Args args) {
+  std::ostringstream kept;
+  std::streambuf* out = std::cout.rdbuf(kept.rdbuf());
+  std::streambuf* err = std::cerr.rdbuf(kept.rdbuf());
+  const auto restore = [&] {
+    std::cout.rdbuf(out);
+    std::cerr.rdbuf(err);
+  };
+  int status = 1;
+  try {
+    status = command(args);
+  } catch (...) {
+    restore();
+    throw;
+  }
+  restore();
+  if (status != 0) throw std::runtime_error("the demo could not be made: " + kept.str());
+  return status;
+}
+
+Args with(const std::string& data, std::vector<std::string> words, std::map<std::string, std::string> options) {
+  Args args;
+  args.words = std::move(words);
+  args.options = std::move(options);
+  args.options["data"] = data;
+  return args;
+}
+
+void add_group(const std::string& data, const char* name, std::uint16_t flags, std::initializer_list<int> members) {
+  Args args = with(data, {}, {});
+  ToolSession t(args);
+  LOAD_SYSTEM_HEADER(t.session);
+  UserSet set{};
+  for (int m : members) set.bits[m / 8] |= static_cast<std::uint8_t>(1u << (m % 8));
+  if (ADD_GROUP(t.session, 0, name, flags, &set) == 0) throw std::runtime_error(std::string("no group ") + name);
+}
+
+}  // namespace
+
+int cmd_demo(const Args& args) {
+  if (args.words.size() != 1) throw UsageError("expected DIR");
+  const std::string data = args.words[0];
+  const SystemClock clock;
+  const DosDate today = clock.now().date;
+  const year_month_day now{year{today.year.get()}, month{today.month}, day{today.day}};
+  const sys_days monday = sys_days{now} - (weekday{sys_days{now}} - Monday);
+  const year_month_day range_start = year_month_day{now.year() / now.month() / 1} - months{1};
+  char start[16];
+  std::snprintf(start, sizeof start, "%04d-%02u", static_cast<int>(range_start.year()),
+                static_cast<unsigned>(range_start.month()));
+  quietly(cmd_init, with(data, {}, {{"range-start", start}}));
+
+  const char* people[] = {"Anna Berg", "Carl Dahl", "Eva Fisk", "Hugo Lind", "Ines Moor"};
+  for (const char* name : people) quietly(cmd_adduser, with(data, {name}, {}));
+  quietly(cmd_adduser, with(data, {"Room A"}, {{"resource", "1"}}));
+  quietly(cmd_adduser, with(data, {"Room B"}, {{"resource", "1"}}));
+  add_group(data, "$SALES", kGroupDefined | kGroupSystemWide, {1, 2, 3});
+  add_group(data, "$ROOMS", kGroupDefined | kGroupResources | kGroupSystemWide, {6, 7});
+
+  const auto on = [&](int weekday_index) { return iso(year_month_day{monday + days{weekday_index}}); };
+  struct Meeting {
+    int owner, weekday;
+    const char* time;
+    const char* quarters;
+    const char* guests;
+    const char* fyi;
+    const char* text;
+  };
+  const Meeting meetings[] = {
+      {1, 0, "09:00", "4", "2,3,6", "", "Weekly planning"},
+      {2, 1, "14:00", "2", "1", "4", "Budget review"},
+      {1, 2, "10:00", "6", "1201", "", "Sales meeting"},
+      {3, 2, "10:30", "2", "1,5", "", "Customer call"},
+      {4, 3, "11:00", "4", "1,2,5,1202", "", "Product demonstration"},
+      {5, 4, "15:00", "2", "", "", "Dentist"},
+  };
+  for (const Meeting& m : meetings) {
+    std::map<std::string, std::string> o = {{"owner", std::to_string(m.owner)}, {"date", on(m.weekday)},
+                                            {"time", m.time}, {"quarters", m.quarters}, {"text", m.text}};
+    if (*m.guests) o["guests"] = m.guests;
+    if (*m.fyi) o["fyi"] = m.fyi;
+    quietly(cmd_save, with(data, {}, o));
+  }
+  const std::string yesterday = iso(year_month_day{sys_days{now} - days{1}});
+  quietly(cmd_additem, with(data, {}, {{"user", "1"}, {"kind", "tasks"}, {"date", yesterday},
+                                       {"text", "Send the minutes of the planning"}}));
+  quietly(cmd_additem, with(data, {}, {{"user", "1"}, {"kind", "tasks"}, {"date", on(4)},
+                                       {"text", "Book the rooms for next month"}}));
+  quietly(cmd_additem, with(data, {}, {{"user", "1"}, {"kind", "enotes"}, {"date", iso(now)},
+                                       {"text", "The new printer is on the second floor"}}));
+  quietly(cmd_additem, with(data, {}, {{"user", "2"}, {"kind", "enotes"}, {"date", iso(now)},
+                                       {"text", "Call Eva about the offer"}}));
+
+  nlohmann::ordered_json out;
+  out["data"] = data;
+  out["people"] = {"Anna Berg", "Carl Dahl", "Eva Fisk", "Hugo Lind", "Ines Moor"};
+  out["resources"] = {"Room A", "Room B"};
+  out["groups"] = {"$SALES", "$ROOMS"};
+  out["week"] = on(0);
+  std::cout << out.dump() << std::endl;
+  return 0;
+}
+
+}  // namespace mrv::tool

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# mrvtool demo makes the demo data directory: its people and rooms, a group and a pool, this week's appointments
+# with guests in every guest's book, tasks and e-notes, and every checker finds it sound.
+set -euo pipefail
+tool=$1
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+data=$dir/demo
+out=$("$tool" demo "$data")
+grep -q '"people":\["Anna Berg","Carl Dahl","Eva Fisk","Hugo Lind","Ines Moor"\]' <<<"$out" || fail "demo: $out"
+week=$(sed -E 's/.*"week":"([0-9-]+)".*/\1/' <<<"$out")
+
+users=$("$tool" users --data "$data")
+[ "$(grep -o '"number"' <<<"$users" | wc -l)" -eq 7 ] || fail "users: $users"
+[ "$(grep -o '"resource":true' <<<"$users" | wc -l)" -eq 2 ] || fail "resources: $users"
+
+check=$("$tool" check --data "$data")
+grep -q '"faults":\[\]' <<<"$check" || fail "check: $check"
+
+# Monday's planning is in the owner's book and in every guest's, the room's included.
+for user in 1 2 3 6; do
+  grep -q '"description_length": 15' <<<"$("$tool" book --data "$data" $user appointments --date "$week")" ||
+    fail "the planning is not in the book of user $user"
+done
+grep -q '"records"' <<<"$("$tool" book --data "$data" 1 tasks)" || fail "no tasks"
+grep -q '"records"' <<<"$("$tool" book --data "$data" 1 enotes)" || fail "no e-notes"
+
+if "$tool" demo "$data" 2>/dev/null; then fail "a second demo over the first"; fi
+echo ok
