@@ -29,10 +29,7 @@ namespace {
 
 using testing::set_of;
 
-std::string golden_path() {
-  const std::string here = __FILE__;
-  return here.substr(0, here.find_last_of('/')) + "/testdata/transfer_three_items.hex";
-}
+std::string golden_path() { return std::string(MRV_TESTDATA_DIR) + "/transfer_three_items.hex"; }
 
 std::string hex_lines(const std::vector<std::uint8_t>& bytes) {
   std::string out;
