@@ -31,7 +31,9 @@ int Args::number(const std::string& text) {
 namespace {
 
 // Options that take no value.
-bool is_flag(const std::string& name) { return name == "resource"; }
+bool is_flag(const std::string& name) {
+  return name == "resource" || name == "release" || name == "confirm" || name == "keep-first";
+}
 
 Args parse(int argc, char** argv) {
   Args args;
@@ -84,6 +86,11 @@ const Command kCommands[] = {
      " [--owner N]"},
     {"remove", cmd_remove, "remove --data DIR --user N --date YYYY-MM-DD --offset O [--owner N] [--serial S]"},
     {"activity", cmd_activity, "activity --data DIR USER"},
+    {"transfer", cmd_transfer, "transfer --data DIR USER --from YYYY-MM-DD --to YYYY-MM-DD"},
+    {"maint", cmd_maint,
+     "maint --data DIR purge USER --from D [--to D] [--release] | replace-guest OLD NEW --user N --from D --to D"
+     " [--confirm] | dissolve GROUP --user N --from D --to D | dedupe [--keep-first] |"
+     " skew USER --date D --days N [--kinds K]   (each [--kind appointments|tasks|enotes])"},
 };
 
 void usage(std::ostream& out) {

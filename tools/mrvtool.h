@@ -39,11 +39,13 @@ int cmd_heap(const Args& args);
 int cmd_hold(const Args& args);
 int cmd_index(const Args& args);
 int cmd_init(const Args& args);
+int cmd_maint(const Args& args);
 int cmd_open(const Args& args);
 int cmd_path(const Args& args);
 int cmd_remove(const Args& args);
 int cmd_save(const Args& args);
 int cmd_suggest(const Args& args);
+int cmd_transfer(const Args& args);
 int cmd_users(const Args& args);
 
 }  // namespace mrv::tool

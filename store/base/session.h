@@ -5,6 +5,7 @@
 #include <chrono>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "store/users/activity_file.h"
 #include "store/books/book_state.h"
@@ -17,6 +18,7 @@
 #include "store/base/engine_hooks.h"
 #include "store/dates/installed_range.h"
 #include "store/base/intl_settings.h"
+#include "store/base/journal.h"
 #include "store/books/list_state.h"
 #include "store/files/opener_state.h"
 #include "store/base/scratch_sets.h"
@@ -83,6 +85,9 @@ struct Session {
   DisplayRings rings;     // the item and name rows of the views and dialogs
   std::set<std::string> damaged_books;  // books whose damage was reported in this session
   bool avail_loss_reported = false;     // a lost availability update was reported in this session
+  Journal journal;
+  // Accounts besides root whose marker files open the manager's functions without a password (a setting).
+  std::vector<std::uint32_t> marker_file_owners;
 };
 
 }  // namespace mrv

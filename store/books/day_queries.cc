@@ -141,4 +141,10 @@ void LOAD_MONTH_DAY_TITLES(Session& session, int user, const DosDate& date) {
   }
 }
 
+std::uint16_t GET_DAY_BLOCK(Session& session, int user, int day) {
+  if (day < 0 || day > kLastDayEntry) return kNoBlock;
+  BookFile book(session, user, session.client.item_kind);
+  return book ? book.day_block(day) : kNoBlock;
+}
+
 }  // namespace mrv

@@ -20,6 +20,10 @@ bool DAY_NEEDS_LOADING(Session& session, const DosDate& date, int user);
 // current kind.
 std::optional<DosDate> FIND_NEXT_BOOKED_DAY(Session& session, int user, const DosDate& from, const DosDate& to);
 
+// GET_DAY_BLOCK: the first block of day `day` in the user's book of the current kind; kNoBlock when the day has
+// none, is no day of the index, or the book cannot be read.
+std::uint16_t GET_DAY_BLOCK(Session& session, int user, int day);
+
 struct FoundDayMark {
   std::uint16_t kind_bits = 0;  // the mark's kind bits without the force bit
   std::string title;            // the first 20 characters of its description

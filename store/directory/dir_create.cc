@@ -6,6 +6,7 @@
 #include "store/index/btree.h"
 #include "store/index/btree_format.h"
 #include "store/directory/dir_lock.h"
+#include "store/directory/dir_revision.h"
 #include "store/directory/dir_users.h"
 #include "store/directory/dirstr.h"
 #include "store/files/file_layer.h"
@@ -137,9 +138,7 @@ bool REVISE_ALL_DIR_ENTRIES(Session& session) {
       SharedFile names = OPEN_DATA_FILE(session, kNameFile, 0, 0x40);
       if (!READ_USER_RECORD(session, n, record, names.handle())) continue;
     }
-    // A user who has an entry is revised only through the WAN address list, which this client never finds.
-    if (record.dir_id != 0) return false;
-    if (ADD_USER_DIR_ENTRY(session, n, field_text(record.name), 0) != 1) return false;
+    if (REVISE_USER_DIR_ENTRY(session, n, kRevisionCode) != 1) return false;
   }
   return true;
 }

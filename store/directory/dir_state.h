@@ -28,6 +28,7 @@ struct GroupFileState {
   bool current_group_personal = false;  // its file is the current user's
   bool index_group_personal = false;    // the name-index group's file is the current user's
   bool guest_index_exists = false;
+  bool guest_index_kept = false;  // the index outlives a DROP_GUEST_INDEX while this is set
   std::string guest_index_name;  // "\" and the name DOS gave it
   std::string guest_index_path;
 };

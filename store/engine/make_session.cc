@@ -4,12 +4,18 @@
 #include <utility>
 
 #include "store/directory/dir_users.h"
+#include "store/exchange/remote_guest_index.h"
+#include "store/maintenance/book_runs.h"
+#include "store/maintenance/user_maintenance.h"
 
 namespace mrv {
 
 Session make_session(const SessionOptions& options) {
   EngineHooks hooks;
   install_directory_hooks(hooks);
+  install_remote_guest_hooks(hooks);
+  install_user_maintenance_hooks(hooks);
+  install_book_run_hooks(hooks);
   return Session(SessionAssembly{}, options.data_directory, options.ui, options.clock, std::move(hooks));
 }
 

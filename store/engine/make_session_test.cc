@@ -25,11 +25,9 @@ TEST(MakeSessionTest, ListsTheHooksThatNoCodeFillsYet) {
   std::cout << "engine hooks still empty:";
   for (const std::string& name : empty) std::cout << ' ' << name;
   std::cout << '\n';
-  EXPECT_EQ(empty, (std::vector<std::string>{"copy_day_marks", "purge_user_items", "remove_personal_groups",
-                                             "refresh_name_list", "ensure_local_server", "apply_personal_defaults",
-                                             "store_remote_guest_list", "queue_sync_item", "send_item_over_wan",
-                                             "send_cancellation", "forward_to_mail_addresses",
-                                             "remote_guest_keys"}));
+  EXPECT_EQ(empty, (std::vector<std::string>{"copy_day_marks", "ensure_local_server", "apply_personal_defaults",
+                                             "queue_sync_item", "send_item_over_wan", "send_cancellation",
+                                             "forward_to_mail_addresses"}));
 }
 
 }  // namespace

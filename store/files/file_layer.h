@@ -76,6 +76,11 @@ void MAKE_DIRECTORY_PATH(std::string_view path);
 int LOCK_REGION(dosfs::Handle h, std::uint32_t offset, int mode);
 // The DOS packed date (high word) and time (low word) of an open file; 0 when it cannot be read.
 std::uint32_t GET_FILE_TIME(dosfs::Handle h);
+// GET_FILE_SIZE: the open file's size (its position stays); 0 for a handle that is not open.
+inline std::uint32_t GET_FILE_SIZE(dosfs::Handle h) {
+  const auto size = dosfs::file_size(h);
+  return size.ok() ? size.value : 0;
+}
 // True when a file matches the path (wildcards in its last part make it a pattern).
 bool FILE_EXISTS(std::string_view path);
 

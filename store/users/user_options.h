@@ -15,4 +15,10 @@ void LOAD_USER_OPTIONS(Session& session, int n, UserOptions& out);
 // Stores user n's options and sets header bit 0x0200 (the options have been saved).
 void SAVE_USER_OPTIONS(Session& session, int n, const UserOptions& options);
 
+// The names the printing and reminder code know them by.
+inline void READ_USER_OPTIONS(Session& session, int n, UserOptions& out) { LOAD_USER_OPTIONS(session, n, out); }
+inline void WRITE_USER_OPTIONS(Session& session, int n, const UserOptions& options) {
+  SAVE_USER_OPTIONS(session, n, options);
+}
+
 }  // namespace mrv
