@@ -45,7 +45,7 @@ bool inject(Machine& m, const InjectedKey& key) {
   ControlArea& c = m.control();
   for (int attempt = 0; attempt < 200; ++attempt) {
     {
-      SharedLock lock(c.inject_lock);
+      SharedLock lock = lock_injected_keys(m);
       if (c.inject_count < kInjectedKeys) {
         c.injected[c.inject_count] = key;
         c.inject_count += 1;

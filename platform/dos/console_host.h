@@ -4,12 +4,14 @@
 // the clock, and serves the control tool's requests. The session ends when its first program has ended.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -47,6 +49,9 @@ class ConsoleHost {
   void shut_down();
   void spawn(ProcessSlot& slot, bool first);
   void reap();
+  void program_ended(std::uint16_t psp, int status);
+  void start_doorbell();
+  void stop_doorbell();
   void serve_requests();
   void queue_key(const KeyStroke& key);
   void feed_keys();
@@ -63,6 +68,9 @@ class ConsoleHost {
   KeyDecoder decoder_;
   std::deque<KeyStroke> pending_keys_;  // typed faster than the programs read
   int signal_fd_ = -1;
+  int doorbell_fd_ = -1;
+  std::atomic<bool> doorbell_stop_{false};
+  std::thread doorbell_thread_;
   std::map<int, std::uint16_t> children_;  // Linux pid -> PSP
   std::uint16_t first_psp_ = 0;
   bool first_ended_ = false;

@@ -7,6 +7,7 @@
 
 #include "platform/dos/bios_video.h"
 #include "platform/dos/cp437.h"
+#include "platform/dos/kernel_lock.h"
 #include "platform/dos/keyboard_ring.h"
 #include "platform/dos/ports.h"
 #include "platform/dos/process_image.h"
@@ -83,17 +84,17 @@ std::uint16_t Kernel::dos_version() const {
 }
 
 ChainResult Kernel::allocate_memory(std::uint16_t paragraphs) {
-  SharedLock lock(machine_.control().kernel_lock);
+  KernelLock lock(machine_);
   return allocate_block(machine_, paragraphs, current_psp_);
 }
 
 ChainResult Kernel::free_memory(std::uint16_t segment) {
-  SharedLock lock(machine_.control().kernel_lock);
+  KernelLock lock(machine_);
   return free_block(machine_, segment);
 }
 
 ChainResult Kernel::resize_memory(std::uint16_t segment, std::uint16_t paragraphs) {
-  SharedLock lock(machine_.control().kernel_lock);
+  KernelLock lock(machine_);
   // As in DOS, the PSP's top-of-memory word keeps the end of the block the program was loaded into.
   return resize_block(machine_, segment, paragraphs);
 }
@@ -105,7 +106,7 @@ void Kernel::set_break_check(bool on) { machine_.dos().break_check = on ? 1 : 0;
 
 FarPtr Kernel::get_vector(std::uint8_t number) {
   if (own_vector(number)) return psp_vector(psp_record(), number);
-  SharedLock lock(machine_.control().kernel_lock);
+  KernelLock lock(machine_);
   return machine_.vector(number);
 }
 
@@ -114,7 +115,7 @@ void Kernel::set_vector(std::uint8_t number, FarPtr pointer) {
     psp_vector(psp_record(), number) = pointer;
     return;
   }
-  SharedLock lock(machine_.control().kernel_lock);
+  KernelLock lock(machine_);
   set_shared_vector(machine_, number, pointer, psp_);
 }
 

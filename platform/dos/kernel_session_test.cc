@@ -14,6 +14,7 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/dos/kernel_lock.h"
 #include "platform/dos/console_host.h"
 #include "platform/dos/kernel.h"
 #include "platform/dos/keyboard_ring.h"
@@ -61,7 +62,7 @@ class KernelSessionTest : public ::testing::Test {
       if (!m || m->control().host_pid == 0) return false;
       // The first program has its image and has given back the memory DOS handed it (the arena is all free
       // before the host builds the image, too).
-      SharedLock lock(m->control().kernel_lock);
+      KernelLock lock(*m);
       bool first = false;
       for (ProcessSlot& s : m->control().slots)
         first = first || (slot_state(s) != SlotState::kFree && (s.flags & kSlotRoot));
@@ -301,7 +302,7 @@ TEST_F(KernelSessionTest, KeyboardHookInAnotherProcessSwallowsItsKeyAndPassesThe
   kernel_->set_vector(9, hook);
   ControlArea& c = machine().control();
   {
-    SharedLock lock(c.inject_lock);
+    SharedLock lock = lock_injected_keys(machine());
     c.injected[0] = InjectedKey{0x58, kCtrl, 0, 0, 0, 0};
     c.injected[1] = InjectedKey{0x58, 0, 0, 0, 0, 0};
     c.injected[2] = InjectedKey{0x1E, 0, 0, 0, 0, 0};
@@ -323,7 +324,7 @@ TEST_F(KernelSessionTest, BurstOfKeysLongerThanTheRingReachesTheProgramWhole) {
   std::thread parent([&] { r = kernel_->exec("T:\\VPCPROBE.EXE", " KEYS 30"); });
   ControlArea& c = machine().control();
   {
-    SharedLock lock(c.inject_lock);
+    SharedLock lock = lock_injected_keys(machine());
     for (std::uint8_t i = 0; i < 30; ++i)
       c.injected[i] = InjectedKey{0x1E, 0, 0, 1, static_cast<std::uint16_t>(0x1E00 + i), 0};
     c.inject_count = 30;
