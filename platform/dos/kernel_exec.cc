@@ -86,9 +86,12 @@ DosResult Kernel::exec(std::string_view program, std::string_view tail, std::uin
     SlotState st = slot_state(child);
     if (st == SlotState::kEnded || st == SlotState::kResident) break;
     if (!machine_.host_alive()) {
-      // No host: nobody can start or reap the child.
-      release_program(machine_, image.psp);
-      set_slot_state(child, SlotState::kFree);
+      // No host: nobody can start or reap the child. One that runs keeps its slot, which tells the next
+      // host over this session what to resume.
+      if (st == SlotState::kStarting) {
+        release_program(machine_, image.psp);
+        set_slot_state(child, SlotState::kFree);
+      }
       atomic_word(dos.foreground_psp).store(foreground);
       return {0, 8};
     }

@@ -139,8 +139,6 @@ void Machine::remove(std::string_view session) {
   if (valid_session_name(session)) shm_unlink(shm_name(session).c_str());
 }
 
-std::string Machine::object_path() const { return "/dev/shm" + shm_name(session_); }
-
 bool Machine::host_alive() const {
   if (fd_ < 0) return true;
   flock probe = host_mark(F_WRLCK);

@@ -36,8 +36,6 @@ class Machine {
 
   // Whether the session's host still runs (always true for a private machine and for the host itself).
   bool host_alive() const;
-  // The shared-memory object's file, as /proc/PID/maps names it in the session's programs.
-  std::string object_path() const;
 
   Machine(Machine&& other) noexcept;
   Machine& operator=(Machine&& other) noexcept;

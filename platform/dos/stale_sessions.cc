@@ -4,6 +4,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 
 #include "platform/dos/process_table.h"
@@ -11,13 +12,18 @@
 namespace mrv::vpc {
 namespace {
 
-bool maps_object(pid_t pid, const std::string& object) {
-  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
-  for (std::string line; std::getline(maps, line);) {
-    if (line.size() >= object.size() && line.compare(line.size() - object.size(), object.size(), object) == 0)
-      return true;
+// The host gives every program it starts the session and its PSP in the environment, before the program
+// runs (a program held at once may not have mapped the session yet).
+bool program_of(pid_t pid, const Machine& machine, std::uint16_t psp) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/environ");
+  char psp_text[8];
+  std::snprintf(psp_text, sizeof psp_text, "%04X", psp);
+  bool session = false, same_psp = false;
+  for (std::string entry; std::getline(in, entry, '\0');) {
+    session = session || entry == "MRV_VPC_SESSION=" + machine.session();
+    same_psp = same_psp || entry == std::string("MRV_VPC_PSP=") + psp_text;
   }
-  return false;
+  return session && same_psp;
 }
 
 bool automatic_name(std::string_view name) {
@@ -34,14 +40,13 @@ std::string automatic_session_name() { return "p" + std::to_string(getpid()); }
 
 int resume_orphans(Machine& machine) {
   int resumed = 0;
-  std::string object = machine.object_path();
   for (ProcessSlot& s : machine.control().slots) {
     if (slot_state(s) == SlotState::kFree || !(atomic_word(s.flags).load() & kSlotHeld)) continue;
     auto pid = static_cast<pid_t>(atomic_word(s.pid).load());
     int fd = pid > 0 ? static_cast<int>(syscall(SYS_pidfd_open, pid, 0)) : -1;
     if (fd < 0) continue;
-    // The pidfd pins the process; the maps tell it is one of this session's.
-    if (maps_object(pid, object) && syscall(SYS_pidfd_send_signal, fd, SIGCONT, nullptr, 0) == 0) ++resumed;
+    // The pidfd pins the process; its environment tells it is this slot's program.
+    if (program_of(pid, machine, s.psp) && syscall(SYS_pidfd_send_signal, fd, SIGCONT, nullptr, 0) == 0) ++resumed;
     close(fd);
     s.held_by = 0;
     atomic_word(s.flags).fetch_and(static_cast<std::uint16_t>(~kSlotHeld));

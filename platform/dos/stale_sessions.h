@@ -1,6 +1,6 @@
 // Sessions whose host has gone (killed, crashed): their shared memory stays behind, and a program that a
 // pop-up held when the host died stays stopped. Removing such a session first resumes those programs (they
-// then end, as their host is gone), checking through /proc that the id still names a program of this very
+// then end, as their host is gone), checking through /proc that the id still names that program of this very
 // session, since an orphan's id may have passed to an unrelated process. Only the caller's own sessions are
 // touched: attaching refuses any other user's.
 #pragma once

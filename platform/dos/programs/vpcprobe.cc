@@ -7,6 +7,12 @@
 //   OPEN path mode  open a file with the DOS mode byte (hex); the exit code is the DOS error, 0 when it opened
 //   PATH            write the program's path from the environment to the console
 //   KEYS n          read n keys and write their BIOS words to the console
+//   HOLDTSR         stay resident with code 7; int 60h holds the foreground program as a pop-up does, 61h
+//                   gives it back
+//   KEYHOOK         stay resident with code 7, a handler on int 9 that passes every key on through its own
+//                   copy of the vector it replaced
+//   DIEINLOCK       get killed in the middle of a memory chain change, holding the kernel lock
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,6 +20,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/dos/memory_chain.h"
 #include "platform/dos/program.h"
 
 namespace {
@@ -63,6 +70,25 @@ int probe(mrv::vpc::Kernel& k) {
       k.write_console(buf);
     }
     return 0;
+  }
+  if (action == "HOLDTSR") {
+    k.set_vector(0x60, k.add_interrupt_handler([&k](mrv::vpc::InterruptFrame&) { k.hold_foreground(); }));
+    k.set_vector(0x61, k.add_interrupt_handler([&k](mrv::vpc::InterruptFrame&) { k.give_back_foreground(); }));
+    k.stay_resident(7, 0x20);
+  }
+  if (action == "KEYHOOK") {
+    static mrv::vpc::FarPtr replaced = k.get_vector(9);
+    k.set_vector(9, k.add_interrupt_handler([](mrv::vpc::InterruptFrame& f) { f.chain_to(replaced); }));
+    k.stay_resident(7, 0x20);
+  }
+  if (action == "DIEINLOCK") {
+    // The third logged write is the new block's owner: the block is split off, not yet taken.
+    static int writes = 0;
+    mrv::vpc::set_chain_write_observer([] {
+      if (++writes == 3) raise(SIGKILL);
+    });
+    k.allocate_memory(0x10);
+    return 98;
   }
   return 99;
 }
