@@ -258,6 +258,8 @@ void ConsoleHost::program_ended(std::uint16_t psp, int status) {
   std::uint16_t resumed = resume_held_by(*machine_, psp);
   std::uint16_t gone = psp;
   atomic_word(machine_->dos().foreground_psp).compare_exchange_strong(gone, resumed ? resumed : slot->parent_psp.get());
+  gone = psp;
+  atomic_word(machine_->control().console_holder).compare_exchange_strong(gone, 0);
   if (psp == first_psp_) {
     first_ended_ = true;
     exit_code_ = exit_code_of(status);

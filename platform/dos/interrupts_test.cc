@@ -84,7 +84,7 @@ TEST_F(HookChainTest, AProgramThatGoesLeavesNoVectorNamingIt) {
 TEST(InterruptWalkTest, ChainThatLoopsEndsInTheBiosHandlerAndIsLogged) {
   Machine m = Machine::create_private();
   power_on(m, 0, 0);
-  auto kernel = Kernel::start_detached(std::move(m), "C:\TEST.EXE");
+  auto kernel = Kernel::start_detached(std::move(m), "C:\\TEST.EXE");
   Machine& machine = kernel->machine();
   int runs = 0;
   FarPtr second{2, kernel->psp()};

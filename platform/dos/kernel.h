@@ -161,6 +161,7 @@ class Kernel {
   DosResult add_file_handle(dosfs::Result<dosfs::Handle> opened);
   HandleEntry* entry(std::uint16_t handle);
   void close_all_files();
+  void wait_for_console();
 
   Machine machine_;
   std::uint16_t psp_;

@@ -97,7 +97,9 @@ DosResult Kernel::exec(std::string_view program, std::string_view tail, std::uin
     }
     futex_wait(child.state, static_cast<std::uint32_t>(st), std::chrono::milliseconds(100));
   }
-  atomic_word(dos.foreground_psp).store(foreground);
+  // A pop-up that holds the console keeps it; it gives the console back to this program when it ends.
+  std::uint16_t ended = image.psp;
+  atomic_word(dos.foreground_psp).compare_exchange_strong(ended, foreground);
   std::uint16_t error = static_cast<std::uint16_t>(child.spawn_error.get());
   child_return_word_ = child.return_word;
   if (slot_state(child) == SlotState::kEnded ||
@@ -155,6 +157,7 @@ bool Kernel::hold_foreground() {
   held_pid_ = pid;
   held_parent_ = target->parent_psp;
   atomic_word(machine_.dos().foreground_psp).store(psp_);
+  atomic_word(machine_.control().console_holder).store(psp_);
   return true;
 }
 
@@ -174,6 +177,8 @@ void Kernel::give_back_foreground() {
   // Only while the console is still the pop-up's: a parent that saw the held program end has taken it back.
   std::uint16_t mine = psp_;
   atomic_word(machine_.dos().foreground_psp).compare_exchange_strong(mine, same ? held_psp_ : held_parent_);
+  mine = psp_;
+  atomic_word(machine_.control().console_holder).compare_exchange_strong(mine, 0);
   held_psp_ = 0;
 }
 

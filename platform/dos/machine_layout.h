@@ -278,6 +278,8 @@ struct ControlArea {
   SharedMutex inject_lock;
   SlotLocks slot_locks[kProcessSlots];
   ChainUndoLog chain_undo;
+  le16 console_holder;  // the program whose pop-up holds the console, 0 when none: only it reads the keyboard
+  le16 reserved_console;
   le32 journal_written;
   std::uint8_t journal[kJournalBytes];  // lines of events the session met (a loop in a chain, a repair)
   le32 inject_count;
