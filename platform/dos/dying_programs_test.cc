@@ -108,28 +108,30 @@ TEST_F(DyingProgramsTest, PopUpOwnerKilledResumesTheHeldProgramAndGivesItTheCons
   kill(held_pid, SIGKILL);
 }
 
-TEST_F(DyingProgramsTest, HeldProgramKilledDuringAPopUpLeavesTheConsoleToItsParentAndItsSuccessorAlone) {
+TEST_F(DyingProgramsTest, HeldProgramKilledDuringAPopUpLeavesThePopUpTheConsoleAndItsSuccessorAlone) {
   ProcessSlot* holder = start_resident(" HOLDTSR");
   ASSERT_NE(holder, nullptr);
-  std::uint16_t console_before = machine().dos().foreground_psp;
   ProcessSlot* held = start_foreground();
   ASSERT_NE(held, nullptr);
+  std::uint16_t held_psp = held->psp;
   kernel_->raise(0x60, Registers{});
   ASSERT_TRUE(held->flags & kSlotHeld);
   kill(static_cast<pid_t>(held->pid.get()), SIGKILL);
   foreground_.join();
   EXPECT_EQ(foreground_result_.value >> 8, kEndedAbnormally);
+  EXPECT_EQ(machine().dos().foreground_psp, holder->psp) << "the pop-up keeps the console while it runs";
+  EXPECT_EQ(machine().control().console_holder, holder->psp);
   // The next program takes the same slot and place before the pop-up ends.
   ProcessSlot* next = start_foreground();
   ASSERT_NE(next, nullptr);
+  EXPECT_EQ(next->psp, held_psp);
   auto next_pid = static_cast<pid_t>(next->pid.get());
   kernel_->raise(0x61, Registers{});
   EXPECT_EQ(machine().dos().foreground_psp, next->psp) << "the console stays with the program that runs";
+  EXPECT_EQ(machine().control().console_holder, 0);
   EXPECT_FALSE(next->flags & kSlotHeld);
   EXPECT_NE(state_of(next_pid), "T");
   kill(next_pid, SIGKILL);
-  foreground_.join();
-  EXPECT_EQ(machine().dos().foreground_psp, console_before) << "given back as the run found it";
 }
 
 TEST_F(DyingProgramsTest, HostKilledWhileAProgramIsHeldTheNextHostOverTheSessionResumesIt) {
