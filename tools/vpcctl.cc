@@ -11,7 +11,9 @@
 //   vpcctl SESSION speaker               the speaker log
 //   vpcctl SESSION transcript            the console output of the session's programs
 //   vpcctl SESSION journal               events the session met (a loop in a chain, a repair after a death)
-//   vpcctl SESSION key NAME...           keys by name: a, A, ctrl+shift+n, f12, alt+x, ctrl+up, kp-up, enter
+//   vpcctl SESSION key NAME...           keys by name: a, A, ctrl+shift+n, f12, alt+x, ctrl+up, kp-up, kp-8,
+//                                        enter, shift, rctrl, capslock, pause, prtsc, lwin, down:shift, up:shift
+//                                        (every key of a PC keyboard; key_table.h has the names)
 //   vpcctl SESSION type TEXT             the characters of TEXT as keys
 //   vpcctl SESSION scan CODE [MASK] [e]  a raw scan code (hex) with a shift mask (hex), e: after E0
 //   vpcctl SESSION clock [set HH:MM:SS | date YYYY-MM-DD | speed FACTOR]
@@ -64,7 +66,8 @@ bool inject(Machine& m, const InjectedKey& key) {
 }
 
 bool inject_stroke(Machine& m, const KeyStroke& k) {
-  return inject(m, InjectedKey{k.scan, k.shift_mask, static_cast<std::uint8_t>(k.extended), 1, k.word, 0});
+  return inject(m, InjectedKey{k.scan, k.shift_mask, static_cast<std::uint8_t>(k.extended), 1, k.word,
+                               static_cast<std::uint8_t>(k.edge), 0});
 }
 
 void show_bda(Machine& m) {
@@ -235,7 +238,7 @@ int main(int argc, char** argv) {
   } else if (command == "key") {
     for (const std::string& name : args) {
       auto k = parse_key_name(name);
-      if (!k || k->word == 0) {
+      if (!k) {
         std::fprintf(stderr, "vpcctl: no key %s\n", name.c_str());
         return 1;
       }
@@ -250,7 +253,7 @@ int main(int argc, char** argv) {
     auto scan = static_cast<std::uint8_t>(std::strtoul(args[0].c_str(), nullptr, 16));
     auto mask = static_cast<std::uint8_t>(args.size() > 1 ? std::strtoul(args[1].c_str(), nullptr, 16) : 0);
     bool extended = args.size() > 2 && args[2] == "e";
-    if (!inject(m, InjectedKey{scan, mask, static_cast<std::uint8_t>(extended), 0, 0, 0})) return 1;
+    if (!inject(m, InjectedKey{scan, mask, static_cast<std::uint8_t>(extended), 0, 0, 0, 0})) return 1;
   } else if (command == "clock") {
     return clock_command(m, args);
   } else {

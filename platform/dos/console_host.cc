@@ -298,6 +298,7 @@ void ConsoleHost::serve_requests() {
   for (const InjectedKey& k : keys) {
     KeyStroke stroke = make_stroke(k.scan, k.extended != 0, k.shift_mask);
     if (k.has_word) stroke.word = k.key_word;
+    stroke.edge = static_cast<KeyEdge>(k.edge);
     queue_key(stroke);
   }
   std::uint32_t seq = atomic_word(c.clock_request_sequence).load(std::memory_order_acquire);
@@ -330,30 +331,53 @@ void ConsoleHost::feed_keys() {
   }
 }
 
-// A key goes to the keyboard interrupt as the keyboard sends it (E0 prefix, make code, then the release),
-// with the shift bits held in the BIOS flags meanwhile; the BIOS handler at the end of the chain stores it.
+// A key goes to the keyboard interrupt as the keyboard sends it: the shift keys of its mask that are not held
+// yet pressed first, then the key's make code (after E0 for the grey keys) and its release, then those shift
+// keys released again. The BIOS handler at the end of the chain keeps the shift state from these codes and
+// stores the key's word.
 void ConsoleHost::deliver_key(const KeyStroke& key) {
-  if (key.word == 0) return;
+  if (key.word == 0 && key.scan == 0) return;
   if (key.scan == 0) {
     push_key(*machine_, key.word);
     return;
   }
-  BiosDataArea& b = machine_->bda();
   ControlArea& c = machine_->control();
-  std::uint8_t locks = b.kbd_flags & 0xF0;
-  b.kbd_flags = static_cast<std::uint8_t>(locks | key.shift_mask);
-  c.keyboard_word = key.word;
   auto send = [&](std::uint8_t data) {
     c.keyboard_data = data;
     Registers r{};
     raise_interrupt(*machine_, 0x09, r, nullptr);
   };
-  if (key.extended) send(0xE0);
-  send(key.scan);
-  if (key.extended) send(0xE0);
-  send(static_cast<std::uint8_t>(key.scan | 0x80));
-  c.keyboard_word = 0;
-  b.kbd_flags = locks;
+  auto edge = [&](std::uint8_t scan, bool extended, bool release, std::uint16_t word) {
+    auto code = static_cast<std::uint8_t>(release ? scan | 0x80 : scan);
+    c.keyboard_word = release ? 0 : word;
+    if (key.extended && scan == 0x45 && key.scan == 0x45) {  // Pause: E1 1D 45, E1 9D C5
+      send(0xE1);
+      send(static_cast<std::uint8_t>(release ? 0x9D : 0x1D));
+    } else if (extended) {
+      send(0xE0);
+    }
+    send(code);
+    c.keyboard_word = 0;
+  };
+  if (key.edge != KeyEdge::kStroke) {
+    edge(key.scan, key.extended, key.edge == KeyEdge::kUp, key.word);
+    return;
+  }
+  struct Shift {
+    std::uint8_t bit, scan;
+  };
+  static constexpr Shift kShifts[] = {
+      {kCtrl, kCtrlScan}, {kAlt, kAltScan}, {kLeftShift, kLeftShiftScan}, {kRightShift, kRightShiftScan}};
+  std::vector<std::uint8_t> pressed;
+  for (const Shift& s : kShifts) {
+    if ((key.shift_mask & s.bit) && !(machine_->bda().kbd_flags & s.bit) && s.scan != key.scan) {
+      edge(s.scan, false, false, 0);
+      pressed.push_back(s.scan);
+    }
+  }
+  edge(key.scan, key.extended, false, key.word);
+  edge(key.scan, key.extended, true, 0);
+  for (auto it = pressed.rbegin(); it != pressed.rend(); ++it) edge(*it, false, true, 0);
 }
 
 void ConsoleHost::read_terminal() {

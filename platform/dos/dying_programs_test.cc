@@ -48,7 +48,7 @@ class DyingProgramsTest : public testing::KernelSessionTest {
     {
       SharedLock lock = lock_injected_keys(machine());
       ControlArea& c = machine().control();
-      c.injected[c.inject_count] = InjectedKey{scan, 0, 0, 0, 0, 0};
+      c.injected[c.inject_count] = InjectedKey{scan, 0, 0, 0, 0, 0, 0};
       c.inject_count += 1;
     }
     ring_host_doorbell(machine());

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/dos/bios_keyboard.h"
 #include "platform/dos/bios_video.h"
 #include "platform/dos/kernel_lock.h"
 #include "platform/dos/key_table.h"
@@ -85,13 +86,7 @@ std::string far_text(FarPtr p) {
 
 void run_builtin_handler(Machine& machine, std::uint8_t vector, Registers& registers) {
   switch (vector) {
-    case 0x09: {
-      ControlArea& c = machine.control();
-      std::uint8_t data = c.keyboard_data;
-      if (data != 0 && data < 0x80 && !is_modifier_key(data) && c.keyboard_word != 0)
-        push_key(machine, c.keyboard_word);
-      break;
-    }
+    case 0x09: keyboard_interrupt_bios(machine); break;
     case 0x10: video_bios(machine, registers); break;
     case 0x16: keyboard_bios(machine, registers); break;
     case 0x1A: clock_bios(machine, registers); break;

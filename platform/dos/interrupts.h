@@ -40,8 +40,9 @@ struct InterruptFrame {
 
 using InterruptHandler = std::function<void(InterruptFrame&)>;
 
-// The built-in handlers of the BIOS, run by whoever raises the interrupt: 09h stores the key being
-// delivered, 10h video, 16h keyboard, 1Ah the tick count; every other vector returns at once.
+// The built-in handlers of the BIOS, run by whoever raises the interrupt: 09h keeps the shift state and stores
+// the key being delivered (bios_keyboard.h), 10h video, 16h keyboard, 1Ah the tick count; every other vector
+// returns at once.
 void run_builtin_handler(Machine& machine, std::uint8_t vector, Registers& registers);
 void keyboard_bios(Machine& machine, Registers& registers);
 // AH 00h: CX:DX ticks, AL the midnight flag, which the read clears.

@@ -171,9 +171,9 @@ TEST_F(KernelSessionTest, KeyboardHookInAnotherProcessSwallowsItsKeyAndPassesThe
   ControlArea& c = machine().control();
   {
     SharedLock lock = lock_injected_keys(machine());
-    c.injected[0] = InjectedKey{0x58, kCtrl, 0, 0, 0, 0};
-    c.injected[1] = InjectedKey{0x58, 0, 0, 0, 0, 0};
-    c.injected[2] = InjectedKey{0x1E, 0, 0, 0, 0, 0};
+    c.injected[0] = InjectedKey{0x58, kCtrl, 0, 0, 0, 0, 0};
+    c.injected[1] = InjectedKey{0x58, 0, 0, 0, 0, 0, 0};
+    c.injected[2] = InjectedKey{0x1E, 0, 0, 0, 0, 0, 0};
     c.inject_count = 3;
   }
   ring_host_doorbell(machine());
@@ -194,7 +194,7 @@ TEST_F(KernelSessionTest, BurstOfKeysLongerThanTheRingReachesTheProgramWhole) {
   {
     SharedLock lock = lock_injected_keys(machine());
     for (std::uint8_t i = 0; i < 30; ++i)
-      c.injected[i] = InjectedKey{0x1E, 0, 0, 1, static_cast<std::uint16_t>(0x1E00 + i), 0};
+      c.injected[i] = InjectedKey{0x1E, 0, 0, 1, static_cast<std::uint16_t>(0x1E00 + i), 0, 0};
     c.inject_count = 30;
   }
   ring_host_doorbell(machine());

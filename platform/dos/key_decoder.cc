@@ -92,7 +92,7 @@ std::optional<KeyStroke> key_of_final(char final, std::uint8_t mask) {
     case 'D': return with_mask(*parse_key_name("left"), mask);
     case 'H': return with_mask(*parse_key_name("home"), mask);
     case 'F': return with_mask(*parse_key_name("end"), mask);
-    case 'E': return with_mask(*parse_key_name("kp-5"), mask);
+    case 'E': return with_mask(*parse_key_name("kp-begin"), mask);
     case 'P':
     case 'Q':
     case 'R':

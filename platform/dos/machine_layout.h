@@ -222,7 +222,8 @@ struct InjectedKey {
   std::uint8_t extended;
   std::uint8_t has_word;
   le16 key_word;
-  le16 reserved;
+  std::uint8_t edge;  // KeyEdge: the whole stroke, or the press or the release alone
+  std::uint8_t reserved;
 };
 static_assert(sizeof(InjectedKey) == 8);
 
