@@ -91,4 +91,69 @@ TEST_F(VpchostTmuxTest, ClockSetTo235958RollsTheTickCountOverMidnight) {
   EXPECT_NE(after.find("time 00:00:"), std::string::npos) << after;
 }
 
+// Through the terminal, with tmux passing extended keys: what interrupt 9 sees of keys that make no BIOS
+// word, and of a Shift key pressed and released alone (as a terminal speaking the kitty protocol reports it).
+class ExtendedKeysTmuxTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxSession::tmux_installed()) GTEST_SKIP() << "tmux is not installed";
+    session_.emplace(MRV_VPC_PROGRAM_DIR, true);
+    ASSERT_TRUE(session_->screen_shows("C:\\>"));
+  }
+  // The probe's lines of what reached interrupt 9, once it has seen `count` bytes and ended.
+  std::string scans(int count) {
+    std::string start = "vpcprobe SCANS " + std::to_string(count);
+    std::string t;
+    eventually([&] {
+      t = session_->vpcctl("transcript");
+      std::size_t at = t.rfind(start);
+      return at != std::string::npos && t.find("C:\\>", at) != std::string::npos;
+    });
+    std::size_t at = t.rfind(start);
+    return at == std::string::npos ? t : t.substr(at + start.size() + 1);
+  }
+  std::optional<TmuxSession> session_;
+};
+
+TEST_F(ExtendedKeysTmuxTest, CtrlDigitAndShiftAloneReachInterrupt9WithTheShiftBytesKeptPerKey) {
+  session_->keys("'vpcprobe SCANS 4' Enter");
+  ASSERT_TRUE(eventually([&] { return session_->vpcctl("processes").find("VPCPROBE") != std::string::npos; }));
+  session_->keys("C-1");
+  EXPECT_EQ(scans(4),
+            "60=1D 17=00 18=00\n"   // Ctrl down
+            "60=02 17=04 18=01\n"   // 1, with Ctrl held: no BIOS word, but interrupt 9 sees it
+            "60=82 17=04 18=01\n"
+            "60=9D 17=04 18=01\n"   // Ctrl up
+            "C:\\>");
+  EXPECT_NE(session_->vpcctl("bda").find("kbd_flags 00 kbd_head"), std::string::npos) << "no word stored";
+
+  session_->keys("'vpcprobe SCANS 4' Enter");
+  ASSERT_TRUE(eventually([&] { return session_->vpcctl("processes").find("VPCPROBE") != std::string::npos; }));
+  session_->bytes("\x1b[57441;2u");  // left Shift pressed
+  EXPECT_TRUE(eventually([&] { return session_->vpcctl("bda").find("kbd_flags 02 ") != std::string::npos; }))
+      << "held down, the shift byte says so";
+  session_->bytes("\x1b[57441;1:3u");  // and released
+  session_->keys("x");
+  EXPECT_EQ(scans(4),
+            "60=2A 17=00 18=00\n"
+            "60=AA 17=02 18=00\n"  // the shift byte set while it was down, cleared by its release
+            "60=2D 17=00 18=00\n"
+            "60=AD 17=00 18=00\n"
+            "C:\\>x");
+}
+
+TEST_F(ExtendedKeysTmuxTest, SpaceAndShiftSpaceDifferInTheShiftByteAtInterrupt9) {
+  session_->keys("'vpcprobe SCANS 6' Enter");
+  ASSERT_TRUE(eventually([&] { return session_->vpcctl("processes").find("VPCPROBE") != std::string::npos; }));
+  session_->keys("Space S-Space");
+  EXPECT_EQ(scans(6),
+            "60=39 17=00 18=00\n"
+            "60=B9 17=00 18=00\n"
+            "60=2A 17=00 18=00\n"
+            "60=39 17=02 18=00\n"
+            "60=B9 17=02 18=00\n"
+            "60=AA 17=02 18=00\n"
+            "C:\\>  ");  // both reach the prompt as spaces
+}
+
 }  // namespace

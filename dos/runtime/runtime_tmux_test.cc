@@ -279,4 +279,25 @@ TEST_F(RuntimeTmuxTest, HeldClockKilledDuringAPopUpLeavesTheKeysToThePrompt) {
   EXPECT_TRUE(prompt_takes_keys()) << session_->screen();
 }
 
+// With tmux passing extended keys, Ctrl+Shift+N typed at the terminal (not injected) reaches the resident's
+// hot key through interrupt 9.
+TEST(RuntimeExtendedKeysTmuxTest, CtrlShiftNTypedAtTheTerminalPopsTheBoxOverTheClock) {
+  if (!TmuxSession::tmux_installed()) GTEST_SKIP() << "tmux is not installed";
+  TmuxSession session(MRV_VPC_PROGRAM_DIR, true);
+  ASSERT_TRUE(session.screen_shows("C:\\>"));
+  session.keys("rtpopup Enter");
+  ASSERT_TRUE(session.screen_shows("RTPOPUP is resident"));
+  session.keys("rtclock Enter");
+  ASSERT_TRUE(session.screen_shows("RTCLOCK: the time below runs"));
+  session.keys("C-S-n");
+  EXPECT_TRUE(session.screen_shows("Pop-up: Esc closes it")) << session.screen();
+  EXPECT_NE(session.vpcctl("processes").find("running held RTCLOCK"), std::string::npos);
+  session.keys("Escape");
+  EXPECT_TRUE(eventually([&] { return session.screen().find("Pop-up") == std::string::npos; }));
+  session.keys("C-S-d");
+  EXPECT_TRUE(session.screen_shows("pending 0620")) << "the clock's own hot key, typed";
+  session.keys("Escape");
+  EXPECT_TRUE(session.screen_shows("C:\\>"));
+}
+
 }  // namespace

@@ -153,6 +153,7 @@ bool ConsoleHost::start() {
     } else {
       auto [columns, rows] = terminal_->size();
       renderer_.set_terminal_size(columns, rows);
+      ask_keyboard_protocol();
     }
   }
   ImageRequest request;
@@ -380,6 +381,42 @@ void ConsoleHost::deliver_key(const KeyStroke& key) {
   for (auto it = pressed.rbegin(); it != pressed.rend(); ++it) edge(*it, false, true, 0);
 }
 
+// Modified keys (Ctrl+Shift+letter, Ctrl+digit, the Shift keys alone) come through only when the terminal
+// is asked for them: the kitty keyboard protocol when it answers its query, else xterm's modifyOtherKeys
+// (which tmux with extended-keys takes without answering). The device attributes, which every terminal
+// answers, end the wait.
+void ConsoleHost::ask_keyboard_protocol() {
+  terminal_->write_all("\x1b[?u\x1b[?4m\x1b[c");
+  asking_keyboard_ = true;
+  keyboard_answer_due_ = Clock::now() + std::chrono::seconds(1);
+}
+
+void ConsoleHost::settle_keyboard_protocol(std::string_view on, std::string_view off, const char* notice) {
+  asking_keyboard_ = false;
+  terminal_->switch_on(on, off);
+  if (notice) {
+    keyboard_notice_ = notice;
+    log_event(*machine_, notice);
+  }
+}
+
+void ConsoleHost::answer_reports() {
+  for (const TerminalReport& r : decoder_.take_reports()) {
+    if (!asking_keyboard_) continue;
+    switch (r.kind) {
+      // Disambiguated keys, press and release events, every key as a code (the shift keys alone too).
+      case TerminalReport::kKittyFlags: settle_keyboard_protocol("\x1b[>11u", "\x1b[<u", nullptr); break;
+      case TerminalReport::kModifyOtherKeys: settle_keyboard_protocol("\x1b[>4;2m", "\x1b[>4m", nullptr); break;
+      case TerminalReport::kDeviceAttributes:
+        settle_keyboard_protocol("\x1b[>4;2m", "\x1b[>4m",
+                                 "vpc: the terminal confirmed neither the kitty keyboard protocol nor "
+                                 "modifyOtherKeys; Ctrl+Shift+letter, Ctrl+digit and the Shift keys alone may not "
+                                 "come through");
+        break;
+    }
+  }
+}
+
 void ConsoleHost::read_terminal() {
   char buf[256];
   ssize_t n = read(0, buf, sizeof buf);
@@ -391,6 +428,7 @@ void ConsoleHost::read_terminal() {
   for (const KeyStroke& k : decoder_.feed(std::string_view(buf, static_cast<std::size_t>(n)), monotonic_millis())) {
     queue_key(k);
   }
+  answer_reports();
 }
 
 void ConsoleHost::tick() {
@@ -445,6 +483,11 @@ void ConsoleHost::loop() {
     }
     if (count == 3 && (fds[2].revents & (POLLIN | POLLHUP))) read_terminal();
     for (const KeyStroke& k : decoder_.expire(monotonic_millis())) queue_key(k);
+    if (asking_keyboard_ && Clock::now() > keyboard_answer_due_) {
+      settle_keyboard_protocol("\x1b[>4;2m", "\x1b[>4m",
+                               "vpc: the terminal answered no question about its keyboard; modified keys may not "
+                               "come through");
+    }
     feed_keys();
     if (Clock::now() >= next_tick_) {
       tick();
@@ -483,6 +526,7 @@ void ConsoleHost::shut_down() {
     Machine::remove(options_.session);
   }
   if (terminal_) terminal_->restore();
+  if (!keyboard_notice_.empty()) std::fprintf(stderr, "%s\n", keyboard_notice_.c_str());
 }
 
 }  // namespace mrv::vpc

@@ -57,6 +57,9 @@ class ConsoleHost {
   void feed_keys();
   void deliver_key(const KeyStroke& key);
   void read_terminal();
+  void ask_keyboard_protocol();
+  void answer_reports();
+  void settle_keyboard_protocol(std::string_view on, std::string_view off, const char* notice);
   void tick();
   void render();
 
@@ -78,6 +81,10 @@ class ConsoleHost {
   bool stop_ = false;
   std::uint32_t clock_request_seen_ = 0;
   std::chrono::steady_clock::time_point next_tick_{};
+  // Which keyboard protocol the terminal speaks: asked at start, settled by its first answer.
+  bool asking_keyboard_ = false;
+  std::chrono::steady_clock::time_point keyboard_answer_due_{};
+  std::string keyboard_notice_;  // said once, when the session ends
 };
 
 }  // namespace mrv::vpc
