@@ -100,9 +100,17 @@ class ExtendedKeysTmuxTest : public ::testing::Test {
     session_.emplace(MRV_VPC_PROGRAM_DIR, true);
     ASSERT_TRUE(session_->screen_shows("C:\\>"));
   }
+  // Runs the probe that shows what reaches interrupt 9, until its hook is in.
+  void start_scans(int count) {
+    session_->keys("'vpcprobe SCANS " + std::to_string(count) + "' Enter");
+    ASSERT_TRUE(eventually([&] {
+      std::string t = session_->vpcctl("transcript");
+      return t.size() >= 9 && t.compare(t.size() - 9, 9, "scanning\n") == 0;
+    }));
+  }
   // The probe's lines of what reached interrupt 9, once it has seen `count` bytes and ended.
   std::string scans(int count) {
-    std::string start = "vpcprobe SCANS " + std::to_string(count);
+    std::string start = "vpcprobe SCANS " + std::to_string(count) + "\nscanning";
     std::string t;
     eventually([&] {
       t = session_->vpcctl("transcript");
@@ -116,8 +124,7 @@ class ExtendedKeysTmuxTest : public ::testing::Test {
 };
 
 TEST_F(ExtendedKeysTmuxTest, CtrlDigitAndShiftAloneReachInterrupt9WithTheShiftBytesKeptPerKey) {
-  session_->keys("'vpcprobe SCANS 4' Enter");
-  ASSERT_TRUE(eventually([&] { return session_->vpcctl("processes").find("VPCPROBE") != std::string::npos; }));
+  start_scans(4);
   session_->keys("C-1");
   EXPECT_EQ(scans(4),
             "60=1D 17=00 18=00\n"   // Ctrl down
@@ -127,8 +134,7 @@ TEST_F(ExtendedKeysTmuxTest, CtrlDigitAndShiftAloneReachInterrupt9WithTheShiftBy
             "C:\\>");
   EXPECT_NE(session_->vpcctl("bda").find("kbd_flags 00 kbd_head"), std::string::npos) << "no word stored";
 
-  session_->keys("'vpcprobe SCANS 4' Enter");
-  ASSERT_TRUE(eventually([&] { return session_->vpcctl("processes").find("VPCPROBE") != std::string::npos; }));
+  start_scans(4);
   session_->bytes("\x1b[57441;2u");  // left Shift pressed
   EXPECT_TRUE(eventually([&] { return session_->vpcctl("bda").find("kbd_flags 02 ") != std::string::npos; }))
       << "held down, the shift byte says so";
@@ -143,8 +149,7 @@ TEST_F(ExtendedKeysTmuxTest, CtrlDigitAndShiftAloneReachInterrupt9WithTheShiftBy
 }
 
 TEST_F(ExtendedKeysTmuxTest, SpaceAndShiftSpaceDifferInTheShiftByteAtInterrupt9) {
-  session_->keys("'vpcprobe SCANS 6' Enter");
-  ASSERT_TRUE(eventually([&] { return session_->vpcctl("processes").find("VPCPROBE") != std::string::npos; }));
+  start_scans(6);
   session_->keys("Space S-Space");
   EXPECT_EQ(scans(6),
             "60=39 17=00 18=00\n"

@@ -12,7 +12,8 @@
 //   KEYHOOK         stay resident with code 7, a handler on int 9 that passes every key on through its own
 //                   copy of the vector it replaced
 //   SCANS n         hook int 9 and write each of the next n bytes at port 60h with the shift bytes 40:17 and
-//                   40:18 as they stand before the BIOS handler takes the byte ("60=2A 17=00 18=00")
+//                   40:18 as they stand before the BIOS handler takes the byte ("60=2A 17=00 18=00"),
+//                   after "scanning" once the hook is in
 //   DIEINLOCK       get killed in the middle of a memory chain change, holding the kernel lock
 #include <signal.h>
 #include <unistd.h>
@@ -98,6 +99,7 @@ int probe(mrv::vpc::Kernel& k) {
       ++seen;
       f.chain_to(replaced);
     }));
+    k.write_console("scanning\r\n");
     while (seen < n) usleep(10000);
     k.set_vector(9, replaced);
     return 0;
