@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -89,6 +91,31 @@ TEST_F(VpchostTmuxTest, ClockSetTo235958RollsTheTickCountOverMidnight) {
       6000ms))
       << after;
   EXPECT_NE(after.find("time 00:00:"), std::string::npos) << after;
+}
+
+// The cursor's shape reaches the terminal: the demo's overwrite cursor is an underline, Ins makes it a block.
+TEST_F(VpchostTmuxTest, InsertAndOverwriteCursorsDifferInTheTerminalStream) {
+  ASSERT_TRUE(screen_shows("C:\\>"));
+  std::filesystem::path stream = session_->directory() / "stream.out";
+  session_->tmux("pipe-pane -O 'cat >> " + stream.string() + "'");
+  keys("vpcdemo Enter");
+  ASSERT_TRUE(screen_shows("Ins insert or overwrite"));
+  keys("IC");
+  ASSERT_TRUE(screen_shows("key 52E0 shift 80")) << "insert on";
+  keys("IC");
+  ASSERT_TRUE(screen_shows("key 52E0 shift 00  key 52E0 shift 80")) << "and off again";
+  auto shapes = [&] {
+    std::ifstream in(stream);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string out;
+    for (std::size_t at = text.find(" q"); at != std::string::npos; at = text.find(" q", at + 1)) {
+      if (at >= 3 && text.compare(at - 3, 2, "\x1b[") == 0) out += text[at - 1];
+    }
+    return out;
+  };
+  // The prompt's underline was sent before the stream was caught; the demo keeps it until Ins.
+  EXPECT_TRUE(eventually([&] { return shapes() == "13"; })) << "a block (1), then an underline (3): " << shapes();
+  keys("Escape");
 }
 
 // Through the terminal, with tmux passing extended keys: what interrupt 9 sees of keys that make no BIOS

@@ -12,7 +12,7 @@ namespace mrv::vpc {
 namespace {
 
 constexpr char kEnter[] = "\x1b[?1049h\x1b[?7l\x1b[H\x1b[2J";
-constexpr char kLeave[] = "\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1049l";
+constexpr char kLeave[] = "\x1b[0m\x1b[0 q\x1b[?25h\x1b[?7h\x1b[?1049l";
 
 // For the crash handler, which may only use what is safe in a signal handler.
 int g_input_fd = -1;
