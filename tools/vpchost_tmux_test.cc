@@ -93,6 +93,20 @@ TEST_F(VpchostTmuxTest, ClockSetTo235958RollsTheTickCountOverMidnight) {
   EXPECT_NE(after.find("time 00:00:"), std::string::npos) << after;
 }
 
+TEST_F(VpchostTmuxTest, TerminalTooSmallShowsANoticeAndGrowingItBackRedrawsTheScreen) {
+  ASSERT_TRUE(screen_shows("C:\\>"));
+  keys("vpcdemo Enter");
+  ASSERT_TRUE(screen_shows("Marovane virtual PC"));
+  session_->tmux("resize-window -x 60 -y 20");
+  EXPECT_TRUE(eventually([&] { return screen().rfind("The PC's screen needs 80x25; this terminal is 60x20.", 0) == 0; }))
+      << screen();
+  EXPECT_EQ(screen().find("Marovane"), std::string::npos) << "not clipped, not shown";
+  session_->tmux("resize-window -x 80 -y 25");
+  EXPECT_TRUE(screen_shows("Marovane virtual PC"));
+  EXPECT_TRUE(screen_shows("Ins insert or overwrite"));
+  keys("Escape");
+}
+
 // The cursor's shape reaches the terminal: the demo's overwrite cursor is an underline, Ins makes it a block.
 TEST_F(VpchostTmuxTest, InsertAndOverwriteCursorsDifferInTheTerminalStream) {
   ASSERT_TRUE(screen_shows("C:\\>"));
