@@ -169,7 +169,9 @@ void InterruptServer::serve() {
     InterruptFrame frame;
     FarPtr target;
     {
-      SharedLock data(locks.data);
+      // A raiser stopped (held for a pop-up) in the middle of writing its request holds the lock: try again.
+      SharedLock data(locks.data, kLockPatience);
+      if (!data.owns()) continue;
       request = atomic_word(slot_.irq_request).load(std::memory_order_acquire);
       frame.vector = slot_.irq_vector;
       frame.registers = slot_.irq_registers;
@@ -178,8 +180,8 @@ void InterruptServer::serve() {
     if (!run_local(target, frame)) frame.chain_to(replaced_vector(machine_, frame.vector, target));
     {
       // A raiser that gave up has let the next one take the slot: an answer this late is for nobody.
-      SharedLock data(locks.data);
-      if (atomic_word(slot_.irq_request).load(std::memory_order_acquire) == request) {
+      SharedLock data(locks.data, kLockPatience);
+      if (data.owns() && atomic_word(slot_.irq_request).load(std::memory_order_acquire) == request) {
         slot_.irq_registers = frame.registers;
         slot_.irq_chain = frame.chained ? 1 : 0;
         slot_.irq_next = frame.next;
