@@ -25,6 +25,10 @@ TEST(Cp437Test, GlyphTableCoversControlsBoxesAndLetters) {
   EXPECT_EQ(unicode_to_cp437(U'€'), std::nullopt);
 }
 
+TEST(Cp437Test, ConsoleOutputKeepsTheTeletypesControlsAndDropsCarriageReturns) {
+  EXPECT_EQ(console_output_to_utf8("C:\\>dir\r\nline\ttab\x07\b\r\n\x01\xC9"), "C:\\>dir\nline\ttab\x07\b\n☺╔");
+}
+
 TEST(ScreenRendererTest, AttributesMapToTheSixteenColoursAndBlinkOrBrightBackground) {
   struct Case {
     std::uint8_t attr;
