@@ -41,7 +41,8 @@ class TmuxSession {
     tmux_ = "tmux -L " + name_ + " -f /dev/null ";
     std::string host = programs_ + "/vpchost --session " + name_ + " --drive C=" + dir_.string() +
                        " --drive T=" + programs_ + " --env 'PATH=T:\\'";
-    shell(tmux_ + "new-session -d -x 80 -y 25 \"" + host + "\"" + (extended_keys ? " \\; set -g extended-keys on" : ""));
+    shell(tmux_ + "new-session -d -x 80 -y 25 \"" + host + "\"" +
+          (extended_keys ? " \\; set -g extended-keys on" : ""));
   }
   ~TmuxSession() {
     shell(tmux_ + "kill-server");

@@ -39,11 +39,12 @@ using namespace mrv::vpc;
 using mrv::field_text;
 
 int usage() {
-  std::fprintf(stderr,
-               "usage: vpcctl list | clean [SESSION...] | SESSION screen [--cells] | bda | memory | dump SEG[:OFF] [LEN] |\n"
-               "       processes | speaker | transcript | journal |\n"
-               "       key NAME... | type TEXT | scan CODE [MASK] [e] | clock [set HH:MM:SS | date YYYY-MM-DD | "
-               "speed FACTOR]\n");
+  std::fprintf(
+      stderr,
+      "usage: vpcctl list | clean [SESSION...] | SESSION screen [--cells] | bda | memory | dump SEG[:OFF] [LEN] |\n"
+      "       processes | speaker | transcript | journal |\n"
+      "       key NAME... | type TEXT | scan CODE [MASK] [e] | clock [set HH:MM:SS | date YYYY-MM-DD | "
+      "speed FACTOR]\n");
   return 2;
 }
 

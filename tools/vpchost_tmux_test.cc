@@ -98,8 +98,9 @@ TEST_F(VpchostTmuxTest, TerminalTooSmallShowsANoticeAndGrowingItBackRedrawsTheSc
   keys("vpcdemo Enter");
   ASSERT_TRUE(screen_shows("Marovane virtual PC"));
   session_->tmux("resize-window -x 60 -y 20");
-  EXPECT_TRUE(eventually([&] { return screen().rfind("The PC's screen needs 80x25; this terminal is 60x20.", 0) == 0; }))
-      << screen();
+  EXPECT_TRUE(eventually([&] {
+    return screen().rfind("The PC's screen needs 80x25; this terminal is 60x20.", 0) == 0;
+  })) << screen();
   EXPECT_EQ(screen().find("Marovane"), std::string::npos) << "not clipped, not shown";
   session_->tmux("resize-window -x 80 -y 25");
   EXPECT_TRUE(screen_shows("Marovane virtual PC"));
@@ -168,10 +169,10 @@ TEST_F(ExtendedKeysTmuxTest, CtrlDigitAndShiftAloneReachInterrupt9WithTheShiftBy
   start_scans(4);
   session_->keys("C-1");
   EXPECT_EQ(scans(4),
-            "60=1D 17=00 18=00\n"   // Ctrl down
-            "60=02 17=04 18=01\n"   // 1, with Ctrl held: no BIOS word, but interrupt 9 sees it
+            "60=1D 17=00 18=00\n"  // Ctrl down
+            "60=02 17=04 18=01\n"  // 1, with Ctrl held: no BIOS word, but interrupt 9 sees it
             "60=82 17=04 18=01\n"
-            "60=9D 17=04 18=01\n"   // Ctrl up
+            "60=9D 17=04 18=01\n"  // Ctrl up
             "C:\\>");
   EXPECT_NE(session_->vpcctl("bda").find("kbd_flags 00 kbd_head"), std::string::npos) << "no word stored";
 

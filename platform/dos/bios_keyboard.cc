@@ -53,11 +53,17 @@ void keyboard_interrupt_bios(Machine& machine) {
       if (!e0) set_bits(b.kbd_flags, scan == kLeftShiftScan ? kLeftShift : kRightShift, !release);
       return;
     case kCtrlScan:
-      set_bits(e0 ? b.kbd_flags3 : b.kbd_flags2, e0 ? kRightCtrlDown : kLeftCtrlDown, !release);
+      if (e0)
+        set_bits(b.kbd_flags3, kRightCtrlDown, !release);
+      else
+        set_bits(b.kbd_flags2, kLeftCtrlDown, !release);
       set_bits(b.kbd_flags, kCtrl, (b.kbd_flags2 & kLeftCtrlDown) || (b.kbd_flags3 & kRightCtrlDown));
       return;
     case kAltScan:
-      set_bits(e0 ? b.kbd_flags3 : b.kbd_flags2, e0 ? kRightAltDown : kLeftAltDown, !release);
+      if (e0)
+        set_bits(b.kbd_flags3, kRightAltDown, !release);
+      else
+        set_bits(b.kbd_flags2, kLeftAltDown, !release);
       set_bits(b.kbd_flags, kAlt, (b.kbd_flags2 & kLeftAltDown) || (b.kbd_flags3 & kRightAltDown));
       return;
     case 0x3A: lock_key(b.kbd_flags, b.kbd_flags2, kCapsActive, kCapsDown, release); return;

@@ -10,13 +10,19 @@
 
 namespace mrv::vpc {
 
-// Bits of 40:17 beyond the Shift keys, of 40:18 and of 40:96.
-enum KeyboardStateBits : std::uint8_t {
-  kScrollActive = 0x10, kNumActive = 0x20, kCapsActive = 0x40, kInsertActive = 0x80,  // 40:17
-  kLeftCtrlDown = 0x01, kLeftAltDown = 0x02, kScrollDown = 0x10, kNumDown = 0x20, kCapsDown = 0x40,
-  kInsertDown = 0x80,                                                           // 40:18
-  kLastE1 = 0x01, kLastE0 = 0x02, kRightCtrlDown = 0x04, kRightAltDown = 0x08,  // 40:96
+// 40:17 beyond the Shift, Ctrl and Alt bits (key_table.h): the lock states.
+enum LockStateBits : std::uint8_t { kScrollActive = 0x10, kNumActive = 0x20, kCapsActive = 0x40, kInsertActive = 0x80 };
+// 40:18: keys held down.
+enum KeyDownBits : std::uint8_t {
+  kLeftCtrlDown = 0x01,
+  kLeftAltDown = 0x02,
+  kScrollDown = 0x10,
+  kNumDown = 0x20,
+  kCapsDown = 0x40,
+  kInsertDown = 0x80
 };
+// 40:96: the prefix last seen and the right Ctrl and Alt.
+enum KeyboardStatusBits : std::uint8_t { kLastE1 = 0x01, kLastE0 = 0x02, kRightCtrlDown = 0x04, kRightAltDown = 0x08 };
 
 void keyboard_interrupt_bios(Machine& machine);
 

@@ -84,8 +84,10 @@ ConsoleHost::~ConsoleHost() {
 void ConsoleHost::start_doorbell() {
   doorbell_fd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   le32& bell = machine_->control().doorbell;
-  doorbell_thread_ = std::thread([this, &bell] {
-    std::uint32_t seen = atomic_word(bell).load(std::memory_order_acquire);
+  // Read here, before anyone knows the host: a ring between the thread's start and its first look counts.
+  std::uint32_t first_seen = atomic_word(bell).load(std::memory_order_acquire);
+  doorbell_thread_ = std::thread([this, &bell, first_seen] {
+    std::uint32_t seen = first_seen;
     while (!doorbell_stop_) {
       futex_wait(bell, seen, std::chrono::milliseconds(100));
       std::uint32_t now = atomic_word(bell).load(std::memory_order_acquire);
@@ -143,8 +145,8 @@ bool ConsoleHost::start() {
   sigprocmask(SIG_BLOCK, &set, nullptr);
   signal_fd_ = signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK);
   prctl(PR_SET_CHILD_SUBREAPER, 1);
-  atomic_word(machine_->control().host_pid).store(static_cast<std::uint32_t>(getpid()));
   start_doorbell();
+  atomic_word(machine_->control().host_pid).store(static_cast<std::uint32_t>(getpid()));
   if (!options_.headless) {
     terminal_ = std::make_unique<RawTerminal>(0, 1);
     if (!terminal_->active()) {

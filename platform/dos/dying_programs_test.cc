@@ -29,8 +29,7 @@ class DyingProgramsTest : public testing::KernelSessionTest {
     DosResult r = kernel_->exec("T:\\VPCPROBE.EXE", tail);
     EXPECT_EQ(r.value, (kEndedResident << 8) | 7u);
     for (ProcessSlot& s : machine().control().slots) {
-      if (slot_state(s) == SlotState::kResident && s.parent_psp == kernel_->psp() && !(s.flags & kSlotGone))
-        return &s;
+      if (slot_state(s) == SlotState::kResident && s.parent_psp == kernel_->psp() && !(s.flags & kSlotGone)) return &s;
     }
     return nullptr;
   }

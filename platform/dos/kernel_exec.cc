@@ -102,8 +102,7 @@ DosResult Kernel::exec(std::string_view program, std::string_view tail, std::uin
   atomic_word(dos.foreground_psp).compare_exchange_strong(ended, foreground);
   std::uint16_t error = static_cast<std::uint16_t>(child.spawn_error.get());
   child_return_word_ = child.return_word;
-  if (slot_state(child) == SlotState::kEnded ||
-      (atomic_word(child.flags).fetch_or(kSlotCollected) & kSlotGone)) {
+  if (slot_state(child) == SlotState::kEnded || (atomic_word(child.flags).fetch_or(kSlotCollected) & kSlotGone)) {
     set_slot_state(child, SlotState::kFree);
   }
   if (error) return {0, error};

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/dos/kernel_lock.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/kernel.h"
+#include "platform/dos/kernel_lock.h"
 
 namespace mrv::vpc {
 namespace {

@@ -117,14 +117,14 @@ std::optional<KeyStroke> key_of_kitty_code(int code, std::uint8_t mask) {
     const char* name;
   };
   static constexpr Coded kCodes[] = {
-      {57441, "shift"},      {57447, "rshift"},  {57442, "ctrl"},     {57448, "rctrl"},    {57443, "alt"},
-      {57449, "ralt"},       {57358, "capslock"}, {57360, "numlock"}, {57359, "scrolllock"}, {57361, "prtsc"},
-      {57362, "pause"},      {57444, "lwin"},    {57450, "rwin"},     {57363, "menu"},     {57399, "kp-0"},
-      {57400, "kp-1"},       {57401, "kp-2"},    {57402, "kp-3"},     {57403, "kp-4"},     {57404, "kp-5"},
-      {57405, "kp-6"},       {57406, "kp-7"},    {57407, "kp-8"},     {57408, "kp-9"},     {57409, "kp-dot"},
-      {57410, "kp-slash"},   {57411, "kp-star"}, {57412, "kp-minus"}, {57413, "kp-plus"},  {57414, "kp-enter"},
-      {57417, "kp-left"},    {57418, "kp-right"}, {57419, "kp-up"},   {57420, "kp-down"},  {57421, "kp-pgup"},
-      {57422, "kp-pgdn"},    {57423, "kp-home"}, {57424, "kp-end"},   {57425, "kp-ins"},   {57426, "kp-del"},
+      {57441, "shift"},    {57447, "rshift"},   {57442, "ctrl"},     {57448, "rctrl"},      {57443, "alt"},
+      {57449, "ralt"},     {57358, "capslock"}, {57360, "numlock"},  {57359, "scrolllock"}, {57361, "prtsc"},
+      {57362, "pause"},    {57444, "lwin"},     {57450, "rwin"},     {57363, "menu"},       {57399, "kp-0"},
+      {57400, "kp-1"},     {57401, "kp-2"},     {57402, "kp-3"},     {57403, "kp-4"},       {57404, "kp-5"},
+      {57405, "kp-6"},     {57406, "kp-7"},     {57407, "kp-8"},     {57408, "kp-9"},       {57409, "kp-dot"},
+      {57410, "kp-slash"}, {57411, "kp-star"},  {57412, "kp-minus"}, {57413, "kp-plus"},    {57414, "kp-enter"},
+      {57417, "kp-left"},  {57418, "kp-right"}, {57419, "kp-up"},    {57420, "kp-down"},    {57421, "kp-pgup"},
+      {57422, "kp-pgdn"},  {57423, "kp-home"},  {57424, "kp-end"},   {57425, "kp-ins"},     {57426, "kp-del"},
       {57427, "kp-begin"},
   };
   for (const Coded& c : kCodes) {

@@ -132,7 +132,7 @@ constexpr NamedKey kNamedKeys[] = {
     {"kp-down", 0x50, false},    {"kp-left", 0x4B, false},   {"kp-right", 0x4D, false}, {"kp-home", 0x47, false},
     {"kp-end", 0x4F, false},     {"kp-pgup", 0x49, false},   {"kp-pgdn", 0x51, false},  {"kp-ins", 0x52, false},
     {"kp-del", 0x53, false},     {"kp-enter", 0x1C, true},   {"kp-slash", 0x35, true},  {"kp-minus", 0x4A, false},
-    {"kp-plus", 0x4E, false},    {"kp-star", 0x37, false},   {"kp-begin", 0x4C, false},     {"f11", 0x57, false},
+    {"kp-plus", 0x4E, false},    {"kp-star", 0x37, false},   {"kp-begin", 0x4C, false}, {"f11", 0x57, false},
     {"f12", 0x58, false},        {"shift", 0x2A, false},     {"lshift", 0x2A, false},   {"rshift", 0x36, false},
     {"ctrl", 0x1D, false},       {"lctrl", 0x1D, false},     {"rctrl", 0x1D, true},     {"alt", 0x38, false},
     {"lalt", 0x38, false},       {"ralt", 0x38, true},       {"capslock", 0x3A, false}, {"numlock", 0x45, false},
@@ -142,8 +142,8 @@ constexpr NamedKey kNamedKeys[] = {
 
 // The keypad with Num Lock on: digits and the point.
 constexpr NamedKey kKeypadDigits[] = {
-    {"kp-0", 0x52, false}, {"kp-1", 0x4F, false}, {"kp-2", 0x50, false}, {"kp-3", 0x51, false},
-    {"kp-4", 0x4B, false}, {"kp-5", 0x4C, false}, {"kp-6", 0x4D, false}, {"kp-7", 0x47, false},
+    {"kp-0", 0x52, false}, {"kp-1", 0x4F, false}, {"kp-2", 0x50, false},   {"kp-3", 0x51, false},
+    {"kp-4", 0x4B, false}, {"kp-5", 0x4C, false}, {"kp-6", 0x4D, false},   {"kp-7", 0x47, false},
     {"kp-8", 0x48, false}, {"kp-9", 0x49, false}, {"kp-dot", 0x53, false},
 };
 
@@ -194,8 +194,8 @@ KeyStroke make_stroke(std::uint8_t scan, bool extended, std::uint8_t shift_mask)
 }
 
 std::optional<KeyStroke> parse_key_name(std::string_view name) {
-  for (auto [prefix, edge] : {std::pair{std::string_view("down:"), KeyEdge::kDown},
-                              std::pair{std::string_view("up:"), KeyEdge::kUp}}) {
+  for (auto [prefix, edge] :
+       {std::pair{std::string_view("down:"), KeyEdge::kDown}, std::pair{std::string_view("up:"), KeyEdge::kUp}}) {
     if (name.substr(0, prefix.size()) != prefix) continue;
     auto k = parse_key_name(name.substr(prefix.size()));
     if (k) k->edge = edge;

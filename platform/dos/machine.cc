@@ -147,7 +147,9 @@ bool Machine::host_alive() const {
 }
 
 Machine::Machine(Machine&& other) noexcept
-    : base_(std::exchange(other.base_, nullptr)), session_(std::move(other.session_)), fd_(std::exchange(other.fd_, -1)) {}
+    : base_(std::exchange(other.base_, nullptr)),
+      session_(std::move(other.session_)),
+      fd_(std::exchange(other.fd_, -1)) {}
 
 Machine& Machine::operator=(Machine&& other) noexcept {
   if (this != &other) {
@@ -285,7 +287,8 @@ void log_event(Machine& machine, std::string_view line) {
   ControlArea& c = machine.control();
   std::string text = std::string(line) + "\n";
   std::uint32_t at = atomic_word(c.journal_written).fetch_add(static_cast<std::uint32_t>(text.size()));
-  for (std::size_t i = 0; i < text.size(); ++i) c.journal[(at + i) % kJournalBytes] = static_cast<std::uint8_t>(text[i]);
+  for (std::size_t i = 0; i < text.size(); ++i)
+    c.journal[(at + i) % kJournalBytes] = static_cast<std::uint8_t>(text[i]);
 }
 
 std::string journal_text(Machine& machine) {

@@ -272,8 +272,8 @@ struct ControlArea {
   le32 layout_bytes;
   le32 host_pid;  // for a person looking; requests reach the host through the doorbell
   std::uint8_t session[32];
-  le32 doorbell;      // futex: bumped when a request waits for the host (process slots, keys, the clock)
-  le32 key_sequence;  // futex: bumped whenever a key enters the ring
+  le32 doorbell;            // futex: bumped when a request waits for the host (process slots, keys, the clock)
+  le32 key_sequence;        // futex: bumped whenever a key enters the ring
   SharedMutex kernel_lock;  // memory chain, process table, hooks, drives
   SharedMutex ring_lock;    // changes to the keyboard ring, one at a time
   SharedMutex inject_lock;

@@ -17,8 +17,8 @@ void set_slot_state(ProcessSlot& slot, SlotState state) {
 
 bool advance_slot_state(ProcessSlot& slot, SlotState from, SlotState to) {
   auto expected = static_cast<std::uint32_t>(from);
-  if (!atomic_word(slot.state).compare_exchange_strong(expected, static_cast<std::uint32_t>(to),
-                                                      std::memory_order_acq_rel)) {
+  if (!atomic_word(slot.state)
+           .compare_exchange_strong(expected, static_cast<std::uint32_t>(to), std::memory_order_acq_rel)) {
     return false;
   }
   futex_wake_all(slot.state);
@@ -72,7 +72,8 @@ bool signal_program(ProcessSlot& slot, int signal) {
 std::uint16_t resume_held_by(Machine& machine, std::uint16_t holder) {
   std::uint16_t resumed = 0;
   for (ProcessSlot& s : machine.control().slots) {
-    if (slot_state(s) == SlotState::kFree || !(atomic_word(s.flags).load() & kSlotHeld) || s.held_by != holder) continue;
+    if (slot_state(s) == SlotState::kFree || !(atomic_word(s.flags).load() & kSlotHeld) || s.held_by != holder)
+      continue;
     s.held_by = 0;
     atomic_word(s.flags).fetch_and(static_cast<std::uint16_t>(~kSlotHeld));
     if (signal_program(s, SIGCONT)) resumed = s.psp;

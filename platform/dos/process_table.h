@@ -1,8 +1,8 @@
 // The session's process table: a slot per DOS program (a Linux process), found by its PSP segment. Slot states
 // move kStarting -> kRunning -> kEnded (collected by the parent) or kResident; a resident's slot is freed once
-// it has died and its parent has collected it. Changes of state wake whoever waits on the slot. The host and the program both move a slot on,
-// so a step that may come late (the host's kRunning after the program started) only moves it from the state
-// it expects.
+// it has died and its parent has collected it. Changes of state wake whoever waits on the slot. The host and the
+// program both move a slot on, so a step that may come late (the host's kRunning after the program started) only moves
+// it from the state it expects.
 #pragma once
 
 #include <cstdint>

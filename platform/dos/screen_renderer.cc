@@ -48,8 +48,8 @@ std::string ScreenRenderer::notice(const ScreenSnapshot& next) {
   notice_shown_ = true;
   shown_.reset();
   std::string text = "The PC's screen needs " + std::to_string(next.columns) + "x" + std::to_string(next.rows) +
-                     "; this terminal is " + std::to_string(terminal_columns_) + "x" +
-                     std::to_string(terminal_rows_) + ". Make it larger.";
+                     "; this terminal is " + std::to_string(terminal_columns_) + "x" + std::to_string(terminal_rows_) +
+                     ". Make it larger.";
   if (static_cast<int>(text.size()) > terminal_columns_) text.resize(static_cast<std::size_t>(terminal_columns_));
   return "\x1b[?25l\x1b[0m\x1b[2J\x1b[1;1H" + text;
 }
