@@ -101,7 +101,8 @@ TEST(VpchostTest, AutomaticallyNamedSessionLeftByACrashIsRemovedAtTheNextStart) 
   ASSERT_TRUE(eventually([&] { return has(vpcctl(name + " processes"), "VPCPROBE"); }));
   kill(crashed, SIGKILL);
   waitpid(crashed, nullptr, 0);
-  ASSERT_TRUE(has(vpcctl("list"), name + " dead\n"));
+  // Left behind dead (unless a host started meanwhile by another program has removed it already).
+  EXPECT_FALSE(has(vpcctl("list"), name + " live\n"));
   pid_t next = start_host("");
   EXPECT_TRUE(eventually([&] { return has(vpcctl("p" + std::to_string(next) + " processes"), "VPCPROBE"); }));
   EXPECT_FALSE(has(vpcctl("list"), name + " "));

@@ -178,12 +178,14 @@ void ConsoleHost::spawn(ProcessSlot& slot, bool first) {
   std::snprintf(psp_text, sizeof psp_text, "%04X", slot.psp.get());
   int pipe_fds[2];
   if (pipe2(pipe_fds, O_CLOEXEC) != 0) pipe_fds[0] = pipe_fds[1] = -1;
+  pid_t host = getpid();
   pid_t pid = fork();
   if (pid == 0) {
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
     prctl(PR_SET_PDEATHSIG, SIGHUP);  // a session whose host is gone ends
+    if (getppid() != host) _exit(127);  // it went before the signal was asked for
     setenv("MRV_VPC_SESSION", options_.session.c_str(), 1);
     setenv("MRV_VPC_PSP", psp_text, 1);
     if (options_.headless)
