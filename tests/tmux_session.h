@@ -1,11 +1,13 @@
 // End-to-end tests in a real terminal: vpchost in a tmux server of the test's own (80x25), drive C a fresh
 // directory and T the programs' directory (on the path); the screen through capture-pane, keys through
-// send-keys and vpcctl, every wait bounded. Tests skip when tmux is not installed.
+// send-keys and vpcctl, every wait bounded; with extended keys, tmux passes the modified keys a program asks
+// for (Ctrl+Shift+letter, Ctrl+digit). Tests skip when tmux is not installed.
 #pragma once
 
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -31,7 +33,7 @@ class TmuxSession {
  public:
   static bool tmux_installed() { return !shell("command -v tmux").empty(); }
 
-  explicit TmuxSession(const std::string& programs) : programs_(programs) {
+  explicit TmuxSession(const std::string& programs, bool extended_keys = false) : programs_(programs) {
     static int counter = 0;
     name_ = "tm" + std::to_string(getpid()) + "-" + std::to_string(counter++);
     dir_ = std::filesystem::temp_directory_path() / name_;
@@ -39,7 +41,8 @@ class TmuxSession {
     tmux_ = "tmux -L " + name_ + " -f /dev/null ";
     std::string host = programs_ + "/vpchost --session " + name_ + " --drive C=" + dir_.string() +
                        " --drive T=" + programs_ + " --env 'PATH=T:\\'";
-    shell(tmux_ + "new-session -d -x 80 -y 25 \"" + host + "\"");
+    shell(tmux_ + "new-session -d -x 80 -y 25 \"" + host + "\"" +
+          (extended_keys ? " \\; set -g extended-keys on" : ""));
   }
   ~TmuxSession() {
     shell(tmux_ + "kill-server");
@@ -54,6 +57,16 @@ class TmuxSession {
     return eventually([&] { return screen().find(text) != std::string::npos; });
   }
   void keys(const std::string& k) { shell(tmux_ + "send-keys " + k); }
+  // Bytes as a terminal would send them (escape sequences of its own keyboard protocol).
+  void bytes(const std::string& text) {
+    std::string hex;
+    for (unsigned char c : text) {
+      char h[4];
+      std::snprintf(h, sizeof h, " %02x", c);
+      hex += h;
+    }
+    shell(tmux_ + "send-keys -H" + hex);
+  }
   std::string vpcctl(const std::string& args) { return shell(programs_ + "/vpcctl " + name_ + " " + args); }
   std::string tmux(const std::string& args) { return shell(tmux_ + args); }
   const std::filesystem::path& directory() const { return dir_; }

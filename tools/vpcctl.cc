@@ -1,6 +1,8 @@
 // vpcctl: looks into a session of the virtual PC and steers it, for tests and for a person debugging one.
 //
-//   vpcctl list
+//   vpcctl list                          the caller's sessions, each "live" or "dead" (its host has gone)
+//   vpcctl clean [SESSION...]            removes the caller's dead sessions (those named, or all), resuming
+//                                        what they held stopped
 //   vpcctl SESSION screen [--cells]      the screen as UTF-8 text, or every cell as char/attribute in hex
 //   vpcctl SESSION bda                   the BIOS data area's video, keyboard and clock fields
 //   vpcctl SESSION memory                the memory control block chain
@@ -8,7 +10,10 @@
 //   vpcctl SESSION processes             the process table
 //   vpcctl SESSION speaker               the speaker log
 //   vpcctl SESSION transcript            the console output of the session's programs
-//   vpcctl SESSION key NAME...           keys by name: a, A, ctrl+shift+n, f12, alt+x, ctrl+up, kp-up, enter
+//   vpcctl SESSION journal               events the session met (a loop in a chain, a repair after a death)
+//   vpcctl SESSION key NAME...           keys by name: a, A, ctrl+shift+n, f12, alt+x, ctrl+up, kp-up, kp-8,
+//                                        enter, shift, rctrl, capslock, pause, prtsc, lwin, down:shift, up:shift
+//                                        (every key of a PC keyboard; key_table.h has the names)
 //   vpcctl SESSION type TEXT             the characters of TEXT as keys
 //   vpcctl SESSION scan CODE [MASK] [e]  a raw scan code (hex) with a shift mask (hex), e: after E0
 //   vpcctl SESSION clock [set HH:MM:SS | date YYYY-MM-DD | speed FACTOR]
@@ -25,6 +30,7 @@
 #include "platform/dos/machine.h"
 #include "platform/dos/memory_chain.h"
 #include "platform/dos/process_table.h"
+#include "platform/dos/stale_sessions.h"
 #include "platform/dos/video_snapshot.h"
 
 namespace {
@@ -33,11 +39,12 @@ using namespace mrv::vpc;
 using mrv::field_text;
 
 int usage() {
-  std::fprintf(stderr,
-               "usage: vpcctl list | SESSION screen [--cells] | bda | memory | dump SEG[:OFF] [LEN] | processes |\n"
-               "       speaker | transcript |\n"
-               "       key NAME... | type TEXT | scan CODE [MASK] [e] | clock [set HH:MM:SS | date YYYY-MM-DD | "
-               "speed FACTOR]\n");
+  std::fprintf(
+      stderr,
+      "usage: vpcctl list | clean [SESSION...] | SESSION screen [--cells] | bda | memory | dump SEG[:OFF] [LEN] |\n"
+      "       processes | speaker | transcript | journal |\n"
+      "       key NAME... | type TEXT | scan CODE [MASK] [e] | clock [set HH:MM:SS | date YYYY-MM-DD | "
+      "speed FACTOR]\n");
   return 2;
 }
 
@@ -45,7 +52,7 @@ bool inject(Machine& m, const InjectedKey& key) {
   ControlArea& c = m.control();
   for (int attempt = 0; attempt < 200; ++attempt) {
     {
-      SharedLock lock(c.inject_lock);
+      SharedLock lock = lock_injected_keys(m);
       if (c.inject_count < kInjectedKeys) {
         c.injected[c.inject_count] = key;
         c.inject_count += 1;
@@ -60,7 +67,8 @@ bool inject(Machine& m, const InjectedKey& key) {
 }
 
 bool inject_stroke(Machine& m, const KeyStroke& k) {
-  return inject(m, InjectedKey{k.scan, k.shift_mask, static_cast<std::uint8_t>(k.extended), 1, k.word, 0});
+  return inject(m, InjectedKey{k.scan, k.shift_mask, static_cast<std::uint8_t>(k.extended), 1, k.word,
+                               static_cast<std::uint8_t>(k.edge), 0});
 }
 
 void show_bda(Machine& m) {
@@ -142,11 +150,9 @@ void show_transcript(Machine& m) {
   ControlArea& c = m.control();
   std::uint32_t n = c.transcript_written;
   std::string bytes;
-  for (std::uint32_t i = n > kTranscriptBytes ? n - kTranscriptBytes : 0; i < n; ++i) {
-    char ch = static_cast<char>(c.transcript[i % kTranscriptBytes]);
-    if (ch != '\r') bytes += ch;
-  }
-  std::fputs(cp437_to_utf8(bytes).c_str(), stdout);
+  for (std::uint32_t i = n > kTranscriptBytes ? n - kTranscriptBytes : 0; i < n; ++i)
+    bytes += static_cast<char>(c.transcript[i % kTranscriptBytes]);
+  std::fputs(console_output_to_utf8(bytes).c_str(), stdout);
 }
 
 void request_clock(Machine& m, ClockRequest kind, std::uint32_t value) {
@@ -186,13 +192,28 @@ int main(int argc, char** argv) {
   if (argc < 2) return usage();
   std::string first = argv[1];
   if (first == "list") {
-    for (const std::string& s : Machine::list_sessions()) std::printf("%s\n", s.c_str());
+    for (const std::string& s : Machine::list_sessions()) {
+      auto m = Machine::attach(s);
+      if (m) std::printf("%s %s\n", s.c_str(), m->host_alive() ? "live" : "dead");
+    }
+    return 0;
+  }
+  if (first == "clean") {
+    std::vector<std::string> names(argv + 2, argv + argc);
+    if (names.empty()) names = Machine::list_sessions();
+    for (const std::string& s : names) {
+      if (remove_stale_session(s)) std::printf("removed %s\n", s.c_str());
+    }
     return 0;
   }
   if (argc < 3) return usage();
   auto machine = Machine::attach(first);
   if (!machine) {
     std::fprintf(stderr, "vpcctl: no session %s\n", first.c_str());
+    return 1;
+  }
+  if (!machine->host_alive()) {
+    std::fprintf(stderr, "vpcctl: session %s is dead: its host has gone (vpcctl clean removes it)\n", first.c_str());
     return 1;
   }
   Machine& m = *machine;
@@ -213,10 +234,12 @@ int main(int argc, char** argv) {
     show_speaker(m);
   } else if (command == "transcript") {
     show_transcript(m);
+  } else if (command == "journal") {
+    std::fputs(journal_text(m).c_str(), stdout);
   } else if (command == "key") {
     for (const std::string& name : args) {
       auto k = parse_key_name(name);
-      if (!k || k->word == 0) {
+      if (!k) {
         std::fprintf(stderr, "vpcctl: no key %s\n", name.c_str());
         return 1;
       }
@@ -231,7 +254,7 @@ int main(int argc, char** argv) {
     auto scan = static_cast<std::uint8_t>(std::strtoul(args[0].c_str(), nullptr, 16));
     auto mask = static_cast<std::uint8_t>(args.size() > 1 ? std::strtoul(args[1].c_str(), nullptr, 16) : 0);
     bool extended = args.size() > 2 && args[2] == "e";
-    if (!inject(m, InjectedKey{scan, mask, static_cast<std::uint8_t>(extended), 0, 0, 0})) return 1;
+    if (!inject(m, InjectedKey{scan, mask, static_cast<std::uint8_t>(extended), 0, 0, 0, 0})) return 1;
   } else if (command == "clock") {
     return clock_command(m, args);
   } else {

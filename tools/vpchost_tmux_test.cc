@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -89,6 +91,116 @@ TEST_F(VpchostTmuxTest, ClockSetTo235958RollsTheTickCountOverMidnight) {
       6000ms))
       << after;
   EXPECT_NE(after.find("time 00:00:"), std::string::npos) << after;
+}
+
+TEST_F(VpchostTmuxTest, TerminalTooSmallShowsANoticeAndGrowingItBackRedrawsTheScreen) {
+  ASSERT_TRUE(screen_shows("C:\\>"));
+  keys("vpcdemo Enter");
+  ASSERT_TRUE(screen_shows("Marovane virtual PC"));
+  session_->tmux("resize-window -x 60 -y 20");
+  EXPECT_TRUE(eventually([&] {
+    return screen().rfind("The PC's screen needs 80x25; this terminal is 60x20.", 0) == 0;
+  })) << screen();
+  EXPECT_EQ(screen().find("Marovane"), std::string::npos) << "not clipped, not shown";
+  session_->tmux("resize-window -x 80 -y 25");
+  EXPECT_TRUE(screen_shows("Marovane virtual PC"));
+  EXPECT_TRUE(screen_shows("Ins insert or overwrite"));
+  keys("Escape");
+}
+
+// The cursor's shape reaches the terminal: the demo's overwrite cursor is an underline, Ins makes it a block.
+TEST_F(VpchostTmuxTest, InsertAndOverwriteCursorsDifferInTheTerminalStream) {
+  ASSERT_TRUE(screen_shows("C:\\>"));
+  std::filesystem::path stream = session_->directory() / "stream.out";
+  session_->tmux("pipe-pane -O 'cat >> " + stream.string() + "'");
+  keys("vpcdemo Enter");
+  ASSERT_TRUE(screen_shows("Ins insert or overwrite"));
+  keys("IC");
+  ASSERT_TRUE(screen_shows("key 52E0 shift 80")) << "insert on";
+  keys("IC");
+  ASSERT_TRUE(screen_shows("key 52E0 shift 00  key 52E0 shift 80")) << "and off again";
+  auto shapes = [&] {
+    std::ifstream in(stream);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string out;
+    for (std::size_t at = text.find(" q"); at != std::string::npos; at = text.find(" q", at + 1)) {
+      if (at >= 3 && text.compare(at - 3, 2, "\x1b[") == 0) out += text[at - 1];
+    }
+    return out;
+  };
+  // The prompt's underline was sent before the stream was caught; the demo keeps it until Ins.
+  EXPECT_TRUE(eventually([&] { return shapes() == "13"; })) << "a block (1), then an underline (3): " << shapes();
+  keys("Escape");
+}
+
+// Through the terminal, with tmux passing extended keys: what interrupt 9 sees of keys that make no BIOS
+// word, and of a Shift key pressed and released alone (as a terminal speaking the kitty protocol reports it).
+class ExtendedKeysTmuxTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxSession::tmux_installed()) GTEST_SKIP() << "tmux is not installed";
+    session_.emplace(MRV_VPC_PROGRAM_DIR, true);
+    ASSERT_TRUE(session_->screen_shows("C:\\>"));
+  }
+  // Runs the probe that shows what reaches interrupt 9, until its hook is in.
+  void start_scans(int count) {
+    session_->keys("'vpcprobe SCANS " + std::to_string(count) + "' Enter");
+    ASSERT_TRUE(eventually([&] {
+      std::string t = session_->vpcctl("transcript");
+      return t.size() >= 9 && t.compare(t.size() - 9, 9, "scanning\n") == 0;
+    }));
+  }
+  // The probe's lines of what reached interrupt 9, once it has seen `count` bytes and ended.
+  std::string scans(int count) {
+    std::string start = "vpcprobe SCANS " + std::to_string(count) + "\nscanning";
+    std::string t;
+    eventually([&] {
+      t = session_->vpcctl("transcript");
+      std::size_t at = t.rfind(start);
+      return at != std::string::npos && t.find("C:\\>", at) != std::string::npos;
+    });
+    std::size_t at = t.rfind(start);
+    return at == std::string::npos ? t : t.substr(at + start.size() + 1);
+  }
+  std::optional<TmuxSession> session_;
+};
+
+TEST_F(ExtendedKeysTmuxTest, CtrlDigitAndShiftAloneReachInterrupt9WithTheShiftBytesKeptPerKey) {
+  start_scans(4);
+  session_->keys("C-1");
+  EXPECT_EQ(scans(4),
+            "60=1D 17=00 18=00\n"  // Ctrl down
+            "60=02 17=04 18=01\n"  // 1, with Ctrl held: no BIOS word, but interrupt 9 sees it
+            "60=82 17=04 18=01\n"
+            "60=9D 17=04 18=01\n"  // Ctrl up
+            "C:\\>");
+  EXPECT_NE(session_->vpcctl("bda").find("kbd_flags 00 kbd_head"), std::string::npos) << "no word stored";
+
+  start_scans(4);
+  session_->bytes("\x1b[57441;2u");  // left Shift pressed
+  EXPECT_TRUE(eventually([&] { return session_->vpcctl("bda").find("kbd_flags 02 ") != std::string::npos; }))
+      << "held down, the shift byte says so";
+  session_->bytes("\x1b[57441;1:3u");  // and released
+  session_->keys("x");
+  EXPECT_EQ(scans(4),
+            "60=2A 17=00 18=00\n"
+            "60=AA 17=02 18=00\n"  // the shift byte set while it was down, cleared by its release
+            "60=2D 17=00 18=00\n"
+            "60=AD 17=00 18=00\n"
+            "C:\\>x");
+}
+
+TEST_F(ExtendedKeysTmuxTest, SpaceAndShiftSpaceDifferInTheShiftByteAtInterrupt9) {
+  start_scans(6);
+  session_->keys("Space S-Space");
+  EXPECT_EQ(scans(6),
+            "60=39 17=00 18=00\n"
+            "60=B9 17=00 18=00\n"
+            "60=2A 17=00 18=00\n"
+            "60=39 17=02 18=00\n"
+            "60=B9 17=02 18=00\n"
+            "60=AA 17=02 18=00\n"
+            "C:\\>  ");  // both reach the prompt as spaces
 }
 
 }  // namespace

@@ -73,18 +73,19 @@ TEST(JumpPointTest, EveryLockAndHandleHeldInBetweenIsReleased) {
     dosfs::Handle handle;
     ~OpenFile() { dosfs::close(handle); }
   };
-  le32 lock_word;
+  vpc::SharedMutex lock_mutex;
+  vpc::init_shared_mutex(lock_mutex);
   JumpContext point;
   SET_JUMP_POINT(point, [&](int v) {
     if (v != 0) return 0;
-    vpc::SharedLock lock(lock_word);
+    vpc::SharedLock lock(lock_mutex);
     auto created = dosfs::create(file, 0);
     EXPECT_TRUE(created.ok());
     OpenFile held{created.value};
     EXPECT_EQ(dosfs::open(file, dosfs::kReadWrite | dosfs::kDenyNone).error, dosfs::kAccessDenied);
     JUMP_TO_POINT(point, 1);
   });
-  EXPECT_EQ(lock_word.get(), 0u);
+  EXPECT_TRUE(vpc::SharedLock(lock_mutex, std::chrono::milliseconds(0)).owns());
   auto again = dosfs::open(file, dosfs::kReadWrite | dosfs::kDenyAll);
   EXPECT_TRUE(again.ok());
   if (again.ok()) dosfs::close(again.value);

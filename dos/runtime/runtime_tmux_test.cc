@@ -2,6 +2,7 @@
 // tmux and vpcctl as a person would: marked-up text, frames and a restored window, a program that stays
 // resident with its kept memory and PSP marks, and a resident's hot key popping up over a running clock.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +35,35 @@ class RuntimeTmuxTest : public ::testing::Test {
     }
     return 0;
   }
+  // The Linux process of a program from the process table; 0 when it is not there.
+  int pid_of(const std::string& name) {
+    std::istringstream lines(session_->vpcctl("processes"));
+    for (std::string line; std::getline(lines, line);) {
+      std::size_t at = line.find(" pid ");
+      if (line.find(" " + name + " ") == std::string::npos || at == std::string::npos) continue;
+      return std::atoi(line.c_str() + at + 5);
+    }
+    return 0;
+  }
+  // A resident pop-up and the clock under it, the clock showing 12:00:00.
+  void start_popup_and_clock() {
+    session_->keys("rtpopup Enter");
+    ASSERT_TRUE(eventually([&] { return psp_of("RTPOPUP", "resident") != 0; }));
+    session_->vpcctl("clock set 12:00:00");
+    session_->vpcctl("clock speed 0.001");
+    session_->keys("rtclock Enter");
+    ASSERT_TRUE(session_->screen_shows("│ 12:00:00 │"));
+  }
+  // Typed keys reach the prompt (its echo is in the session's transcript; where on the screen depends on
+  // the cursor a pop-up put back).
+  bool prompt_takes_keys() {
+    session_->keys("echo-typed");
+    return eventually([&] {
+      std::string t = session_->vpcctl("transcript");
+      return t.size() >= 14 && t.compare(t.size() - 14, 14, "C:\\>echo-typed") == 0;
+    });
+  }
+
   // The memory chain's line of the block whose control block is at `mcb`.
   std::string memory_line(unsigned mcb) {
     char start[8];
@@ -203,6 +233,71 @@ TEST_F(RuntimeTmuxTest, ResidentsHotKeyPopsABoxOverARunningClockHoldsItAndGivesT
   session_->vpcctl("key esc");
   EXPECT_TRUE(eventually([&] { return psp_of("RTCLOCK", "running") == 0; }));
   EXPECT_TRUE(session_->screen_shows("C:\\>"));
+}
+
+// The keyboard chain survives a resident that dies beneath a running program: the program's exit puts back
+// no dead handler, and a new resident at the same place hooks cleanly.
+TEST_F(RuntimeTmuxTest, ResidentKilledUnderTheClockLeavesTheKeysToThePromptAndTheNextResidentPopsUp) {
+  start_popup_and_clock();
+  unsigned popup = psp_of("RTPOPUP", "resident");
+  ASSERT_EQ(kill(pid_of("RTPOPUP"), SIGKILL), 0);
+  ASSERT_TRUE(eventually([&] { return psp_of("RTPOPUP", "resident") == 0; }));
+  session_->vpcctl("key esc");
+  ASSERT_TRUE(eventually([&] { return psp_of("RTCLOCK", "running") == 0; }));
+  session_->keys("rtpopup Enter");
+  ASSERT_TRUE(eventually([&] { return psp_of("RTPOPUP", "resident") == popup; })) << "at the same PSP";
+  EXPECT_TRUE(prompt_takes_keys()) << session_->screen();
+  session_->vpcctl("key ctrl+shift+n");
+  EXPECT_TRUE(session_->screen_shows("Pop-up: Esc closes it"));
+  session_->vpcctl("key esc");
+  EXPECT_TRUE(eventually([&] { return session_->screen().find("Pop-up") == std::string::npos; }));
+  EXPECT_EQ(session_->vpcctl("journal").find("comes back"), std::string::npos) << session_->vpcctl("journal");
+}
+
+TEST_F(RuntimeTmuxTest, PopUpOwnerKilledLetsTheHeldClockRunAndTakeItsKeys) {
+  start_popup_and_clock();
+  session_->vpcctl("key ctrl+shift+n");
+  ASSERT_TRUE(session_->screen_shows("Pop-up: Esc closes it"));
+  ASSERT_NE(session_->vpcctl("processes").find("running held RTCLOCK"), std::string::npos);
+  ASSERT_EQ(kill(pid_of("RTPOPUP"), SIGKILL), 0);
+  EXPECT_TRUE(eventually([&] { return session_->vpcctl("processes").find("held") == std::string::npos; }));
+  session_->vpcctl("clock set 12:00:05");
+  EXPECT_TRUE(session_->screen_shows("12:00:05")) << "the clock runs again";
+  session_->vpcctl("key esc");
+  EXPECT_TRUE(eventually([&] { return psp_of("RTCLOCK", "running") == 0; })) << "and takes its keys";
+  EXPECT_TRUE(prompt_takes_keys()) << session_->screen();
+}
+
+TEST_F(RuntimeTmuxTest, HeldClockKilledDuringAPopUpLeavesTheKeysToThePrompt) {
+  start_popup_and_clock();
+  session_->vpcctl("key ctrl+shift+n");
+  ASSERT_TRUE(session_->screen_shows("Pop-up: Esc closes it"));
+  ASSERT_EQ(kill(pid_of("RTCLOCK"), SIGKILL), 0);
+  ASSERT_TRUE(eventually([&] { return psp_of("RTCLOCK", "running") == 0; }));
+  session_->vpcctl("key esc");
+  EXPECT_TRUE(eventually([&] { return session_->screen().find("Pop-up") == std::string::npos; }));
+  EXPECT_TRUE(prompt_takes_keys()) << session_->screen();
+}
+
+// With tmux passing extended keys, Ctrl+Shift+N typed at the terminal (not injected) reaches the resident's
+// hot key through interrupt 9.
+TEST(RuntimeExtendedKeysTmuxTest, CtrlShiftNTypedAtTheTerminalPopsTheBoxOverTheClock) {
+  if (!TmuxSession::tmux_installed()) GTEST_SKIP() << "tmux is not installed";
+  TmuxSession session(MRV_VPC_PROGRAM_DIR, true);
+  ASSERT_TRUE(session.screen_shows("C:\\>"));
+  session.keys("rtpopup Enter");
+  ASSERT_TRUE(session.screen_shows("RTPOPUP is resident"));
+  session.keys("rtclock Enter");
+  ASSERT_TRUE(session.screen_shows("RTCLOCK: the time below runs"));
+  session.keys("C-S-n");
+  EXPECT_TRUE(session.screen_shows("Pop-up: Esc closes it")) << session.screen();
+  EXPECT_NE(session.vpcctl("processes").find("running held RTCLOCK"), std::string::npos);
+  session.keys("Escape");
+  EXPECT_TRUE(eventually([&] { return session.screen().find("Pop-up") == std::string::npos; }));
+  session.keys("C-S-d");
+  EXPECT_TRUE(session.screen_shows("pending 0620")) << "the clock's own hot key, typed";
+  session.keys("Escape");
+  EXPECT_TRUE(session.screen_shows("C:\\>"));
 }
 
 }  // namespace

@@ -30,7 +30,11 @@ void RESTORE_HOOKED_VECTORS(Runtime& rt) {
   std::uint16_t at = rt.words().control.hook_chain;
   for (int i = 0; at != 0 && i < kChainLimit; ++i) {
     const auto& r = rt.data<HookedVectorRecord>(at);
-    rt.kernel.set_vector(static_cast<std::uint8_t>(r.number.get()), FarPtr{r.old_offset, r.old_segment});
+    auto number = static_cast<std::uint8_t>(r.number.get());
+    // A vector another program has taken since stays as it is: writing the old one back would cut that
+    // program out. This program's handler stays linked and passes everything on.
+    if (rt.kernel.get_vector(number).segment == rt.control.psp)
+      rt.kernel.set_vector(number, FarPtr{r.old_offset, r.old_segment});
     at = r.next;
   }
 }

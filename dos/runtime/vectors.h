@@ -13,7 +13,9 @@ namespace mrv::rt {
 // vector in the slot for the handler to chain to, links the record (in the data group) at the head of the
 // chain and makes the library's exit routine the program's. A slot already used changes nothing.
 void HOOK_INTERRUPT(Runtime& rt, std::uint8_t number, FarPtr handler, std::uint16_t save_slot, std::uint16_t record);
-// Writes every recorded old vector back; the chain stays.
+// Writes every recorded old vector back where the vector still points into this program (the kernel then
+// writes the live link behind its handler); a vector another program has taken since is left linked. The
+// chain stays.
 void RESTORE_HOOKED_VECTORS(Runtime& rt);
 // The previous vector, segment in the high word.
 std::uint32_t SWAP_INTERRUPT_VECTOR(Runtime& rt, std::uint8_t number, std::uint16_t offset, std::uint16_t segment);

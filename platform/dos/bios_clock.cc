@@ -20,7 +20,9 @@ ClockTime time_of_ticks(std::uint32_t ticks) {
 std::uint32_t ticks_of_time(const ClockTime& t) {
   std::uint64_t hundredths =
       ((static_cast<std::uint64_t>(t.hour) * 60 + t.minute) * 60 + t.second) * 100 + t.hundredths;
-  return static_cast<std::uint32_t>((hundredths * 59659 + 163840) / (5 * 65536));
+  // The first tick at or after the time: the nearest one may lie just before it, and reading the clock back
+  // would then give the second before the one set.
+  return static_cast<std::uint32_t>((hundredths * 59659 + 5 * 65536 - 1) / (5 * 65536));
 }
 
 ClockDate date_of_day_number(std::uint16_t day_number) {

@@ -29,8 +29,8 @@ TEST(BiosClockTest, TicksBecomeTheTimeOfDayWithTheBiosRounding) {
 }
 
 TEST(BiosClockTest, TimeToTicksAndBackKeepsTheSecond) {
-  for (int h : {0, 9, 23}) {
-    for (int s : {0, 29, 58}) {
+  for (int h : {0, 9, 12, 23}) {
+    for (int s = 0; s < 60; ++s) {
       ClockTime t = time_of_ticks(ticks_of_time(ClockTime{h, 59, s, 0}));
       EXPECT_EQ(t.hour, h);
       EXPECT_EQ(t.minute, 59);

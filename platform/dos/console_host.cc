@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/eventfd.h>
 #include <sys/prctl.h>
 #include <sys/signalfd.h>
 #include <sys/wait.h>
@@ -15,9 +16,11 @@
 
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/interrupts.h"
+#include "platform/dos/kernel_lock.h"
 #include "platform/dos/keyboard_ring.h"
 #include "platform/dos/process_image.h"
 #include "platform/dos/process_table.h"
+#include "platform/dos/stale_sessions.h"
 #include "platform/dos/video_snapshot.h"
 
 namespace mrv::vpc {
@@ -36,8 +39,14 @@ KeyDecoder::Millis monotonic_millis() {
 sigset_t host_signals() {
   sigset_t set;
   sigemptyset(&set);
-  for (int s : {SIGCHLD, SIGUSR1, SIGWINCH, SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE}) sigaddset(&set, s);
+  for (int s : {SIGCHLD, SIGWINCH, SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE}) sigaddset(&set, s);
   return set;
+}
+
+// The wait status of a child that waitid has seen end (and left to be reaped).
+int status_of(const siginfo_t& info) {
+  if (info.si_code == CLD_EXITED) return (info.si_status & 0xFF) << 8;
+  return info.si_status & 0x7F;
 }
 
 int exit_code_of(int status) {
@@ -65,7 +74,36 @@ bool parent_waits(Machine& m, const ProcessSlot& child) {
 ConsoleHost::ConsoleHost(HostOptions options) : options_(std::move(options)) {}
 
 ConsoleHost::~ConsoleHost() {
+  stop_doorbell();
   if (signal_fd_ >= 0) close(signal_fd_);
+  if (doorbell_fd_ >= 0) close(doorbell_fd_);
+}
+
+// The doorbell is a futex in the shared area; a thread of the host turns its rings into an eventfd that the
+// loop polls with the terminal and the signals.
+void ConsoleHost::start_doorbell() {
+  doorbell_fd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  le32& bell = machine_->control().doorbell;
+  // Read here, before anyone knows the host: a ring between the thread's start and its first look counts.
+  std::uint32_t first_seen = atomic_word(bell).load(std::memory_order_acquire);
+  doorbell_thread_ = std::thread([this, &bell, first_seen] {
+    std::uint32_t seen = first_seen;
+    while (!doorbell_stop_) {
+      futex_wait(bell, seen, std::chrono::milliseconds(100));
+      std::uint32_t now = atomic_word(bell).load(std::memory_order_acquire);
+      if (now == seen) continue;
+      seen = now;
+      std::uint64_t one = 1;
+      ssize_t ignored = write(doorbell_fd_, &one, sizeof one);
+      (void)ignored;
+    }
+  });
+}
+
+void ConsoleHost::stop_doorbell() {
+  if (!doorbell_thread_.joinable()) return;
+  doorbell_stop_ = true;
+  doorbell_thread_.join();
 }
 
 int ConsoleHost::run() {
@@ -79,15 +117,12 @@ int ConsoleHost::run() {
 }
 
 bool ConsoleHost::start() {
-  if (options_.session.empty()) options_.session = "p" + std::to_string(getpid());
+  // Sessions a crashed host left under a name of its own would pile up unseen.
+  remove_stale_automatic_sessions();
+  if (options_.session.empty()) options_.session = automatic_session_name();
   machine_ = Machine::create(options_.session);
-  if (!machine_) {
-    // A session of that name whose host is gone is stale and taken over.
-    if (auto old = Machine::attach(options_.session); old && !task_alive(old->control().host_pid)) {
-      Machine::remove(options_.session);
-      machine_ = Machine::create(options_.session);
-    }
-  }
+  // A session of that name whose host is gone is stale and taken over.
+  if (!machine_ && remove_stale_session(options_.session)) machine_ = Machine::create(options_.session);
   if (!machine_) {
     std::fprintf(stderr, "vpc: session %s cannot be created\n", options_.session.c_str());
     return false;
@@ -110,6 +145,7 @@ bool ConsoleHost::start() {
   sigprocmask(SIG_BLOCK, &set, nullptr);
   signal_fd_ = signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK);
   prctl(PR_SET_CHILD_SUBREAPER, 1);
+  start_doorbell();
   atomic_word(machine_->control().host_pid).store(static_cast<std::uint32_t>(getpid()));
   if (!options_.headless) {
     terminal_ = std::make_unique<RawTerminal>(0, 1);
@@ -119,6 +155,7 @@ bool ConsoleHost::start() {
     } else {
       auto [columns, rows] = terminal_->size();
       renderer_.set_terminal_size(columns, rows);
+      ask_keyboard_protocol();
     }
   }
   ImageRequest request;
@@ -141,12 +178,14 @@ void ConsoleHost::spawn(ProcessSlot& slot, bool first) {
   std::snprintf(psp_text, sizeof psp_text, "%04X", slot.psp.get());
   int pipe_fds[2];
   if (pipe2(pipe_fds, O_CLOEXEC) != 0) pipe_fds[0] = pipe_fds[1] = -1;
+  pid_t host = getpid();
   pid_t pid = fork();
   if (pid == 0) {
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
     prctl(PR_SET_PDEATHSIG, SIGHUP);  // a session whose host is gone ends
+    if (getppid() != host) _exit(127);  // it went before the signal was asked for
     setenv("MRV_VPC_SESSION", options_.session.c_str(), 1);
     setenv("MRV_VPC_PSP", psp_text, 1);
     if (options_.headless)
@@ -195,32 +234,18 @@ void ConsoleHost::spawn(ProcessSlot& slot, bool first) {
 }
 
 void ConsoleHost::reap() {
-  int status = 0;
-  pid_t pid;
-  while ((pid = waitpid(-1, &status, WNOHANG)) > 0) {
+  for (;;) {
+    // Seen first and reaped only once its slot has moved on, so that no one signals a successor to its id.
+    siginfo_t info{};
+    if (waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid == 0) break;
+    pid_t pid = info.si_pid;
     auto it = children_.find(pid);
-    if (it == children_.end()) continue;
-    std::uint16_t psp = it->second;
-    children_.erase(it);
-    release_program(*machine_, psp);
-    ProcessSlot* slot = find_slot(*machine_, psp);
-    if (!slot) continue;
-    std::uint16_t gone = psp;
-    atomic_word(machine_->dos().foreground_psp).compare_exchange_strong(gone, slot->parent_psp);
-    if (psp == first_psp_) {
-      first_ended_ = true;
-      exit_code_ = exit_code_of(status);
-      set_slot_state(*slot, SlotState::kFree);
-    } else if (slot_state(*slot) == SlotState::kResident) {
-      // Its parent may not have seen it stay resident yet; then the parent frees the slot.
-      std::uint16_t flags = atomic_word(slot->flags).fetch_or(kSlotGone);
-      if ((flags & kSlotCollected) || !parent_waits(*machine_, *slot)) set_slot_state(*slot, SlotState::kFree);
-    } else if (!parent_waits(*machine_, *slot)) {
-      set_slot_state(*slot, SlotState::kFree);
-    } else {
-      slot->return_word = return_word_of(status);
-      set_slot_state(*slot, SlotState::kEnded);
+    if (it != children_.end()) {
+      std::uint16_t psp = it->second;
+      children_.erase(it);
+      program_ended(psp, status_of(info));
     }
+    waitpid(pid, nullptr, 0);
   }
   // Ended programs and dead residents whose parent went before collecting them.
   for (ProcessSlot& s : machine_->control().slots) {
@@ -230,11 +255,37 @@ void ConsoleHost::reap() {
   }
 }
 
+void ConsoleHost::program_ended(std::uint16_t psp, int status) {
+  release_program(*machine_, psp);
+  ProcessSlot* slot = find_slot(*machine_, psp);
+  if (!slot) return;
+  // A pop-up's owner that dies gives the program it held back its console and lets it run on.
+  std::uint16_t resumed = resume_held_by(*machine_, psp);
+  std::uint16_t gone = psp;
+  atomic_word(machine_->dos().foreground_psp).compare_exchange_strong(gone, resumed ? resumed : slot->parent_psp.get());
+  gone = psp;
+  atomic_word(machine_->control().console_holder).compare_exchange_strong(gone, 0);
+  if (psp == first_psp_) {
+    first_ended_ = true;
+    exit_code_ = exit_code_of(status);
+    set_slot_state(*slot, SlotState::kFree);
+  } else if (slot_state(*slot) == SlotState::kResident) {
+    // Its parent may not have seen it stay resident yet; then the parent frees the slot.
+    std::uint16_t flags = atomic_word(slot->flags).fetch_or(kSlotGone);
+    if ((flags & kSlotCollected) || !parent_waits(*machine_, *slot)) set_slot_state(*slot, SlotState::kFree);
+  } else if (!parent_waits(*machine_, *slot)) {
+    set_slot_state(*slot, SlotState::kFree);
+  } else {
+    slot->return_word = return_word_of(status);
+    set_slot_state(*slot, SlotState::kEnded);
+  }
+}
+
 void ConsoleHost::serve_requests() {
   ControlArea& c = machine_->control();
   std::vector<ProcessSlot*> to_start;
   {
-    SharedLock lock(c.kernel_lock);
+    KernelLock lock(*machine_);
     for (ProcessSlot& s : c.slots) {
       if (slot_state(s) == SlotState::kStarting && atomic_word(s.pid).load() == 0 && s.host_path[0] != 0) {
         to_start.push_back(&s);
@@ -244,7 +295,7 @@ void ConsoleHost::serve_requests() {
   for (ProcessSlot* s : to_start) spawn(*s, false);
   std::vector<InjectedKey> keys;
   {
-    SharedLock lock(c.inject_lock);
+    SharedLock lock = lock_injected_keys(*machine_);
     std::uint32_t n = std::min<std::uint32_t>(c.inject_count, kInjectedKeys);
     keys.assign(c.injected, c.injected + n);
     c.inject_count = 0;
@@ -252,6 +303,7 @@ void ConsoleHost::serve_requests() {
   for (const InjectedKey& k : keys) {
     KeyStroke stroke = make_stroke(k.scan, k.extended != 0, k.shift_mask);
     if (k.has_word) stroke.word = k.key_word;
+    stroke.edge = static_cast<KeyEdge>(k.edge);
     queue_key(stroke);
   }
   std::uint32_t seq = atomic_word(c.clock_request_sequence).load(std::memory_order_acquire);
@@ -284,30 +336,89 @@ void ConsoleHost::feed_keys() {
   }
 }
 
-// A key goes to the keyboard interrupt as the keyboard sends it (E0 prefix, make code, then the release),
-// with the shift bits held in the BIOS flags meanwhile; the BIOS handler at the end of the chain stores it.
+// A key goes to the keyboard interrupt as the keyboard sends it: the shift keys of its mask that are not held
+// yet pressed first, then the key's make code (after E0 for the grey keys) and its release, then those shift
+// keys released again. The BIOS handler at the end of the chain keeps the shift state from these codes and
+// stores the key's word.
 void ConsoleHost::deliver_key(const KeyStroke& key) {
-  if (key.word == 0) return;
+  if (key.word == 0 && key.scan == 0) return;
   if (key.scan == 0) {
     push_key(*machine_, key.word);
     return;
   }
-  BiosDataArea& b = machine_->bda();
   ControlArea& c = machine_->control();
-  std::uint8_t locks = b.kbd_flags & 0xF0;
-  b.kbd_flags = static_cast<std::uint8_t>(locks | key.shift_mask);
-  c.keyboard_word = key.word;
   auto send = [&](std::uint8_t data) {
     c.keyboard_data = data;
     Registers r{};
     raise_interrupt(*machine_, 0x09, r, nullptr);
   };
-  if (key.extended) send(0xE0);
-  send(key.scan);
-  if (key.extended) send(0xE0);
-  send(static_cast<std::uint8_t>(key.scan | 0x80));
-  c.keyboard_word = 0;
-  b.kbd_flags = locks;
+  auto edge = [&](std::uint8_t scan, bool extended, bool release, std::uint16_t word) {
+    auto code = static_cast<std::uint8_t>(release ? scan | 0x80 : scan);
+    c.keyboard_word = release ? 0 : word;
+    if (key.extended && scan == 0x45 && key.scan == 0x45) {  // Pause: E1 1D 45, E1 9D C5
+      send(0xE1);
+      send(static_cast<std::uint8_t>(release ? 0x9D : 0x1D));
+    } else if (extended) {
+      send(0xE0);
+    }
+    send(code);
+    c.keyboard_word = 0;
+  };
+  if (key.edge != KeyEdge::kStroke) {
+    edge(key.scan, key.extended, key.edge == KeyEdge::kUp, key.word);
+    return;
+  }
+  struct Shift {
+    std::uint8_t bit, scan;
+  };
+  static constexpr Shift kShifts[] = {
+      {kCtrl, kCtrlScan}, {kAlt, kAltScan}, {kLeftShift, kLeftShiftScan}, {kRightShift, kRightShiftScan}};
+  std::vector<std::uint8_t> pressed;
+  for (const Shift& s : kShifts) {
+    if ((key.shift_mask & s.bit) && !(machine_->bda().kbd_flags & s.bit) && s.scan != key.scan) {
+      edge(s.scan, false, false, 0);
+      pressed.push_back(s.scan);
+    }
+  }
+  edge(key.scan, key.extended, false, key.word);
+  edge(key.scan, key.extended, true, 0);
+  for (auto it = pressed.rbegin(); it != pressed.rend(); ++it) edge(*it, false, true, 0);
+}
+
+// Modified keys (Ctrl+Shift+letter, Ctrl+digit, the Shift keys alone) come through only when the terminal
+// is asked for them: the kitty keyboard protocol when it answers its query, else xterm's modifyOtherKeys
+// (which tmux with extended-keys takes without answering). The device attributes, which every terminal
+// answers, end the wait.
+void ConsoleHost::ask_keyboard_protocol() {
+  terminal_->write_all("\x1b[?u\x1b[?4m\x1b[c");
+  asking_keyboard_ = true;
+  keyboard_answer_due_ = Clock::now() + std::chrono::seconds(1);
+}
+
+void ConsoleHost::settle_keyboard_protocol(std::string_view on, std::string_view off, const char* notice) {
+  asking_keyboard_ = false;
+  terminal_->switch_on(on, off);
+  if (notice) {
+    keyboard_notice_ = notice;
+    log_event(*machine_, notice);
+  }
+}
+
+void ConsoleHost::answer_reports() {
+  for (const TerminalReport& r : decoder_.take_reports()) {
+    if (!asking_keyboard_) continue;
+    switch (r.kind) {
+      // Disambiguated keys, press and release events, every key as a code (the shift keys alone too).
+      case TerminalReport::kKittyFlags: settle_keyboard_protocol("\x1b[>11u", "\x1b[<u", nullptr); break;
+      case TerminalReport::kModifyOtherKeys: settle_keyboard_protocol("\x1b[>4;2m", "\x1b[>4m", nullptr); break;
+      case TerminalReport::kDeviceAttributes:
+        settle_keyboard_protocol("\x1b[>4;2m", "\x1b[>4m",
+                                 "vpc: the terminal confirmed neither the kitty keyboard protocol nor "
+                                 "modifyOtherKeys; Ctrl+Shift+letter, Ctrl+digit and the Shift keys alone may not "
+                                 "come through");
+        break;
+    }
+  }
 }
 
 void ConsoleHost::read_terminal() {
@@ -321,6 +432,7 @@ void ConsoleHost::read_terminal() {
   for (const KeyStroke& k : decoder_.feed(std::string_view(buf, static_cast<std::size_t>(n)), monotonic_millis())) {
     queue_key(k);
   }
+  answer_reports();
 }
 
 void ConsoleHost::tick() {
@@ -348,15 +460,14 @@ void ConsoleHost::loop() {
     if (auto deadline = decoder_.deadline()) {
       wait = std::min(wait, std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - monotonic_millis()));
     }
-    pollfd fds[2] = {{signal_fd_, POLLIN, 0}, {0, POLLIN, 0}};
-    int count = terminal_ ? 2 : 1;
+    pollfd fds[3] = {{signal_fd_, POLLIN, 0}, {doorbell_fd_, POLLIN, 0}, {0, POLLIN, 0}};
+    int count = terminal_ ? 3 : 2;
     poll(fds, static_cast<nfds_t>(count), static_cast<int>(std::max<long>(0, wait.count())));
     if (fds[0].revents & POLLIN) {
       signalfd_siginfo info{};
       while (read(signal_fd_, &info, sizeof info) == sizeof info) {
         switch (info.ssi_signo) {
           case SIGCHLD: reap(); break;
-          case SIGUSR1: serve_requests(); break;
           case SIGWINCH:
             if (terminal_) {
               auto [columns, rows] = terminal_->size();
@@ -368,8 +479,19 @@ void ConsoleHost::loop() {
         }
       }
     }
-    if (count == 2 && (fds[1].revents & (POLLIN | POLLHUP))) read_terminal();
+    if (fds[1].revents & POLLIN) {
+      std::uint64_t rings = 0;
+      ssize_t ignored = read(doorbell_fd_, &rings, sizeof rings);
+      (void)ignored;
+      serve_requests();
+    }
+    if (count == 3 && (fds[2].revents & (POLLIN | POLLHUP))) read_terminal();
     for (const KeyStroke& k : decoder_.expire(monotonic_millis())) queue_key(k);
+    if (asking_keyboard_ && Clock::now() > keyboard_answer_due_) {
+      settle_keyboard_protocol("\x1b[>4;2m", "\x1b[>4m",
+                               "vpc: the terminal answered no question about its keyboard; modified keys may not "
+                               "come through");
+    }
     feed_keys();
     if (Clock::now() >= next_tick_) {
       tick();
@@ -381,7 +503,12 @@ void ConsoleHost::loop() {
 }
 
 void ConsoleHost::shut_down() {
+  stop_doorbell();
   if (machine_) {
+    for (ProcessSlot& slot : machine_->control().slots) {
+      slot.held_by = 0;
+      atomic_word(slot.flags).fetch_and(static_cast<std::uint16_t>(~kSlotHeld));
+    }
     for (auto& [pid, psp] : children_) {
       kill(pid, SIGCONT);
       kill(pid, SIGTERM);
@@ -403,6 +530,7 @@ void ConsoleHost::shut_down() {
     Machine::remove(options_.session);
   }
   if (terminal_) terminal_->restore();
+  if (!keyboard_notice_.empty()) std::fprintf(stderr, "%s\n", keyboard_notice_.c_str());
 }
 
 }  // namespace mrv::vpc

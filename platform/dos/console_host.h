@@ -4,12 +4,14 @@
 // the clock, and serves the control tool's requests. The session ends when its first program has ended.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -47,11 +49,17 @@ class ConsoleHost {
   void shut_down();
   void spawn(ProcessSlot& slot, bool first);
   void reap();
+  void program_ended(std::uint16_t psp, int status);
+  void start_doorbell();
+  void stop_doorbell();
   void serve_requests();
   void queue_key(const KeyStroke& key);
   void feed_keys();
   void deliver_key(const KeyStroke& key);
   void read_terminal();
+  void ask_keyboard_protocol();
+  void answer_reports();
+  void settle_keyboard_protocol(std::string_view on, std::string_view off, const char* notice);
   void tick();
   void render();
 
@@ -63,6 +71,9 @@ class ConsoleHost {
   KeyDecoder decoder_;
   std::deque<KeyStroke> pending_keys_;  // typed faster than the programs read
   int signal_fd_ = -1;
+  int doorbell_fd_ = -1;
+  std::atomic<bool> doorbell_stop_{false};
+  std::thread doorbell_thread_;
   std::map<int, std::uint16_t> children_;  // Linux pid -> PSP
   std::uint16_t first_psp_ = 0;
   bool first_ended_ = false;
@@ -70,6 +81,10 @@ class ConsoleHost {
   bool stop_ = false;
   std::uint32_t clock_request_seen_ = 0;
   std::chrono::steady_clock::time_point next_tick_{};
+  // Which keyboard protocol the terminal speaks: asked at start, settled by its first answer.
+  bool asking_keyboard_ = false;
+  std::chrono::steady_clock::time_point keyboard_answer_due_{};
+  std::string keyboard_notice_;  // said once, when the session ends
 };
 
 }  // namespace mrv::vpc

@@ -65,4 +65,17 @@ std::string cp437_to_utf8(const std::string& bytes) {
   return out;
 }
 
+std::string console_output_to_utf8(std::string_view bytes) {
+  std::string out;
+  for (char ch : bytes) {
+    auto b = static_cast<std::uint8_t>(ch);
+    if (b == '\r') continue;
+    if (b == '\n' || b == '\b' || b == '\a' || b == '\t')
+      out += ch;
+    else
+      append_utf8(out, cp437_to_unicode(b));
+  }
+  return out;
+}
+
 }  // namespace mrv::vpc

@@ -2,7 +2,11 @@
 // at F000:n is the built-in BIOS handler n, one that points at PSP:n is handler n of the program with that PSP.
 // Raising an interrupt walks the chain: a program's handler runs in that program (its interrupt thread), and
 // either finishes the interrupt or passes it to the vector it replaced. A program that died or is held
-// stopped is stepped over by the hook record kept when it set the vector.
+// stopped is stepped over by the hook record kept when it set the vector; the record's live link, which the
+// host mends when a program below goes, stands for the program's own copy of the replaced vector. A walk
+// that comes back to a handler it has run (a chain that loops) ends in the BIOS handler and is logged in the
+// session's journal. A handler that answers after its raiser gave up answers nobody: the slot may already
+// carry the next raiser's request.
 #pragma once
 
 #include <atomic>
@@ -36,8 +40,9 @@ struct InterruptFrame {
 
 using InterruptHandler = std::function<void(InterruptFrame&)>;
 
-// The built-in handlers of the BIOS, run by whoever raises the interrupt: 09h stores the key being
-// delivered, 10h video, 16h keyboard, 1Ah the tick count; every other vector returns at once.
+// The built-in handlers of the BIOS, run by whoever raises the interrupt: 09h keeps the shift state and stores
+// the key being delivered (bios_keyboard.h), 10h video, 16h keyboard, 1Ah the tick count; every other vector
+// returns at once.
 void run_builtin_handler(Machine& machine, std::uint8_t vector, Registers& registers);
 void keyboard_bios(Machine& machine, Registers& registers);
 // AH 00h: CX:DX ticks, AL the midnight flag, which the read clears.
@@ -72,9 +77,11 @@ class InterruptServer {
 // handlers of the raising process itself (nullptr for the host).
 void raise_interrupt(Machine& machine, std::uint8_t vector, Registers& registers, InterruptServer* local);
 
-// The vector a hooked handler replaced, from its hook record; the BIOS handler when there is no record.
+// The live link behind a hooked handler, from its hook record; the BIOS handler when there is no record.
 FarPtr replaced_vector(Machine& machine, std::uint8_t vector, FarPtr handler);
-// Sets a shared vector, keeping a hook record when it points at a handler of `owner_psp`. Kernel lock held.
+// Sets a shared vector, keeping a hook record when it points at a handler of `owner_psp`. A program that puts
+// its old vector back while its handler is on top gets the live link written; while another program has
+// taken the vector since, nothing changes and its handler stays linked. Kernel lock held.
 void set_shared_vector(Machine& machine, std::uint8_t vector, FarPtr pointer, std::uint16_t owner_psp);
 // Unlinks every handler of a program that has gone: vectors and records that named it take what it
 // replaced. Kernel lock held.

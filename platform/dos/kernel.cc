@@ -2,11 +2,14 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "platform/dos/bios_video.h"
 #include "platform/dos/cp437.h"
+#include "platform/dos/kernel_lock.h"
 #include "platform/dos/keyboard_ring.h"
 #include "platform/dos/ports.h"
 #include "platform/dos/process_image.h"
@@ -83,17 +86,17 @@ std::uint16_t Kernel::dos_version() const {
 }
 
 ChainResult Kernel::allocate_memory(std::uint16_t paragraphs) {
-  SharedLock lock(machine_.control().kernel_lock);
+  KernelLock lock(machine_);
   return allocate_block(machine_, paragraphs, current_psp_);
 }
 
 ChainResult Kernel::free_memory(std::uint16_t segment) {
-  SharedLock lock(machine_.control().kernel_lock);
+  KernelLock lock(machine_);
   return free_block(machine_, segment);
 }
 
 ChainResult Kernel::resize_memory(std::uint16_t segment, std::uint16_t paragraphs) {
-  SharedLock lock(machine_.control().kernel_lock);
+  KernelLock lock(machine_);
   // As in DOS, the PSP's top-of-memory word keeps the end of the block the program was loaded into.
   return resize_block(machine_, segment, paragraphs);
 }
@@ -105,7 +108,7 @@ void Kernel::set_break_check(bool on) { machine_.dos().break_check = on ? 1 : 0;
 
 FarPtr Kernel::get_vector(std::uint8_t number) {
   if (own_vector(number)) return psp_vector(psp_record(), number);
-  SharedLock lock(machine_.control().kernel_lock);
+  KernelLock lock(machine_);
   return machine_.vector(number);
 }
 
@@ -114,18 +117,29 @@ void Kernel::set_vector(std::uint8_t number, FarPtr pointer) {
     psp_vector(psp_record(), number) = pointer;
     return;
   }
-  SharedLock lock(machine_.control().kernel_lock);
+  KernelLock lock(machine_);
   set_shared_vector(machine_, number, pointer, psp_);
 }
 
 FarPtr Kernel::add_interrupt_handler(InterruptHandler handler) { return server_.add_handler(std::move(handler)); }
 
 Registers Kernel::raise(std::uint8_t number, Registers registers) {
+  if (number == 0x16) wait_for_console();
   if (number == 0x21)
     dos_call(registers);
   else
     raise_interrupt(machine_, number, registers, &server_);
   return registers;
+}
+
+// While another program's pop-up holds the console, the keys are its own: a program that could read them
+// meanwhile (the parent of a held program that was killed) waits, as it would stay interrupted on a PC.
+void Kernel::wait_for_console() {
+  for (;;) {
+    std::uint16_t holder = atomic_word(machine_.control().console_holder).load();
+    if (holder == 0 || holder == psp_ || !find_live_slot(machine_, holder)) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
 }
 
 std::string Kernel::program_path() { return environment_program_path(machine_, environment_segment()); }
@@ -151,15 +165,7 @@ void Kernel::write_console(std::string_view bytes) {
     c.transcript[(at + i) % kTranscriptBytes] = static_cast<std::uint8_t>(bytes[i]);
   for (char ch : bytes) teletype(machine_, static_cast<std::uint8_t>(ch));
   if (echo_to_stdout_) {
-    std::string utf8;
-    for (char ch : bytes) {
-      auto b = static_cast<std::uint8_t>(ch);
-      if (b == '\r') continue;
-      if (b < 0x20)
-        utf8 += ch;
-      else
-        append_utf8(utf8, cp437_to_unicode(b));
-    }
+    std::string utf8 = console_output_to_utf8(bytes);
     std::size_t done = 0;
     while (done < utf8.size()) {
       ssize_t n = ::write(1, utf8.data() + done, utf8.size() - done);
@@ -192,8 +198,14 @@ std::string Kernel::read_console_line(std::size_t max) {
   }
 }
 
-std::uint16_t Kernel::read_key(bool enhanced) { return bios_read_key(machine_, enhanced); }
-std::optional<std::uint16_t> Kernel::peek_key(bool enhanced) { return bios_peek_key(machine_, enhanced); }
+std::uint16_t Kernel::read_key(bool enhanced) {
+  wait_for_console();
+  return bios_read_key(machine_, enhanced);
+}
+std::optional<std::uint16_t> Kernel::peek_key(bool enhanced) {
+  wait_for_console();
+  return bios_peek_key(machine_, enhanced);
+}
 std::uint8_t Kernel::shift_flags() { return machine_.bda().kbd_flags; }
 void Kernel::video_bios(Registers& registers) { vpc::video_bios(machine_, registers); }
 std::uint8_t Kernel::port_in(std::uint16_t port) { return vpc::port_in(machine_, port); }

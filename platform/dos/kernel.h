@@ -161,6 +161,7 @@ class Kernel {
   DosResult add_file_handle(dosfs::Result<dosfs::Handle> opened);
   HandleEntry* entry(std::uint16_t handle);
   void close_all_files();
+  void wait_for_console();
 
   Machine machine_;
   std::uint16_t psp_;
@@ -171,7 +172,9 @@ class Kernel {
   std::array<HandleEntry, 20> handles_{};
   std::map<std::uint16_t, dosfs::FindData> searches_;
   std::uint16_t next_search_ = 1;
-  std::uint16_t held_psp_ = 0;
+  std::uint16_t held_psp_ = 0;  // the program a pop-up of this one holds: its PSP, id and parent
+  std::uint32_t held_pid_ = 0;
+  std::uint16_t held_parent_ = 0;
   FarPtr dta_;
   InterruptServer server_;
 };

@@ -11,6 +11,8 @@
 
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/kernel.h"
+#include "platform/dos/kernel_lock.h"
+#include "platform/dos/keyboard_ring.h"
 #include "platform/dos/process_image.h"
 #include "platform/dos/process_table.h"
 
@@ -83,20 +85,24 @@ DosResult Kernel::exec(std::string_view program, std::string_view tail, std::uin
   for (;;) {
     SlotState st = slot_state(child);
     if (st == SlotState::kEnded || st == SlotState::kResident) break;
-    if (!task_alive(atomic_word(machine_.control().host_pid).load())) {
-      // No host: nobody can start or reap the child.
-      release_program(machine_, image.psp);
-      set_slot_state(child, SlotState::kFree);
+    if (!machine_.host_alive()) {
+      // No host: nobody can start or reap the child. One that runs keeps its slot, which tells the next
+      // host over this session what to resume.
+      if (st == SlotState::kStarting) {
+        release_program(machine_, image.psp);
+        set_slot_state(child, SlotState::kFree);
+      }
       atomic_word(dos.foreground_psp).store(foreground);
       return {0, 8};
     }
     futex_wait(child.state, static_cast<std::uint32_t>(st), std::chrono::milliseconds(100));
   }
-  atomic_word(dos.foreground_psp).store(foreground);
+  // A pop-up that holds the console keeps it; it gives the console back to this program when it ends.
+  std::uint16_t ended = image.psp;
+  atomic_word(dos.foreground_psp).compare_exchange_strong(ended, foreground);
   std::uint16_t error = static_cast<std::uint16_t>(child.spawn_error.get());
   child_return_word_ = child.return_word;
-  if (slot_state(child) == SlotState::kEnded ||
-      (atomic_word(child.flags).fetch_or(kSlotCollected) & kSlotGone)) {
+  if (slot_state(child) == SlotState::kEnded || (atomic_word(child.flags).fetch_or(kSlotCollected) & kSlotGone)) {
     set_slot_state(child, SlotState::kFree);
   }
   if (error) return {0, error};
@@ -124,31 +130,54 @@ bool Kernel::hold_foreground() {
   if (!target) return false;
   std::uint32_t pid = atomic_word(target->pid).load();
   // With the shared locks in hand, the program cannot be stopped inside one of them.
-  SharedLock kernel(machine_.control().kernel_lock);
-  SharedLock ring(machine_.control().ring_lock);
+  KernelLock kernel(machine_);
+  RingLock ring(machine_);
+  // The mark names the holder first, so that the host resumes the program if the holder dies.
+  target->held_by = psp_;
   atomic_word(target->flags).fetch_or(kSlotHeld);
-  kill(static_cast<pid_t>(pid), SIGSTOP);
+  auto let_go = [&] {
+    target->held_by = 0;
+    atomic_word(target->flags).fetch_and(static_cast<std::uint16_t>(~kSlotHeld));
+    signal_program(*target, SIGCONT);
+  };
+  if (!signal_program(*target, SIGSTOP)) {
+    let_go();
+    return false;
+  }
   for (int i = 0; i < 100 && task_alive(pid) && !process_stopped(pid); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   // Stopped inside a file service it may hold a gate that the pop-up's own files need: let it go on.
   if (atomic_word(target->in_dos).load() != 0) {
-    atomic_word(target->flags).fetch_and(static_cast<std::uint16_t>(~kSlotHeld));
-    kill(static_cast<pid_t>(pid), SIGCONT);
+    let_go();
     return false;
   }
   held_psp_ = fg;
+  held_pid_ = pid;
+  held_parent_ = target->parent_psp;
   atomic_word(machine_.dos().foreground_psp).store(psp_);
+  atomic_word(machine_.control().console_holder).store(psp_);
   return true;
 }
 
 void Kernel::give_back_foreground() {
   if (held_psp_ == 0) return;
-  if (ProcessSlot* target = find_slot(machine_, held_psp_)) {
-    atomic_word(target->flags).fetch_and(static_cast<std::uint16_t>(~kSlotHeld));
-    kill(static_cast<pid_t>(atomic_word(target->pid).load()), SIGCONT);
+  // The slot may have gone with a held program that was killed, and been taken by another since.
+  ProcessSlot* target = find_slot(machine_, held_psp_);
+  bool same = target && atomic_word(target->pid).load() == held_pid_ && slot_state(*target) != SlotState::kEnded &&
+              !(atomic_word(target->flags).load() & kSlotGone);
+  if (same) {
+    if (target->held_by == psp_) {
+      target->held_by = 0;
+      atomic_word(target->flags).fetch_and(static_cast<std::uint16_t>(~kSlotHeld));
+    }
+    signal_program(*target, SIGCONT);
   }
-  atomic_word(machine_.dos().foreground_psp).store(held_psp_);
+  // Only while the console is still the pop-up's: a parent that saw the held program end has taken it back.
+  std::uint16_t mine = psp_;
+  atomic_word(machine_.dos().foreground_psp).compare_exchange_strong(mine, same ? held_psp_ : held_parent_);
+  mine = psp_;
+  atomic_word(machine_.control().console_holder).compare_exchange_strong(mine, 0);
   held_psp_ = 0;
 }
 

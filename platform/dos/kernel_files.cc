@@ -9,6 +9,7 @@
 
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/kernel.h"
+#include "platform/dos/kernel_lock.h"
 
 namespace mrv::vpc {
 namespace {
@@ -257,7 +258,7 @@ DosResult Kernel::change_directory(std::string_view path) {
   if (!host.ok() || !std::filesystem::is_directory(host.value, ec)) return {0, 3};
   std::string dir = r.dos.substr(2);
   if (dir.size() >= kPathBytes) return {0, 3};
-  SharedLock lock(machine_.control().kernel_lock);
+  KernelLock lock(machine_);
   put_field_text(machine_.dos().current_directory[r.drive], dir.c_str());
   return {};
 }

@@ -1,6 +1,8 @@
 #include "platform/dos/key_decoder.h"
 
 #include <cstdlib>
+#include <string>
+#include <utility>
 
 #include "platform/dos/cp437.h"
 
@@ -92,7 +94,7 @@ std::optional<KeyStroke> key_of_final(char final, std::uint8_t mask) {
     case 'D': return with_mask(*parse_key_name("left"), mask);
     case 'H': return with_mask(*parse_key_name("home"), mask);
     case 'F': return with_mask(*parse_key_name("end"), mask);
-    case 'E': return with_mask(*parse_key_name("kp-5"), mask);
+    case 'E': return with_mask(*parse_key_name("kp-begin"), mask);
     case 'P':
     case 'Q':
     case 'R':
@@ -100,6 +102,61 @@ std::optional<KeyStroke> key_of_final(char final, std::uint8_t mask) {
     case 'M': return with_mask(*parse_key_name("kp-enter"), mask);
     case 'Z': return with_mask(*parse_key_name("tab"), static_cast<std::uint8_t>(mask | kLeftShift));
     default: return std::nullopt;
+  }
+}
+
+// A key that matters while held down: the Shift, Ctrl, Alt and lock keys (Pause and Break are whole keys).
+bool is_held_key(const KeyStroke& k) {
+  return is_modifier_key(k.scan) && !(k.extended && (k.scan == 0x45 || k.scan == 0x46));
+}
+
+// The kitty protocol's codes of keys that type nothing: the shift and lock keys, the keypad.
+std::optional<KeyStroke> key_of_kitty_code(int code, std::uint8_t mask) {
+  struct Coded {
+    int code;
+    const char* name;
+  };
+  static constexpr Coded kCodes[] = {
+      {57441, "shift"},    {57447, "rshift"},   {57442, "ctrl"},     {57448, "rctrl"},      {57443, "alt"},
+      {57449, "ralt"},     {57358, "capslock"}, {57360, "numlock"},  {57359, "scrolllock"}, {57361, "prtsc"},
+      {57362, "pause"},    {57444, "lwin"},     {57450, "rwin"},     {57363, "menu"},       {57399, "kp-0"},
+      {57400, "kp-1"},     {57401, "kp-2"},     {57402, "kp-3"},     {57403, "kp-4"},       {57404, "kp-5"},
+      {57405, "kp-6"},     {57406, "kp-7"},     {57407, "kp-8"},     {57408, "kp-9"},       {57409, "kp-dot"},
+      {57410, "kp-slash"}, {57411, "kp-star"},  {57412, "kp-minus"}, {57413, "kp-plus"},    {57414, "kp-enter"},
+      {57417, "kp-left"},  {57418, "kp-right"}, {57419, "kp-up"},    {57420, "kp-down"},    {57421, "kp-pgup"},
+      {57422, "kp-pgdn"},  {57423, "kp-home"},  {57424, "kp-end"},   {57425, "kp-ins"},     {57426, "kp-del"},
+      {57427, "kp-begin"},
+  };
+  for (const Coded& c : kCodes) {
+    if (c.code != code) continue;
+    std::string name = c.name;
+    auto alone = parse_key_name(name);
+    // A shift key's own bit is in the report's mask while it is down: the key itself is meant, alone.
+    if (!alone || is_held_key(*alone)) return alone;
+    if (mask & kAlt) name = "alt+" + name;
+    if (mask & kCtrl) name = "ctrl+" + name;
+    if (mask & (kLeftShift | kRightShift)) name = "shift+" + name;
+    return parse_key_name(name);
+  }
+  return std::nullopt;
+}
+
+// A parameter's first part, and its second (the kitty protocol's event type after ':'); 0 when absent.
+std::pair<int, int> parts(std::string_view p) {
+  std::size_t colon = p.find(':');
+  int first = std::atoi(std::string(p.substr(0, colon)).c_str());
+  int second = colon == std::string_view::npos ? 0 : std::atoi(std::string(p.substr(colon + 1)).c_str());
+  return {first, second};
+}
+
+std::vector<std::string_view> raw_parameters(std::string_view p) {
+  std::vector<std::string_view> out;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t semi = p.find(';', start);
+    out.push_back(p.substr(start, semi == std::string_view::npos ? std::string_view::npos : semi - start));
+    if (semi == std::string_view::npos) return out;
+    start = semi + 1;
   }
 }
 
@@ -125,7 +182,7 @@ std::size_t utf8_length(unsigned char lead) {
 
 }  // namespace
 
-KeyDecoder::Parse KeyDecoder::parse_one(std::size_t& used, KeyStroke& key) const {
+KeyDecoder::Parse KeyDecoder::parse_one(std::size_t& used, KeyStroke& key, TerminalReport& report) const {
   const std::string& p = pending_;
   auto b = static_cast<unsigned char>(p[0]);
   if (b >= 0x80) {
@@ -154,21 +211,47 @@ KeyDecoder::Parse KeyDecoder::parse_one(std::size_t& used, KeyStroke& key) const
     if (i >= p.size()) return Parse::kNeedMore;
     used = i + 1;
     char final = p[i];
-    std::vector<int> params = parameters(std::string_view(p).substr(2, i - 2));
+    std::string_view body = std::string_view(p).substr(2, i - 2);
+    if (second == '[' && !body.empty() && (body[0] == '?' || body[0] == '>')) {
+      std::vector<int> values = parameters(body.substr(1));
+      if (body[0] == '?' && final == 'u') {
+        report = {TerminalReport::kKittyFlags, values[0]};
+      } else if (body[0] == '?' && final == 'c') {
+        report = {TerminalReport::kDeviceAttributes, values[0]};
+      } else if (body[0] == '>' && final == 'm' && values.size() >= 2 && values[0] == 4) {
+        report = {TerminalReport::kModifyOtherKeys, values[1]};
+      } else {
+        return Parse::kIgnored;
+      }
+      return Parse::kReport;
+    }
+    std::vector<std::string_view> raw = raw_parameters(body);
+    std::vector<int> params;
+    for (std::string_view r : raw) params.push_back(parts(r).first);
+    auto [mods, event] = raw.size() > 1 ? parts(raw[1]) : std::pair<int, int>{0, 0};
+    std::uint8_t mask = mask_of_modifier(mods);
     std::optional<KeyStroke> k;
     if (second == 'O') {
       k = key_of_final(final, 0);
     } else if (final == '~' && params.size() >= 3 && params[0] == 27) {
-      k = key_of_code(params[2], mask_of_modifier(params[1]));
+      k = key_of_code(params[2], mask);
     } else if (final == '~') {
-      k = key_of_tilde(params[0], mask_of_modifier(params.size() > 1 ? params[1] : 0));
+      k = key_of_tilde(params[0], mask);
     } else if (final == 'u') {
-      k = key_of_code(params[0], mask_of_modifier(params.size() > 1 ? params[1] : 0));
+      k = key_of_kitty_code(params[0], mask);
+      if (!k) k = key_of_code(params[0], mask);
     } else {
-      k = key_of_final(final, mask_of_modifier(params.size() > 1 ? params[1] : 0));
+      k = key_of_final(final, mask);
     }
     if (!k) return Parse::kIgnored;
     key = *k;
+    // Event 3 is a release: it matters for a key held down alone (a shift or lock key), not for the others,
+    // which come out whole when pressed.
+    if (is_held_key(key)) {
+      key.edge = event == 3 ? KeyEdge::kUp : KeyEdge::kDown;
+    } else if (event == 3) {
+      return Parse::kIgnored;
+    }
     return Parse::kKey;
   }
   // Esc before a key: that key with Alt.
@@ -184,7 +267,8 @@ void KeyDecoder::drain(std::vector<KeyStroke>& out, bool expired) {
   while (!pending_.empty()) {
     std::size_t used = 0;
     KeyStroke key;
-    Parse r = parse_one(used, key);
+    TerminalReport report{};
+    Parse r = parse_one(used, key, report);
     if (r == Parse::kNeedMore) {
       if (!expired) return;
       // Taken as typed: the first byte alone, and whatever follows decoded afresh.
@@ -192,7 +276,8 @@ void KeyDecoder::drain(std::vector<KeyStroke>& out, bool expired) {
       if (auto k = key_of_byte(static_cast<unsigned char>(pending_[0]))) out.push_back(*k);
       r = Parse::kIgnored;
     }
-    if (r == Parse::kKey && key.word != 0) out.push_back(key);
+    if (r == Parse::kKey && (key.word != 0 || key.scan != 0)) out.push_back(key);
+    if (r == Parse::kReport) reports_.push_back(report);
     pending_.erase(0, used);
   }
 }
@@ -212,6 +297,8 @@ std::vector<KeyStroke> KeyDecoder::expire(Millis now) {
   if (!pending_.empty() && now >= pending_since_ + kEscTimeout) drain(out, true);
   return out;
 }
+
+std::vector<TerminalReport> KeyDecoder::take_reports() { return std::exchange(reports_, {}); }
 
 std::optional<KeyDecoder::Millis> KeyDecoder::deadline() const {
   if (pending_.empty()) return std::nullopt;

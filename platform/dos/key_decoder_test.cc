@@ -49,6 +49,13 @@ TEST(KeyDecoderTest, TerminalSequencesBecomeScanCodesShiftsAndWords) {
       {"\x1b[99;3u", 0x2E, false, kAlt, 0x2E00},
       {"\xc3\xa9", 0x00, false, 0, 0x0082},  // e acute, code page 437 byte 0x82
       {"\xe2\x95\x94", 0x00, false, 0, 0x00C9},
+      {"\x1b[49;5u", 0x02, false, kCtrl, 0},  // Ctrl+1: no word, still a key
+      {"\x1b[97;2u", 0x1E, false, kLeftShift, 0x1E41},
+      {"\x1b[13u", 0x1C, false, 0, 0x1C0D},
+      {"\x1b[27u", 0x01, false, 0, 0x011B},
+      {"\x1b[57407u", 0x48, false, 0, 0x4838},
+      {"\x1b[57414;5u", 0x1C, true, kCtrl, 0xE00A},
+      {"\x1b[57362u", 0x45, true, 0, 0},
   };
   for (const DecodeCase& c : cases) {
     KeyDecoder d;
@@ -60,6 +67,53 @@ TEST(KeyDecoderTest, TerminalSequencesBecomeScanCodesShiftsAndWords) {
     EXPECT_EQ(keys[0].word, c.word) << c.bytes;
     EXPECT_FALSE(d.deadline()) << c.bytes;
   }
+}
+
+struct EdgeCase {
+  const char* bytes;
+  std::uint8_t scan;
+  bool extended;
+  KeyEdge edge;
+};
+
+TEST(KeyDecoderTest, ShiftAndLockKeysAloneComeAsPressAndRelease) {
+  const EdgeCase cases[] = {
+      {"\x1b[57441;2u", 0x2A, false, KeyEdge::kDown},   {"\x1b[57441;1:3u", 0x2A, false, KeyEdge::kUp},
+      {"\x1b[57447;2:2u", 0x36, false, KeyEdge::kDown}, {"\x1b[57448;5u", 0x1D, true, KeyEdge::kDown},
+      {"\x1b[57449;1:3u", 0x38, true, KeyEdge::kUp},    {"\x1b[57358;65u", 0x3A, false, KeyEdge::kDown},
+      {"\x1b[57360;1:3u", 0x45, false, KeyEdge::kUp},
+  };
+  for (const EdgeCase& c : cases) {
+    KeyDecoder d;
+    auto keys = d.feed(c.bytes, Millis(0));
+    ASSERT_EQ(keys.size(), 1u) << c.bytes;
+    EXPECT_EQ(keys[0].scan, c.scan) << c.bytes;
+    EXPECT_EQ(keys[0].extended, c.extended) << c.bytes;
+    EXPECT_EQ(keys[0].edge, c.edge) << c.bytes;
+    EXPECT_EQ(keys[0].shift_mask, 0) << c.bytes;
+    EXPECT_EQ(keys[0].word, 0) << c.bytes;
+  }
+}
+
+TEST(KeyDecoderTest, ReleasesOfOtherKeysAreDropped) {
+  KeyDecoder d;
+  auto keys = d.feed("\x1b[97;1:3u\x1b[1;5:3A\x1b[97;1:2u", Millis(0));
+  ASSERT_EQ(keys.size(), 1u) << "the repeat is a key";
+  EXPECT_EQ(keys[0].word, 0x1E61);
+  EXPECT_EQ(keys[0].edge, KeyEdge::kStroke);
+}
+
+TEST(KeyDecoderTest, TerminalAnswersAreReportsNotKeys) {
+  KeyDecoder d;
+  EXPECT_TRUE(d.feed("\x1b[?11u\x1b[>4;2m\x1b[?62;22cx", Millis(0)).size() == 1);
+  auto reports = d.take_reports();
+  ASSERT_EQ(reports.size(), 3u);
+  EXPECT_EQ(reports[0].kind, TerminalReport::kKittyFlags);
+  EXPECT_EQ(reports[0].value, 11);
+  EXPECT_EQ(reports[1].kind, TerminalReport::kModifyOtherKeys);
+  EXPECT_EQ(reports[1].value, 2);
+  EXPECT_EQ(reports[2].kind, TerminalReport::kDeviceAttributes);
+  EXPECT_TRUE(d.take_reports().empty());
 }
 
 TEST(KeyDecoderTest, NulByteIsCtrlSpace) {

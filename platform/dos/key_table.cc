@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace mrv::vpc {
 namespace {
@@ -115,11 +116,45 @@ bool is_modifier_key(std::uint8_t scan) {
   return scan == 0x1D || scan == 0x2A || scan == 0x36 || scan == 0x38 || scan == 0x3A || scan == 0x45 || scan == 0x46;
 }
 
+namespace {
+
+// Keys whose name alone says everything, their words made by the shift state as any key's.
+struct NamedKey {
+  const char* name;
+  std::uint8_t scan;
+  bool extended;
+};
+constexpr NamedKey kNamedKeys[] = {
+    {"esc", 0x01, false},        {"backspace", 0x0E, false}, {"tab", 0x0F, false},      {"enter", 0x1C, false},
+    {"space", 0x39, false},      {"up", 0x48, true},         {"down", 0x50, true},      {"left", 0x4B, true},
+    {"right", 0x4D, true},       {"home", 0x47, true},       {"end", 0x4F, true},       {"pgup", 0x49, true},
+    {"pgdn", 0x51, true},        {"ins", 0x52, true},        {"del", 0x53, true},       {"kp-up", 0x48, false},
+    {"kp-down", 0x50, false},    {"kp-left", 0x4B, false},   {"kp-right", 0x4D, false}, {"kp-home", 0x47, false},
+    {"kp-end", 0x4F, false},     {"kp-pgup", 0x49, false},   {"kp-pgdn", 0x51, false},  {"kp-ins", 0x52, false},
+    {"kp-del", 0x53, false},     {"kp-enter", 0x1C, true},   {"kp-slash", 0x35, true},  {"kp-minus", 0x4A, false},
+    {"kp-plus", 0x4E, false},    {"kp-star", 0x37, false},   {"kp-begin", 0x4C, false}, {"f11", 0x57, false},
+    {"f12", 0x58, false},        {"shift", 0x2A, false},     {"lshift", 0x2A, false},   {"rshift", 0x36, false},
+    {"ctrl", 0x1D, false},       {"lctrl", 0x1D, false},     {"rctrl", 0x1D, true},     {"alt", 0x38, false},
+    {"lalt", 0x38, false},       {"ralt", 0x38, true},       {"capslock", 0x3A, false}, {"numlock", 0x45, false},
+    {"scrolllock", 0x46, false}, {"prtsc", 0x37, true},      {"sysrq", 0x54, false},    {"break", 0x46, true},
+    {"lwin", 0x5B, true},        {"rwin", 0x5C, true},       {"menu", 0x5D, true},
+};
+
+// The keypad with Num Lock on: digits and the point.
+constexpr NamedKey kKeypadDigits[] = {
+    {"kp-0", 0x52, false}, {"kp-1", 0x4F, false}, {"kp-2", 0x50, false},   {"kp-3", 0x51, false},
+    {"kp-4", 0x4B, false}, {"kp-5", 0x4C, false}, {"kp-6", 0x4D, false},   {"kp-7", 0x47, false},
+    {"kp-8", 0x48, false}, {"kp-9", 0x49, false}, {"kp-dot", 0x53, false},
+};
+
+}  // namespace
+
 std::uint16_t bios_key_word(std::uint8_t scan, bool extended, std::uint8_t mask) {
   if (scan == 0 || scan >= 0x80 || is_modifier_key(scan)) return 0;
   if (extended) {
     if (scan == 0x1C) return (mask & kAlt) ? 0xA600 : (mask & kCtrl) ? 0xE00A : 0xE00D;
     if (scan == 0x35) return (mask & kAlt) ? 0xA400 : (mask & kCtrl) ? 0x9500 : 0xE02F;
+    if (scan == 0x37) return (mask & kCtrl) ? 0x7200 : 0;  // Print Screen: only Ctrl makes a key
     if (scan >= 0x47 && scan <= 0x53 && scan != 0x4A && scan != 0x4C && scan != 0x4E) {
       return cursor_key_word(scan, true, mask);
     }
@@ -159,6 +194,13 @@ KeyStroke make_stroke(std::uint8_t scan, bool extended, std::uint8_t shift_mask)
 }
 
 std::optional<KeyStroke> parse_key_name(std::string_view name) {
+  for (auto [prefix, edge] :
+       {std::pair{std::string_view("down:"), KeyEdge::kDown}, std::pair{std::string_view("up:"), KeyEdge::kUp}}) {
+    if (name.substr(0, prefix.size()) != prefix) continue;
+    auto k = parse_key_name(name.substr(prefix.size()));
+    if (k) k->edge = edge;
+    return k;
+  }
   std::uint8_t mask = 0;
   for (;;) {
     std::size_t plus = name.find('+');
@@ -186,24 +228,23 @@ std::optional<KeyStroke> parse_key_name(std::string_view name) {
   }
   std::string key(name);
   for (char& ch : key) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  struct Named {
-    const char* name;
-    std::uint8_t scan;
-    bool extended;
-  };
-  static constexpr Named kNamed[] = {
-      {"esc", 0x01, false},     {"backspace", 0x0E, false}, {"tab", 0x0F, false},      {"enter", 0x1C, false},
-      {"space", 0x39, false},   {"up", 0x48, true},         {"down", 0x50, true},      {"left", 0x4B, true},
-      {"right", 0x4D, true},    {"home", 0x47, true},       {"end", 0x4F, true},       {"pgup", 0x49, true},
-      {"pgdn", 0x51, true},     {"ins", 0x52, true},        {"del", 0x53, true},       {"kp-up", 0x48, false},
-      {"kp-down", 0x50, false}, {"kp-left", 0x4B, false},   {"kp-right", 0x4D, false}, {"kp-home", 0x47, false},
-      {"kp-end", 0x4F, false},  {"kp-pgup", 0x49, false},   {"kp-pgdn", 0x51, false},  {"kp-ins", 0x52, false},
-      {"kp-del", 0x53, false},  {"kp-enter", 0x1C, true},   {"kp-slash", 0x35, true},  {"kp-minus", 0x4A, false},
-      {"kp-plus", 0x4E, false}, {"kp-star", 0x37, false},   {"kp-5", 0x4C, false},     {"f11", 0x57, false},
-      {"f12", 0x58, false},
-  };
-  for (const Named& n : kNamed) {
+  for (const NamedKey& n : kKeypadDigits) {
+    if (key != n.name) continue;
+    KeyStroke k = make_stroke(n.scan, false, mask);
+    // Num Lock on turns the keypad's cursor words into digits, as Shift does with it off.
+    if (!(mask & (kCtrl | kAlt)))
+      k.word = static_cast<std::uint16_t>((n.scan << 8) | static_cast<std::uint8_t>(key == "kp-dot" ? '.' : key[3]));
+    return k;
+  }
+  for (const NamedKey& n : kNamedKeys) {
     if (key == n.name) return make_stroke(n.scan, n.extended, mask);
+  }
+  if (key == "pause") return KeyStroke{0x45, true, mask, 0};  // E1 1D 45
+  if (key == "102nd") {
+    // The key beside the left Shift of the 102-key keyboard types \ and | on the US layout.
+    bool shifted = mask & (kLeftShift | kRightShift);
+    return KeyStroke{0x56, false, mask,
+                     static_cast<std::uint16_t>(mask & (kCtrl | kAlt) ? 0 : (0x5600 | (shifted ? '|' : '\\')))};
   }
   if (key.size() >= 2 && key[0] == 'f') {
     int f = std::atoi(key.c_str() + 1);

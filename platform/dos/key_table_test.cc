@@ -51,6 +51,27 @@ TEST(KeyTableTest, NamesGiveScanShiftAndBiosWords) {
       {"kp-enter", 0x1C, true, 0, 0xE00D, 0x1C0D},
       {"kp-slash", 0x35, true, 0, 0xE02F, 0x352F},
       {"kp-minus", 0x4A, false, 0, 0x4A2D, 0x4A2D},
+      {"kp-8", 0x48, false, 0, 0x4838, 0x4838},
+      {"kp-dot", 0x53, false, 0, 0x532E, 0x532E},
+      {"ctrl+kp-8", 0x48, false, kCtrl, 0x8D00, 0},
+      {"kp-begin", 0x4C, false, 0, 0x4C00, 0},
+      {"shift+space", 0x39, false, kLeftShift, 0x3920, 0x3920},
+      {"ctrl+1", 0x02, false, kCtrl, 0, 0},
+      {"shift", 0x2A, false, 0, 0, 0},
+      {"rshift", 0x36, false, 0, 0, 0},
+      {"rctrl", 0x1D, true, 0, 0, 0},
+      {"ralt", 0x38, true, 0, 0, 0},
+      {"capslock", 0x3A, false, 0, 0, 0},
+      {"numlock", 0x45, false, 0, 0, 0},
+      {"scrolllock", 0x46, false, 0, 0, 0},
+      {"pause", 0x45, true, 0, 0, 0},
+      {"prtsc", 0x37, true, 0, 0, 0},
+      {"ctrl+prtsc", 0x37, true, kCtrl, 0x7200, 0x7200},
+      {"sysrq", 0x54, false, 0, 0, 0},
+      {"102nd", 0x56, false, 0, 0x565C, 0x565C},
+      {"shift+102nd", 0x56, false, kLeftShift, 0x567C, 0x567C},
+      {"lwin", 0x5B, true, 0, 0, 0},
+      {"menu", 0x5D, true, 0, 0, 0},
   };
   for (const NamedCase& c : cases) {
     auto k = parse_key_name(c.name);
@@ -61,6 +82,18 @@ TEST(KeyTableTest, NamesGiveScanShiftAndBiosWords) {
     EXPECT_EQ(k->word, c.word) << c.name;
     EXPECT_EQ(standard_key_word(k->word), c.standard) << c.name;
   }
+}
+
+TEST(KeyTableTest, DownAndUpGiveOneEdgeOfTheKey) {
+  auto down = parse_key_name("down:shift");
+  auto up = parse_key_name("up:rctrl");
+  ASSERT_TRUE(down && up);
+  EXPECT_EQ(down->edge, KeyEdge::kDown);
+  EXPECT_EQ(down->scan, 0x2A);
+  EXPECT_EQ(up->edge, KeyEdge::kUp);
+  EXPECT_TRUE(up->extended);
+  EXPECT_EQ(parse_key_name("a")->edge, KeyEdge::kStroke);
+  EXPECT_FALSE(parse_key_name("down:"));
 }
 
 TEST(KeyTableTest, UnknownNamesAndModifiersAreRefused) {

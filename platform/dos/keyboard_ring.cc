@@ -14,12 +14,30 @@ le16& slot(BiosDataArea& b, std::uint16_t offset) {
   return b.kbd_buffer[(offset - offsetof(BiosDataArea, kbd_buffer)) / 2];
 }
 
+bool sound_offset(const BiosDataArea& b, std::uint16_t offset) {
+  return offset >= b.kbd_buffer_start && offset < b.kbd_buffer_end && (offset - b.kbd_buffer_start) % 2 == 0;
+}
+
+void repair_ring(Machine& machine) {
+  BiosDataArea& b = machine.bda();
+  if (b.kbd_buffer_start != 0x1E || b.kbd_buffer_end != 0x3E || !sound_offset(b, b.kbd_head) ||
+      !sound_offset(b, b.kbd_tail)) {
+    b.kbd_buffer_start = 0x1E;
+    b.kbd_buffer_end = 0x3E;
+    atomic_word(b.kbd_head).store(0x1E);
+    atomic_word(b.kbd_tail).store(0x1E);
+    log_event(machine, "keyboard ring: its writer died holding it; emptied");
+  }
+}
+
 }  // namespace
+
+RingLock::RingLock(Machine& machine) : lock_(machine.control().ring_lock, [&machine] { repair_ring(machine); }) {}
 
 bool push_key(Machine& machine, std::uint16_t word) {
   BiosDataArea& b = machine.bda();
   {
-    SharedLock lock(machine.control().ring_lock);
+    RingLock lock(machine);
     std::uint16_t tail = atomic_word(b.kbd_tail).load(std::memory_order_relaxed);
     std::uint16_t next = advance(b, tail);
     if (next == atomic_word(b.kbd_head).load(std::memory_order_acquire)) return false;
@@ -34,7 +52,7 @@ bool push_key(Machine& machine, std::uint16_t word) {
 std::optional<std::uint16_t> take_key(Machine& machine) {
   BiosDataArea& b = machine.bda();
   if (ring_empty(machine)) return std::nullopt;
-  SharedLock lock(machine.control().ring_lock);
+  RingLock lock(machine);
   std::uint16_t head = atomic_word(b.kbd_head).load(std::memory_order_relaxed);
   if (head == atomic_word(b.kbd_tail).load(std::memory_order_acquire)) return std::nullopt;
   std::uint16_t word = atomic_word(slot(b, head)).load(std::memory_order_relaxed);

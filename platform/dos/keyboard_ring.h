@@ -1,7 +1,8 @@
 // The BIOS keyboard ring in the BIOS data area (16 words between 0x41E and 0x43E, head and tail offsets in
 // segment 0x40). Writers (the host's keyboard handler, int 16h function 05h) and readers in other processes
 // change it one at a time under the ring lock; head and tail are published atomically, so a program may also
-// compare them without the lock, as the BIOS delay loops do.
+// compare them without the lock, as the BIOS delay loops do. A writer that died holding the lock leaves at
+// worst head or tail out of place: the next taker puts an unsound ring back to empty.
 #pragma once
 
 #include <chrono>
@@ -11,6 +12,15 @@
 #include "platform/dos/machine.h"
 
 namespace mrv::vpc {
+
+// The ring lock, with its repair.
+class RingLock {
+ public:
+  explicit RingLock(Machine& machine);
+
+ private:
+  SharedLock lock_;
+};
 
 // False when the ring is full (the BIOS beeps and drops the key).
 bool push_key(Machine& machine, std::uint16_t word);

@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/futex.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -13,13 +14,38 @@
 #include <cerrno>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 #include "platform/dos/memory_chain.h"
 
 namespace mrv::vpc {
 namespace {
 
-constexpr char kMagic[8] = "MRVVPC1";
+constexpr char kMagic[8] = "MRVVPC2";
+
+static_assert(sizeof(pthread_mutex_t) <= sizeof(SharedMutex::storage) && alignof(pthread_mutex_t) <= 8);
+
+pthread_mutex_t* native(SharedMutex& m) { return reinterpret_cast<pthread_mutex_t*>(m.storage); }
+
+void init_control_locks(ControlArea& c) {
+  init_shared_mutex(c.kernel_lock);
+  init_shared_mutex(c.ring_lock);
+  init_shared_mutex(c.inject_lock);
+  for (SlotLocks& l : c.slot_locks) {
+    init_shared_mutex(l.call);
+    init_shared_mutex(l.data);
+  }
+}
+
+// The host's mark: a write lock on the object's first byte, held through the host's own open file description.
+flock host_mark(short type) {
+  flock l{};
+  l.l_type = type;
+  l.l_whence = SEEK_SET;
+  l.l_start = 0;
+  l.l_len = 1;
+  return l;
+}
 
 std::string shm_prefix() { return "mrv-vpc-" + std::to_string(getuid()) + "-"; }
 std::string shm_name(std::string_view session) { return "/" + shm_prefix() + std::string(session); }
@@ -46,15 +72,21 @@ std::optional<Machine> Machine::create(std::string_view session) {
   int fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return std::nullopt;
   std::uint8_t* base = nullptr;
-  if (ftruncate(fd, static_cast<off_t>(kMachineBytes)) == 0) base = map_fd(fd);
-  close(fd);
+  flock mark = host_mark(F_WRLCK);
+  // The mode asked for is cut by the umask only towards fewer rights; make it exactly owner-only.
+  if (fchmod(fd, 0600) == 0 && ftruncate(fd, static_cast<off_t>(kMachineBytes)) == 0 &&
+      fcntl(fd, F_OFD_SETLK, &mark) == 0) {
+    base = map_fd(fd);
+  }
   if (!base) {
+    close(fd);
     shm_unlink(name.c_str());
     return std::nullopt;
   }
-  Machine m(base, std::string(session));
+  Machine m(base, std::string(session), fd);
   ControlArea& c = m.control();
   c.layout_bytes = static_cast<std::uint32_t>(kMachineBytes);
+  init_control_locks(c);
   put_field_text(c.session, std::string(session).c_str());
   std::memcpy(c.magic, kMagic, sizeof kMagic);
   return m;
@@ -62,14 +94,18 @@ std::optional<Machine> Machine::create(std::string_view session) {
 
 std::optional<Machine> Machine::attach(std::string_view session) {
   if (!valid_session_name(session)) return std::nullopt;
-  int fd = shm_open(shm_name(session).c_str(), O_RDWR | O_CLOEXEC, 0);
+  int fd = shm_open(shm_name(session).c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0);
   if (fd < 0) return std::nullopt;
   struct stat st {};
   std::uint8_t* base = nullptr;
-  if (fstat(fd, &st) == 0 && static_cast<std::size_t>(st.st_size) == kMachineBytes) base = map_fd(fd);
-  close(fd);
-  if (!base) return std::nullopt;
-  Machine m(base, std::string(session));
+  // Another user's object (or one others may write) could feed this program anything.
+  bool ours = fstat(fd, &st) == 0 && st.st_uid == getuid() && (st.st_mode & 07777) == 0600;
+  if (ours && static_cast<std::size_t>(st.st_size) == kMachineBytes) base = map_fd(fd);
+  if (!base) {
+    close(fd);
+    return std::nullopt;
+  }
+  Machine m(base, std::string(session), fd);
   if (std::memcmp(m.control().magic, kMagic, sizeof kMagic) != 0 || m.control().layout_bytes != kMachineBytes) {
     return std::nullopt;
   }
@@ -79,9 +115,10 @@ std::optional<Machine> Machine::attach(std::string_view session) {
 Machine Machine::create_private() {
   void* p = mmap(nullptr, kMachineBytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
   if (p == MAP_FAILED) throw std::bad_alloc();
-  Machine m(static_cast<std::uint8_t*>(p), "private");
+  Machine m(static_cast<std::uint8_t*>(p), "private", -1);
   std::memcpy(m.control().magic, kMagic, sizeof kMagic);
   m.control().layout_bytes = static_cast<std::uint32_t>(kMachineBytes);
+  init_control_locks(m.control());
   return m;
 }
 
@@ -102,22 +139,32 @@ void Machine::remove(std::string_view session) {
   if (valid_session_name(session)) shm_unlink(shm_name(session).c_str());
 }
 
-Machine::Machine(Machine&& other) noexcept : base_(other.base_), session_(std::move(other.session_)) {
-  other.base_ = nullptr;
+bool Machine::host_alive() const {
+  if (fd_ < 0) return true;
+  flock probe = host_mark(F_WRLCK);
+  if (fcntl(fd_, F_OFD_GETLK, &probe) != 0) return true;  // cannot tell: never take a live session for dead
+  return probe.l_type != F_UNLCK;
 }
+
+Machine::Machine(Machine&& other) noexcept
+    : base_(std::exchange(other.base_, nullptr)),
+      session_(std::move(other.session_)),
+      fd_(std::exchange(other.fd_, -1)) {}
 
 Machine& Machine::operator=(Machine&& other) noexcept {
   if (this != &other) {
     if (base_) munmap(base_, kMachineBytes);
-    base_ = other.base_;
+    if (fd_ >= 0) close(fd_);
+    base_ = std::exchange(other.base_, nullptr);
     session_ = std::move(other.session_);
-    other.base_ = nullptr;
+    fd_ = std::exchange(other.fd_, -1);
   }
   return *this;
 }
 
 Machine::~Machine() {
   if (base_) munmap(base_, kMachineBytes);
+  if (fd_ >= 0) close(fd_);
 }
 
 void power_on(Machine& machine, std::uint32_t ticks, std::uint16_t day_number) {
@@ -187,42 +234,72 @@ bool task_alive(std::uint32_t id) {
   return kill(static_cast<pid_t>(id), 0) == 0 || errno != ESRCH;
 }
 
-SharedLock::SharedLock(le32& word) : word_(word) { owns_ = acquire(std::chrono::steady_clock::time_point::max()); }
-
-SharedLock::SharedLock(le32& word, std::chrono::milliseconds patience) : word_(word) {
-  owns_ = acquire(std::chrono::steady_clock::now() + patience);
+void init_shared_mutex(SharedMutex& mutex) {
+  pthread_mutexattr_t attr;
+  pthread_mutexattr_init(&attr);
+  pthread_mutexattr_setpshared(&attr, PTHREAD_PROCESS_SHARED);
+  pthread_mutexattr_setrobust(&attr, PTHREAD_MUTEX_ROBUST);
+  pthread_mutex_init(native(mutex), &attr);
+  pthread_mutexattr_destroy(&attr);
 }
 
-bool SharedLock::acquire(std::chrono::steady_clock::time_point give_up) {
-  auto me = static_cast<std::uint32_t>(gettid());
-  auto w = atomic_word(word_);
-  for (int attempt = 0;; ++attempt) {
-    std::uint32_t expected = 0;
-    if (w.compare_exchange_strong(expected, me, std::memory_order_acquire)) return true;
-    if (attempt % 64 == 63) {
-      if (!task_alive(expected)) {
-        if (w.compare_exchange_strong(expected, me, std::memory_order_acquire)) return true;
-        continue;
-      }
-      if (std::chrono::steady_clock::now() > give_up) return false;
-    }
-    if (attempt < 16) {
-      std::this_thread::yield();
-    } else {
-      futex_wait(word_, expected, std::chrono::milliseconds(5));
-    }
+SharedLock::SharedLock(SharedMutex& mutex, Repair repair) : mutex_(mutex) {
+  taken(pthread_mutex_lock(native(mutex_)), repair);
+}
+
+SharedLock::SharedLock(SharedMutex& mutex, std::chrono::milliseconds patience, Repair repair) : mutex_(mutex) {
+  timespec until{};
+  clock_gettime(CLOCK_MONOTONIC, &until);
+  auto ns = static_cast<long long>(until.tv_nsec) + patience.count() * 1000000LL;
+  until.tv_sec += static_cast<time_t>(ns / 1000000000LL);
+  until.tv_nsec = static_cast<long>(ns % 1000000000LL);
+  taken(pthread_mutex_clocklock(native(mutex_), CLOCK_MONOTONIC, &until), repair);
+}
+
+void SharedLock::taken(int result, const Repair& repair) {
+  if (result == EOWNERDEAD) {
+    owner_died_ = true;
+    if (repair) repair();
+    pthread_mutex_consistent(native(mutex_));
+    result = 0;
   }
+  owns_ = result == 0;
 }
 
 SharedLock::~SharedLock() {
-  if (!owns_) return;
-  atomic_word(word_).store(0, std::memory_order_release);
-  futex_wake_all(word_);
+  if (owns_) pthread_mutex_unlock(native(mutex_));
 }
 
-void ring_host_doorbell(const Machine& machine) {
-  auto pid = atomic_word(machine.control().host_pid).load();
-  if (pid != 0) kill(static_cast<pid_t>(pid), SIGUSR1);
+SharedLock lock_injected_keys(Machine& machine) {
+  ControlArea& c = machine.control();
+  return SharedLock(c.inject_lock, [&c] {
+    if (c.inject_count > kInjectedKeys) c.inject_count = 0;
+  });
+}
+
+void ring_host_doorbell(Machine& machine) {
+  le32& bell = machine.control().doorbell;
+  atomic_word(bell).fetch_add(1, std::memory_order_release);
+  futex_wake_all(bell);
+}
+
+void log_event(Machine& machine, std::string_view line) {
+  ControlArea& c = machine.control();
+  std::string text = std::string(line) + "\n";
+  std::uint32_t at = atomic_word(c.journal_written).fetch_add(static_cast<std::uint32_t>(text.size()));
+  for (std::size_t i = 0; i < text.size(); ++i)
+    c.journal[(at + i) % kJournalBytes] = static_cast<std::uint8_t>(text[i]);
+}
+
+std::string journal_text(Machine& machine) {
+  ControlArea& c = machine.control();
+  std::uint32_t n = atomic_word(c.journal_written).load();
+  std::string out;
+  for (std::uint32_t i = n > kJournalBytes ? n - kJournalBytes : 0; i < n; ++i)
+    out += static_cast<char>(c.journal[i % kJournalBytes]);
+  // A journal that went round starts in the middle of a line.
+  if (n > kJournalBytes) out.erase(0, out.find('\n') + 1);
+  return out;
 }
 
 }  // namespace mrv::vpc

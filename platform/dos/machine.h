@@ -1,11 +1,15 @@
 // The virtual PC of one terminal session: a POSIX shared-memory object (owner-only) that every DOS program of
-// the session maps, laid out as machine_layout.h says. Also the atomic access, futex waits and the shared lock
-// that the processes of a session coordinate with.
+// the session maps, laid out as machine_layout.h says. Also the atomic access, futex waits and the shared locks
+// that the processes of a session coordinate with. The host holds an open-file-description lock on the object
+// for as long as it runs, so whether a session's host lives is known without trusting a stored process id
+// (which a dead host's successor in the process table may carry). Requests reach the host through a futex
+// doorbell in the shared area, never through a signal to a stored id.
 #pragma once
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,8 +21,10 @@ namespace mrv::vpc {
 
 class Machine {
  public:
-  // A new session; fails (nullopt) when the name is taken or invalid (letters, digits, '-' and '_', 1 to 31).
+  // A new session whose host is this process; fails (nullopt) when the name is taken or invalid (letters,
+  // digits, '-' and '_', 1 to 31).
   static std::optional<Machine> create(std::string_view session);
+  // Refuses an object that is not this Unix user's, whose mode is not 0600, or of another layout.
   static std::optional<Machine> attach(std::string_view session);
   // A machine of this process only, for tests.
   static Machine create_private();
@@ -27,6 +33,9 @@ class Machine {
   static std::vector<std::string> list_sessions();
   // Removes the session's name; mappings stay valid until they are dropped.
   static void remove(std::string_view session);
+
+  // Whether the session's host still runs (always true for a private machine and for the host itself).
+  bool host_alive() const;
 
   Machine(Machine&& other) noexcept;
   Machine& operator=(Machine&& other) noexcept;
@@ -50,9 +59,10 @@ class Machine {
   const std::string& session() const { return session_; }
 
  private:
-  Machine(std::uint8_t* base, std::string session) : base_(base), session_(std::move(session)) {}
+  Machine(std::uint8_t* base, std::string session, int fd) : base_(base), session_(std::move(session)), fd_(fd) {}
   std::uint8_t* base_ = nullptr;
   std::string session_;
+  int fd_ = -1;  // the shared-memory object, kept open for the host's lock
 };
 
 // Sets up a fresh machine as the BIOS and the kernel leave it at start: vectors, BIOS data, the DOS area, an
@@ -71,27 +81,44 @@ inline std::atomic_ref<std::uint8_t> atomic_byte(std::uint8_t& field) { return s
 bool futex_wait(le32& word, std::uint32_t expected, std::chrono::milliseconds timeout);
 void futex_wake_all(le32& word);
 
-// A lock in shared memory holding its owner's thread id; a lock whose owner died is taken over.
+// Makes the mutex a robust process-shared one; at power-on, before any process uses it.
+void init_shared_mutex(SharedMutex& mutex);
+
+// A shared lock held for a scope. When its last owner died holding it, `repair` runs (with the lock held)
+// to check and mend what that owner may have left half changed, and only then is the lock marked
+// consistent again.
 class SharedLock {
  public:
-  explicit SharedLock(le32& word);
+  using Repair = std::function<void()>;
+  explicit SharedLock(SharedMutex& mutex, Repair repair = {});
   // Gives up after `patience` (owns() tells): for a lock whose owner may be held stopped.
-  SharedLock(le32& word, std::chrono::milliseconds patience);
+  SharedLock(SharedMutex& mutex, std::chrono::milliseconds patience, Repair repair = {});
   ~SharedLock();
   SharedLock(const SharedLock&) = delete;
   SharedLock& operator=(const SharedLock&) = delete;
   bool owns() const { return owns_; }
+  // The lock came from an owner that died holding it (and was repaired).
+  bool owner_died() const { return owner_died_; }
 
  private:
-  bool acquire(std::chrono::steady_clock::time_point give_up);
-  le32& word_;
+  void taken(int result, const Repair& repair);
+  SharedMutex& mutex_;
   bool owns_ = false;
+  bool owner_died_ = false;
 };
+
+// The lock of the host's queue of injected keys; a count left out of range by a writer that died is reset.
+SharedLock lock_injected_keys(Machine& machine);
 
 // Whether a process (or thread) id names a live task.
 bool task_alive(std::uint32_t id);
 
 // Tells the session's host that a request is waiting (process slots, injected keys, the clock).
-void ring_host_doorbell(const Machine& machine);
+void ring_host_doorbell(Machine& machine);
+
+// Adds a line to the session's journal of events (a loop in a chain, a repair after a death).
+void log_event(Machine& machine, std::string_view line);
+// The journal's lines, oldest first.
+std::string journal_text(Machine& machine);
 
 }  // namespace mrv::vpc

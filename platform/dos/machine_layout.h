@@ -3,7 +3,8 @@
 // memory, BIOS segment); behind it lies the control area for what a PC keeps in hardware or in the kernel
 // (CRT controller and port latches, clock, speaker, console transcript, hooked vectors, drives, processes).
 // Every record has alignment 1; words that processes race on sit at 4-aligned offsets and are only touched
-// through atomic access (machine.h).
+// through atomic access, and the shared locks (robust process-shared mutexes) sit at 8-aligned offsets
+// (machine.h).
 #pragma once
 
 #include <bit>
@@ -185,7 +186,8 @@ struct ProcessSlot {
   le16 flags;
   le32 irq_request;  // futex: bumped by a raiser
   le32 irq_reply;    // futex: set to irq_request when the handler has answered
-  le32 irq_lock;     // one raiser at a time
+  le16 held_by;      // the PSP of the program whose pop-up holds this one (with kSlotHeld)
+  le16 reserved_1a;
   le16 irq_handler;
   std::uint8_t irq_vector;
   std::uint8_t irq_chain;  // 1 when the handler passed the interrupt on to irq_next
@@ -197,18 +199,21 @@ struct ProcessSlot {
   std::uint8_t host_path[432];
 };
 static_assert(sizeof(ProcessSlot) == 512);
-static_assert(offsetof(ProcessSlot, irq_request) % 4 == 0 && offsetof(ProcessSlot, irq_lock) % 4 == 0);
+static_assert(offsetof(ProcessSlot, irq_request) % 4 == 0 && offsetof(ProcessSlot, irq_reply) % 4 == 0);
 static_assert(offsetof(ProcessSlot, in_dos) % 4 == 0);
 
-// A vector that a program pointed at a handler of its own, with the vector it replaced.
+// A vector that a program pointed at a handler of its own. `replaced` is what the vector held then (what the
+// program's own copy, which its handler chains to, says); `previous` is the live link behind the handler,
+// which the host mends when a program further down the chain goes.
 struct HookRecord {
   std::uint8_t in_use;
   std::uint8_t vector;
   le16 owner_psp;
   FarPtr handler;
   FarPtr previous;
+  FarPtr replaced;
 };
-static_assert(sizeof(HookRecord) == 12);
+static_assert(sizeof(HookRecord) == 16);
 
 // A key for the host to deliver (from vpcctl): scan code with the shift mask, or a whole BIOS word.
 struct InjectedKey {
@@ -217,13 +222,39 @@ struct InjectedKey {
   std::uint8_t extended;
   std::uint8_t has_word;
   le16 key_word;
-  le16 reserved;
+  std::uint8_t edge;  // KeyEdge: the whole stroke, or the press or the release alone
+  std::uint8_t reserved;
 };
 static_assert(sizeof(InjectedKey) == 8);
 
 struct SpeakerEvent {
   le32 tick;
   le32 hertz;  // 0 = off
+};
+
+// A robust process-shared mutex (pthread_mutex_t in place, machine.h); 8-aligned in the control area.
+struct SharedMutex {
+  std::uint8_t storage[64];
+};
+
+// Before-images of the memory control blocks that the chain change in hand has written, so that a change cut
+// short by its process's death is undone before the chain is trusted again.
+struct ChainUndoEntry {
+  le16 segment;
+  std::uint8_t reserved[2];
+  std::uint8_t before[16];
+};
+constexpr std::size_t kChainUndoEntries = 8;
+struct ChainUndoLog {
+  le32 count;
+  ChainUndoEntry entries[kChainUndoEntries];
+};
+
+// The calls into one process's interrupt thread: one raiser at a time; the request's registers and the
+// answer change hands under the data lock.
+struct SlotLocks {
+  SharedMutex call;
+  SharedMutex data;
 };
 
 enum class ClockRequest : std::uint32_t { kNone = 0, kSetTime = 1, kSpeed = 2, kSetDate = 3 };
@@ -233,17 +264,25 @@ constexpr std::size_t kHookRecords = 64;
 constexpr std::size_t kInjectedKeys = 32;
 constexpr std::size_t kSpeakerEvents = 64;
 constexpr std::size_t kTranscriptBytes = 16384;
+constexpr std::size_t kJournalBytes = 4096;
 constexpr std::size_t kHostPathBytes = 256;
 
 struct ControlArea {
-  std::uint8_t magic[8];  // "MRVVPC1"
+  std::uint8_t magic[8];  // "MRVVPC2"
   le32 layout_bytes;
-  le32 host_pid;  // told of requests by SIGUSR1
+  le32 host_pid;  // for a person looking; requests reach the host through the doorbell
   std::uint8_t session[32];
-  le32 kernel_lock;   // memory chain, process table, hooks, drives
-  le32 key_sequence;  // futex: bumped whenever a key enters the ring
-  le32 ring_lock;     // changes to the keyboard ring, one at a time
-  le32 inject_lock;
+  le32 doorbell;            // futex: bumped when a request waits for the host (process slots, keys, the clock)
+  le32 key_sequence;        // futex: bumped whenever a key enters the ring
+  SharedMutex kernel_lock;  // memory chain, process table, hooks, drives
+  SharedMutex ring_lock;    // changes to the keyboard ring, one at a time
+  SharedMutex inject_lock;
+  SlotLocks slot_locks[kProcessSlots];
+  ChainUndoLog chain_undo;
+  le16 console_holder;  // the program whose pop-up holds the console, 0 when none: only it reads the keyboard
+  le16 reserved_console;
+  le32 journal_written;
+  std::uint8_t journal[kJournalBytes];  // lines of events the session met (a loop in a chain, a repair)
   le32 inject_count;
   InjectedKey injected[kInjectedKeys];
   // ports of the video adapter, the keyboard controller and the timer
@@ -273,9 +312,11 @@ struct ControlArea {
   std::uint8_t drives[26][kHostPathBytes];  // host directory of each drive letter, "" = none
   ProcessSlot slots[kProcessSlots];
 };
-static_assert(offsetof(ControlArea, kernel_lock) % 4 == 0 && offsetof(ControlArea, key_sequence) % 4 == 0);
-static_assert(offsetof(ControlArea, ring_lock) % 4 == 0);
-static_assert(offsetof(ControlArea, inject_lock) % 4 == 0 && offsetof(ControlArea, inject_count) % 4 == 0);
+static_assert(offsetof(ControlArea, doorbell) % 4 == 0 && offsetof(ControlArea, key_sequence) % 4 == 0);
+static_assert(offsetof(ControlArea, kernel_lock) % 8 == 0 && offsetof(ControlArea, ring_lock) % 8 == 0);
+static_assert(offsetof(ControlArea, inject_lock) % 8 == 0 && offsetof(ControlArea, slot_locks) % 8 == 0);
+static_assert(sizeof(SlotLocks) % 8 == 0 && offsetof(ControlArea, journal_written) % 4 == 0);
+static_assert(offsetof(ControlArea, inject_count) % 4 == 0);
 static_assert(offsetof(ControlArea, clock_request_sequence) % 4 == 0 &&
               offsetof(ControlArea, clock_request_done) % 4 == 0);
 static_assert(offsetof(ControlArea, speaker_count) % 4 == 0 && offsetof(ControlArea, transcript_written) % 4 == 0);

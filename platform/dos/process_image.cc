@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/dos/interrupts.h"
+#include "platform/dos/kernel_lock.h"
 #include "platform/dos/memory_chain.h"
 #include "platform/dos/process_table.h"
 
@@ -88,7 +89,7 @@ ImageResult create_process_image(Machine& machine, const ImageRequest& request) 
   // A path cut to fit its slot would name another file.
   if (request.host_path.size() >= sizeof(ProcessSlot::host_path)) return {nullptr, 0, kErrorPathNotFound};
 
-  SharedLock lock(machine.control().kernel_lock);
+  KernelLock lock(machine);
   auto env_paragraphs = static_cast<std::uint16_t>((env.size() + 15) / 16);
   ChainResult e = allocate_block(machine, env_paragraphs, kOwnerKernel);
   if (!e.ok()) return {nullptr, 0, e.error};
@@ -102,6 +103,7 @@ ImageResult create_process_image(Machine& machine, const ImageRequest& request) 
     return {nullptr, 0, block.ok() ? kErrorNoMemory : block.error};
   }
   std::uint16_t psp = block.value;
+  slot->psp = psp;  // before the blocks are the program's, so that a repair finds them through the slot
   std::memcpy(machine.at(e.value), env.data(), env.size());
   std::string name = program_name(request.dos_path);
   set_block_owner(machine, e.value, psp);
@@ -109,16 +111,15 @@ ImageResult create_process_image(Machine& machine, const ImageRequest& request) 
   set_block_name(machine, psp, name.c_str());
   auto block_end = static_cast<std::uint16_t>(psp + machine.record_at<MemoryControlBlock>(psp - 1).size);
   fill_psp(machine, psp, block_end, request.parent_psp, e.value, request.tail);
-  slot->psp = psp;
   slot->parent_psp = request.parent_psp;
   slot->flags = request.parent_psp == 0 ? kSlotRoot : 0;
   put_field_text(slot->dos_name, name.c_str());
-  put_field_text(slot->host_path, request.host_path.c_str());
+  put_field_text(slot->host_path, request.host_path.c_str());  // last: the host starts slots that name a program
   return {slot, psp, 0};
 }
 
 void release_program(Machine& machine, std::uint16_t psp) {
-  SharedLock lock(machine.control().kernel_lock);
+  KernelLock lock(machine);
   free_blocks_of(machine, psp);
   unhook_program(machine, psp);
 }

@@ -1,5 +1,9 @@
 #include "platform/dos/process_table.h"
 
+#include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace mrv::vpc {
 
 SlotState slot_state(ProcessSlot& slot) {
@@ -13,8 +17,8 @@ void set_slot_state(ProcessSlot& slot, SlotState state) {
 
 bool advance_slot_state(ProcessSlot& slot, SlotState from, SlotState to) {
   auto expected = static_cast<std::uint32_t>(from);
-  if (!atomic_word(slot.state).compare_exchange_strong(expected, static_cast<std::uint32_t>(to),
-                                                      std::memory_order_acq_rel)) {
+  if (!atomic_word(slot.state)
+           .compare_exchange_strong(expected, static_cast<std::uint32_t>(to), std::memory_order_acq_rel)) {
     return false;
   }
   futex_wake_all(slot.state);
@@ -50,6 +54,31 @@ ProcessSlot* claim_slot(Machine& machine) {
 
 std::uint16_t slot_index(const Machine& machine, const ProcessSlot& slot) {
   return static_cast<std::uint16_t>(&slot - machine.control().slots);
+}
+
+bool signal_program(ProcessSlot& slot, int signal) {
+  std::uint32_t pid = atomic_word(slot.pid).load();
+  if (pid == 0) return false;
+  int fd = static_cast<int>(syscall(SYS_pidfd_open, static_cast<pid_t>(pid), 0));
+  if (fd < 0) return false;
+  SlotState st = slot_state(slot);
+  bool same = atomic_word(slot.pid).load() == pid && (st == SlotState::kRunning || st == SlotState::kResident) &&
+              !(atomic_word(slot.flags).load() & kSlotGone);
+  bool sent = same && syscall(SYS_pidfd_send_signal, fd, signal, nullptr, 0) == 0;
+  close(fd);
+  return sent;
+}
+
+std::uint16_t resume_held_by(Machine& machine, std::uint16_t holder) {
+  std::uint16_t resumed = 0;
+  for (ProcessSlot& s : machine.control().slots) {
+    if (slot_state(s) == SlotState::kFree || !(atomic_word(s.flags).load() & kSlotHeld) || s.held_by != holder)
+      continue;
+    s.held_by = 0;
+    atomic_word(s.flags).fetch_and(static_cast<std::uint16_t>(~kSlotHeld));
+    if (signal_program(s, SIGCONT)) resumed = s.psp;
+  }
+  return resumed;
 }
 
 }  // namespace mrv::vpc

@@ -35,18 +35,33 @@ std::string sgr_parameters(std::uint8_t attr, bool blink_mode, bool mono) {
 }
 
 void ScreenRenderer::set_terminal_size(int columns, int rows) {
-  if (columns != terminal_columns_ || rows != terminal_rows_) invalidate();
+  if (columns != terminal_columns_ || rows != terminal_rows_) {
+    invalidate();
+    notice_shown_ = false;
+  }
   terminal_columns_ = columns;
   terminal_rows_ = rows;
 }
 
+std::string ScreenRenderer::notice(const ScreenSnapshot& next) {
+  if (notice_shown_) return "";
+  notice_shown_ = true;
+  shown_.reset();
+  std::string text = "The PC's screen needs " + std::to_string(next.columns) + "x" + std::to_string(next.rows) +
+                     "; this terminal is " + std::to_string(terminal_columns_) + "x" + std::to_string(terminal_rows_) +
+                     ". Make it larger.";
+  if (static_cast<int>(text.size()) > terminal_columns_) text.resize(static_cast<std::size_t>(terminal_columns_));
+  return "\x1b[?25l\x1b[0m\x1b[2J\x1b[1;1H" + text;
+}
+
 std::string ScreenRenderer::render(const ScreenSnapshot& next) {
+  if (terminal_columns_ < next.columns || terminal_rows_ < next.rows) return notice(next);
   bool full = !shown_ || shown_->columns != next.columns || shown_->rows != next.rows || shown_->blink != next.blink ||
               shown_->mono != next.mono;
   std::string out;
   if (full) out += "\x1b[0m\x1b[2J";
-  int rows = std::min(next.rows, terminal_rows_);
-  int columns = std::min(next.columns, terminal_columns_);
+  int rows = next.rows;
+  int columns = next.columns;
   int last_attr = -1;
   for (int r = 0; r < rows; ++r) {
     int c = 0;
@@ -79,10 +94,11 @@ std::string ScreenRenderer::render(const ScreenSnapshot& next) {
   }
   bool cursor_changed = full || shown_->cursor_row != next.cursor_row || shown_->cursor_column != next.cursor_column ||
                         shown_->cursor_visible != next.cursor_visible;
-  if (!out.empty() || cursor_changed) {
-    bool visible = next.cursor_visible && next.cursor_row < terminal_rows_ && next.cursor_column < terminal_columns_;
+  bool shape_changed = full || shown_->cursor_block != next.cursor_block;
+  if (!out.empty() || cursor_changed || shape_changed) {
     out = "\x1b[?25l" + out + "\x1b[0m" + move_to(next.cursor_row, next.cursor_column);
-    if (visible) out += "\x1b[?25h";
+    if (shape_changed) out += next.cursor_block ? "\x1b[1 q" : "\x1b[3 q";
+    if (next.cursor_visible) out += "\x1b[?25h";
   }
   shown_ = next;
   return out;

@@ -1,5 +1,7 @@
 // Video memory to terminal output: code page 437 glyphs as UTF-8, the 16 colours as SGR codes (bit 7 as blink
-// or as a bright background), the cursor. Only cells that changed since the last frame are sent.
+// or as a bright background), the cursor with its shape (a blinking underline or block, DECSCUSR). Only cells
+// that changed since the last frame are sent. A terminal smaller than the PC's screen shows a one-line notice
+// in place of a clipped screen; once it is large enough again, the screen is drawn whole.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +25,10 @@ class ScreenRenderer {
   void invalidate() { shown_.reset(); }
 
  private:
+  std::string notice(const ScreenSnapshot& next);
+
   std::optional<ScreenSnapshot> shown_;
+  bool notice_shown_ = false;
   int terminal_columns_ = 80;
   int terminal_rows_ = 25;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/dos/bios_video.h"
 #include "platform/dos/cp437.h"
 
 namespace mrv::vpc {
@@ -22,6 +23,10 @@ TEST(Cp437Test, GlyphTableCoversControlsBoxesAndLetters) {
   }
   EXPECT_EQ(unicode_to_cp437(U'╔'), 0xC9);
   EXPECT_EQ(unicode_to_cp437(U'€'), std::nullopt);
+}
+
+TEST(Cp437Test, ConsoleOutputKeepsTheTeletypesControlsAndDropsCarriageReturns) {
+  EXPECT_EQ(console_output_to_utf8("C:\\>dir\r\nline\ttab\x07\b\r\n\x01\xC9"), "C:\\>dir\nline\ttab\x07\b\n☺╔");
 }
 
 TEST(ScreenRendererTest, AttributesMapToTheSixteenColoursAndBlinkOrBrightBackground) {
@@ -92,7 +97,7 @@ TEST(ScreenRendererTest, BlinkModeChangeOrResizeRedrawsEverything) {
   EXPECT_NE(r.render(s).find("\x1b[2J"), std::string::npos);
 }
 
-TEST(ScreenRendererTest, SmallTerminalClipsTheScreen) {
+TEST(ScreenRendererTest, SmallTerminalShowsANoticeOnceAndGrowingBackRedraws) {
   ScreenRenderer r;
   r.set_terminal_size(40, 10);
   ScreenSnapshot s = blank();
@@ -101,6 +106,46 @@ TEST(ScreenRendererTest, SmallTerminalClipsTheScreen) {
   std::string out = r.render(s);
   EXPECT_EQ(out.find('X'), std::string::npos);
   EXPECT_EQ(out.find('Y'), std::string::npos);
+  EXPECT_EQ(out, "\x1b[?25l\x1b[0m\x1b[2J\x1b[1;1HThe PC's screen needs 80x25; this termin") << "cut to its width";
+  s.cells[61] = Cell{'Z', 0x07};
+  EXPECT_EQ(r.render(s), "") << "said once";
+  r.set_terminal_size(80, 24);
+  EXPECT_NE(r.render(s).find("this terminal is 80x24"), std::string::npos);
+  r.set_terminal_size(80, 25);
+  out = r.render(s);
+  EXPECT_NE(out.find("\x1b[2J"), std::string::npos);
+  EXPECT_NE(out.find('X'), std::string::npos);
+  EXPECT_NE(out.find("YZ"), std::string::npos);
+}
+
+// Int 10h function 1's start and end lines, as programs give them for an overwrite and an insert cursor.
+TEST(ScreenRendererTest, CursorShapeIsAnUnderlineOrABlock) {
+  struct ShapeCase {
+    std::uint16_t lines;
+    bool block;
+  };
+  const ShapeCase cases[] = {{0x0607, false}, {0x0007, true}, {0x0407, true},
+                             {0x0D0E, false}, {0x000F, true}, {0x080F, true}};
+  Machine m = Machine::create_private();
+  power_on(m, 0, 0);
+  for (const ShapeCase& c : cases) {
+    Registers regs{};
+    regs.ax = 0x0100;
+    regs.cx = c.lines;
+    video_bios(m, regs);
+    EXPECT_EQ(take_snapshot(m).cursor_block, c.block) << std::hex << c.lines;
+  }
+}
+
+TEST(ScreenRendererTest, CursorShapeIsSentWhenItChanges) {
+  ScreenRenderer r;
+  ScreenSnapshot s = blank();
+  EXPECT_NE(r.render(s).find("\x1b[3 q"), std::string::npos) << "the first frame: an underline";
+  s.cursor_block = true;
+  EXPECT_EQ(r.render(s), "\x1b[?25l\x1b[0m\x1b[1;1H\x1b[1 q\x1b[?25h");
+  EXPECT_EQ(r.render(s), "");
+  s.cursor_block = false;
+  EXPECT_EQ(r.render(s), "\x1b[?25l\x1b[0m\x1b[1;1H\x1b[3 q\x1b[?25h");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -11,17 +12,20 @@ namespace mrv::vpc {
 namespace {
 
 constexpr char kEnter[] = "\x1b[?1049h\x1b[?7l\x1b[H\x1b[2J";
-constexpr char kLeave[] = "\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1049l";
+constexpr char kLeave[] = "\x1b[0m\x1b[0 q\x1b[?25h\x1b[?7h\x1b[?1049l";
 
 // For the crash handler, which may only use what is safe in a signal handler.
 int g_input_fd = -1;
 int g_output_fd = -1;
 termios g_saved{};
+char g_switch_off[32] = "";
+std::size_t g_switch_off_length = 0;
 
 void restore_on_crash(int sig) {
   if (g_input_fd >= 0) {
     tcsetattr(g_input_fd, TCSAFLUSH, &g_saved);
-    ssize_t ignored = ::write(g_output_fd, kLeave, sizeof kLeave - 1);
+    ssize_t ignored = ::write(g_output_fd, g_switch_off, g_switch_off_length);
+    ignored = ::write(g_output_fd, kLeave, sizeof kLeave - 1);
     (void)ignored;
   }
   signal(sig, SIG_DFL);
@@ -47,8 +51,16 @@ RawTerminal::RawTerminal(int input_fd, int output_fd) : input_fd_(input_fd), out
 
 RawTerminal::~RawTerminal() { restore(); }
 
+void RawTerminal::switch_on(std::string_view on, std::string_view off) {
+  write_all(on);
+  g_switch_off_length = std::min(off.size(), sizeof g_switch_off);
+  std::memcpy(g_switch_off, off.data(), g_switch_off_length);
+}
+
 void RawTerminal::restore() {
   if (!active_) return;
+  write_all(std::string_view(g_switch_off, g_switch_off_length));
+  g_switch_off_length = 0;
   write_all(kLeave);
   tcsetattr(input_fd_, TCSAFLUSH, &saved_);
   active_ = false;

@@ -1,5 +1,6 @@
 // The host's terminal: raw mode on the alternate screen while the session runs, given back as it was on every
-// way out (normal end, a signal that ends the host, a crash).
+// way out (normal end, a signal that ends the host, a crash), a keyboard protocol that was switched on
+// switched off again.
 #pragma once
 
 #include <termios.h>
@@ -20,6 +21,8 @@ class RawTerminal {
   void restore();
   std::pair<int, int> size() const;  // columns, rows
   void write_all(std::string_view bytes) const;
+  // Sends `on`, and `off` when the terminal is given back.
+  void switch_on(std::string_view on, std::string_view off);
 
  private:
   int input_fd_;

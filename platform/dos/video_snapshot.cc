@@ -29,6 +29,9 @@ ScreenSnapshot take_snapshot(const Machine& machine) {
   s.cursor_column = on_screen ? position % s.columns : 0;
   std::uint8_t first = c.crtc[0x0A], last = c.crtc[0x0B] & 0x1F;
   s.cursor_visible = on_screen && !(first & 0x20) && (first & 0x1F) <= last;
+  // Programs give CGA lines (0 to 7) as often as the adapter's own (0 to the character height less one).
+  int cell_lines = last < 8 ? 8 : std::max<int>(b.char_height.get(), last + 1);
+  s.cursor_block = (last - (first & 0x1F) + 1) * 2 >= cell_lines;
   return s;
 }
 

@@ -1,5 +1,6 @@
 // The text screen as the display shows it: the cells of the page the CRT controller starts at, the hardware
-// cursor, and whether attribute bit 7 blinks. The host's renderer and the control tool read the machine only
+// cursor (where, whether shown, and whether its scan lines make an underline or a block), and whether
+// attribute bit 7 blinks. The host's renderer and the control tool read the machine only
 // through a snapshot.
 #pragma once
 
@@ -26,6 +27,7 @@ struct ScreenSnapshot {
   int cursor_row = 0;
   int cursor_column = 0;
   bool cursor_visible = true;
+  bool cursor_block = false;  // the cursor's scan lines cover half the cell or more (an insert cursor)
 
   const Cell& at(int row, int column) const { return cells[static_cast<std::size_t>(row * columns + column)]; }
   bool operator==(const ScreenSnapshot&) const = default;

@@ -1,6 +1,7 @@
 // The stand-in's demo: boxes in every frame style, the 256 attributes (16 x 16 colour pairs; B switches bit 7
 // between blinking and bright backgrounds), the 256 glyphs of code page 437, and the BIOS word of every key
-// pressed. Esc ends it.
+// pressed, with the cursor behind it: an underline, a block while Ins has put the keyboard in insert mode.
+// Esc ends it.
 #include <cstdio>
 #include <string>
 
@@ -66,14 +67,21 @@ void draw(Kernel& k, Screen& s, bool blink) {
   for (int i = 0; i < 256; ++i) s.put(2 + i / 16, 53 + i % 16, static_cast<std::uint8_t>(i), 0x07);
   // The other frame styles.
   for (int f = 2; f < 6; ++f) s.box(1 + (f - 2) * 4, 72, 6, 4, kFrames[f], static_cast<std::uint8_t>(0x09 + f));
-  s.text(19, 1, "Keys: Esc ends, B switches bit 7", 0x07);
+  s.text(19, 1, "Keys: Esc ends, B switches bit 7, Ins insert or overwrite", 0x07);
   (void)k;
+}
+
+// The cursor as editors of the time show the keyboard's insert state (40:17 bit 7, which Ins turns over).
+void show_cursor(Kernel& k) {
+  bool insert = k.shift_flags() & 0x80;
+  mrv::vpc::set_cursor_shape(k.machine(), insert ? 0x0007 : 0x0607);
+  mrv::vpc::set_cursor_position(k.machine(), 0, 20, 1);
 }
 
 int demo(Kernel& k) {
   mrv::vpc::set_video_mode(k.machine(), 3);
-  mrv::vpc::set_cursor_shape(k.machine(), 0x2000);
   Screen s(k);
+  show_cursor(k);
   bool blink = true;
   draw(k, s, blink);
   std::string history;
@@ -84,6 +92,7 @@ int demo(Kernel& k) {
     history = std::string(line) + history;
     history.resize(78, ' ');
     s.text(21, 1, history, 0x0F);
+    show_cursor(k);
     if ((key & 0xFF) == 0x1B) break;
     if ((key & 0xFF) == 'b' || (key & 0xFF) == 'B') {
       blink = !blink;

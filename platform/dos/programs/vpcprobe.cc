@@ -7,13 +7,24 @@
 //   OPEN path mode  open a file with the DOS mode byte (hex); the exit code is the DOS error, 0 when it opened
 //   PATH            write the program's path from the environment to the console
 //   KEYS n          read n keys and write their BIOS words to the console
+//   HOLDTSR         stay resident with code 7; int 60h holds the foreground program as a pop-up does, 61h
+//                   gives it back
+//   KEYHOOK         stay resident with code 7, a handler on int 9 that passes every key on through its own
+//                   copy of the vector it replaced
+//   SCANS n         hook int 9 and write each of the next n bytes at port 60h with the shift bytes 40:17 and
+//                   40:18 as they stand before the BIOS handler takes the byte ("60=2A 17=00 18=00"),
+//                   after "scanning" once the hook is in
+//   DIEINLOCK       get killed in the middle of a memory chain change, holding the kernel lock
+#include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
 
+#include "platform/dos/memory_chain.h"
 #include "platform/dos/program.h"
 
 namespace {
@@ -63,6 +74,44 @@ int probe(mrv::vpc::Kernel& k) {
       k.write_console(buf);
     }
     return 0;
+  }
+  if (action == "HOLDTSR") {
+    k.set_vector(0x60, k.add_interrupt_handler([&k](mrv::vpc::InterruptFrame&) { k.hold_foreground(); }));
+    k.set_vector(0x61, k.add_interrupt_handler([&k](mrv::vpc::InterruptFrame&) { k.give_back_foreground(); }));
+    k.stay_resident(7, 0x20);
+  }
+  if (action == "KEYHOOK") {
+    static mrv::vpc::FarPtr replaced = k.get_vector(9);
+    k.set_vector(9, k.add_interrupt_handler([](mrv::vpc::InterruptFrame& f) { f.chain_to(replaced); }));
+    k.stay_resident(7, 0x20);
+  }
+  if (action == "SCANS") {
+    int n = 0;
+    in >> n;
+    static std::atomic<int> seen{0};
+    static mrv::vpc::FarPtr replaced = k.get_vector(9);
+    mrv::vpc::Machine& m = k.machine();
+    k.set_vector(9, k.add_interrupt_handler([&k, &m](mrv::vpc::InterruptFrame& f) {
+      char line[32];
+      std::snprintf(line, sizeof line, "60=%02X 17=%02X 18=%02X\r\n", m.control().keyboard_data, m.bda().kbd_flags,
+                    m.bda().kbd_flags2);
+      k.write_console(line);
+      ++seen;
+      f.chain_to(replaced);
+    }));
+    k.write_console("scanning\r\n");
+    while (seen < n) usleep(10000);
+    k.set_vector(9, replaced);
+    return 0;
+  }
+  if (action == "DIEINLOCK") {
+    // The third logged write is the new block's owner: the block is split off, not yet taken.
+    static int writes = 0;
+    mrv::vpc::set_chain_write_observer([] {
+      if (++writes == 3) raise(SIGKILL);
+    });
+    k.allocate_memory(0x10);
+    return 98;
   }
   return 99;
 }
