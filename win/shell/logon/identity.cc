@@ -1,0 +1,119 @@
+#include "win/shell/logon/identity.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "platform/win/services/builtin_libraries.h"
+#include "platform/win/win16.h"
+#include "store/base/text_ops.h"
+#include "store/users/name_lookup.h"
+#include "store/users/user_records.h"
+#include "win/shell/prompt_dialog.h"
+#include "win/shell/start/switches.h"
+
+namespace mrv::shell {
+namespace {
+
+constexpr const char* kIniFile = "Marovane.ini";
+
+std::string upper_name(std::string name) {
+  std::vector<char> buffer(name.begin(), name.end());
+  buffer.push_back('\0');
+  UPPERCASE_NAME(std::span<char>(buffer), name.size());
+  return std::string(buffer.data(), name.size());
+}
+
+std::string cut(std::string text, std::size_t n) {
+  if (text.size() > n) text.resize(n);
+  return text;
+}
+
+// "First Last" from StreetTalk becomes "Last, First".
+std::string last_first(const std::string& name) {
+  std::size_t blank = name.find_last_of(' ');
+  if (blank == std::string::npos) return name;
+  return name.substr(blank + 1) + ", " + name.substr(0, blank);
+}
+
+std::string stored_name(Session& session, int n) {
+  UserRecord record{};
+  READ_USER_NAME(session, n, &record, false);
+  std::size_t len = strnlen(reinterpret_cast<const char*>(record.name), sizeof record.name);
+  std::string name(reinterpret_cast<const char*>(record.name), len);
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  return name;
+}
+
+int look_up(ClientShell& client, std::string name) {
+  std::size_t colon = name.find(':');
+  if (colon != std::string::npos) name.resize(colon);
+  name = upper_name(name);
+  if (name.empty()) return 0;
+  return std::max(FIND_USER_BY_NAME(client.shell.session, name), 0);
+}
+
+}  // namespace
+
+int GET_NETWARE_CONNECTION(ClientShell& client) {
+  if (!client.netware_connection) client.netware_connection = client.network.connection_number();
+  return *client.netware_connection;
+}
+
+int GET_NETWARE_LOGIN_NAME(ClientShell& client) {
+  int connection = GET_NETWARE_CONNECTION(client);
+  if (connection == 0) return 0;
+  client.network_login_name = upper_name(cut(client.network.connection_name(connection), 16));
+  return 1;
+}
+
+void GET_VINES_LOGIN_NAME(win::HINSTANCE program, std::string& buffer) {
+  buffer.clear();
+  win::HINSTANCE library = win::LoadLibrary("VNSAPI.DLL");
+  (void)program;
+  if (static_cast<win::WORD>(library) < 32) return;
+  if (win::FARPROC entry = win::GetProcAddress(library, "VnsGetUserName")) {
+    char name[64] = {};
+    entry.as<win::VnsGetUserNameProc>()(name);
+    buffer.assign(name, strnlen(name, sizeof name));
+    std::size_t at = buffer.find('@');
+    if (at != std::string::npos) buffer.resize(at);
+  }
+  win::FreeLibrary(library);
+}
+
+int identify_user(ClientShell& client, std::string_view command_line, std::string_view environment) {
+  Shell& shell = client.shell;
+  std::string name;
+  SwitchResult value;
+  if (GET_SWITCH(command_line, kSwitchUser, value, kUserNameLength)) {
+    name = value.text;
+  } else if (std::string env; GET_ENV_VALUE(environment, 1, env, kUserNameLength)) {
+    name = env;
+  } else {
+    char ini[19] = {};
+    win::GetPrivateProfileString("Mrvwin", "UserName", "", ini, sizeof ini, kIniFile);
+    name = ini;
+    if (name.empty()) {
+      if (GET_NETWARE_LOGIN_NAME(client)) {
+        name = client.network_login_name;
+      } else if (client.vines_present) {
+        name = cut(last_first(client.network_login_name), 16);
+      }
+    }
+  }
+  client.current_user_name = cut(name, kUserNameLength);
+  int user = look_up(client, client.current_user_name);
+  if (user == 0) {
+    // The name prompt: a user who names himself here is looked up the same way.
+    std::string typed;
+    shell.prompt.kind = 0;
+    if (!ACCEPT_STRING_DLG(shell, typed, kUserNameLength)) return 0;
+    user = look_up(client, typed);
+    if (user == 0) return 0;
+  }
+  client.current_user_name = stored_name(shell.session, user);
+  return user;
+}
+
+}  // namespace mrv::shell

@@ -1,0 +1,190 @@
+#include "win/shell/program/win_main.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/win/gdi/png_writer.h"
+#include "store/files/data_file_type.h"
+#include "store/files/opener.h"
+#include "store/users/passwords.h"
+#include "store/users/system_activity.h"
+#include "store/users/system_header.h"
+#include "store/users/user_options.h"
+#include "store/users/user_records.h"
+#include "win/shell/program/client_fixture.h"
+
+namespace mrv::shell {
+namespace {
+
+using namespace mrv::win;
+
+// Sets a user's user and guest passwords in namestr.dat, as the password commands store them.
+void set_passwords(testing::Installation& install, int user, const char* password, const char* guest) {
+  Session& s = install.session;
+  auto h = dosfs::open(BUILD_DATA_PATH(s, kNameFile, 0), 0x42);
+  ASSERT_TRUE(h.ok());
+  UserRecord record{};
+  ASSERT_TRUE(READ_USER_RECORD(s, user, record, h.value));
+  SCRAMBLE_PASSWORD(record.password, ClearPassword(std::string_view(password)), user, PasswordField::kUser,
+                    s.directory.header.installation);
+  SCRAMBLE_PASSWORD(record.guest_password, ClearPassword(std::string_view(guest)), user, PasswordField::kGuest,
+                    s.directory.header.installation);
+  WRITE_USER_RECORD(s, user, record, h.value);
+  dosfs::close(h.value);
+}
+
+std::string notifier_switch(HWND monitor, bool vouches) {
+  char text[32];
+  std::snprintf(text, sizeof text, "/%c%05dH%05u", 0x7F, vouches ? 1 : 0, static_cast<unsigned>(WORD(monitor)));
+  return text;
+}
+
+class WinMainTest : public ClientTest {
+ protected:
+  WinMainTest() {
+    smith_ = install_.add("SMITH");
+    jones_ = install_.add("JONES");
+    GET_USER_NOTIFY_BITS(install_.session, smith_);  // the system activity file, as a used installation has it
+  }
+  void always_prompt(int user, bool on) {
+    UserOptions options{};
+    LOAD_USER_OPTIONS(install_.session, user, options);
+    options.option_bits = on ? (options.option_bits | 0x0004) : (options.option_bits & ~0x0004);
+    SAVE_USER_OPTIONS(install_.session, user, options);
+  }
+  int smith_ = 0, jones_ = 0;
+};
+
+TEST_F(WinMainTest, TheNamePromptTakesATypedNameAndTheDefaultScreenIsOpened) {
+  write_ini("Marovane", "DefaultScreen", "daily");
+  start("");
+  ASSERT_TRUE(prompt());
+  EXPECT_EQ(prompt_text(), "Enter Name:");
+  answer("smith");
+  ASSERT_TRUE(desk_.running());
+  ASSERT_TRUE(client_);
+  EXPECT_EQ(client_->shell.session.client.current_user, smith_);
+  EXPECT_EQ(client_->shell.session.client.logon_user, smith_);
+  EXPECT_EQ(client_->current_user_name, "SMITH");
+  EXPECT_TRUE(asked(client_->stand_ins.asked, "OPEN_DAILY_VIEW"));
+  EXPECT_TRUE(asked(client_->stand_ins.asked, "PAINT_SPLASH_BITMAP -1 -1"));
+  EXPECT_TRUE(GET_USER_NOTIFY_BITS(client_->shell.session, smith_) & 0x0800);  // marked as in after the log-on
+  HWND frame = find("Marovane");
+  ASSERT_TRUE(frame);
+  desk_.post(frame, WM_CLOSE, 0, 0);
+  desk_.settle();
+  EXPECT_FALSE(desk_.running());
+  EXPECT_TRUE(asked(asked_at_exit_, "close views"));
+}
+
+TEST_F(WinMainTest, AnUnknownNameOrCancelEndsTheClient) {
+  for (const char* typed : {"NOBODY", ""}) {
+    start("");
+    ASSERT_TRUE(prompt()) << typed;
+    answer(typed);
+    EXPECT_FALSE(desk_.running()) << typed;
+    EXPECT_EQ(desk_.exit_code(), 0);
+    EXPECT_FALSE(find("Marovane")) << "the exit steps destroy the frame";
+  }
+}
+
+TEST_F(WinMainTest, TheMonitorIsToldAtStartAndEndAndItsVouchingSkipsThePassword) {
+  set_passwords(install_, smith_, "SECRET", "");
+  HWND monitor = desk_.add_outside_window("MrvwinWclass", "Mrvwin");
+  start("/U smith " + notifier_switch(monitor, true));
+  ASSERT_TRUE(prompt()) << "the user's option asks for the password always";
+  desk_.key(VK_ESCAPE);
+  EXPECT_FALSE(desk_.running());
+  desk_.clear_journal();
+  always_prompt(smith_, false);
+  start("/U smith " + notifier_switch(monitor, true));
+  ASSERT_TRUE(desk_.running());
+  EXPECT_FALSE(prompt()) << "the monitor vouches and the user does not always want the prompt";
+  ASSERT_EQ(desk_.journal().size(), 1u);
+  EXPECT_EQ(desk_.journal()[0].effect.message, MSG_NEW_ACTIVITY);
+  EXPECT_EQ(desk_.journal()[0].effect.wParam, static_cast<WPARAM>(smith_));
+  desk_.post(find("Marovane"), WM_CLOSE, 0, 0);
+  desk_.settle();
+  ASSERT_EQ(desk_.journal().size(), 2u);
+  EXPECT_EQ(desk_.journal()[1].effect.message, MSG_NEW_ACTIVITY);
+  EXPECT_EQ(desk_.journal()[1].effect.wParam, 0u);
+}
+
+TEST_F(WinMainTest, AForgedNotifierSwitchNeitherSkipsThePasswordNorIsSentTo) {
+  set_passwords(install_, smith_, "SECRET", "");
+  always_prompt(smith_, false);
+  HWND other = desk_.add_outside_window("SomeClass", "Mrvwin");  // a live window, but not the monitor's
+  for (WORD handle : {WORD(0x1234), WORD(other)}) {
+    desk_.clear_journal();
+    start("/U smith " + notifier_switch(HWND(handle), true));
+    ASSERT_TRUE(prompt()) << handle;
+    EXPECT_EQ(prompt_text(), "Enter Password:");
+    desk_.key(VK_ESCAPE);
+    EXPECT_FALSE(desk_.running());
+    EXPECT_TRUE(desk_.journal().empty());
+  }
+}
+
+TEST_F(WinMainTest, APasswordFromTheCommandLineIsTriedFirstAndWipedAfterwards) {
+  set_passwords(install_, smith_, "SECRET", "");
+  start("/U smith /P secret");
+  ASSERT_TRUE(desk_.running());
+  EXPECT_FALSE(prompt());
+  EXPECT_TRUE(client_->start_password.empty());
+  desk_.post(find("Marovane"), WM_CLOSE, 0, 0);
+  desk_.settle();
+
+  surroundings_.inherited_password = [] { return std::string("SECRET"); };
+  start("/U smith");
+  EXPECT_FALSE(prompt()) << "the inherited descriptor's password";
+  desk_.post(find("Marovane"), WM_CLOSE, 0, 0);
+  desk_.settle();
+}
+
+TEST_F(WinMainTest, AMissingLibraryEndsTheClientCleanly) {
+  for (const char* library : {"TWIRL.DLL", "BWCC.DLL"}) {
+    HeadlessDesktop desk(desk_options(install_.temp.path()));
+    // The settings are the desktop's; a second desktop with the library absent.
+    SystemOptions o = desk_options(install_.temp.path());
+    o.services.libraries[library] = false;
+    HeadlessDesktop missing(o);
+    HINSTANCE app = add_mrvw3_module();
+    line_ = "/DD" + install_.data + " /U smith";
+    missing.start([&] { return WinMain(app, HINSTANCE{}, line_, SW_SHOWNORMAL, surroundings_); });
+    EXPECT_FALSE(missing.running()) << library;
+    EXPECT_EQ(missing.exit_code(), 0);
+    EXPECT_TRUE(asked(asked_at_exit_, "free procedure instances"));
+  }
+}
+
+TEST_F(WinMainTest, AFatalStoreErrorShowsItsMessageAndEndsThroughTheExitSteps) {
+  std::filesystem::remove_all(install_.data);
+  std::filesystem::create_directories(install_.data);
+  start("/U smith");
+  EXPECT_FALSE(desk_.running());
+  EXPECT_EQ(desk_.exit_code(), 0);
+  EXPECT_TRUE(asked(asked_at_exit_, "free procedure instances"));
+}
+
+TEST_F(WinMainTest, StartCommandsPostTheirCommand) {
+  start("/U smith /E 9");
+  ASSERT_TRUE(desk_.running());
+  EXPECT_TRUE(asked(client_->stand_ins.asked, "command 21"));
+  desk_.post(find("Marovane"), WM_CLOSE, 0, 0);
+  desk_.settle();
+}
+
+TEST_F(WinMainTest, GoldenWindowsAndAPictureOfTheStart) {
+  set_passwords(install_, smith_, "SECRET", "");
+  start("/U smith");
+  ASSERT_TRUE(prompt());
+  desk_.type("abc");
+  HWND masked = GetDlgItem(prompt(), 111);
+  EXPECT_EQ(desk_.text(masked), "abc");
+  write_png(desk_.screen(), std::string(MRV_WIN_SHELL_TEST_OUTPUT_DIR) + "/mrvw3_password_prompt.png");
+  desk_.key(VK_ESCAPE);
+  EXPECT_FALSE(desk_.running());
+}
+
+}  // namespace
+}  // namespace mrv::shell
