@@ -12,26 +12,12 @@
 #include "store/users/user_options.h"
 #include "store/users/user_records.h"
 #include "win/shell/program/client_fixture.h"
+#include "win/shell/program/client_state_fixture.h"
 
 namespace mrv::shell {
 namespace {
 
 using namespace mrv::win;
-
-// Sets a user's user and guest passwords in namestr.dat, as the password commands store them.
-void set_passwords(testing::Installation& install, int user, const char* password, const char* guest) {
-  Session& s = install.session;
-  auto h = dosfs::open(BUILD_DATA_PATH(s, kNameFile, 0), 0x42);
-  ASSERT_TRUE(h.ok());
-  UserRecord record{};
-  ASSERT_TRUE(READ_USER_RECORD(s, user, record, h.value));
-  SCRAMBLE_PASSWORD(record.password, ClearPassword(std::string_view(password)), user, PasswordField::kUser,
-                    s.directory.header.installation);
-  SCRAMBLE_PASSWORD(record.guest_password, ClearPassword(std::string_view(guest)), user, PasswordField::kGuest,
-                    s.directory.header.installation);
-  WRITE_USER_RECORD(s, user, record, h.value);
-  dosfs::close(h.value);
-}
 
 std::string notifier_switch(HWND monitor, bool vouches) {
   char text[32];
