@@ -10,6 +10,7 @@
 #include "store/users/name_lookup.h"
 #include "store/users/user_records.h"
 #include "win/shell/prompt_dialog.h"
+#include "win/shell/start/init_data.h"
 #include "win/shell/start/switches.h"
 
 namespace mrv::shell {
@@ -69,8 +70,7 @@ int GET_NETWARE_LOGIN_NAME(ClientShell& client) {
 
 void GET_VINES_LOGIN_NAME(win::HINSTANCE program, std::string& buffer) {
   buffer.clear();
-  win::HINSTANCE library = win::LoadLibrary("VNSAPI.DLL");
-  (void)program;
+  win::HINSTANCE library = LOAD_LIBRARY_BESIDE(program, "VNSAPI.DLL");
   if (static_cast<win::WORD>(library) < 32) return;
   if (win::FARPROC entry = win::GetProcAddress(library, "VnsGetUserName")) {
     char name[64] = {};

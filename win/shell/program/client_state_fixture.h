@@ -93,11 +93,13 @@ class ClientStateTest : public ::testing::Test {
   }
 
   testing::Installation install_;
-  HeadlessDesktop desk_{[] {
+  SystemOptions desk_options() {
     SystemOptions o;
     o.nominal_fonts = true;
+    o.services.windows_directory = install_.temp.path();  // the ini files stay inside the test
     return o;
-  }()};
+  }
+  HeadlessDesktop desk_{desk_options()};
   HINSTANCE app_ = add_mrvw3_module();
   FixedClock clock_{testing::kTestNow};
   WindowedUi ui_{shell_};

@@ -1,9 +1,13 @@
 #include "win/shell/program/win_main.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "platform/win/gdi/png_writer.h"
+#include "platform/win/window_dump.h"
 #include "store/files/data_file_type.h"
 #include "store/files/opener.h"
 #include "store/users/passwords.h"
@@ -129,7 +133,6 @@ TEST_F(WinMainTest, APasswordFromTheCommandLineIsTriedFirstAndWipedAfterwards) {
 
 TEST_F(WinMainTest, AMissingLibraryEndsTheClientCleanly) {
   for (const char* library : {"TWIRL.DLL", "BWCC.DLL"}) {
-    HeadlessDesktop desk(desk_options(install_.temp.path()));
     // The settings are the desktop's; a second desktop with the library absent.
     SystemOptions o = desk_options(install_.temp.path());
     o.services.libraries[library] = false;
@@ -160,13 +163,33 @@ TEST_F(WinMainTest, StartCommandsPostTheirCommand) {
   desk_.settle();
 }
 
+// The golden trees live beside the test; MRV_UPDATE_GOLDEN=1 writes them anew.
+void expect_golden(const std::string& name, const std::string& tree) {
+  std::string path = std::string(MRV_SOURCE_DIR) + "/win/shell/program/golden/" + name;
+  if (std::getenv("MRV_UPDATE_GOLDEN")) {
+    std::ofstream(path) << tree;
+    return;
+  }
+  std::ifstream in(path);
+  std::stringstream golden;
+  golden << in.rdbuf();
+  EXPECT_EQ(tree, golden.str()) << path;
+}
+
 TEST_F(WinMainTest, GoldenWindowsAndAPictureOfTheStart) {
   set_passwords(install_, smith_, "SECRET", "");
-  start("/U smith");
+  start("");
+  ASSERT_TRUE(prompt());
+  expect_golden("name_prompt.txt", dump_window_tree(find("Marovane")) + dump_window_tree(prompt()));
+  write_png(desk_.screen(), std::string(MRV_WIN_SHELL_TEST_OUTPUT_DIR) + "/mrvw3_name_prompt.png");
+  answer("smith");
   ASSERT_TRUE(prompt());
   desk_.type("abc");
   HWND masked = GetDlgItem(prompt(), 111);
   EXPECT_EQ(desk_.text(masked), "abc");
+  std::string tree = dump_window_tree(prompt());
+  EXPECT_EQ(tree.find("abc"), std::string::npos);
+  expect_golden("password_prompt.txt", tree);
   write_png(desk_.screen(), std::string(MRV_WIN_SHELL_TEST_OUTPUT_DIR) + "/mrvw3_password_prompt.png");
   desk_.key(VK_ESCAPE);
   EXPECT_FALSE(desk_.running());
