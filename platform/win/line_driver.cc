@@ -54,11 +54,14 @@ int run_with_input_lines(HeadlessDesktop& desk, std::function<int()> program, co
       continue;
     }
     if (++closing > kCloseAttempts) break;
-    desk.key(VK_ESCAPE);
-    if (desk.running() && closing > kCloseAttempts / 2) {
-      HWND active = GetActiveWindow();
-      if (active) desk.post(active, WM_CLOSE, 0, 0);
+    HWND active = GetActiveWindow();
+    if (active && GetWindow(active, GW_OWNER)) {
+      desk.key(VK_ESCAPE);  // a dialog: cancel it
+    } else if (active) {
+      desk.post(active, WM_CLOSE, 0, 0);
       desk.settle();
+    } else {
+      desk.key(VK_ESCAPE);
     }
   }
   return desk.exit_code();

@@ -1,12 +1,15 @@
 #include "win/shell/logon/identity.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <vector>
 
 #include "platform/win/services/builtin_libraries.h"
 #include "platform/win/win16.h"
+#include "store/base/name_compare.h"
 #include "store/base/text_ops.h"
+#include "store/users/name_table.h"
 #include "store/users/name_lookup.h"
 #include "store/users/user_records.h"
 #include "win/shell/prompt_dialog.h"
@@ -46,12 +49,28 @@ std::string stored_name(Session& session, int n) {
   return name;
 }
 
+// Names made outside the client (mrvtool, an import) may keep lower-case letters, which the upper-cased
+// lookup never finds: such a name is found by its letters regardless of case, initials first.
+int find_ignoring_case(Session& session, const std::string& name) {
+  auto cap = [](std::uint8_t c) { return static_cast<std::uint8_t>(std::toupper(c)); };
+  int found = 0;
+  for_each_user_in_order(session, [&](int n) {
+    const NameTableEntry& e = session.directory.names.entries[n];
+    if (found || cap(e.first) != cap(static_cast<std::uint8_t>(name[0])) ||
+        (name.size() > 1 && cap(e.second) != cap(static_cast<std::uint8_t>(name[1]))))
+      return;
+    if (compare_ignoring_case(stored_name(session, n), name) == 0) found = n;
+  });
+  return found;
+}
+
 int look_up(ClientShell& client, std::string name) {
   std::size_t colon = name.find(':');
   if (colon != std::string::npos) name.resize(colon);
   name = upper_name(name);
   if (name.empty()) return 0;
-  return std::max(FIND_USER_BY_NAME(client.shell.session, name), 0);
+  int n = FIND_USER_BY_NAME(client.shell.session, name);
+  return n > 0 ? n : find_ignoring_case(client.shell.session, name);
 }
 
 }  // namespace
