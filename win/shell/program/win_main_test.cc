@@ -112,6 +112,7 @@ TEST_F(WinMainTest, AForgedNotifierSwitchNeitherSkipsThePasswordNorIsSentTo) {
     desk_.key(VK_ESCAPE);
     EXPECT_FALSE(desk_.running());
     EXPECT_TRUE(desk_.journal().empty());
+    EXPECT_FALSE(GET_USER_NOTIFY_BITS(install_.session, smith_) & 0x0800) << "a refused user is not marked in";
   }
 }
 
@@ -156,11 +157,60 @@ TEST_F(WinMainTest, AFatalStoreErrorShowsItsMessageAndEndsThroughTheExitSteps) {
 }
 
 TEST_F(WinMainTest, StartCommandsPostTheirCommand) {
-  start("/U smith /E 9");
-  ASSERT_TRUE(desk_.running());
-  EXPECT_TRUE(asked(client_->stand_ins.asked, "command 21"));
-  desk_.post(find("Marovane"), WM_CLOSE, 0, 0);
-  desk_.settle();
+  const std::pair<const char*, const char*> cases[] = {
+      {"/E 1", "command 20"}, {"/E 9", "command 21"}, {"/e 10", "command 24"}, {"/E 5", nullptr}};
+  for (auto [switches, command] : cases) {
+    start(std::string("/U smith ") + switches);
+    ASSERT_TRUE(desk_.running());
+    int commands = 0;
+    for (const std::string& a : client_->stand_ins.asked) commands += a.rfind("command ", 0) == 0;
+    EXPECT_EQ(commands, command ? 1 : 0) << switches;
+    if (command) EXPECT_TRUE(asked(client_->stand_ins.asked, command)) << switches;
+    desk_.post(find("Marovane"), WM_CLOSE, 0, 0);
+    desk_.settle();
+  }
+}
+
+TEST_F(WinMainTest, TheStartSizeByScreenWidthAndShowCommand) {
+  struct Case {
+    int width;
+    bool units_unequal;
+    int show;
+    int placement;
+    bool zoomed;
+    bool iconic;
+  };
+  const Case cases[] = {
+      {1024, false, SW_SHOWNORMAL, 1, false, false}, {800, true, SW_SHOWNORMAL, 1, false, false},
+      {800, false, SW_SHOWNORMAL, 3, true, false},   {640, false, SW_SHOWNORMAL, 3, true, false},
+      {640, false, SW_SHOWMINNOACTIVE, 3, false, true},
+  };
+  for (const Case& c : cases) {
+    SystemOptions o = desk_options(install_.temp.path());
+    o.screen_width = c.width;
+    o.screen_height = c.width * 3 / 4;
+    HeadlessDesktop desk(o);
+    HINSTANCE app = add_mrvw3_module();
+    ClientSurroundings s = surroundings_;
+    s.peers.char_units_unequal = [&] { return c.units_unequal; };
+    s.peers.start_size = [] { return SIZE{830, 610}; };
+    int placement = 0;
+    s.on_client = [&](ClientShell& client) { client_ = &client; };
+    line_ = "/DD" + install_.data + " /U smith";
+    desk.start([&] { return WinMain(app, HINSTANCE{}, line_, c.show, s); });
+    ASSERT_TRUE(desk.running());
+    placement = client_->placement_mode;
+    HWND frame = FindWindow("Mrvw3", "Marovane");
+    RECT r;
+    GetWindowRect(frame, &r);
+    EXPECT_EQ(placement, c.placement) << c.width;
+    EXPECT_EQ(IsZoomed(frame) != 0, c.zoomed) << c.width;
+    EXPECT_EQ(IsIconic(frame) != 0, c.iconic) << c.width;
+    if (c.placement == 1) EXPECT_EQ(r.right - r.left, 830) << c.width;
+    desk.post(frame, WM_CLOSE, 0, 0);
+    desk.settle();
+    EXPECT_FALSE(desk.running());
+  }
 }
 
 // The golden trees live beside the test; MRV_UPDATE_GOLDEN=1 writes them anew.
