@@ -24,7 +24,8 @@ void dump(HWND hwnd, int depth, std::string& out) {
          std::to_string(r.bottom) + ")";
   if (!IsWindowVisible(hwnd)) out += " hidden";
   out += " \"" + shown + "\"\n";
-  for (HWND child = GetWindow(hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) dump(child, depth + 1, out);
+  for (HWND child = GetWindow(hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    dump(child, depth + 1, out);
 }
 
 }  // namespace

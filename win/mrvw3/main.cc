@@ -49,8 +49,7 @@ int main(int argc, char** argv) {
     if (i > 1) line += ' ';
     line += argv[i];
   }
-  if (!setting("DISPLAY").empty())
-    std::cerr << "mrvw3: this build has no X11 display yet; running headless\n";
+  if (!setting("DISPLAY").empty()) std::cerr << "mrvw3: this build has no X11 display yet; running headless\n";
 
   win::SystemOptions options;
   options.screen_width = 800;

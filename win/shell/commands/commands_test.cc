@@ -27,11 +27,26 @@ class CommandsTest : public ClientStateTest {
 };
 
 TEST_F(CommandsTest, TheDosClientsCommandLineCarriesTheRightsSwitch) {
-  run([&] { RUN_DOS_CLIENT(client_, HWND{}, kRunDosClient); return 0; }, {});
+  run(
+      [&] {
+        RUN_DOS_CLIENT(client_, HWND{}, kRunDosClient);
+        return 0;
+      },
+      {});
   session_.client.guest_access = true;
   session_.client.guest_rights = 550;
-  run([&] { RUN_DOS_CLIENT(client_, HWND{}, kRunDosClient); return 0; }, {});
-  run([&] { RUN_DOS_CLIENT(client_, HWND{}, kRunTallypad); return 0; }, {});
+  run(
+      [&] {
+        RUN_DOS_CLIENT(client_, HWND{}, kRunDosClient);
+        return 0;
+      },
+      {});
+  run(
+      [&] {
+        RUN_DOS_CLIENT(client_, HWND{}, kRunTallypad);
+        return 0;
+      },
+      {});
   ASSERT_EQ(executed_.size(), 3u);
   EXPECT_EQ(executed_[0], std::string("/opt/mrv/Mrv.pif /D/srv/data /1   /uSMITH /") + '\x7F' + "0");
   EXPECT_EQ(executed_[1], std::string("/opt/mrv/Mrv.pif /D/srv/data /1   /uSMITH /") + '\x03' + "550");
@@ -40,11 +55,16 @@ TEST_F(CommandsTest, TheDosClientsCommandLineCarriesTheRightsSwitch) {
 }
 
 TEST_F(CommandsTest, ARunningDosClientIsRaisedInsteadOfAnotherStarted) {
-  HWND dos = CreateWindow("STATIC", "marovane-dos", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 100, 100, HWND{}, HMENU{},
-                          app_, 0);
+  HWND dos =
+      CreateWindow("STATIC", "marovane-dos", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 100, 100, HWND{}, HMENU{}, app_, 0);
   ShowWindow(dos, SW_SHOWMINIMIZED);
   EXPECT_EQ(FIND_DOS_CLIENT_WINDOW(), dos);
-  run([&] { RUN_DOS_CLIENT(client_, HWND{}, kRunDosClient); return 0; }, {});
+  run(
+      [&] {
+        RUN_DOS_CLIENT(client_, HWND{}, kRunDosClient);
+        return 0;
+      },
+      {});
   EXPECT_TRUE(executed_.empty());
   EXPECT_FALSE(IsIconic(dos));
   EXPECT_EQ(GetActiveWindow(), dos);
@@ -52,7 +72,10 @@ TEST_F(CommandsTest, ARunningDosClientIsRaisedInsteadOfAnotherStarted) {
 
 TEST_F(CommandsTest, AProgramThatCannotStartIsReported) {
   exec_result_ = 2;
-  desk_.start([&] { RUN_DOS_CLIENT(client_, HWND{}, kRunDosClient); return 0; });
+  desk_.start([&] {
+    RUN_DOS_CLIENT(client_, HWND{}, kRunDosClient);
+    return 0;
+  });
   EXPECT_TRUE(FindWindow(nullptr, "Marovane")) << "the message box, text 238 with the PIF and the code";
   desk_.key(VK_RETURN);
   EXPECT_FALSE(desk_.running());
@@ -61,7 +84,7 @@ TEST_F(CommandsTest, AProgramThatCannotStartIsReported) {
 
 TEST_F(CommandsTest, ToolButtonsFollowTheKindAndAGuestsRights) {
   client_.tool_buttons = {{3001, 0x0002 | 0x0004 | 0x0008}, {3002, 0x0002 | 0x0040}, {3003, 0x0004 | 0x0080},
-                          {3004, 0x000E | 0x0010}, {3005, 0x000E | 0x0020}, {0, 0}};
+                          {3004, 0x000E | 0x0010},          {3005, 0x000E | 0x0020}, {0, 0}};
   struct Case {
     int kind;
     bool guest;
@@ -105,7 +128,8 @@ TEST_F(CommandsTest, KindsAndButtons) {
 }
 
 TEST_F(CommandsTest, TheLookAheadCheckChangesOnlyWhenItsValueOrKindDoes) {
-  HWND frame = CreateWindow("STATIC", "", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, HWND{}, LoadMenu(app_, "Mrvw3"), app_, 0);
+  HWND frame =
+      CreateWindow("STATIC", "", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, HWND{}, LoadMenu(app_, "Mrvw3"), app_, 0);
   client_.main_menu = GetMenu(frame);
   CHECK_LOOK_AHEAD_MENU(client_, 1);
   EXPECT_EQ(GetMenuState(client_.main_menu, kLookAheadCommand, MF_BYCOMMAND) & MF_CHECKED, MF_CHECKED);
@@ -148,27 +172,52 @@ class QuickAlarmTest : public CommandsTest {
 };
 
 TEST_F(QuickAlarmTest, WithoutTheMonitorItSaysSo) {
-  run([&] { QUICK_ALARM(client_); return 0; }, {});
-  EXPECT_EQ(transcript_, std::vector<std::string>{"message ERROR: The Marovane notifier must be loaded for this function."});
+  run(
+      [&] {
+        QUICK_ALARM(client_);
+        return 0;
+      },
+      {});
+  EXPECT_EQ(transcript_,
+            std::vector<std::string>{"message ERROR: The Marovane notifier must be loaded for this function."});
 }
 
 TEST_F(QuickAlarmTest, TheNextFullHourIsOfferedCancelKeepsAndATimeSets) {
   desk_.add_outside_window("MrvwinWclass", "Mrvwin");
   clock_.set(DosDateTime{{0, 0, 20, 14}, DosDate{10, 3, 2025}});
   std::string offered;
-  desk_.start([&] { QUICK_ALARM(client_); return 0; });
+  desk_.start([&] {
+    QUICK_ALARM(client_);
+    return 0;
+  });
   HWND p = FindWindow(nullptr, "Information Required");
   ASSERT_TRUE(p);
   EXPECT_EQ(desk_.text(GetDlgItem(p, 110)), "15:00");
   desk_.key(VK_ESCAPE);
   EXPECT_EQ(options().quick_alarm, 0xFFFF) << "Cancel keeps none";
 
-  EXPECT_EQ(run([&] { QUICK_ALARM(client_); return 0; }, {"9:30"}), 0);
+  EXPECT_EQ(run(
+                [&] {
+                  QUICK_ALARM(client_);
+                  return 0;
+                },
+                {"9:30"}),
+            0);
   EXPECT_EQ(options().quick_alarm, make_hour_minute(9, 30));
   EXPECT_TRUE(session_.client.quick_alarm_set);
-  run([&] { QUICK_ALARM(client_); return 0; }, {nullptr});
+  run(
+      [&] {
+        QUICK_ALARM(client_);
+        return 0;
+      },
+      {nullptr});
   EXPECT_EQ(options().quick_alarm, make_hour_minute(9, 30)) << "Cancel keeps the alarm";
-  run([&] { QUICK_ALARM(client_); return 0; }, {"9:75"});
+  run(
+      [&] {
+        QUICK_ALARM(client_);
+        return 0;
+      },
+      {"9:75"});
   EXPECT_EQ(options().quick_alarm, 0xFFFF) << "no time removes it";
   EXPECT_FALSE(session_.client.quick_alarm_set);
 }
@@ -176,7 +225,12 @@ TEST_F(QuickAlarmTest, TheNextFullHourIsOfferedCancelKeepsAndATimeSets) {
 TEST_F(QuickAlarmTest, AGuestIsRefused) {
   desk_.add_outside_window("MrvwinWclass", "Mrvwin");
   session_.client.guest_access = true;
-  run([&] { QUICK_ALARM(client_); return 0; }, {"9:30"});
+  run(
+      [&] {
+        QUICK_ALARM(client_);
+        return 0;
+      },
+      {"9:30"});
   ASSERT_EQ(transcript_.size(), 1u);
   EXPECT_EQ(transcript_[0].rfind("message ", 0), 0u);
   EXPECT_EQ(options().quick_alarm, 0xFFFF);

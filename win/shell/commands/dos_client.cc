@@ -1,9 +1,10 @@
 #include "win/shell/commands/dos_client.h"
 
+#include <strings.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <strings.h>
 
 #include "platform/win/services/program.h"
 #include "platform/win/win16.h"
@@ -79,8 +80,8 @@ void RUN_DOS_CLIENT(ClientShell& client, win::HWND window, int mode) {
       line = client.dos_client_pif + " /D" + client.data_directory + " /1  " + "" + " /u" + client.current_user_name +
              " " + rights;
     }
-    win::UINT result = client.exec ? client.exec(line, win::SW_SHOWMAXIMIZED)
-                                   : win::WinExec(line.c_str(), win::SW_SHOWMAXIMIZED);
+    win::UINT result =
+        client.exec ? client.exec(line, win::SW_SHOWMAXIMIZED) : win::WinExec(line.c_str(), win::SW_SHOWMAXIMIZED);
     if (result < 32) {
       char text[300];
       std::snprintf(text, sizeof text, LOAD_TEXT(client.shell, 238), client.dos_client_pif.c_str(),

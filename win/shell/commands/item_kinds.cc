@@ -18,9 +18,7 @@ constexpr std::uint16_t kEditNoItem = 0x0100;
 
 int plain_kind(int kind) { return kind & ~kNewItemsOnly; }
 
-bool same_date(const DosDate& a, const DosDate& b) {
-  return a.day == b.day && a.month == b.month && a.year == b.year;
-}
+bool same_date(const DosDate& a, const DosDate& b) { return a.day == b.day && a.month == b.month && a.year == b.year; }
 
 bool guest_may_see(const ClientState& state, int kind) {
   return !state.guest_access || (state.guest_rights & right_of_kind(kind));
@@ -38,9 +36,12 @@ int count_of_kind(Session& session, int kind) {
 
 int kind_name_text(int kind) {
   switch (plain_kind(kind)) {
-    case kTasks: return 280;
-    case kENotes: return 281;
-    default: return 279;
+    case kTasks:
+      return 280;
+    case kENotes:
+      return 281;
+    default:
+      return 279;
   }
 }
 
@@ -55,9 +56,12 @@ void set_kind(ClientShell& client, int kind) {
 
 std::uint16_t right_of_kind(int kind) {
   switch (plain_kind(kind)) {
-    case kTasks: return 0x0004;
-    case kENotes: return 0x0008;
-    default: return 0x0002;
+    case kTasks:
+      return 0x0004;
+    case kENotes:
+      return 0x0008;
+    default:
+      return 0x0002;
   }
 }
 

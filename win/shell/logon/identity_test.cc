@@ -37,7 +37,12 @@ TEST_F(IdentityTest, NameSourcesInTheirOrder) {
       return netware;
     };
     int user = -1;
-    run([&] { user = identify_user(client_, c.line, c.environment); return 0; }, {});
+    run(
+        [&] {
+          user = identify_user(client_, c.line, c.environment);
+          return 0;
+        },
+        {});
     EXPECT_EQ(user, c.user) << c.name;
     EXPECT_EQ(client_.current_user_name, c.shown) << c.name;
     EXPECT_TRUE(transcript_.empty()) << c.name;
@@ -47,12 +52,27 @@ TEST_F(IdentityTest, NameSourcesInTheirOrder) {
 TEST_F(IdentityTest, WithoutANameTheNamePromptAsksAndCancelOrAnUnknownNameLeavesNoUser) {
   WritePrivateProfileString("Mrvwin", "UserName", "", "Marovane.ini");
   int user = -1;
-  run([&] { user = identify_user(client_, "", ""); return 0; }, {"jones"});
+  run(
+      [&] {
+        user = identify_user(client_, "", "");
+        return 0;
+      },
+      {"jones"});
   EXPECT_EQ(transcript_, std::vector<std::string>{"prompt Enter Name:"});
   EXPECT_EQ(user, jones_);
-  run([&] { user = identify_user(client_, "/U NOBODY", ""); return 0; }, {"nobody either"});
+  run(
+      [&] {
+        user = identify_user(client_, "/U NOBODY", "");
+        return 0;
+      },
+      {"nobody either"});
   EXPECT_EQ(user, 0);
-  run([&] { user = identify_user(client_, "", ""); return 0; }, {nullptr});
+  run(
+      [&] {
+        user = identify_user(client_, "", "");
+        return 0;
+      },
+      {nullptr});
   EXPECT_EQ(user, 0);
 }
 

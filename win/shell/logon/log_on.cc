@@ -12,8 +12,8 @@
 #include "store/users/system_activity.h"
 #include "store/users/user_records.h"
 #include "win/shell/commands/item_kinds.h"
-#include "win/shell/prompt_dialog.h"
 #include "win/shell/message_dialog.h"
+#include "win/shell/prompt_dialog.h"
 #include "win/shell/standard_messages.h"
 #include "win/shell/text_loader.h"
 
@@ -29,7 +29,7 @@ constexpr std::uint16_t kGuestWithoutPassword = 0x0001;
 bool is_user(int n) { return n >= 1 && n <= 1200; }
 
 // The password prompt: 1 with an answer, 0 for Cancel.
-bool ask_password(Shell& shell, ClearPassword& answer) {
+bool ask_password(Shell &shell, ClearPassword &answer) {
   std::string typed;
   shell.prompt.kind = 1;
   int ok = ACCEPT_STRING_DLG(shell, typed, kMaxPasswordLength);
@@ -37,34 +37,36 @@ bool ask_password(Shell& shell, ClearPassword& answer) {
   return ok != 0;
 }
 
-struct Passwords {
-  const std::uint8_t* user;
-  int user_key;
-  PasswordField user_which;
-  const std::uint8_t* guest;
-  int guest_key;
-  PasswordField guest_which;
-  bool all_empty;
+// A password field and how its hash is keyed: the user's own, or the header's
+// global one standing in.
+struct Field {
+  const std::uint8_t (*bytes)[kPasswordFieldSize];
+  int key;
+  PasswordField which;
 };
 
-bool matches(const std::uint8_t* field, const ClearPassword& typed, int key, PasswordField which,
-             const std::uint8_t (&installation)[10]) {
-  return PASSWORD_MATCHES(*reinterpret_cast<const std::uint8_t(*)[kPasswordFieldSize]>(field), typed, key, which,
-                          installation);
+Field stand_in_for_empty(const std::uint8_t (&own)[kPasswordFieldSize], int user, PasswordField which,
+                         const SystemHeader &header) {
+  if (own[0] == 0 && header.global_password[0] != 0) return {&header.global_password, 0, PasswordField::kGlobal};
+  return {&own, user, which};
+}
+
+bool matches(const Field &field, const ClearPassword &typed, const std::uint8_t (&installation)[10]) {
+  return PASSWORD_MATCHES(*field.bytes, typed, field.key, field.which, installation);
 }
 
 }  // namespace
 
-void SHOW_USER_TITLE(ClientShell& client) {
-  Shell& shell = client.shell;
-  Session& session = shell.session;
+void SHOW_USER_TITLE(ClientShell &client) {
+  Shell &shell = client.shell;
+  Session &session = shell.session;
   if (session.client.holiday_mode) {
     client.current_user_name = LOAD_TEXT(shell, 615);
   } else if (is_user(session.client.current_user)) {
     UserRecord record{};
     READ_USER_NAME(session, session.client.current_user, &record, false);
-    std::string name(reinterpret_cast<const char*>(record.name), strnlen(reinterpret_cast<const char*>(record.name),
-                                                                         sizeof record.name));
+    std::string name(reinterpret_cast<const char *>(record.name),
+                     strnlen(reinterpret_cast<const char *>(record.name), sizeof record.name));
     while (!name.empty() && name.back() == ' ') name.pop_back();
     client.current_user_name = name;
   }
@@ -76,10 +78,10 @@ void SHOW_USER_TITLE(ClientShell& client) {
   win::UpdateWindow(shell.list_view);
 }
 
-int LOG_ON(ClientShell& client, int u, bool at_start) {
-  Shell& shell = client.shell;
-  Session& session = shell.session;
-  ClientState& state = session.client;
+int LOG_ON(ClientShell &client, int u, bool at_start) {
+  Shell &shell = client.shell;
+  Session &session = shell.session;
+  ClientState &state = session.client;
   int start = client.start_command;
   if (!at_start && (start == 5 || start == 6 || start == 8)) return 1;
 
@@ -90,20 +92,15 @@ int LOG_ON(ClientShell& client, int u, bool at_start) {
 
   UserRecord record{};
   READ_USER_NAME(session, u, &record, false);
-  const SystemHeader& header = session.directory.header;
+  const SystemHeader &header = session.directory.header;
   bool global_set = header.global_password[0] != 0;
   bool user_empty = record.password[0] == 0, guest_empty = record.guest_password[0] == 0;
   if (user_empty && guest_empty && !global_set) {
     state.guest_access = false;
     return 1;
   }
-  Passwords p{record.password, u, PasswordField::kUser, record.guest_password, u, PasswordField::kGuest, false};
-  if (global_set && user_empty) p = {header.global_password, 0, PasswordField::kGlobal, p.guest, p.guest_key, p.guest_which, false};
-  if (global_set && guest_empty) {
-    p.guest = header.global_password;
-    p.guest_key = 0;
-    p.guest_which = PasswordField::kGlobal;
-  }
+  Field user_field = stand_in_for_empty(record.password, u, PasswordField::kUser, header);
+  Field guest_field = stand_in_for_empty(record.guest_password, u, PasswordField::kGuest, header);
   for (int attempt = 1; attempt <= 3; ++attempt) {
     ClearPassword answer;
     if (!client.start_password.empty()) {
@@ -113,11 +110,11 @@ int LOG_ON(ClientShell& client, int u, bool at_start) {
     } else if (!ask_password(shell, answer)) {
       return 0;
     }
-    if (matches(p.user, answer, p.user_key, p.user_which, header.installation)) {
+    if (matches(user_field, answer, header.installation)) {
       state.guest_access = false;
       return 1;
     }
-    if (matches(p.guest, answer, p.guest_key, p.guest_which, header.installation)) {
+    if (matches(guest_field, answer, header.installation)) {
       state.guest_access = true;
       if (u == state.logon_user) client.logon_was_guest = true;
       state.guest_rights = GET_ACCESS_RIGHTS(session, 0, u);
@@ -128,9 +125,9 @@ int LOG_ON(ClientShell& client, int u, bool at_start) {
   return 0;
 }
 
-void set_guest_menu_state(ClientShell& client) {
+void set_guest_menu_state(ClientShell &client) {
   if (!client.main_menu) return;
-  const ClientState& state = client.shell.session.client;
+  const ClientState &state = client.shell.session.client;
   bool grey = state.guest_access || !is_user(state.current_user);
   win::UINT how = grey ? win::MF_GRAYED : win::MF_ENABLED;
   win::EnableMenuItem(client.main_menu, kQuickAlarmCommand, win::MF_BYCOMMAND | how);
@@ -138,10 +135,10 @@ void set_guest_menu_state(ClientShell& client) {
     win::EnableMenuItem(options, kPersonalSetupPopup, win::MF_BYPOSITION | how);
 }
 
-int CHANGE_USER(ClientShell& client) {
-  Shell& shell = client.shell;
-  Session& session = shell.session;
-  ClientState& state = session.client;
+int CHANGE_USER(ClientShell &client) {
+  Shell &shell = client.shell;
+  Session &session = shell.session;
+  ClientState &state = session.client;
   const int old_user = state.current_user;
   const bool old_guest = state.guest_access;
 

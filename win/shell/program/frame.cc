@@ -21,11 +21,21 @@ void run_command(ClientShell& client, win::HWND hwnd, int id, win::LPARAM lParam
         client.pending_user = win::HIWORD(lParam);
       CHANGE_USER(client);
       return;
-    case 5: win::SendMessage(hwnd, win::WM_CLOSE, 0, 0); return;
-    case 12: RUN_DOS_CLIENT(client, hwnd, kRunDosClient); return;
-    case 22: RUN_DOS_CLIENT(client, hwnd, kRunTallypad); return;
-    case 32928: QUICK_ALARM(client); return;
-    default: client.stand_ins.ask("command " + std::to_string(id)); return;
+    case 5:
+      win::SendMessage(hwnd, win::WM_CLOSE, 0, 0);
+      return;
+    case 12:
+      RUN_DOS_CLIENT(client, hwnd, kRunDosClient);
+      return;
+    case 22:
+      RUN_DOS_CLIENT(client, hwnd, kRunTallypad);
+      return;
+    case 32928:
+      QUICK_ALARM(client);
+      return;
+    default:
+      client.stand_ins.ask("command " + std::to_string(id));
+      return;
   }
 }
 
@@ -53,7 +63,8 @@ win::LRESULT WNDPROC(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win:
     case MSG_NEW_ACTIVITY:
       client->stand_ins.ask("new activity " + std::to_string(wParam));
       return 0;
-    default: break;
+    default:
+      break;
   }
   return win::DefWindowProc(hwnd, message, wParam, lParam);
 }

@@ -126,10 +126,10 @@ void ask_network_shell(ClientShell& client, win::HINSTANCE instance) {
 int message_loop(ClientShell& client) {
   win::MSG msg;
   while (win::GetMessage(&msg, win::HWND{}, 0, 0)) {
-    if (client.accelerators && win::TranslateAccelerator(client.shell.main_window, client.accelerators, &msg))
-      continue;
+    if (client.accelerators && win::TranslateAccelerator(client.shell.main_window, client.accelerators, &msg)) continue;
     bool taken = false;
-    for (win::HWND dlg : {client.navigator_window, client.shell.list_view, client.button_panel, client.shell.daily_view})
+    for (win::HWND dlg :
+         {client.navigator_window, client.shell.list_view, client.button_panel, client.shell.daily_view})
       if (!taken && dlg && win::IsDialogMessage(dlg, &msg)) taken = true;
     if (taken) continue;
     win::TranslateMessage(&msg);
@@ -192,10 +192,18 @@ bool start_up(ClientShell& client, win::HINSTANCE instance, win::HINSTANCE previ
     if (win::HMENU options = win::GetSubMenu(client.main_menu, kOptionsMenu))
       win::EnableMenuItem(options, kManagementPopup, win::MF_BYPOSITION | win::MF_GRAYED);
   switch (ini_first_letter(shell, 580)) {
-    case 'D': client.default_view = 2; break;
-    case 'W': client.default_view = 3; break;
-    case 'M': client.default_view = 4; break;
-    default: client.default_view = 1; break;
+    case 'D':
+      client.default_view = 2;
+      break;
+    case 'W':
+      client.default_view = 3;
+      break;
+    case 'M':
+      client.default_view = 4;
+      break;
+    default:
+      client.default_view = 1;
+      break;
   }
   client.work_block = win::GlobalAlloc(win::GMEM_MOVEABLE | win::GMEM_DISCARDABLE, kWorkBlockBytes);
   ask_network_shell(client, instance);
@@ -218,8 +226,8 @@ bool start_up(ClientShell& client, win::HINSTANCE instance, win::HINSTANCE previ
   }
   UserOptions options{};
   LOAD_USER_OPTIONS(shell.session, user, options);
-  bool vouched = !(options.option_bits & kAlwaysPrompt) && (client.notifier_flags & kNotifierVouches) &&
-                 notifier_is_live(client);
+  bool vouched =
+      !(options.option_bits & kAlwaysPrompt) && (client.notifier_flags & kNotifierVouches) && notifier_is_live(client);
   bool accepted = vouched || LOG_ON(client, user, true);
   wipe(client.start_password);
   if (!accepted) return false;

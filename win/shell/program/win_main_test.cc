@@ -181,8 +181,8 @@ TEST_F(WinMainTest, TheStartSizeByScreenWidthAndShowCommand) {
     bool iconic;
   };
   const Case cases[] = {
-      {1024, false, SW_SHOWNORMAL, 1, false, false}, {800, true, SW_SHOWNORMAL, 1, false, false},
-      {800, false, SW_SHOWNORMAL, 3, true, false},   {640, false, SW_SHOWNORMAL, 3, true, false},
+      {1024, false, SW_SHOWNORMAL, 1, false, false},    {800, true, SW_SHOWNORMAL, 1, false, false},
+      {800, false, SW_SHOWNORMAL, 3, true, false},      {640, false, SW_SHOWNORMAL, 3, true, false},
       {640, false, SW_SHOWMINNOACTIVE, 3, false, true},
   };
   for (const Case& c : cases) {

@@ -24,8 +24,8 @@
 
 namespace mrv::shell {
 
-inline constexpr std::size_t kUserNameLength = 28;      // CurrentUserName without its zero
-inline constexpr std::size_t kNetworkNameLength = 17;   // NetworkLogInName without its zero
+inline constexpr std::size_t kUserNameLength = 28;     // CurrentUserName without its zero
+inline constexpr std::size_t kNetworkNameLength = 17;  // NetworkLogInName without its zero
 inline constexpr win::UINT MSG_NEW_ACTIVITY = 1065;
 inline constexpr std::uint16_t kNotifierVouches = 0x0001;
 
@@ -47,11 +47,11 @@ struct ClientShell {
   ClientShell(Shell& s) : shell(s) {}  // NOLINT: the client state belongs to one shell
   Shell& shell;
 
-  std::string data_directory;     // DataDirectory
-  std::string program_directory;  // ProgramDirectory
-  std::string dos_client_pif;     // DosClientPif
-  std::string dos_client_exe;     // DosClientExe
-  win::WORD notifier_window = 0;  // NotifierWindow
+  std::string data_directory;        // DataDirectory
+  std::string program_directory;     // ProgramDirectory
+  std::string dos_client_pif;        // DosClientPif
+  std::string dos_client_exe;        // DosClientExe
+  win::WORD notifier_window = 0;     // NotifierWindow
   std::uint16_t notifier_flags = 0;  // NotifierFlags
   int start_command = 0;             // StartCommand
   ClearPassword start_password;      // StartPassword, wiped once start-up is over

@@ -42,9 +42,8 @@ void PeerRoutines::fill_defaults(StandIns& stand_ins) {
   });
   fill(start_size, [] { return win::SIZE{648, 488}; });
   fill(restore_window_placement, [s](win::HWND) { s->ask("RESTORE_WINDOW_PLACEMENT"); });
-  fill(paint_splash_bitmap, [s](win::HWND, int x, int y) {
-    s->ask("PAINT_SPLASH_BITMAP " + std::to_string(x) + " " + std::to_string(y));
-  });
+  fill(paint_splash_bitmap,
+       [s](win::HWND, int x, int y) { s->ask("PAINT_SPLASH_BITMAP " + std::to_string(x) + " " + std::to_string(y)); });
   fill(check_upgrade_marker, [s] {
     s->ask("CHECK_UPGRADE_MARKER");
     return false;

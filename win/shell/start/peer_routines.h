@@ -25,19 +25,19 @@ struct StandIns {
 struct PeerRoutines {
   StandIns* log = nullptr;  // where the defaults record their calls
 
-  std::function<void()> read_intl_settings;         // READ_INTL_SETTINGS
-  std::function<void()> read_intl_date_settings;    // READ_INTL_DATE_SETTINGS: [intl] iDate, iTime, sDate, sTime
-  std::function<void()> read_display_settings;      // READ_DISPLAY_SETTINGS: the display objects
-  std::function<void()> free_display_objects;       // FREE_DISPLAY_OBJECTS
-  std::function<bool()> char_units_unequal;         // GET_CHAR_UNITS: the font's dialog units differ
-  std::function<win::SIZE()> start_size;            // 648 x 488, or 830 x 610 on a wide screen
-  std::function<void(win::HWND)> restore_window_placement;  // RESTORE_WINDOW_PLACEMENT
-  std::function<void(win::HWND, int, int)> paint_splash_bitmap;  // PAINT_SPLASH_BITMAP
-  std::function<bool()> check_upgrade_marker;       // CHECK_UPGRADE_MARKER
-  std::function<void(win::HWND, int)> refresh_dlg_item;  // REFRESH_DLG_ITEM
+  std::function<void()> read_intl_settings;       // READ_INTL_SETTINGS
+  std::function<void()> read_intl_date_settings;  // READ_INTL_DATE_SETTINGS: [intl] iDate, iTime, sDate, sTime
+  std::function<void()> read_display_settings;    // READ_DISPLAY_SETTINGS: the display objects
+  std::function<void()> free_display_objects;     // FREE_DISPLAY_OBJECTS
+  std::function<bool()> char_units_unequal;       // GET_CHAR_UNITS: the font's dialog units differ
+  std::function<win::SIZE()> start_size;          // 648 x 488, or 830 x 610 on a wide screen
+  std::function<void(win::HWND)> restore_window_placement;                          // RESTORE_WINDOW_PLACEMENT
+  std::function<void(win::HWND, int, int)> paint_splash_bitmap;                     // PAINT_SPLASH_BITMAP
+  std::function<bool()> check_upgrade_marker;                                       // CHECK_UPGRADE_MARKER
+  std::function<void(win::HWND, int)> refresh_dlg_item;                             // REFRESH_DLG_ITEM
   std::function<std::optional<std::uint16_t>(const std::string&)> parse_time_text;  // PARSE_TIME_TEXT: HourMinute
   std::function<std::string(std::uint16_t)> format_time_short;  // FORMAT_TIME_SHORT of an HourMinute
-  std::function<bool()> auto_bubble_help;           // automatic bubble help is on
+  std::function<bool()> auto_bubble_help;                       // automatic bubble help is on
 
   // Fills every routine not given with its default.
   void fill_defaults(StandIns& stand_ins);

@@ -24,14 +24,22 @@ std::string trim(std::string_view text) {
 
 std::string key_of(int kind) {
   switch (kind) {
-    case kSwitchUser: return "/U";
-    case kSwitchDataDir: return "/DD";
-    case kSwitchPassword: return "/P";
-    case kSwitchProgramDir: return "/DS";
-    case kSwitchNotifier: return std::string("/") + '\x7F';
-    case kSwitchShow: return "/SHOW=";
-    case kSwitchStart: return "/E";
-    default: return {};
+    case kSwitchUser:
+      return "/U";
+    case kSwitchDataDir:
+      return "/DD";
+    case kSwitchPassword:
+      return "/P";
+    case kSwitchProgramDir:
+      return "/DS";
+    case kSwitchNotifier:
+      return std::string("/") + '\x7F';
+    case kSwitchShow:
+      return "/SHOW=";
+    case kSwitchStart:
+      return "/E";
+    default:
+      return {};
   }
 }
 
@@ -98,7 +106,8 @@ int GET_SWITCH(std::string_view command_line, int kind, SwitchResult& out, std::
     case kSwitchStart:
       out.number = leading_number(value.substr(0, std::min<std::size_t>(5, value.size())));
       break;
-    default: break;
+    default:
+      break;
   }
   out.text = value;
   return out.number != 0 || !out.text.empty();

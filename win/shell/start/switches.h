@@ -13,13 +13,13 @@
 namespace mrv::shell {
 
 enum SwitchKind : int {
-  kSwitchUser = 1,       // "/U": up to the next "/", blanks kept, trimmed at both ends
-  kSwitchDataDir = 2,    // "/DD"
-  kSwitchPassword = 3,   // "/P": as "/U"
-  kSwitchProgramDir = 4, // "/DS"
-  kSwitchNotifier = 5,   // "/" and character 127: five digits of flags, a separator, five digits of window
-  kSwitchShow = 6,       // "/SHOW="
-  kSwitchStart = 8,      // "/E"
+  kSwitchUser = 1,        // "/U": up to the next "/", blanks kept, trimmed at both ends
+  kSwitchDataDir = 2,     // "/DD"
+  kSwitchPassword = 3,    // "/P": as "/U"
+  kSwitchProgramDir = 4,  // "/DS"
+  kSwitchNotifier = 5,    // "/" and character 127: five digits of flags, a separator, five digits of window
+  kSwitchShow = 6,        // "/SHOW="
+  kSwitchStart = 8,       // "/E"
 };
 
 struct SwitchResult {
