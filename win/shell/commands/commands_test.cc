@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "store/items/add_item.h"
 #include "store/users/user_options.h"
 #include "win/shell/commands/dos_client.h"
 #include "win/shell/commands/item_kinds.h"
@@ -139,6 +140,40 @@ TEST_F(CommandsTest, TheLookAheadCheckChangesOnlyWhenItsValueOrKindDoes) {
   session_.client.item_kind = kTasks;
   CHECK_LOOK_AHEAD_MENU(client_, 1);
   EXPECT_EQ(GetMenuState(client_.main_menu, kLookAheadCommand, MF_BYCOMMAND) & MF_CHECKED, MF_CHECKED);
+}
+
+void add_item(Session& session, int user, int kind, const DosDate& date) {
+  session.client.item_kind = kind;
+  NewItem item;
+  item.owner = user;
+  item.date = item.second_date = item.first_date = date;
+  item.start_hour = 9;
+  item.duration = kind == kAppointments ? 4 : 0;
+  AddOptions options;
+  options.insert_in_list = false;
+  ASSERT_EQ(ADD_ITEM_TO_BOOK(session, item, options).status, AddStatus::kAdded);
+}
+
+TEST_F(CommandsTest, TheCountsOfTheDayAndAGuestsCountsOfKindsHeMayNotSee) {
+  const DosDate day{10, 3, 2025};
+  session_.client.selected_date = day;
+  add_item(session_, smith_, kAppointments, day);
+  add_item(session_, smith_, kAppointments, day);
+  add_item(session_, smith_, kTasks, day);
+  session_.client.item_kind = kAppointments;
+  HWND counts = CreateWindow("STATIC", "", WS_OVERLAPPED, 0, 0, 100, 100, HWND{}, HMENU{}, app_, 0);
+  UPDATE_ITEM_COUNTS(client_, counts);
+  EXPECT_EQ(desk_.text(counts), "2 Appointments");
+  session_.client.item_kind = kTasks;
+  UPDATE_ITEM_COUNTS(client_, counts);
+  EXPECT_EQ(desk_.text(counts), "1 Tasks");
+  session_.client.guest_access = true;
+  session_.client.guest_rights = 0x0002;  // appointments only
+  UPDATE_ITEM_COUNTS(client_, counts);
+  EXPECT_EQ(desk_.text(counts), "0 Tasks");
+  session_.client.item_kind = kAppointments;
+  UPDATE_ITEM_COUNTS(client_, counts);
+  EXPECT_EQ(desk_.text(counts), "2 Appointments");
 }
 
 TEST_F(CommandsTest, InOutStatusIsWrittenAndAGuestCountsOnlyWhatHeMaySee) {
