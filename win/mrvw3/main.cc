@@ -1,0 +1,74 @@
+// mrvw3, the windowed client. Without an X display it runs headless: a PNG of the screen at every wait (in
+// MRVW3_SCREENS, else the current directory) and one line of standard input typed at a time. The arguments are
+// its command line (/U name, /DD data directory, ...). The network log-in name is the Unix account's unless
+// MRVW3_NETWORK_NAME=off; VINES only when MRVW3_VINES=on. MRVW3_PASSWORD_FD names an inherited descriptor that
+// holds the start password, for a starter that must not put it on the command line.
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "platform/win/line_driver.h"
+#include "platform/win/win16.h"
+#include "win/shell/program/win_main.h"
+
+namespace {
+
+std::string setting(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+std::string unix_account() {
+  const passwd* pw = getpwuid(getuid());
+  return pw && pw->pw_name ? pw->pw_name : "";
+}
+
+std::string password_from_descriptor() {
+  std::string fd_text = setting("MRVW3_PASSWORD_FD");
+  if (fd_text.empty()) return {};
+  int fd = std::atoi(fd_text.c_str());
+  char buffer[16] = {};
+  ssize_t n = read(fd, buffer, sizeof buffer - 1);
+  close(fd);
+  std::string password(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
+  explicit_bzero(buffer, sizeof buffer);
+  while (!password.empty() && (password.back() == '\n' || password.back() == '\r')) password.pop_back();
+  return password;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace mrv;
+  std::string line;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) line += ' ';
+    line += argv[i];
+  }
+  if (!setting("DISPLAY").empty()) std::cerr << "mrvw3: this build has no X11 display yet; running headless\n";
+
+  win::SystemOptions options;
+  options.screen_width = 800;
+  options.screen_height = 600;
+  options.services.sound_player = "auto";
+  if (setting("MRVW3_VINES") != "on") options.services.libraries["VNSAPI.DLL"] = false;
+  win::HeadlessDesktop desk(options);
+  win::HINSTANCE instance = shell::add_mrvw3_module();
+
+  shell::ClientSurroundings surroundings;
+  if (setting("MRVW3_NETWORK_NAME") != "off") {
+    std::string account = unix_account();
+    surroundings.network.connection_number = [account] { return account.empty() ? 0 : 1; };
+    surroundings.network.connection_name = [account](int) { return account; };
+  }
+  surroundings.inherited_password = password_from_descriptor;
+  std::string screens = setting("MRVW3_SCREENS");
+  if (screens.empty()) screens = ".";
+  return win::run_with_input_lines(
+      desk, [&] { return shell::WinMain(instance, win::HINSTANCE{}, line, win::SW_SHOWNORMAL, surroundings); },
+      screens);
+}

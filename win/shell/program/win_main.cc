@@ -1,0 +1,340 @@
+#include "win/shell/program/win_main.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "platform/win/services/program.h"
+#include "platform/win/win16.h"
+#include "store/base/errors.h"
+#include "store/users/access_tests.h"
+#include "store/users/groups.h"
+#include "store/users/user_options.h"
+#include "win/shell/commands/dos_client.h"
+#include "win/shell/commands/item_kinds.h"
+#include "win/shell/logon/identity.h"
+#include "win/shell/logon/log_on.h"
+#include "win/shell/program/frame.h"
+#include "win/shell/program/mrvw3_resources.h"
+#include "win/shell/shell_resources.h"
+#include "win/shell/start/init_data.h"
+#include "win/shell/start/switches.h"
+#include "win/shell/text_loader.h"
+#include "win/shell/windowed_ui.h"
+
+namespace mrv::shell {
+namespace {
+
+constexpr const char* kIniFile = "Marovane.ini";
+constexpr const char* kSection = "Marovane";
+constexpr win::DWORD kSystemHeaderBytes = 2048;
+constexpr win::DWORD kWorkBlockBytes = 0x2C00;
+constexpr std::uint16_t kAlwaysPrompt = 0x0004;
+constexpr std::uint16_t kLookAheadOption = 0x0002;
+constexpr int kManagementPopup = 4;
+constexpr int kOptionsMenu = 3;
+
+// The system clock for a program run without a given one.
+const Clock& system_clock() {
+  static SystemClock clock;
+  return clock;
+}
+
+// A client of one run: the engine's seam, its session, the shell and the start-up state, made once the data
+// directory is known.
+struct Run {
+  Run(const std::string& data, const Clock& clock, win::HINSTANCE instance)
+      : ui(shell), session(make_session({data, ui, clock})), shell(session, instance), client(shell) {}
+  WindowedUi ui;
+  Session session;
+  Shell shell;
+  ClientShell client;
+};
+
+int ini_first_letter(Shell& shell, int key_text) {
+  char value[8] = {};
+  win::GetPrivateProfileString(kSection, LOAD_TEXT(shell, key_text), "", value, sizeof value, kIniFile);
+  return std::toupper(static_cast<unsigned char>(value[0]));
+}
+
+// The monitor's handle is believed only when it names a live window of the monitor's class.
+bool notifier_is_live(const ClientShell& client) {
+  if (!client.notifier_window) return false;
+  win::HWND hwnd(client.notifier_window);
+  char name[32] = {};
+  return win::IsWindow(hwnd) && win::GetClassName(hwnd, name, sizeof name) > 0 &&
+         std::strcmp(name, "MrvwinWclass") == 0;
+}
+
+void tell_notifier(ClientShell& client, win::WPARAM user) {
+  if (notifier_is_live(client)) win::SendMessage(win::HWND(client.notifier_window), MSG_NEW_ACTIVITY, user, 0);
+}
+
+bool register_classes(ClientShell& client, win::HINSTANCE instance) {
+  win::WNDCLASS wc;
+  wc.style = 3;
+  wc.hInstance = instance;
+  wc.hCursor = win::LoadCursor(win::HINSTANCE{}, win::IDC_ARROW);
+  wc.hbrBackground = win::HBRUSH(win::GetStockObject(win::LTGRAY_BRUSH));
+  wc.lpfnWndProc = WNDPROC;
+  wc.hIcon = client.icon;
+  wc.lpszMenuName = "Mrvw3";
+  wc.lpszClassName = "Mrvw3";
+  if (!win::RegisterClass(&wc)) return false;
+  wc.hIcon = win::HICON{};
+  wc.lpszMenuName = nullptr;
+  wc.lpfnWndProc = BASECALENDARPROC;
+  wc.lpszClassName = "BaseCalendarClass";
+  win::RegisterClass(&wc);
+  wc.lpfnWndProc = CALENDARPROC;
+  wc.lpszClassName = "CalendarClass";
+  win::RegisterClass(&wc);
+  return true;
+}
+
+bool loaded(win::HINSTANCE library) { return static_cast<win::WORD>(library) >= 32; }
+
+void size_and_show(ClientShell& client, win::HWND frame) {
+  int width = win::GetSystemMetrics(win::SM_CXSCREEN);
+  int show = client.show_command;
+  client.minimised_start = show == win::SW_SHOWMINNOACTIVE;
+  if (!client.minimised_start) client.peers.restore_window_placement(frame);
+  if (width == 1024 || (width == 800 && client.peers.char_units_unequal())) {
+    win::SIZE size = client.peers.start_size();
+    win::MoveWindow(frame, 0, 0, size.cx, size.cy, win::TRUE);
+    client.placement_mode = 1;
+  } else {
+    client.placement_mode = 3;
+    if (show != win::SW_SHOWMINNOACTIVE) show = win::SW_SHOWMAXIMIZED;
+  }
+  win::ShowWindow(frame, show);
+  win::UpdateWindow(frame);
+  client.peers.paint_splash_bitmap(frame, -1, -1);
+}
+
+void ask_network_shell(ClientShell& client, win::HINSTANCE instance) {
+  if (GET_NETWARE_CONNECTION(client) != 0) {
+    client.local_drive_limit = 2;
+    client.stand_ins.ask("NetWare local drive count");
+    return;
+  }
+  GET_VINES_LOGIN_NAME(instance, client.network_login_name);
+  client.vines_present = !client.network_login_name.empty();
+  client.local_drive_limit = 2;
+}
+
+int message_loop(ClientShell& client) {
+  win::MSG msg;
+  while (win::GetMessage(&msg, win::HWND{}, 0, 0)) {
+    if (client.accelerators && win::TranslateAccelerator(client.shell.main_window, client.accelerators, &msg)) continue;
+    bool taken = false;
+    for (win::HWND dlg :
+         {client.navigator_window, client.shell.list_view, client.button_panel, client.shell.daily_view})
+      if (!taken && dlg && win::IsDialogMessage(dlg, &msg)) taken = true;
+    if (taken) continue;
+    win::TranslateMessage(&msg);
+    win::DispatchMessage(&msg);
+  }
+  return static_cast<int>(msg.wParam);
+}
+
+void exit_steps(ClientShell& client, win::UINT previous_error_mode) {
+  close_views(client);
+  if (client.shell.main_window && win::IsWindow(client.shell.main_window)) {
+    win::HWND frame = client.shell.main_window;
+    client.shell.main_window = win::HWND{};
+    win::DestroyWindow(frame);
+    win::MSG msg;
+    while (win::PeekMessage(&msg, win::HWND{}, 0, 0, win::PM_REMOVE)) {
+    }
+  }
+  if (client.system_header_block) {
+    win::GlobalUnlock(client.system_header_block);
+    win::GlobalFree(client.system_header_block);
+    client.system_header_block = win::HGLOBAL{};
+  }
+  client.stand_ins.ask("free procedure instances");
+  tell_notifier(client, 0);
+  for (win::HINSTANCE* library : {&client.twirl, &client.bwcc, &client.companion}) {
+    if (loaded(*library)) win::FreeLibrary(*library);
+    *library = win::HINSTANCE{};
+  }
+  client.icon = win::HICON{};  // a resource's icon goes with its module
+  if (client.work_block) win::GlobalFree(client.work_block);
+  client.work_block = win::HGLOBAL{};
+  win::SetErrorMode(previous_error_mode);
+  client.peers.free_display_objects();
+}
+
+// Steps 9 to 32 of the start-up; false when the client ends early.
+bool start_up(ClientShell& client, win::HINSTANCE instance, win::HINSTANCE previous, std::string_view line,
+              ClientSurroundings& surroundings) {
+  Shell& shell = client.shell;
+  ClientState& state = shell.session.client;
+  if (!(client.windows_major == 3 && client.windows_minor == 0))
+    client.companion = LOAD_LIBRARY_BESIDE(instance, "mrvw3dll");
+  client.peers.read_display_settings();
+  client.icon = win::LoadIcon(instance, "Mrvw3Icon");
+  if (!previous) register_classes(client, instance);
+  client.twirl = LOAD_LIBRARY_BESIDE(instance, "TWIRL.DLL");
+  client.bwcc = LOAD_LIBRARY_BESIDE(instance, "BWCC.DLL");
+  for (auto [library, name] : {std::pair{client.twirl, "TWIRL.DLL"}, std::pair{client.bwcc, "BWCC.DLL"}})
+    if (!loaded(library)) std::fprintf(stderr, "mrvw3: %s could not be loaded\n", name);
+  if (!loaded(client.twirl) || !loaded(client.bwcc)) return false;
+
+  win::HWND frame = win::CreateWindow("Mrvw3", "Marovane", win::WS_OVERLAPPEDWINDOW | win::WS_CLIPCHILDREN, 0, 0,
+                                      win::CW_USEDEFAULT, win::CW_USEDEFAULT, win::HWND{}, win::HMENU{}, instance, 0);
+  if (!frame) return false;
+  size_and_show(client, frame);
+
+  client.management_disabled = ini_first_letter(shell, 1099) == 'N';
+  if (client.management_disabled)
+    if (win::HMENU options = win::GetSubMenu(client.main_menu, kOptionsMenu))
+      win::EnableMenuItem(options, kManagementPopup, win::MF_BYPOSITION | win::MF_GRAYED);
+  switch (ini_first_letter(shell, 580)) {
+    case 'D':
+      client.default_view = 2;
+      break;
+    case 'W':
+      client.default_view = 3;
+      break;
+    case 'M':
+      client.default_view = 4;
+      break;
+    default:
+      client.default_view = 1;
+      break;
+  }
+  client.work_block = win::GlobalAlloc(win::GMEM_MOVEABLE | win::GMEM_DISCARDABLE, kWorkBlockBytes);
+  ask_network_shell(client, instance);
+
+  std::string environment;
+  if (const char* block = win::GetDOSEnvironment())
+    for (const char* p = block; *p; p += std::strlen(p) + 1) environment.append(p).push_back('\0');
+  int user = identify_user(client, line, environment);
+  if (user == 0) return false;
+  state.current_user = user;
+  if (!POST_LOGON_SETUP(client)) return false;
+
+  SwitchResult password;
+  if (GET_SWITCH(line, kSwitchPassword, password, 10)) {
+    password.text.resize(std::min<std::size_t>(password.text.size(), kMaxPasswordLength));
+    client.start_password.take(password.text);
+  } else if (surroundings.inherited_password) {
+    std::string given = surroundings.inherited_password();
+    client.start_password.take(given);
+  }
+  UserOptions options{};
+  LOAD_USER_OPTIONS(shell.session, user, options);
+  bool vouched =
+      !(options.option_bits & kAlwaysPrompt) && (client.notifier_flags & kNotifierVouches) && notifier_is_live(client);
+  bool accepted = vouched || LOG_ON(client, user, true);
+  wipe(client.start_password);
+  if (!accepted) return false;
+
+  CHECK_LOOK_AHEAD_MENU(client, (options.option_bits & kLookAheadOption) ? 1 : 0);
+  SET_IN_OUT_STATUS(client, 1, true);
+  client.stand_ins.ask("SCAN_GATEWAY");
+  client.stand_ins.ask("import the laptop synchronisation file");
+  if (client.peers.check_upgrade_marker()) return false;
+  client.stand_ins.ask("procedure instances CALENDARDLG MAINBUTTONDLG RARERARDLG views");
+  client.accelerators = win::LoadAccelerators(instance, "AcceleratorTable");
+  set_guest_menu_state(client);
+  win::EnableMenuItem(client.main_menu, 31,
+                      win::MF_BYCOMMAND | (IS_EDIT_ALLOWED(shell.session) ? win::MF_ENABLED : win::MF_GRAYED));
+  if (client.peers.auto_bubble_help()) win::CheckMenuItem(client.main_menu, 16, win::MF_BYCOMMAND | win::MF_CHECKED);
+  open_view(client, client.default_view);
+  if (!state.guest_access) tell_notifier(client, static_cast<win::WPARAM>(state.current_user));
+  if (client.start_command) POST_START_COMMAND(client, client.start_command);
+  return true;
+}
+
+}  // namespace
+
+win::HINSTANCE add_mrvw3_module() { return win::add_program_module("MRVW3", {&shell_resources(), &mrvw3_resources()}); }
+
+int POST_LOGON_SETUP(ClientShell& client) {
+  Session& session = client.shell.session;
+  ClientState& state = session.client;
+  state.logon_user = state.current_user;
+  LOAD_GROUP_TABLE(session, state.current_user);
+  client.stand_ins.ask("load the WAN message");
+  client.stand_ins.ask("clear the item rows");
+  client.peers.read_intl_date_settings();
+  if (state.current_user != kNoUser) {
+    UserOptions options{};
+    LOAD_USER_OPTIONS(session, state.current_user, options);
+  }
+  client.stand_ins.ask("GET_SERVER_NAME");
+  return 1;
+}
+
+void POST_START_COMMAND(ClientShell& client, int number) {
+  int command = number == 1 ? 20 : number == 9 ? 21 : number == 10 ? 24 : 0;
+  if (command) win::PostMessage(client.shell.main_window, win::WM_COMMAND, command, 0);
+}
+
+int WinMain(win::HINSTANCE instance, win::HINSTANCE previous, std::string_view command_line, int show,
+            ClientSurroundings& surroundings) {
+  win::UINT previous_mode = win::SetErrorMode(kStartErrorMode);
+  win::HGLOBAL header_block = win::GlobalAlloc(win::GMEM_MOVEABLE | win::GMEM_DISCARDABLE, kSystemHeaderBytes);
+  win::GlobalLock(header_block);
+  StandIns early;
+  PeerRoutines early_peers = surroundings.peers;
+  early_peers.fill_defaults(early);
+  early_peers.read_intl_settings();
+  int look_ahead = win::GetPrivateProfileInt(kSection, "TaskLookahead", 7, kIniFile);
+  int look_behind = win::GetPrivateProfileInt(kSection, "TaskLookBehind", 30, kIniFile);
+
+  std::string line = blank_path_switches(command_line);
+  SwitchResult notifier, show_switch, start;
+  GET_SWITCH(line, kSwitchNotifier, notifier, 80);
+  if (GET_SWITCH(line, kSwitchShow, show_switch, 80) && show_switch.number != 0)
+    show = static_cast<int>(show_switch.number);
+  GET_SWITCH(line, kSwitchStart, start, 5);
+  win::DWORD version = win::GetVersion();
+  win::HCURSOR before = SHOW_WAIT_CURSOR();
+
+  Directories dirs = SET_DIRECTORIES(command_line);
+  auto run = std::make_unique<Run>(dirs.data, surroundings.clock ? *surroundings.clock : system_clock(), instance);
+  ClientShell& client = run->client;
+  client.peers = surroundings.peers;
+  client.peers.fill_defaults(client.stand_ins);
+  client.stand_ins.asked = early.asked;
+  client.system_header_block = header_block;
+  client.network = surroundings.network;
+  client.exec = surroundings.exec;
+  client.data_directory = dirs.data;
+  client.program_directory = dirs.program;
+  client.dos_client_pif = dirs.dos_client_pif;
+  client.dos_client_exe = dirs.dos_client_exe;
+  client.notifier_flags = static_cast<std::uint16_t>(notifier.number);
+  client.notifier_window = static_cast<win::WORD>(notifier.number2);
+  client.show_command = show;
+  client.start_command = static_cast<int>(start.number);
+  client.windows_major = version & 0xFF;
+  client.windows_minor = (version >> 8) & 0xFF;
+  run->session.day_list.task_look_ahead = look_ahead;
+  run->session.day_list.task_look_behind = look_behind;
+  set_frame_client(&client);
+  if (surroundings.on_client) surroundings.on_client(client);
+
+  int result = 0;
+  try {
+    INIT_DATA(client);
+    if (start_up(client, instance, previous, line, surroundings)) {
+      RESTORE_CURSOR(before);
+      result = message_loop(client);
+    }
+  } catch (const FatalStoreError& e) {
+    // Its message has been shown where a dialog could be; a start that fails before that still says why.
+    std::fprintf(stderr, "mrvw3: %s\n", e.what());
+    result = 0;
+  }
+  exit_steps(client, previous_mode);
+  if (surroundings.on_exit) surroundings.on_exit(client);
+  set_frame_client(nullptr);
+  return result;
+}
+
+}  // namespace mrv::shell

@@ -1,0 +1,105 @@
+// The windowed client's start-up state, one copy per client beside its Shell: the directories, the notifier
+// switch, the start command and password, whose name is being identified or shown, the network shell's
+// answers, the global blocks of the run, and the small remembered states of the kind, in/out and look-ahead
+// routines. The routines that the next issues' frame, views and panel and the other Parts of the shell give
+// are reached through `peers` and `stand_ins`, so the start-up runs before they exist and tests see what is
+// asked of them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/win/global_memory.h"
+#include "platform/win/menus/accelerators.h"
+#include "platform/win/menus/menu.h"
+#include "platform/win/types.h"
+#include "store/dates/dos_date.h"
+#include "store/users/passwords.h"
+#include "win/shell/shell.h"
+#include "win/shell/start/peer_routines.h"
+
+namespace mrv::shell {
+
+inline constexpr std::size_t kUserNameLength = 28;     // CurrentUserName without its zero
+inline constexpr std::size_t kNetworkNameLength = 17;  // NetworkLogInName without its zero
+inline constexpr win::UINT MSG_NEW_ACTIVITY = 1065;
+inline constexpr std::uint16_t kNotifierVouches = 0x0001;
+
+// The network shell as the client asks it: a NetWare connection number (0 without NetWare) and the object
+// name of a connection. The program's shell answers with the Unix account; tests give fakes.
+struct NetworkShell {
+  std::function<int()> connection_number = [] { return 0; };
+  std::function<std::string(int)> connection_name = [](int) { return std::string(); };
+};
+
+// A row of the list view's tool-button table.
+struct ToolButton {
+  int id = 0;
+  std::uint16_t condition = 0;
+  bool enabled = true;
+};
+
+struct ClientShell {
+  ClientShell(Shell& s) : shell(s) {}  // NOLINT: the client state belongs to one shell
+  Shell& shell;
+
+  std::string data_directory;        // DataDirectory
+  std::string program_directory;     // ProgramDirectory
+  std::string dos_client_pif;        // DosClientPif
+  std::string dos_client_exe;        // DosClientExe
+  win::WORD notifier_window = 0;     // NotifierWindow
+  std::uint16_t notifier_flags = 0;  // NotifierFlags
+  int start_command = 0;             // StartCommand
+  ClearPassword start_password;      // StartPassword, wiped once start-up is over
+  std::string current_user_name;     // CurrentUserName
+  std::string network_login_name;    // NetworkLogInName
+  int default_view = 1;              // DefaultView
+  int windows_major = 3;             // WindowsMajor
+  int windows_minor = 10;            // WindowsMinor
+  int show_command = 1;
+  bool logon_was_guest = false;  // LogonWasGuest
+  int pending_user = 0;          // PendingUser
+  DosDate today{};               // Today
+  bool management_disabled = false;
+  int placement_mode = 0;
+  bool minimised_start = false;
+
+  win::HGLOBAL system_header_block;  // SystemHeaderBlock
+  win::HGLOBAL work_block;           // WorkBlock
+  int work_block_locks = 0;
+  void* work_block_pointer = nullptr;  // WorkBlockPointer
+
+  std::optional<int> netware_connection;  // NetWareConnection once asked
+  int local_drive_limit = 0;              // LocalDriveLimit
+  bool vines_present = false;             // VinesPresent
+  NetworkShell network;
+
+  win::HMENU main_menu;  // MainMenu
+  win::HACCEL accelerators;
+  win::HICON icon;
+  win::HINSTANCE twirl, bwcc, companion;
+  win::HWND navigator_window, button_panel, weekly_view, monthly_view;  // with the Shell's list and daily views
+
+  bool edit_item_preset = false;  // EditItemPreset
+  int in_out_shown = -1;          // InOutShown
+  int look_ahead_shown = -1;      // LookAheadShown
+  int look_ahead_kind = -1;       // LookAheadKind
+  std::vector<ToolButton> tool_buttons;
+
+  // WinExec, replaceable so that tests keep the command lines instead of starting programs.
+  std::function<win::UINT(const std::string&, win::UINT)> exec;
+  PeerRoutines peers;
+  StandIns stand_ins;
+};
+
+// Wipes a password that is no longer needed.
+inline void wipe(ClearPassword& password) {
+  std::string none;
+  password.take(none);
+}
+
+}  // namespace mrv::shell
