@@ -4,12 +4,15 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "platform/win/types.h"
 #include "store/dates/dos_date.h"
 #include "store/base/session.h"
+#include "win/shell/display/display_state.h"
+#include "win/shell/intl/intl_state.h"
 
 namespace mrv::shell {
 
@@ -50,6 +53,19 @@ struct Shell {
   DosDate find_from{};  // FindFromDate
   DosDate find_to{};    // FindToDate
   TextBuffers texts;
+  ShellIntl intl;  // [intl] beside the engine's session.intl
+  win::HCURSOR saved_cursor;  // the cursor the hourglass replaced
+  DisplaySettings display;     // the views' settings from "Marovane.ini"
+  DisplayObjects objects;      // the brushes, pens, pictures and fonts made from them
+  win::SIZE main_size{648, 488};  // the main window's default size
+  win::RECT previous_rect;     // PreviousRect: the main window's rectangle when last saved
+  win::HWND item_editor_window;  // ItemEditorWindow
+  win::HINSTANCE companion_library;  // CompanionLibrary (mrvw3dll), none on Windows 3.00
+  bool auto_bubble = true;     // AutoBubble
+  bool new_activity = false;   // there is new activity to announce
+  bool new_activity_animating = false;
+  int new_activity_frame = 0;  // NewActivityFrame, 0 to 3
+  std::function<void(int)> run_zapchat_dlg;  // RUN_ZAPCHAT_DLG of the chat accessory, when there is one
 };
 
 inline constexpr std::uint16_t kNoAutomaticClose = 0x0800;

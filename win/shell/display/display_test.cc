@@ -1,0 +1,161 @@
+// The display settings from "Marovane.ini", the main window's default size by the screen, its saved place,
+// and the upgrade marker.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "platform/win/services/profile.h"
+#include "win/shell/display/display_settings.h"
+#include "win/shell/display/window_placement.h"
+#include "win/shell/shell_test_fixture.h"
+
+namespace mrv::shell {
+namespace {
+
+using namespace mrv::win;
+
+class DisplayTest : public ShellTest {
+ protected:
+  void ini(const char* key, const char* value) { WritePrivateProfileString("Marovane", key, value, "Marovane.ini"); }
+  std::string ini_value(const char* key) { return client_ini_text(key, "<none>"); }
+};
+
+TEST_F(DisplayTest, BuiltInValuesWithoutTheFile) {
+  READ_DISPLAY_SETTINGS(shell_);
+  EXPECT_EQ(shell_.display, DisplaySettings{});
+  EXPECT_EQ(shell_.display.background, RGB(255, 255, 128));
+  EXPECT_TRUE(shell_.objects.made);
+  EXPECT_TRUE(shell_.objects.description_font);
+  FREE_DISPLAY_OBJECTS(shell_);
+  EXPECT_FALSE(shell_.objects.made);
+}
+
+TEST_F(DisplayTest, IniTable) {
+  struct Case {
+    const char* key;
+    const char* value;
+    void (*check)(const DisplaySettings&);
+  } cases[] = {
+      {"DescriptionFont", "20, 8, 700", [](const DisplaySettings& d) { EXPECT_EQ(d.description_font, (FontSize{20, 8, 700})); }},
+      {"TimeDateFont", "12, 5", [](const DisplaySettings& d) { EXPECT_EQ(d.time_date_font, FontSize{}); }},
+      {"DailyCellHeight", "24", [](const DisplaySettings& d) { EXPECT_EQ(d.daily_cell_height, 24); }},
+      {"DailyCellHeight", "0", [](const DisplaySettings& d) { EXPECT_EQ(d.daily_cell_height, 20); }},
+      {"BackgroundColor", "0 128 0", [](const DisplaySettings& d) { EXPECT_EQ(d.background, RGB(0, 128, 0)); }},
+      {"DailyViewButtons", "no", [](const DisplaySettings& d) { EXPECT_EQ(d.daily_buttons, 3); }},
+      {"DailyViewButtons", "Y", [](const DisplaySettings& d) { EXPECT_EQ(d.daily_buttons, 64); }},
+      {"WeeklyViewButtons", "y", [](const DisplaySettings& d) { EXPECT_EQ(d.weekly_buttons, 64); }},
+      {"MonthlyButtons", "Yes", [](const DisplaySettings& d) { EXPECT_EQ(d.monthly_buttons, 64); }},
+      {"PrintFlipFacingPage", "Y", [](const DisplaySettings& d) { EXPECT_TRUE(d.print_flip_facing_page); }},
+      {"DailyTimePeriod", "2", [](const DisplaySettings& d) { EXPECT_EQ(d.daily_time_period, 2); }},
+      {"DailyTimePeriod", "3", [](const DisplaySettings& d) { EXPECT_EQ(d.daily_time_period, 4); }},
+      {"DeleteMovieNumber", "2", [](const DisplaySettings& d) { EXPECT_EQ(d.delete_movie, 2); }},
+      {"DailyShowDate", "y", [](const DisplaySettings& d) { EXPECT_TRUE(d.daily_show_date); }},
+      {"NonWorkPattern", "7", [](const DisplaySettings& d) { EXPECT_EQ(d.nonwork_pattern, 7); }},
+      {"TopHourDaily", "9", [](const DisplaySettings& d) { EXPECT_EQ(d.top_hour_daily, 9); }},
+      {"TopHourWeekly", "24", [](const DisplaySettings& d) { EXPECT_EQ(d.top_hour_weekly, 7); }},
+      {"TopHourMonthly", "0", [](const DisplaySettings& d) { EXPECT_EQ(d.top_hour_monthly, 0); }},
+      {"DailyDisplayEntry", "b", [](const DisplaySettings& d) { EXPECT_EQ(d.daily_entries, 0); }},
+      {"DailyDisplayEntry", "t", [](const DisplaySettings& d) { EXPECT_EQ(d.daily_entries, 2); }},
+      {"DailyDisplayEntry", "E", [](const DisplaySettings& d) { EXPECT_EQ(d.daily_entries, 4); }},
+      {"WeeklyDisplayEntry", "n", [](const DisplaySettings& d) { EXPECT_EQ(d.weekly_entries, 0); }},
+      {"WeeklyDisplayEntry", "T", [](const DisplaySettings& d) { EXPECT_EQ(d.weekly_entries, 2); }},
+      {"WeeklyFYI", "N", [](const DisplaySettings& d) { EXPECT_FALSE(d.weekly_fyi); }},
+      {"WeeklyRolling", "Y", [](const DisplaySettings& d) { EXPECT_TRUE(d.weekly_rolling); }},
+      {"DailyDOY", "y", [](const DisplaySettings& d) { EXPECT_TRUE(d.daily_day_of_year); }},
+      {"NavigatorOption", "M", [](const DisplaySettings& d) { EXPECT_EQ(d.navigator, 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + "=" + c.value);
+    ini(c.key, c.value);
+    READ_DISPLAY_SETTINGS(shell_);
+    c.check(shell_.display);
+    FREE_DISPLAY_OBJECTS(shell_);
+    ini(c.key, nullptr);
+  }
+}
+
+TEST_F(DisplayTest, AutoBubbleFromTheIni) {
+  ini("AutoBubbleDisplay", "n");
+  READ_DISPLAY_SETTINGS(shell_);
+  EXPECT_FALSE(shell_.auto_bubble);
+  FREE_DISPLAY_OBJECTS(shell_);
+}
+
+TEST_F(DisplayTest, PlacementSavedAndRestored) {
+  session_.client.current_user = 3;
+  MoveWindow(shell_.main_window, 20, 30, 500, 400, TRUE);
+  SAVE_WINDOW_PLACEMENT(shell_);
+  EXPECT_EQ(ini_value("MarovaneWinSize"), "20, 30, 500, 400");
+  EXPECT_EQ(ini_value("MarovaneMaximized"), "N");
+  ini("MarovaneWinSize", "1, 2, 3");
+  SAVE_WINDOW_PLACEMENT(shell_);  // the rectangle has not changed: nothing written
+  EXPECT_EQ(ini_value("MarovaneWinSize"), "1, 2, 3");
+  int show = 0;
+  MoveWindow(shell_.main_window, 5, 5, 300, 200, TRUE);
+  RESTORE_WINDOW_PLACEMENT(shell_, shell_.main_window, &show);  // three numbers: left where it is
+  EXPECT_EQ(show, SW_SHOWNORMAL);
+  RECT r;
+  GetWindowRect(shell_.main_window, &r);
+  EXPECT_EQ(r, (RECT{5, 5, 305, 205}));
+  ini("MarovaneWinSize", "2000, -50, 500, 400");  // off the screen: brought back
+  ini("MarovaneMaximized", "Y");
+  RESTORE_WINDOW_PLACEMENT(shell_, shell_.main_window, &show);
+  EXPECT_EQ(show, SW_SHOWMAXIMIZED);
+  GetWindowRect(shell_.main_window, &r);
+  EXPECT_EQ(r, (RECT{140, 0, 640, 400}));
+  ShowWindow(shell_.main_window, SW_SHOWMAXIMIZED);
+  ini("MarovaneMaximized", "N");
+  SAVE_WINDOW_PLACEMENT(shell_);
+  EXPECT_EQ(ini_value("MarovaneMaximized"), "Y");
+  EXPECT_EQ(ini_value("MarovaneWinSize"), "2000, -50, 500, 400");
+}
+
+TEST_F(DisplayTest, NothingSavedWithoutAUserOrWhenNotPreserving) {
+  MoveWindow(shell_.main_window, 20, 30, 500, 400, TRUE);
+  SAVE_WINDOW_PLACEMENT(shell_);
+  EXPECT_EQ(ini_value("MarovaneWinSize"), "<none>");
+  session_.client.current_user = 3;
+  ini("PreserveSizeAndLocation", "N");
+  SAVE_WINDOW_PLACEMENT(shell_);
+  EXPECT_EQ(ini_value("MarovaneWinSize"), "<none>");
+}
+
+TEST_F(DisplayTest, UpgradeMarker) {
+  testing::TempDir data;
+  session_.data_directory = data.path();
+  EXPECT_EQ(CHECK_UPGRADE_MARKER(shell_), 0);
+  std::ofstream(data.path() + "/UPGRADE").put('x');
+  EXPECT_EQ(CHECK_UPGRADE_MARKER(shell_), 1);
+  shell_.item_editor_window = shell_.main_window;
+  EXPECT_EQ(CHECK_UPGRADE_MARKER(shell_), 0);
+}
+
+// The default size of the main window by the screen's width (the system font's units are equal there).
+TEST(StartSize, ByScreenWidth) {
+  for (auto [width, size] : {std::pair{640, SIZE{648, 488}}, std::pair{800, SIZE{648, 488}},
+                             std::pair{1024, SIZE{830, 610}}, std::pair{1280, SIZE{830, 610}}}) {
+    testing::TempDir dir;
+    SystemOptions o = windows_directory_in(dir.path());
+    o.screen_width = width;
+    o.screen_height = 768;
+    HeadlessDesktop desk(o);
+    TEXTMETRIC tm;
+    int x = 0, y = 0;
+    HINSTANCE app = add_program_module("MRVW3", {&shell_resources()});
+    ScriptedUi no_ui;
+    FixedClock clock{DosDateTime{}};
+    Session session = make_session({"/nowhere", no_ui, clock});
+    Shell shell{session, app};
+    HDC hdc = GetDC(HWND{});
+    GET_CHAR_UNITS(shell, hdc, &tm, &x, &y);
+    ReleaseDC(HWND{}, hdc);
+    EXPECT_GE(x, 1);
+    EXPECT_GE(y, 1);
+    const SIZE expected = x == y ? size : SIZE{648, 488};  // the larger size needs square units
+    EXPECT_EQ(shell.main_size, expected) << width;
+  }
+}
+
+}  // namespace
+}  // namespace mrv::shell
