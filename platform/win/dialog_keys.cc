@@ -90,10 +90,17 @@ bool mnemonic(HWND dlg, HWND focus, char key) {
   return false;
 }
 
+// The dialog's own control that a window belongs to (a combo box for its field).
+HWND item_of(HWND dlg, HWND hwnd) {
+  for (HWND h = hwnd; h && h != dlg; h = GetParent(h))
+    if (GetParent(h) == dlg) return h;
+  return hwnd;
+}
+
 // The dialog keys of a key message; false when the message goes on to the control.
 bool dialog_key(HWND dlg, MSG* msg) {
-  HWND focus = msg->hwnd;
-  LRESULT code = code_of(focus, msg);
+  HWND focus = item_of(dlg, msg->hwnd);
+  LRESULT code = code_of(msg->hwnd, msg);
   if (code & DLGC_WANTALLKEYS) return false;
   switch (msg->message) {
     case WM_KEYDOWN:

@@ -20,6 +20,7 @@
 #include "platform/win/messages.h"
 #include "platform/win/param_ref.h"
 #include "platform/win/timers.h"
+#include "platform/win/dos_drive.h"
 #include "platform/win/user_constants.h"
 #include "platform/win/window.h"
 #include "platform/win/window_class.h"
@@ -96,7 +97,8 @@ System::System(Host& host, SystemOptions options)
       input_(std::make_unique<InputState>()),
       timers_(std::make_unique<TimerTable>()),
       menus_(std::make_unique<MenuTable>()),
-      services_(std::make_unique<ProgramServices>(options.services)) {
+      services_(std::make_unique<ProgramServices>(options.services)),
+      dos_drive_(std::make_unique<DosDrive>()) {
   create_stock_objects(*gdi_);
   create_desktop(*windows_, options_);
   auto arrow = std::make_unique<CursorObject>();

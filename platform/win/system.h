@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "platform/win/services/service_options.h"
 #include "platform/win/types.h"
@@ -27,6 +28,7 @@ struct ModuleTable;
 struct GlobalTable;
 struct MenuTable;
 struct ProgramServices;
+struct DosDrive;
 
 // What the system does outside itself, for the host to carry out (live) or to record (headless).
 struct OutsideEffect {
@@ -82,6 +84,7 @@ class System {
   GlobalTable& globals() { return *globals_; }
   MenuTable& menus() { return *menus_; }
   ProgramServices& services() { return *services_; }
+  DosDrive& dos_drive() { return *dos_drive_; }               // see dos_drive.h
 
  private:
   Host& host_;
@@ -100,6 +103,7 @@ class System {
   std::unique_ptr<TimerTable> timers_;
   std::unique_ptr<MenuTable> menus_;
   std::unique_ptr<ProgramServices> services_;
+  std::unique_ptr<DosDrive> dos_drive_;
 };
 
 // The thread's current system; std::logic_error when there is none.

@@ -3,8 +3,10 @@
 #pragma once
 
 #include "platform/win/controls/bwcc.h"
+#include "platform/win/services/clipboard.h"
 #include "platform/win/codepage.h"
 #include "platform/win/controls/control_styles.h"
+#include "platform/win/controls/dir_list.h"
 #include "platform/win/cursors.h"
 #include "platform/win/gdi/dc.h"
 #include "platform/win/defwindow.h"
@@ -12,6 +14,7 @@
 #include "platform/win/dialog_items.h"
 #include "platform/win/dialog_keys.h"
 #include "platform/win/dialog_proc.h"
+#include "platform/win/dos_drive.h"
 #include "platform/win/gdi/draw.h"
 #include "platform/win/focus.h"
 #include "platform/win/gdi/gdi_constants.h"

@@ -94,6 +94,7 @@ struct Window {
   std::string outside_class;         // the class name of such a window
   std::unique_ptr<Surface> surface;  // top-level windows and the desktop
   ScrollBarState bars[2];            // the window's own horizontal and vertical bars
+  std::shared_ptr<void> control_data;  // a control's state beyond its window words (lists, combo boxes)
 };
 
 struct WindowTree {

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "platform/win/controls/combo_box.h"
+#include "platform/win/controls/list_box.h"
 #include "platform/win/cursors.h"
 #include "platform/win/gdi/dc.h"
 #include "platform/win/defwindow.h"
@@ -43,6 +45,9 @@ void register_system_classes() {
   add_class("BUTTON", button_proc, kButtonStateSize, CS_DBLCLKS | CS_PARENTDC, IDC_ARROW);
   add_class("STATIC", static_proc, kStaticStateSize, CS_PARENTDC, IDC_ARROW);
   add_class("EDIT", edit_proc, kEditStateSize, CS_DBLCLKS | CS_PARENTDC, IDC_IBEAM);
+  add_class("LISTBOX", list_box_proc, kListBoxStateSize, CS_DBLCLKS | CS_PARENTDC, IDC_ARROW);
+  add_class(kComboListClass, list_box_proc, kListBoxStateSize, CS_DBLCLKS | CS_SAVEBITS, IDC_ARROW);
+  add_class("COMBOBOX", combo_box_proc, kComboBoxStateSize, CS_DBLCLKS | CS_PARENTDC, IDC_ARROW);
   add_class("SCROLLBAR", scroll_bar_proc, kScrollBarStateSize, CS_DBLCLKS | CS_PARENTDC, IDC_ARROW);
   add_class(kDialogClassName, DefDlgProc, DLGWINDOWEXTRA, CS_DBLCLKS | CS_SAVEBITS, IDC_ARROW);
   register_menu_classes();

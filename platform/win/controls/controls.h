@@ -18,7 +18,7 @@ void register_system_classes();
 // The sizes of the controls' states, their classes' window words.
 inline constexpr int kButtonStateSize = 6;
 inline constexpr int kStaticStateSize = 2;
-inline constexpr int kEditStateSize = 14;
+inline constexpr int kEditStateSize = 16;
 inline constexpr int kScrollBarStateSize = 24;
 
 LRESULT button_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

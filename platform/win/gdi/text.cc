@@ -228,6 +228,14 @@ DWORD GetTextExtent(HDC hdc, LPCSTR text, int count) {
   return static_cast<DWORD>(MAKELONG(static_cast<WORD>(extent(font, s)), static_cast<WORD>(font.metrics().height)));
 }
 
+BOOL GetCharWidth(HDC hdc, UINT first, UINT last, int* widths) {
+  Canvas c = canvas_of(hdc);
+  if (!c.state || first > last || last > 255) return FALSE;
+  const RealFont& font = font_of(c);
+  for (UINT ch = first; ch <= last; ++ch) widths[ch - first] = font.advance(static_cast<BYTE>(ch));
+  return TRUE;
+}
+
 BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* tm) {
   Canvas c = canvas_of(hdc);
   if (!c.state) return FALSE;

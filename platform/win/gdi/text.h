@@ -38,6 +38,8 @@ BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int count);
 BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count, const int* dx);
 int DrawText(HDC hdc, LPCSTR text, int count, RECT* rect, UINT format);  // count -1: up to the zero byte
 DWORD GetTextExtent(HDC hdc, LPCSTR text, int count);  // MAKELONG(width, height)
+// The advances of the characters first to last, into widths[0] on.
+BOOL GetCharWidth(HDC hdc, UINT first, UINT last, int* widths);
 BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* tm);
 int GetTextFace(HDC hdc, int size, LPSTR face);
 

@@ -53,6 +53,7 @@ constexpr ControlForm kControlForms[] = {
     {"GROUPBOX", "BUTTON", BS_GROUPBOX, true},
     {"EDITTEXT", "EDIT", ES_LEFT | WS_BORDER | WS_TABSTOP, false},
     {"SCROLLBAR", "SCROLLBAR", SBS_HORZ, false},
+    {"LISTBOX", "LISTBOX", LBS_NOTIFY | WS_BORDER, false},
 };
 
 const std::map<std::string, WORD> kMenuOptions = {{"GRAYED", 0x0001},       {"INACTIVE", 0x0002},  {"CHECKED", 0x0008},

@@ -87,4 +87,19 @@ HWND GetClipboardOwner() { return board().owner; }
 
 void connect_clipboard(ClipboardBridge* bridge) { board().bridge = bridge; }
 
+void set_clipboard_text(std::string_view text) {
+  if (!OpenClipboard(HWND{})) return;
+  EmptyClipboard();
+  SetClipboardData(CF_TEXT, text_block(std::string(text)));
+  CloseClipboard();
+}
+
+std::string get_clipboard_text() {
+  if (!OpenClipboard(HWND{})) return {};
+  std::string text;
+  if (HGLOBAL block = GetClipboardData(CF_TEXT)) text = text_of(block);
+  CloseClipboard();
+  return text;
+}
+
 }  // namespace mrv::win

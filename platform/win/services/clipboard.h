@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/win/global_memory.h"
 #include "platform/win/types.h"
@@ -41,5 +42,10 @@ struct ClipboardState {
 
 // For a live desktop: connects (or with nullptr disconnects) the outside clipboard.
 void connect_clipboard(ClipboardBridge* bridge);
+
+// The clipboard's text as the controls use it for copy and paste (code page 1252, CR LF line ends): one open,
+// empty, set and close; a clipboard that another window holds open takes nothing.
+void set_clipboard_text(std::string_view text);
+std::string get_clipboard_text();  // empty when the clipboard holds no text
 
 }  // namespace mrv::win
