@@ -12,6 +12,7 @@
 #include "store/dates/dos_date.h"
 #include "store/base/session.h"
 #include "win/shell/display/display_state.h"
+#include "win/shell/forms/form_state.h"
 #include "win/shell/intl/intl_state.h"
 
 namespace mrv::shell {
@@ -65,6 +66,7 @@ struct Shell {
   bool new_activity = false;   // there is new activity to announce
   bool new_activity_animating = false;
   int new_activity_frame = 0;  // NewActivityFrame, 0 to 3
+  FormState forms;  // the form dialog's words and EditDescription
   std::function<void(int)> run_zapchat_dlg;  // RUN_ZAPCHAT_DLG of the chat accessory, when there is one
 };
 

@@ -3,6 +3,7 @@
 // 0, a period other than 1, 2 or 4 quarter hours, a top hour past 23) keeps the built-in one.
 #pragma once
 
+#include "platform/win/gdi/text.h"
 #include "platform/win/types.h"
 #include "win/shell/shell.h"
 

@@ -37,7 +37,7 @@ void RESTORE_WINDOW_PLACEMENT(Shell&, win::HWND window, int* show_command) {
   if (std::sscanf(client_ini_text("MarovaneWinSize").c_str(), "%d , %d , %d , %d", &left, &top, &width, &height) != 4)
     return;
   const win::RECT r = onto_screen(left, top, width, height);
-  win::MoveWindow(window, r.left, r.top, r.right - r.left, r.bottom - r.top, FALSE);
+  win::MoveWindow(window, r.left, r.top, r.right - r.left, r.bottom - r.top, win::FALSE);
 }
 
 void SAVE_WINDOW_PLACEMENT(Shell& shell) {

@@ -25,7 +25,7 @@ TEST(DescriptionLines, SplitKeepsNineLines) {
   const std::string packed = SPLIT_DESCRIPTION_LINES(eleven, eleven.size());
   EXPECT_EQ(packed, "line1\0line2\0line3\0line4\0line5\0line6\0line7\0line8\0line9\0"s);
   EXPECT_EQ(SPLIT_DESCRIPTION_LINES("one\r\n\r\ntwo\n", 12), "one\0two\0\0\0\0\0\0\0\0"s);
-  EXPECT_EQ(SPLIT_DESCRIPTION_LINES("cut here", 3), "cut\0\0\0\0\0\0\0\0"s);
+  EXPECT_EQ(SPLIT_DESCRIPTION_LINES("cut here", 3), "cut\0\0\0\0\0\0\0\0\0"s);
   EXPECT_EQ(SPLIT_DESCRIPTION_LINES("", 0), std::string(9, '\0'));
 }
 
@@ -63,6 +63,8 @@ TEST_F(HelpersTest, KeyWaitingCountsLettersAndDigitsOnly) {
   PostMessage(shell_.main_window, WM_KEYDOWN, VK_DOWN, 0);
   EXPECT_TRUE(KEY_WAITING(nullptr, HWND{}, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE, 1));
   EXPECT_FALSE(KEY_WAITING(nullptr, HWND{}, WM_KEYDOWN, WM_KEYDOWN, PM_NOYIELD, 1));
+  MSG arrow;
+  ASSERT_TRUE(PeekMessage(&arrow, HWND{}, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE));
   PostMessage(shell_.main_window, WM_KEYDOWN, '7', 0);
   MSG msg;
   EXPECT_TRUE(KEY_WAITING(&msg, HWND{}, WM_KEYDOWN, WM_KEYDOWN, PM_NOYIELD, 1));
@@ -91,7 +93,7 @@ TEST_F(HelpersTest, RectanglesAndOemTexts) {
   EXPECT_EQ(std::string(ansi), "M\xFCller \xE4");
   std::string oem;
   EXPECT_EQ(GET_DLG_TEXT_OEM(shell_.main_window, 7, oem, 5), 4);
-  EXPECT_EQ(oem, "M\x81l");
+  EXPECT_EQ(oem, "M\x81ll");
   HIDE_DLG_ITEM(shell_.main_window, 7);
   EXPECT_FALSE(IsWindowVisible(edit));
 }

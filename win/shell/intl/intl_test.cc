@@ -5,6 +5,7 @@
 
 #include "platform/win/services/profile.h"
 #include "store/base/store_ui.h"
+#include "store/dates/date_entry.h"
 #include "win/shell/intl/date_text.h"
 #include "win/shell/intl/intl_settings.h"
 #include "win/shell/intl/time_text.h"
@@ -43,7 +44,7 @@ TEST_F(IntlTest, LongDates) {
       {"dddd d. MMMM yy", 0, "Friday 5. March 93"},
       {"d MMM yyyy", 0, "5 Mar 1993"},
       {"yyyy-M-d", 0, "1993-3-5"},
-      {"no fields", 0, "Fri, March 05, 1993"},
+      {"---", 0, "Fri, March 05, 1993"},
   };
   for (const Case& c : cases) {
     shell_.intl.long_date_picture = c.picture;

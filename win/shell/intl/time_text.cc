@@ -138,7 +138,8 @@ int PARSE_TIME_TEXT(Shell& shell, std::string& text, HourMinute& time, bool* mor
   if (typed.separator) {
     hours = typed.hours.empty() ? 0 : std::stoi(typed.hours);
     minutes = typed.minutes.empty() ? 0 : std::stoi(typed.minutes);
-    if (typed.minutes.size() == 1 && (minutes == 1 || minutes == 3 || minutes == 4)) minutes *= 15;
+    if (typed.minutes.size() == 1 && (minutes == 1 || minutes == 3 || minutes == 4))
+      minutes = minutes == 1 ? 15 : minutes == 3 ? 30 : 45;
   } else {
     const int n = std::stoi(typed.hours);
     if (clock_mode) {
