@@ -66,8 +66,15 @@ struct Shell {
   bool new_activity = false;   // there is new activity to announce
   bool new_activity_animating = false;
   int new_activity_frame = 0;  // NewActivityFrame, 0 to 3
+  int default_view = 2;        // the main screen at start: 1 list, 2 daily, 3 weekly, 4 monthly ("DefaultScreen")
+  int task_look_ahead = 0;     // days of due tasks looked ahead ("TaskLookahead")
+  int task_look_behind = 0;    // days of due tasks rolled over ("TaskLookBehind")
   FormState forms;  // the form dialog's words and EditDescription
-  std::function<void(int)> run_zapchat_dlg;  // RUN_ZAPCHAT_DLG of the chat accessory, when there is one
+  std::function<void(int)> run_zapchat_dlg;
+  // The button panel and the views, while they are not part of the client: asked to switch the panel to text
+  // or picture buttons, and to close and reopen the open views so new defaults take effect.
+  std::function<void(bool text_buttons)> update_button_panel;
+  std::function<void()> reopen_views;  // RUN_ZAPCHAT_DLG of the chat accessory, when there is one
 };
 
 inline constexpr std::uint16_t kNoAutomaticClose = 0x0800;

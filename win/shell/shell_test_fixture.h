@@ -47,7 +47,8 @@ inline win::LRESULT main_window_proc(win::HWND hwnd, win::UINT message, win::WPA
 
 class ShellTest : public ::testing::Test {
  protected:
-  ShellTest() {
+  // The session works on the given data directory (none by default).
+  explicit ShellTest(std::string data = "/nowhere") : data_dir_(std::move(data)) {
     posted_to_main().clear();
     win::LoadLibrary("BWCC.DLL");
     win::WNDCLASS wc;
@@ -67,12 +68,13 @@ class ShellTest : public ::testing::Test {
   std::string item_text(win::HWND dlg, int id) { return desk_.text(win::GetDlgItem(dlg, id)); }
   bool shown(win::HWND dlg, int id) { return win::IsWindowVisible(win::GetDlgItem(dlg, id)); }
 
+  std::string data_dir_;
   testing::TempDir windows_dir_;
   win::HeadlessDesktop desk_{windows_directory_in(windows_dir_.path())};
   win::HINSTANCE app_ = win::add_program_module("MRVW3", {&shell_resources()});
   WindowedUi ui_{shell_};
   FixedClock clock_{DosDateTime{{0, 0, 0, 12}, DosDate{26, 12, 1993}}};
-  Session session_ = make_session({"/nowhere", ui_, clock_});
+  Session session_ = make_session({data_dir_, ui_, clock_});
   Shell shell_{session_, app_};
 };
 
