@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/win/services/profile.h"
+#include "win/shell/display/about_splash.h"
 #include "win/shell/display/display_settings.h"
 #include "win/shell/display/window_placement.h"
 #include "win/shell/shell_test_fixture.h"
@@ -155,6 +156,52 @@ TEST(StartSize, ByScreenWidth) {
     const SIZE expected = x == y ? size : SIZE{648, 488};  // the larger size needs square units
     EXPECT_EQ(shell.main_size, expected) << width;
   }
+}
+
+}  // namespace
+}  // namespace mrv::shell
+
+namespace mrv::shell {
+namespace {
+
+using namespace mrv::win;
+using AboutSplashTest = ShellTest;
+
+TEST_F(AboutSplashTest, AboutShowsTheVersion) {
+  desk_.start([this] {
+    DLGPROC proc = MakeProcInstance(DLGPROC(ABOUTDLG), app_);
+    return DialogBox(app_, "AboutDlg", shell_.main_window, proc);
+  });
+  HWND dlg = dialog("About Marovane");
+  ASSERT_TRUE(dlg);
+  EXPECT_EQ(item_text(dlg, 100), "1.00.00 Linux");
+  desk_.key(VK_ESCAPE);
+  EXPECT_EQ(desk_.exit_code(), 1);
+}
+
+TEST_F(AboutSplashTest, SplashPictureInTheMainWindow) {
+  constexpr COLORREF kNavy = RGB(0, 0, 128);
+  RECT client;
+  GetClientRect(shell_.main_window, &client);
+  EXPECT_EQ(PAINT_SPLASH_BITMAP(shell_, -1, -1, 0), 0);
+  const int half = client.bottom / 2;
+  const int top = half + (half - 120) / 2 - 50;
+  HDC hdc = GetDC(shell_.main_window);
+  EXPECT_EQ(GetPixel(hdc, (client.right - 240) / 2 + 2, top + 2), kNavy);
+  EXPECT_EQ(GetPixel(hdc, (client.right - 240) / 2 + 100, top + 20), RGB(128, 0, 0));  // the sheet's header
+  EXPECT_EQ(PAINT_SPLASH_BITMAP(shell_, 10, 0, 200), 1);  // moved down by half of 200 - 120
+  EXPECT_EQ(GetPixel(hdc, 12, 42), kNavy);
+  EXPECT_EQ(PAINT_SPLASH_BITMAP(shell_, client.right - 100, 0, 0), 0);  // does not fit
+  ReleaseDC(shell_.main_window, hdc);
+}
+
+TEST_F(AboutSplashTest, SplashWindowHidesItsText) {
+  HWND splash = CreateDialog(app_, "SplashDlg", shell_.main_window, MakeProcInstance(DLGPROC(SPLASHDLG), app_));
+  ASSERT_TRUE(splash);
+  desk_.settle();
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(splash, 59)));
+  EXPECT_EQ(desk_.pixel(splash, {3, 3}), RGB(0, 0, 128));
+  DestroyWindow(splash);
 }
 
 }  // namespace
