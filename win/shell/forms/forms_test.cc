@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/win/res/dialog_template.h"
 #include "platform/win/win16.h"
+#include "platform/win/dos_drive.h"
+#include "win/shell/forms/file_dialog.h"
 #include "win/shell/forms/form_dialog.h"
 #include "win/shell/forms/form_template.h"
 #include "win/shell/forms/form_text.h"
@@ -186,6 +189,76 @@ TEST_F(FormDialogTest, LoadingFormFiles) {
   EXPECT_EQ(LOAD_FORM_FILE(shell_, dir.path() + "\\NONE.OVL"), "");
   EXPECT_EQ(session_.edit.item.record.flags2, 0);
   EXPECT_TRUE(shell_.forms.edit_description.empty());
+}
+
+}  // namespace
+}  // namespace mrv::shell
+
+namespace mrv::shell {
+namespace {
+
+using namespace mrv::win;
+
+// Drive C is a directory with FORMS\SALES.OVL, FORMS\A.OVL and the folder FORMS\OLD.
+class FileDialogTest : public ShellTest {
+ protected:
+  FileDialogTest() {
+    std::filesystem::create_directories(drive.path() + "/FORMS/OLD");
+    std::ofstream(drive.path() + "/FORMS/SALES.OVL") << "Client:     \r\n";
+    std::ofstream(drive.path() + "/FORMS/A.OVL") << "Topic:   \r\n";
+    set_dos_drive(drive.path());
+  }
+  HWND open_dialog() {
+    desk_.start([this] { return RUN_FILE_OPEN_DLG(shell_, buffer, 0x4010); });
+    return dialog("Open Form");
+  }
+  void type_and_open(HWND dlg, const char* name) {
+    SetDlgItemText(dlg, 100, name);
+    PostMessage(dlg, WM_COMMAND, IDOK, 0);
+    desk_.settle();
+  }
+  testing::TempDir drive;
+  std::string buffer = "C:\\FORMS\\*.OVL";
+};
+
+TEST_F(FileDialogTest, ListsThePatternAndOpensSalesWithItsExtension) {
+  HWND dlg = open_dialog();
+  ASSERT_TRUE(dlg);
+  EXPECT_EQ(item_text(dlg, 100), "*.OVL");
+  EXPECT_EQ(item_text(dlg, 110), "C:\\FORMS");
+  EXPECT_EQ(SendDlgItemMessage(dlg, 120, LB_GETCOUNT, 0, 0), 5);  // A.OVL, SALES.OVL, [OLD], [..], [-c-]
+  type_and_open(dlg, "sales");
+  EXPECT_EQ(desk_.exit_code(), 1);
+  EXPECT_EQ(buffer, win::dosfs_directory({"FORMS"}) + "\\SALES.OVL");
+  EXPECT_EQ(LOAD_FORM_FILE(shell_, buffer), "Client:     \r\n");
+}
+
+TEST_F(FileDialogTest, ADirectoryIsListedAndAnUnknownNameBeeps) {
+  HWND dlg = open_dialog();
+  ASSERT_TRUE(dlg);
+  type_and_open(dlg, "OLD");
+  EXPECT_TRUE(desk_.running());
+  EXPECT_EQ(item_text(dlg, 110), "C:\\FORMS\\OLD");
+  EXPECT_EQ(item_text(dlg, 100), "*.OVL");
+  desk_.clear_journal();
+  type_and_open(dlg, "..\\NOSUCH");
+  EXPECT_TRUE(desk_.running());
+  ASSERT_EQ(desk_.journal().size(), 1u);
+  EXPECT_EQ(desk_.journal()[0].describe(), "beep 0");
+  SetDlgItemText(dlg, 100, "");
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, IDOK)));
+  PostMessage(dlg, WM_COMMAND, IDCANCEL, 0);
+  desk_.settle();
+  EXPECT_EQ(desk_.exit_code(), 0);
+}
+
+TEST_F(FileDialogTest, ClearChoosesNoForm) {
+  HWND dlg = open_dialog();
+  ASSERT_TRUE(dlg);
+  PostMessage(dlg, WM_COMMAND, kClearForm, 0);
+  desk_.settle();
+  EXPECT_EQ(desk_.exit_code(), 1);
+  EXPECT_TRUE(buffer.empty());
 }
 
 }  // namespace

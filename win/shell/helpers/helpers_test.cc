@@ -2,10 +2,14 @@
 // by the pixels they leave, bubble help without the companion library, the new-activity frames.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/win/services/profile.h"
 #include "win/shell/helpers/bitmap_button.h"
+#include "win/shell/helpers/file_combo.h"
 #include "win/shell/helpers/bubble_help.h"
 #include "win/shell/helpers/description_lines.h"
 #include "win/shell/helpers/pictures.h"
@@ -170,6 +174,33 @@ TEST_F(HelpersTest, ZapchatIgnoresActivityMessagesAndGuests) {
   session_.client.guest_access = true;
   EXPECT_FALSE(CHECK_INCOMING_ZAPCHAT(shell_, 0x0040, WM_TIMER));
   EXPECT_EQ(answered, 0);
+}
+
+}  // namespace
+}  // namespace mrv::shell
+
+namespace mrv::shell {
+namespace {
+
+using namespace mrv::win;
+using FileComboTest = ShellTest;
+
+TEST_F(FileComboTest, NamesOfMatchingFiles) {
+  testing::TempDir dir;
+  for (const char* name : {"A.OVL", "SALES.OVL", "NOTES.TXT"}) std::ofstream(dir.path() + "/" + name) << "x";
+  std::filesystem::create_directory(dir.path() + "/SUB.OVL");
+  HWND combo = CreateWindow("COMBOBOX", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 0, 0, 100, 80,
+                            shell_.main_window, HMENU(9), app_, 0);
+  ASSERT_TRUE(combo);
+  EXPECT_EQ(FILL_FILE_COMBO(combo, dir.path(), "*.OVL", kNameWithoutExtension), 2);
+  EXPECT_EQ(FILL_FILE_COMBO(combo, dir.path() + "\\", "*.TXT", 0), 1);
+  std::vector<std::string> names;
+  for (int i = 0; i < SendMessage(combo, CB_GETCOUNT, 0, 0); ++i) {
+    char text[32];
+    SendMessage(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), ParamRef<char>(text));
+    names.push_back(text);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"A", "SALES", "NOTES.TXT"}));
 }
 
 }  // namespace
