@@ -81,24 +81,25 @@ TEST_F(DefaultsTest, AcceptSavesTheThreeStoresInOrder) {
   SetDlgItemText(dlg, 120, "30");
   SetDlgItemText(dlg, 201, "x");  // no number: the installation's top hour
   SetDlgItemText(dlg, 202, "8");
-  CheckDlgButton(dlg, 140, 1);    // DDMonYY
-  CheckDlgButton(dlg, 130, 1);    // text buttons
-  CheckDlgButton(dlg, 100, 0);    // no incoming chats
-  CheckDlgButton(dlg, 102, 1);    // always the password
-  CheckDlgButton(dlg, 103, 0);    // look-ahead off
+  CheckDlgButton(dlg, 140, 1);  // DDMonYY
+  CheckDlgButton(dlg, 130, 1);  // text buttons
+  CheckDlgButton(dlg, 100, 0);  // no incoming chats
+  CheckDlgButton(dlg, 102, 1);  // always the password
+  CheckDlgButton(dlg, 103, 0);  // look-ahead off
   CheckDlgButton(dlg, 150, 0);
-  CheckDlgButton(dlg, 190, 1);    // weekly
+  CheckDlgButton(dlg, 190, 1);                       // weekly
   SendDlgItemMessage(dlg, 162, CB_SETCURSEL, 1, 0);  // 30 minutes
   SendDlgItemMessage(dlg, 174, CB_SETCURSEL, 0, 0);  // weekly: none
   PostMessage(dlg, WM_COMMAND, IDOK, 0);
   desk_.settle();
   EXPECT_EQ(desk_.exit_code(), 1);
-  EXPECT_EQ(ini_keys(), (std::vector<std::string>{
-                            "TaskLookahead", "TaskLookBehind", "TopHourDaily", "TopHourWeekly", "TopHourMonthly",
-                            "DefaultScreen", "DailyViewButtons", "DailyTimePeriod", "NonWorkPattern",
-                            "WeeklyViewButtons", "MonthlyButtons", "WeeklyDisplayEntry", "WeeklyFYI", "WeeklyRolling",
-                            "DailyDOY", "DailyShowDate", "PreserveSizeAndLocation", "DailyDisplayEntry",
-                            "NavigatorOption", "DeleteMovieNumber"}));
+  EXPECT_EQ(
+      ini_keys(),
+      (std::vector<std::string>{
+          "TaskLookahead",  "TaskLookBehind",          "TopHourDaily",      "TopHourWeekly",   "TopHourMonthly",
+          "DefaultScreen",  "DailyViewButtons",        "DailyTimePeriod",   "NonWorkPattern",  "WeeklyViewButtons",
+          "MonthlyButtons", "WeeklyDisplayEntry",      "WeeklyFYI",         "WeeklyRolling",   "DailyDOY",
+          "DailyShowDate",  "PreserveSizeAndLocation", "DailyDisplayEntry", "NavigatorOption", "DeleteMovieNumber"}));
   auto value = [](const char* key) {
     char v[16];
     GetPrivateProfileString("Marovane", key, "", v, sizeof v, "Marovane.ini");

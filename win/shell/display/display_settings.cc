@@ -106,8 +106,8 @@ void make_objects(Shell& shell) {
     load(std::string(1, kStatusLetters[i]) + "_ST");
     if (i < kMaskedLetters) load(std::string(1, kStatusLetters[i]) + "_MK");
   }
-  for (const char* name : {"LightGray", "New1BMP", "New2BMP", "New3BMP", "DailyBMP", "WeeklyBMP", "MonthlyBMP",
-                           "InBMP", "OutBMP", "UserBMP", "PrintBMP", "NewBMP"})
+  for (const char* name : {"LightGray", "New1BMP", "New2BMP", "New3BMP", "DailyBMP", "WeeklyBMP", "MonthlyBMP", "InBMP",
+                           "OutBMP", "UserBMP", "PrintBMP", "NewBMP"})
     load(name);
   const std::uint16_t options_c = shell.session.directory.header.options_c;
   for (const AccessoryPicture& a : kAccessories)
@@ -142,11 +142,11 @@ void READ_DISPLAY_SETTINGS(Shell& shell) {
 void FREE_DISPLAY_OBJECTS(Shell& shell) {
   DisplayObjects& o = shell.objects;
   if (!o.made) return;
-  for (win::HGDIOBJ obj : {win::HGDIOBJ(o.header_blue), win::HGDIOBJ(o.header_grey), win::HGDIOBJ(o.blue),
-                           win::HGDIOBJ(o.red), win::HGDIOBJ(o.red2), win::HGDIOBJ(o.blue_pen),
-                           win::HGDIOBJ(o.light_grey_pen), win::HGDIOBJ(o.white_pen2), win::HGDIOBJ(o.grey_pen),
-                           win::HGDIOBJ(o.grey_pen2), win::HGDIOBJ(o.description_font),
-                           win::HGDIOBJ(o.description_bold)})
+  for (win::HGDIOBJ obj :
+       {win::HGDIOBJ(o.header_blue), win::HGDIOBJ(o.header_grey), win::HGDIOBJ(o.blue), win::HGDIOBJ(o.red),
+        win::HGDIOBJ(o.red2), win::HGDIOBJ(o.blue_pen), win::HGDIOBJ(o.light_grey_pen), win::HGDIOBJ(o.white_pen2),
+        win::HGDIOBJ(o.grey_pen), win::HGDIOBJ(o.grey_pen2), win::HGDIOBJ(o.description_font),
+        win::HGDIOBJ(o.description_bold)})
     win::DeleteObject(obj);
   for (auto& [name, bitmap] : o.bitmaps)
     if (bitmap) win::DeleteObject(bitmap);

@@ -6,8 +6,8 @@
 #include <map>
 #include <string>
 
-#include "platform/win/types.h"
 #include "platform/win/gdi/gdi_objects.h"
+#include "platform/win/types.h"
 
 namespace mrv::shell {
 

@@ -38,7 +38,10 @@ TEST_F(DisplayTest, IniTable) {
     const char* value;
     void (*check)(const DisplaySettings&);
   } cases[] = {
-      {"DescriptionFont", "20, 8, 700", [](const DisplaySettings& d) { EXPECT_EQ(d.description_font, (FontSize{20, 8, 700})); }},
+      {"DescriptionFont", "20, 8, 700",
+       [](const DisplaySettings& d) {
+         EXPECT_EQ(d.description_font, (FontSize{20, 8, 700}));
+       }},
       {"TimeDateFont", "12, 5", [](const DisplaySettings& d) { EXPECT_EQ(d.time_date_font, FontSize{}); }},
       {"DailyCellHeight", "24", [](const DisplaySettings& d) { EXPECT_EQ(d.daily_cell_height, 24); }},
       {"DailyCellHeight", "0", [](const DisplaySettings& d) { EXPECT_EQ(d.daily_cell_height, 20); }},
@@ -158,13 +161,6 @@ TEST(StartSize, ByScreenWidth) {
   }
 }
 
-}  // namespace
-}  // namespace mrv::shell
-
-namespace mrv::shell {
-namespace {
-
-using namespace mrv::win;
 using AboutSplashTest = ShellTest;
 
 TEST_F(AboutSplashTest, AboutShowsTheVersion) {

@@ -142,7 +142,8 @@ BOOL FORMDLG(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
       for (int k = 0; k < form.field_count; ++k) {
         SendDlgItemMessage(dlg, 100 + 100 * k, WM_SETFONT, fixed, 0);
         SendDlgItemMessage(dlg, 101 + 100 * k, WM_SETFONT, fixed, 0);
-        SendDlgItemMessage(dlg, 101 + 100 * k, EM_LIMITTEXT, static_cast<WPARAM>(form.widths[static_cast<std::size_t>(k)]), 0);
+        SendDlgItemMessage(dlg, 101 + 100 * k, EM_LIMITTEXT,
+                           static_cast<WPARAM>(form.widths[static_cast<std::size_t>(k)]), 0);
       }
       SetFocus(GetDlgItem(dlg, 101));
       return FALSE;

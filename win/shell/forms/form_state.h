@@ -11,7 +11,7 @@ namespace mrv::shell {
 
 inline constexpr int kFormFields = 20;
 inline constexpr std::size_t kFormLineLength = 81;
-inline constexpr std::size_t kDescriptionSize = 684;  // EditDescription: nine lines of 76 characters
+inline constexpr std::size_t kDescriptionSize = 684;                 // EditDescription: nine lines of 76 characters
 inline constexpr std::size_t kFormTextLimit = kDescriptionSize - 1;  // what a filled form may write back
 
 struct FormState {
@@ -19,7 +19,7 @@ struct FormState {
   std::array<int, kFormFields> widths{};
   std::size_t read_position = 0;
   bool changed = false;
-  std::string* text = nullptr;  // the description filled in by the open dialog
+  std::string* text = nullptr;   // the description filled in by the open dialog
   std::string edit_description;  // EditDescription, OEM text
 };
 

@@ -70,7 +70,8 @@ bool ADD_DIALOG_ITEM(win::HGLOBAL& tmpl, int x, int y, int width, int height, in
   win::GlobalUnlock(tmpl);
   const std::size_t grown = used + item.size();
   if (grown > 0xFFFF) return false;
-  win::HGLOBAL bigger = win::GlobalReAlloc(tmpl, static_cast<win::DWORD>(grown), win::GMEM_MOVEABLE | win::GMEM_ZEROINIT);
+  win::HGLOBAL bigger =
+      win::GlobalReAlloc(tmpl, static_cast<win::DWORD>(grown), win::GMEM_MOVEABLE | win::GMEM_ZEROINIT);
   if (!bigger) return false;
   tmpl = bigger;
   auto* p = static_cast<win::BYTE*>(win::GlobalLock(tmpl));

@@ -51,7 +51,8 @@ std::optional<std::string> SPLIT_FORM_FIELD(std::string_view rest, std::string& 
   length = std::min(length, kValueArea);
   const std::string_view field = after.substr(0, length);
   const std::size_t first = field.find_first_not_of(' ');
-  value = first == std::string_view::npos ? std::string() : std::string(field.substr(first, field.find_last_not_of(' ') - first + 1));
+  value = first == std::string_view::npos ? std::string()
+                                          : std::string(field.substr(first, field.find_last_not_of(' ') - first + 1));
   if (area) *area = length;
   const std::string_view behind = after.substr(length);
   if (behind.empty()) return std::nullopt;

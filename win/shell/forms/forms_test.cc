@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/dos_drive.h"
 #include "platform/win/res/dialog_template.h"
 #include "platform/win/win16.h"
-#include "platform/win/dos_drive.h"
 #include "win/shell/forms/file_dialog.h"
 #include "win/shell/forms/form_dialog.h"
 #include "win/shell/forms/form_template.h"
@@ -41,8 +41,7 @@ std::vector<Field> fields_of(const std::string& line) {
 }
 
 TEST(FormText, FieldsOfALine) {
-  EXPECT_EQ(fields_of("Name:          Phone:      "),
-            (std::vector<Field>{{"Name", "", 10}, {"Phone", "", 6}}));
+  EXPECT_EQ(fields_of("Name:          Phone:      "), (std::vector<Field>{{"Name", "", 10}, {"Phone", "", 6}}));
   EXPECT_EQ(fields_of("Room: 12"), (std::vector<Field>{{"Room", "", 1}, {"", "12", 2}}));
   EXPECT_EQ(fields_of("Name: Ann       Phone: 555   "), (std::vector<Field>{{"Name", "Ann", 11}, {"Phone", "555", 7}}));
   EXPECT_EQ(fields_of("Just a note"), (std::vector<Field>{{"", "Just a note", 11}}));
@@ -82,10 +81,10 @@ TEST(FormTemplate, BlocksByteForByte) {
   SET_TEMPLATE_RECT(t, std::nullopt, std::nullopt, std::nullopt, 91);
   DROP_TEMPLATE_SIZE(t);
   const std::vector<BYTE> expected = {
-      0x80, 0x00, 0x80, 0x90, 1,  3, 0, 81, 0, 0x3A, 1, 91, 0,         // style, count, x, y, cx, cy
-      0,    'B',  'o',  'r',  'D', 'l', 'g', 0, 'F', 'o', 'r', 'm', 0,  // no menu, class, caption
-      1,    0,    2,    0,    16, 0, 8, 0, 100, 0,                      // x, y, cx, cy, id
-      0x00, 0x00, 0x00, 0x50, 'S', 'T', 'A', 'T', 'I', 'C', 0, 'N', 'a', 'm', 'e', 0, 0};
+      0x80, 0x00, 0x80, 0x90, 1,   3,   0,   81,  0,   0x3A, 1,   91,  0,  // style, count, x, y, cx, cy
+      0,    'B',  'o',  'r',  'D', 'l', 'g', 0,   'F', 'o',  'r', 'm', 0,  // no menu, class, caption
+      1,    0,    2,    0,    16,  0,   8,   0,   100, 0,                  // x, y, cx, cy, id
+      0x00, 0x00, 0x00, 0x50, 'S', 'T', 'A', 'T', 'I', 'C',  0,   'N', 'a', 'm', 'e', 0, 0};
   ASSERT_EQ(GlobalSize(t), expected.size());
   const auto* p = static_cast<const BYTE*>(GlobalLock(t));
   EXPECT_EQ(std::vector<BYTE>(p, p + expected.size()), expected);
@@ -120,8 +119,10 @@ TEST_F(FormDialogTest, TemplateOfTheNamePhoneLine) {
     int x, y, cx, cy, id;
     DWORD style;
     const char* cls;
-  } items[] = {{1, 2, 16, 8, 100, 0x50000000, "STATIC"},   {18, 1, 36, 12, 101, 0x50830000, "EDIT"},
-               {55, 2, 20, 8, 200, 0x50000000, "STATIC"},  {76, 1, 24, 12, 201, 0x50830000, "EDIT"},
+  } items[] = {{1, 2, 16, 8, 100, 0x50000000, "STATIC"},
+               {18, 1, 36, 12, 101, 0x50830000, "EDIT"},
+               {55, 2, 20, 8, 200, 0x50000000, "STATIC"},
+               {76, 1, 24, 12, 201, 0x50830000, "EDIT"},
                {139, 72, 36, 12, 1, 0x50030001, "BUTTON"}};
   for (std::size_t i = 0; i < 5; ++i) {
     SCOPED_TRACE(i);
@@ -191,13 +192,6 @@ TEST_F(FormDialogTest, LoadingFormFiles) {
   EXPECT_TRUE(shell_.forms.edit_description.empty());
 }
 
-}  // namespace
-}  // namespace mrv::shell
-
-namespace mrv::shell {
-namespace {
-
-using namespace mrv::win;
 
 // Drive C is a directory with FORMS\SALES.OVL, FORMS\A.OVL and the folder FORMS\OLD.
 class FileDialogTest : public ShellTest {

@@ -3,12 +3,13 @@
 // the bevel's width while pressed; a disabled button is a flat grey face with its picture.
 #pragma once
 
-#include "platform/win/types.h"
 #include "platform/win/gdi/gdi_objects.h"
+#include "platform/win/types.h"
 
 namespace mrv::shell {
 
-void DRAW_BITMAP_BUTTON(win::HDC hdc, const win::RECT& rect, int bevel, bool pressed, win::HBITMAP bitmap, bool disabled);
+void DRAW_BITMAP_BUTTON(win::HDC hdc, const win::RECT& rect, int bevel, bool pressed, win::HBITMAP bitmap,
+                        bool disabled);
 void PAINT_TOOL_BUTTON(win::HDC hdc, const win::RECT& rect, int bevel, bool pressed, win::HBITMAP bitmap);
 
 }  // namespace mrv::shell

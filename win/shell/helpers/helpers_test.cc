@@ -8,10 +8,14 @@
 #include <vector>
 
 #include "platform/win/services/profile.h"
+#include "store/items/add_item.h"
+#include "store/users/system_header.h"
+#include "tests/installation.h"
 #include "win/shell/helpers/bitmap_button.h"
-#include "win/shell/helpers/file_combo.h"
 #include "win/shell/helpers/bubble_help.h"
 #include "win/shell/helpers/description_lines.h"
+#include "win/shell/helpers/file_combo.h"
+#include "win/shell/helpers/item_clipboard.h"
 #include "win/shell/helpers/pictures.h"
 #include "win/shell/helpers/window_helpers.h"
 #include "win/shell/helpers/zapchat.h"
@@ -48,11 +52,11 @@ TEST(DescriptionLines, BlanksAndTabs) {
     std::size_t capacity;
     const char* expanded;
   } cases[] = {
-      {"abc\tx", 80, "abc     x"},            // a tab at column 3: 5 blanks
+      {"abc\tx", 80, "abc     x"},  // a tab at column 3: 5 blanks
       {"\tx", 80, "        x"},
       {"abcdefgh\tx", 80, "abcdefgh        x"},
-      {"ab\ncd\tx", 80, "ab\ncd      x"},       // columns count from the last line feed
-      {"abc\tx", 6, "abc  x"},                 // bounded by the buffer
+      {"ab\ncd\tx", 80, "ab\ncd      x"},  // columns count from the last line feed
+      {"abc\tx", 6, "abc  x"},             // bounded by the buffer
       {"abc\tx", 4, "abcx"},
   };
   for (const Case& c : cases) {
@@ -176,21 +180,14 @@ TEST_F(HelpersTest, ZapchatIgnoresActivityMessagesAndGuests) {
   EXPECT_EQ(answered, 0);
 }
 
-}  // namespace
-}  // namespace mrv::shell
-
-namespace mrv::shell {
-namespace {
-
-using namespace mrv::win;
 using FileComboTest = ShellTest;
 
 TEST_F(FileComboTest, NamesOfMatchingFiles) {
   testing::TempDir dir;
   for (const char* name : {"A.OVL", "SALES.OVL", "NOTES.TXT"}) std::ofstream(dir.path() + "/" + name) << "x";
   std::filesystem::create_directory(dir.path() + "/SUB.OVL");
-  HWND combo = CreateWindow("COMBOBOX", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 0, 0, 100, 80,
-                            shell_.main_window, HMENU(9), app_, 0);
+  HWND combo = CreateWindow("COMBOBOX", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 0, 0, 100, 80, shell_.main_window,
+                            HMENU(9), app_, 0);
   ASSERT_TRUE(combo);
   EXPECT_EQ(FILL_FILE_COMBO(combo, dir.path(), "*.OVL", kNameWithoutExtension), 2);
   EXPECT_EQ(FILL_FILE_COMBO(combo, dir.path() + "\\", "*.TXT", 0), 1);
@@ -201,6 +198,59 @@ TEST_F(FileComboTest, NamesOfMatchingFiles) {
     names.push_back(text);
   }
   EXPECT_EQ(names, (std::vector<std::string>{"A", "SALES", "NOTES.TXT"}));
+}
+
+
+struct InstalledData {
+  testing::Installation inst;
+  int smith = inst.add("SMITH");
+};
+
+class ItemClipboardTest : public InstalledData, public ShellTest {
+ protected:
+  ItemClipboardTest() : ShellTest(inst.data) {
+    clock_.set(testing::kTestNow);
+    session_.retry.pause = {};
+    LOAD_SYSTEM_HEADER(session_);
+    session_.client.current_user = smith;
+    shell_.item_summary = [](const ItemRecord& r) { return "SMITH-Meeting: " + std::to_string(r.start_hour) + ":00"; };
+  }
+  std::string clipboard() {
+    OpenClipboard(shell_.main_window);
+    HGLOBAL block = GetClipboardData(CF_TEXT);
+    std::string text = block ? static_cast<const char*>(GlobalLock(block)) : "";
+    if (block) GlobalUnlock(block);
+    CloseClipboard();
+    return text;
+  }
+};
+
+TEST_F(ItemClipboardTest, AFixtureItemsText) {
+  const std::string description = std::string("Budget in M\x81nchen") + '\0' + "Room 12" + std::string(8, '\0');
+  NewItem n;
+  n.owner = static_cast<std::uint16_t>(smith);
+  n.date = n.second_date = n.first_date = session_.clock.now().date;
+  n.start_hour = 10;
+  n.duration = 4;
+  n.description = std::span(reinterpret_cast<const std::uint8_t*>(description.data()), description.size());
+  AddResult added = ADD_ITEM_TO_BOOK(session_, n);
+  ASSERT_EQ(added.status, AddStatus::kAdded);
+  std::string lines;
+  ASSERT_EQ(COPY_ITEM_TO_CLIPBOARD(shell_, &added.record, lines), 1);
+  EXPECT_EQ(clipboard(), "SMITH-Meeting: 10:00\r\nBudget in M\xFCnchen\r\nRoom 12\r\n");
+  EXPECT_EQ(COPY_ITEM_TO_CLIPBOARD(shell_, nullptr, lines), 0);
+}
+
+TEST_F(ItemClipboardTest, AGuestWithoutDescriptionsIsRefused) {
+  session_.client.guest_access = true;
+  session_.client.guest_rights = 0x0010;
+  ItemRecord item{};
+  std::string lines;
+  desk_.start([&] { return COPY_ITEM_TO_CLIPBOARD(shell_, &item, lines); });
+  EXPECT_TRUE(dialog("Please Note"));
+  desk_.key(VK_RETURN);
+  EXPECT_EQ(desk_.exit_code(), 0);
+  EXPECT_EQ(clipboard(), "");
 }
 
 }  // namespace

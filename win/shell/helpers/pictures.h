@@ -2,8 +2,8 @@
 // while it runs, else lit when there is news) and the time scale of the day grid by the clock in use.
 #pragma once
 
-#include "platform/win/types.h"
 #include "platform/win/gdi/gdi_objects.h"
+#include "platform/win/types.h"
 #include "win/shell/shell.h"
 
 namespace mrv::shell {

@@ -20,9 +20,7 @@ char intl_char(const char* key, char fallback) {
   return text.empty() ? fallback : text[0];
 }
 
-void set_flag(std::uint16_t& flags, std::uint16_t bit, bool on) {
-  flags = on ? (flags | bit) : (flags & ~bit);
-}
+void set_flag(std::uint16_t& flags, std::uint16_t bit, bool on) { flags = on ? (flags | bit) : (flags & ~bit); }
 
 }  // namespace
 

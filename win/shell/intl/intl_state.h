@@ -8,8 +8,8 @@
 namespace mrv::shell {
 
 struct ShellIntl {
-  bool clock24 = false;    // IntlClock24
-  bool hour_zero = true;   // IntlHourZero
+  bool clock24 = false;        // IntlClock24
+  bool hour_zero = true;       // IntlHourZero
   std::string am_text = "AM";  // at most 4 characters
   std::string pm_text = "PM";
   std::string long_date_picture = "ddd', 'MMMM' 'dd', 'yyyy";  // at most 34 characters

@@ -110,8 +110,8 @@ std::string FORMAT_CLOCK_TEXT(Shell& shell, HourMinute time, bool morning, Clock
 }
 
 void SET_TIME_FIELD(Shell& shell, win::HWND dialog, HourMinute time, int flag) {
-  const std::string text =
-      (flag & 0xFF) == 0xFF ? std::string(LOAD_TEXT(shell, 473)) : FORMAT_CLOCK_TEXT(shell, time, true, ClockSuffix::kOff);
+  const std::string text = (flag & 0xFF) == 0xFF ? std::string(LOAD_TEXT(shell, 473))
+                                                 : FORMAT_CLOCK_TEXT(shell, time, true, ClockSuffix::kOff);
   win::SetDlgItemText(dialog, 103, text.c_str());
 }
 

@@ -13,9 +13,9 @@
 namespace mrv::shell {
 
 enum TimeFormatFlag : int {
-  kTime24 = 0x01,         // the 24-hour clock whatever the settings
+  kTime24 = 0x01,  // the 24-hour clock whatever the settings
   kNoSeconds = 0x04,
-  kSuffixLetter = 0x08,   // the suffix's first letter only, a width of 6
+  kSuffixLetter = 0x08,  // the suffix's first letter only, a width of 6
 };
 
 std::string FORMAT_INTL_TIME(Shell& shell, HourMinute time, int flags);

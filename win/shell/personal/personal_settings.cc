@@ -36,8 +36,8 @@ void CREATE_USER_PROFILE(Session& session, int user) {
 
 bool read_user_personal_settings(Session& session, int user, PersonalSettings& record) {
   record = {};
-  SharedFile file = OPEN_DATA_FILE(session, kUserSettings, user, dosfs::kRead | dosfs::kDenyNone,
-                                   {.may_be_missing = true});
+  SharedFile file =
+      OPEN_DATA_FILE(session, kUserSettings, user, dosfs::kRead | dosfs::kDenyNone, {.may_be_missing = true});
   if (!file) return false;
   return READ_PERSONAL_DEFAULTS(session, file.handle(), record);
 }

@@ -1,12 +1,13 @@
 // The PersonalSettings record in a user's c.001: read and written at offset 0, the profile area cleared, the
 // set-up defaults.
+#include "win/shell/personal/personal_settings.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "store/files/opener.h"
 #include "tests/installation.h"
-#include "win/shell/personal/personal_settings.h"
 
 namespace mrv::shell {
 namespace {
