@@ -13,7 +13,7 @@ namespace {
 
 using namespace mrv::win;
 
-constexpr int kNameField = 100, kDirectoryText = 110, kFileList = 120;
+constexpr int kNameField = 100, kDirectoryLine = 110, kFileList = 120;
 constexpr std::size_t kPathRoom = 128;
 
 struct FileDialogCall {
@@ -36,7 +36,7 @@ std::string name_field(HWND dlg, std::size_t longest) {
 bool list(HWND dlg, FileDialogCall& c, const std::string& path) {
   char spec[kPathRoom] = {};
   std::strncpy(spec, path.c_str(), sizeof spec - 1);
-  if (!DlgDirList(dlg, spec, kFileList, kDirectoryText, c.attributes)) return false;
+  if (!DlgDirList(dlg, spec, kFileList, kDirectoryLine, c.attributes)) return false;
   c.pattern = spec;
   SetDlgItemText(dlg, kNameField, spec);
   return true;

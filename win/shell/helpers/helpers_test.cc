@@ -106,6 +106,23 @@ TEST_F(HelpersTest, RectanglesAndOemTexts) {
   EXPECT_FALSE(IsWindowVisible(edit));
 }
 
+TEST_F(HelpersTest, WaitCursorPutsBackTheOneBefore) {
+  const HCURSOR arrow = LoadCursor(HINSTANCE{}, IDC_ARROW);
+  SetCursor(arrow);
+  BEGIN_WAIT_CURSOR(shell_);
+  EXPECT_EQ(GetCursor(), LoadCursor(HINSTANCE{}, IDC_WAIT));
+  END_WAIT_CURSOR(shell_);
+  EXPECT_EQ(GetCursor(), arrow);
+}
+
+TEST_F(HelpersTest, RefreshSetsTheSameTextAgain) {
+  HWND text = CreateWindow("STATIC", "Twelve", WS_CHILD | WS_VISIBLE, 0, 0, 100, 20, shell_.main_window, HMENU(8),
+                           app_, 0);
+  REFRESH_DLG_ITEM(shell_.main_window, 8);
+  EXPECT_EQ(desk_.text(text), "Twelve");
+  REFRESH_DLG_ITEM(HWND{}, 8);  // no dialog: nothing
+}
+
 TEST_F(HelpersTest, BevelsByPixels) {
   HBITMAP picture = CreateBitmap(4, 4, 1, 32, nullptr);
   HDC screen = GetDC(shell_.main_window);
