@@ -72,7 +72,7 @@ void write_fields_back(HWND dlg, FormState& form, std::string& text) {
 std::string LOAD_FORM_FILE(Shell& shell, const std::string& path) {
   FormState& form = shell.forms;
   form.edit_description.clear();
-  RawCall open = OPEN_FILE_RETRY(shell.session, path, dosfs::kRead | dosfs::kDenyWrite);
+  RawCall open = OPEN_FILE_RETRY(shell.session, path, dosfs::kRead | dosfs::kDenyNone);
   if (!open.ok()) return {};
   const auto file = static_cast<dosfs::Handle>(open.value);
   std::vector<std::uint8_t> bytes(kDescriptionSize);

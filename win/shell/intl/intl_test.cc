@@ -76,6 +76,15 @@ TEST_F(IntlTest, ClockTextsAndNone) {
   EXPECT_EQ(FORMAT_CLOCK_TEXT(shell_, make_hour_minute(21, 5), false), "21:05  ");
 }
 
+TEST_F(IntlTest, TimeFieldOfADialog) {
+  win::HWND field = win::CreateWindow("STATIC", "", win::WS_CHILD | win::WS_VISIBLE, 0, 0, 80, 20, shell_.main_window,
+                                      win::HMENU(103), app_, 0);
+  SET_TIME_FIELD(shell_, shell_.main_window, make_hour_minute(7, 30), 0);
+  EXPECT_EQ(desk_.text(field), " 7:30  ");
+  SET_TIME_FIELD(shell_, shell_.main_window, make_hour_minute(7, 30), 0x01FF);
+  EXPECT_EQ(desk_.text(field), "none");
+}
+
 TEST_F(IntlTest, DaysDue) {
   ItemRecord item{};
   std::string out;
