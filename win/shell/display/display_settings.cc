@@ -160,10 +160,12 @@ void GET_CHAR_UNITS(Shell& shell, win::HDC hdc, win::TEXTMETRIC* metrics, int* x
   *x = std::max(1, metrics->tmAveCharWidth / 4);
   *y = std::max(1, metrics->tmHeight / 8);
   const bool windows_310 = (win::GetVersion() & 0xFFFF) == 0x0A03;
-  if (windows_310 && *x == *y && win::GetSystemMetrics(win::SM_CXSCREEN) >= 1024)
-    shell.main_size = {830, 610};
-  else
-    shell.main_size = {648, 488};
+  shell.main_size = start_size(windows_310, *x, *y, win::GetSystemMetrics(win::SM_CXSCREEN));
+}
+
+win::SIZE start_size(bool windows_310, int x, int y, int screen_width) {
+  if (windows_310 && x == y && screen_width >= 1024) return {830, 610};
+  return {648, 488};
 }
 
 }  // namespace mrv::shell

@@ -19,6 +19,8 @@ void FREE_DISPLAY_OBJECTS(Shell& shell);
 // The system font's average width / 4 and height / 8 (each at least 1). On Windows 3.10 with x = y and a
 // screen at least 1024 wide, the main window's default size becomes 830 x 610 (else 648 x 488).
 void GET_CHAR_UNITS(Shell& shell, win::HDC hdc, win::TEXTMETRIC* metrics, int* x, int* y);
+// That rule: the main window's default size for the version, the font's units and the screen's width.
+win::SIZE start_size(bool windows_310, int x, int y, int screen_width);
 
 // A [Marovane] value of "Marovane.ini" (empty when missing).
 std::string client_ini_text(const char* key, const char* fallback = "");

@@ -135,29 +135,42 @@ TEST_F(DisplayTest, UpgradeMarker) {
   EXPECT_EQ(CHECK_UPGRADE_MARKER(shell_), 0);
 }
 
-// The default size of the main window by the screen's width (the system font's units are equal there).
-TEST(StartSize, ByScreenWidth) {
-  for (auto [width, size] : {std::pair{640, SIZE{648, 488}}, std::pair{800, SIZE{648, 488}},
-                             std::pair{1024, SIZE{830, 610}}, std::pair{1280, SIZE{830, 610}}}) {
+// The main window's default size: 830 x 610 only on Windows 3.10 with square font units and a screen at
+// least 1024 wide.
+TEST(StartSize, ByVersionUnitsAndScreenWidth) {
+  struct Case {
+    bool windows_310;
+    int x, y, width;
+    SIZE size;
+  } cases[] = {{true, 2, 2, 1024, {830, 610}},
+               {true, 2, 2, 1280, {830, 610}},
+               {true, 2, 2, 800, {648, 488}},
+               {true, 1, 2, 1024, {648, 488}},
+               {false, 2, 2, 1024, {648, 488}}};
+  for (const Case& c : cases) EXPECT_EQ(start_size(c.windows_310, c.x, c.y, c.width), c.size) << c.width;
+}
+
+// With the system font as drawn here (units 1 x 2) every screen keeps the smaller size.
+TEST(StartSize, MeasuredWithTheSystemFont) {
+  for (int width : {640, 800, 1024, 1280}) {
     testing::TempDir dir;
     SystemOptions o = windows_directory_in(dir.path());
     o.screen_width = width;
     o.screen_height = 768;
     HeadlessDesktop desk(o);
-    TEXTMETRIC tm;
-    int x = 0, y = 0;
     HINSTANCE app = add_program_module("MRVW3", {&shell_resources()});
     ScriptedUi no_ui;
     FixedClock clock{DosDateTime{}};
     Session session = make_session({"/nowhere", no_ui, clock});
     Shell shell{session, app};
+    TEXTMETRIC tm;
+    int x = 0, y = 0;
     HDC hdc = GetDC(HWND{});
     GET_CHAR_UNITS(shell, hdc, &tm, &x, &y);
     ReleaseDC(HWND{}, hdc);
-    EXPECT_GE(x, 1);
-    EXPECT_GE(y, 1);
-    const SIZE expected = x == y ? size : SIZE{648, 488};  // the larger size needs square units
-    EXPECT_EQ(shell.main_size, expected) << width;
+    EXPECT_EQ(x, std::max(1, tm.tmAveCharWidth / 4));
+    EXPECT_EQ(y, std::max(1, tm.tmHeight / 8));
+    EXPECT_EQ(shell.main_size, start_size(true, x, y, width)) << width;
   }
 }
 
