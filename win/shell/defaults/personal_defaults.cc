@@ -149,6 +149,8 @@ void open(HWND dlg, DefaultsCall& c) {
   const std::string preserve = client_ini_text("PreserveSizeAndLocation", "Y");
   check(dlg, kPreserve, !preserve.empty() && (preserve[0] == 'Y' || preserve[0] == 'y'));
   c.pattern = d.nonwork_pattern;
+  for (int id : {kLeadTime, kPolling, kTaskAhead, kTaskBehind, kTopDaily, kTopWeekly, kTopMonthly})
+    ask_help_with_f1(GetDlgItem(dlg, id));
   check(dlg, d.navigator ? kYearly : kTwoMonths, true);
   check(dlg, d.delete_movie == 2 ? kCompactor : kRecycler, true);
 }
@@ -318,6 +320,10 @@ BOOL PERSONALDEFAULTSDLG(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return TRUE;
     }
+  }
+  if (message == MSG_SHOW_HELP) {
+    forward_help(call_of(dlg).shell, kPersonalDefaultsHelp);
+    return TRUE;
   }
   return FALSE;
 }

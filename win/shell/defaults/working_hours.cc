@@ -73,6 +73,10 @@ void open(HWND dlg, WorkingHoursCall& c) {
     CheckDlgButton(dlg, kDayOffBox + d, c.record.day_off[d] != 0);
   }
   enable_controls(dlg);
+  for (int d = 0; d < 7; ++d) {
+    ask_help_with_f1(GetDlgItem(dlg, kStartField + d));
+    ask_help_with_f1(GetDlgItem(dlg, kEndField + d));
+  }
 }
 
 void save(HWND dlg, WorkingHoursCall& c) {
