@@ -19,8 +19,10 @@ LRESULT f1_field_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 void ask_help_with_f1(HWND field) { SetWindowLong(field, GWL_WNDPROC, static_cast<LONG>(WNDPROC(f1_field_proc))); }
 
-void forward_help(Shell& shell) {
-  if (IsWindow(shell.main_window)) PostMessage(shell.main_window, MSG_SHOW_HELP, 1, kPromptHelpContext);
+void forward_help(Shell& shell) { forward_help(shell, kPromptHelpContext); }
+
+void forward_help(Shell& shell, LPARAM context) {
+  if (IsWindow(shell.main_window)) PostMessage(shell.main_window, MSG_SHOW_HELP, 1, context);
 }
 
 }  // namespace mrv::shell

@@ -13,5 +13,7 @@ inline constexpr win::LPARAM kPromptHelpContext = 901;
 // Makes F1 in the field post MSG_SHOW_HELP to its dialog.
 void ask_help_with_f1(win::HWND field);
 void forward_help(Shell& shell);
+// The same with another dialog's help context.
+void forward_help(Shell& shell, win::LPARAM context);
 
 }  // namespace mrv::shell

@@ -1,6 +1,7 @@
 // A windowed client's shell on a headless desktop, for the shell's tests: the program module with the shell's
 // resources, the companion dialog library loaded, a main window that notes what is posted to it, and an engine
-// session on a fixed clock (26 December 1993, noon) whose installed range starts on 1 January 1993.
+// session on a fixed clock (26 December 1993, noon) whose installed range starts on 1 January 1993. WIN.INI and
+// the profile files lie in a Windows directory of the test's own.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "platform/win/win16.h"
 #include "store/base/clock.h"
 #include "store/base/session.h"
+#include "tests/temp_dir.h"
 #include "win/shell/shell.h"
 #include "win/shell/shell_resources.h"
 #include "win/shell/windowed_ui.h"
@@ -24,6 +26,12 @@ struct Posted {
   win::LPARAM lParam;
   friend bool operator==(const Posted&, const Posted&) = default;
 };
+
+inline win::SystemOptions windows_directory_in(const std::string& dir) {
+  win::SystemOptions o;
+  o.services.windows_directory = dir;
+  return o;
+}
 
 inline std::vector<Posted>& posted_to_main() {
   static std::vector<Posted> posted;
@@ -39,7 +47,8 @@ inline win::LRESULT main_window_proc(win::HWND hwnd, win::UINT message, win::WPA
 
 class ShellTest : public ::testing::Test {
  protected:
-  ShellTest() {
+  // The session works on the given data directory (none by default).
+  explicit ShellTest(std::string data = "/nowhere") : data_dir_(std::move(data)) {
     posted_to_main().clear();
     win::LoadLibrary("BWCC.DLL");
     win::WNDCLASS wc;
@@ -59,11 +68,13 @@ class ShellTest : public ::testing::Test {
   std::string item_text(win::HWND dlg, int id) { return desk_.text(win::GetDlgItem(dlg, id)); }
   bool shown(win::HWND dlg, int id) { return win::IsWindowVisible(win::GetDlgItem(dlg, id)); }
 
-  win::HeadlessDesktop desk_;
+  std::string data_dir_;
+  testing::TempDir windows_dir_;
+  win::HeadlessDesktop desk_{windows_directory_in(windows_dir_.path())};
   win::HINSTANCE app_ = win::add_program_module("MRVW3", {&shell_resources()});
   WindowedUi ui_{shell_};
   FixedClock clock_{DosDateTime{{0, 0, 0, 12}, DosDate{26, 12, 1993}}};
-  Session session_ = make_session({"/nowhere", ui_, clock_});
+  Session session_ = make_session({data_dir_, ui_, clock_});
   Shell shell_{session_, app_};
 };
 

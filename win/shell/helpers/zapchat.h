@@ -1,0 +1,18 @@
+// Answering an incoming chat call at once, for a user who allows incoming chats and whose settings are set up,
+// when a call is flagged in his activity and the message is not one of the activity messages themselves.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/win/types.h"
+#include "win/shell/shell.h"
+
+namespace mrv::shell {
+
+inline constexpr win::UINT MSG_NEW_ACTIVITY = 1065;
+inline constexpr win::UINT MSG_REFRESH_ACTIVITY = 1076;
+
+// True when the chat was answered (RUN_ZAPCHAT_DLG (0) through the shell's hook).
+bool CHECK_INCOMING_ZAPCHAT(Shell& shell, std::uint16_t activity_flags, win::UINT message);
+
+}  // namespace mrv::shell
