@@ -82,6 +82,8 @@ const Command kCommands[] = {
      " [--owner N]"},
     {"remove", cmd_remove, "remove --data DIR --user N --date YYYY-MM-DD --offset O"},
     {"activity", cmd_activity, "activity --data DIR USER"},
+    {"import", cmd_import, "import --data DIR [--user N] FILE"},
+    {"message", cmd_message, "message [--data DIR] FILE"},
 };
 
 void usage(std::ostream& out) {

@@ -15,6 +15,7 @@
 #include "store/books/display_ring.h"
 #include "store/books/edit_buffer.h"
 #include "store/base/engine_hooks.h"
+#include "store/exchange/exchange_state.h"
 #include "store/dates/installed_range.h"
 #include "store/base/intl_settings.h"
 #include "store/books/list_state.h"
@@ -83,6 +84,7 @@ struct Session {
   DisplayRings rings;     // the item and name rows of the views and dialogs
   std::set<std::string> damaged_books;  // books whose damage was reported in this session
   bool avail_loss_reported = false;     // a lost availability update was reported in this session
+  ExchangeState exchange;               // the item-message and synchronisation switches
 };
 
 }  // namespace mrv

@@ -4,12 +4,16 @@
 #include <utility>
 
 #include "store/directory/dir_users.h"
+#include "store/exchange/sync_files.h"
 
 namespace mrv {
 
 Session make_session(const SessionOptions& options) {
   EngineHooks hooks;
   install_directory_hooks(hooks);
+  hooks.queue_sync_item = [](Session& session, int user, const ItemRecord& record) {
+    QUEUE_SYNC_ITEM(session, user, record);
+  };
   return Session(SessionAssembly{}, options.data_directory, options.ui, options.clock, std::move(hooks));
 }
 

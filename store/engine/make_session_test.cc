@@ -27,7 +27,7 @@ TEST(MakeSessionTest, ListsTheHooksThatNoCodeFillsYet) {
   std::cout << '\n';
   EXPECT_EQ(empty, (std::vector<std::string>{"copy_day_marks", "purge_user_items", "remove_personal_groups",
                                              "refresh_name_list", "ensure_local_server", "apply_personal_defaults",
-                                             "store_remote_guest_list", "queue_sync_item", "send_item_over_wan",
+                                             "store_remote_guest_list", "send_item_over_wan",
                                              "send_cancellation", "remote_guest_keys"}));
 }
 
