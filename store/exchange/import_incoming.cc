@@ -265,8 +265,10 @@ class Importer {
     std::optional<ItemRecord> old;
     bool replaced_duplicate = false;
     if (kind & kKindThisInstallation) {
-      const bool wants_old = (body.originator.day_sequence != 0 && !(kind & kKindResendOwn)) ||
-                             (r.flags2 & kOldRecordWanted);
+      // Only a record that replaces an earlier one looks for it: a day sequence alone is no identity across
+      // installations, and a new item must never take an unrelated record with it.
+      const bool replaces = kind == kSyncChanged || kind == kSyncCancelled || (r.flags2 & kOldRecordWanted);
+      const bool wants_old = replaces && body.originator.day_sequence != 0 && !(kind & kKindResendOwn);
       if (wants_old) old = old_record(r, body.originator.day_sequence);
       // A removal on the other side: the old record goes, nothing is added.
       if ((body_notice & kNoticeInfoOnly) || (r.flags & kItemDeleted)) {
@@ -313,7 +315,7 @@ class Importer {
       TEST_AND_SET_BIT(fyi, a_);
       use_fyi = true;
     }
-    if (resource_answers) r.flags |= resource_busy_ ? kItemDeclined : kItemAccepted;
+    if (resource_answers && !resource_busy_) r.flags |= kItemAccepted;
 
     NewItem item;
     item.owner = a_;
@@ -337,7 +339,13 @@ class Importer {
       const AddResult added = ADD_ITEM_TO_BOOK(s_, item, options);
       if (added.status == AddStatus::kAdded) {
         ++out_.added;
-        after_add(added.record, replaced_duplicate);
+        ItemRecord copy = added.record;
+        if (resource_answers && resource_busy_) {
+          // The book takes an owner's record as accepted: the resource's decline is written over it.
+          copy.flags = static_cast<std::uint16_t>((copy.flags & ~kItemAccepted) | kItemDeclined);
+          REWRITE_ITEM(s_, a_, copy);
+        }
+        after_add(copy, replaced_duplicate);
       } else {
         refuse("the addressee's day is full or the item cannot be booked");
       }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "store/books/item_lookup.h"
+#include "store/schedule/free_test.h"
 #include "store/exchange/exchange_fixture.h"
 #include "store/base/texts.h"
 #include "store/files/opener.h"
@@ -128,6 +129,9 @@ TEST_F(ImportIncomingTest, ABusyResourceDeclinesAtOnceAndAFreeOneAccepts) {
   const ItemRecord item = add_item("Planning");
   ASSERT_EQ(import(0, message_of(item, kKindOtherServer, 0, "USER 6")).added, 1);
   EXPECT_TRUE(day_slots(kRoom)[0].record.flags & kItemAccepted);
+  ItemRecord probe = day_slots(kRoom)[0].record;
+  probe.description_offset = 12345;
+  EXPECT_FALSE(CHECK_USER_FREE(session, kRoom, probe));
   const ItemRecord second = add_item("Overlapping");
   ASSERT_EQ(import(0, message_of(second, kKindOtherServer, 0, "USER 6")).added, 1);
   const auto slots = day_slots(kRoom);

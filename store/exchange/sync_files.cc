@@ -55,7 +55,9 @@ void WRITE_SYNC_RECORD(Session& session, int user, const ItemRecord& record,
   if (!sync_on(session) || session.exchange.sync_in_user == user) return;
   const bool laptop = IS_PRIMARY_USER(session);
   if (laptop && user != session.client.current_user) return;
-  SharedFile file = OPEN_SYNC_FILE(session, true, user, {.create_first = true});
+  // Created only when missing: creating truncates, and the file holds every record not yet carried over.
+  const bool missing = !FILE_EXISTS(BUILD_DATA_PATH(session, kSyncOut, user));
+  SharedFile file = OPEN_SYNC_FILE(session, true, user, {.create_first = missing});
   if (!file) return;
   SyncScope scope(session, user);
   UserRecord u{};
