@@ -2,10 +2,12 @@
 // JSON (its header and each body as the reader takes it, or the reader's fault).
 #include <nlohmann/json.hpp>
 
+#include <cstring>
 #include <iostream>
 
 #include "platform/dos/dosfs.h"
 
+#include "store/dates/day_number.h"
 #include "store/exchange/import_incoming.h"
 #include "store/exchange/message_reader.h"
 #include "store/files/file_check.h"
@@ -71,14 +73,20 @@ int cmd_message(const Args& args) {
     std::cerr << "mrvtool: cannot read " << args.words[0] << "\n";
     return 1;
   }
+  // Without a data directory, the range that an installation starting in the month of the header's date has.
   ReceivingEnd end;
-  end.range = {{1, 1, 1980}, 2, 0};
+  end.range.length_code = 2;
+  if (bytes->size() >= sizeof(TransferHeader)) {
+    TransferHeader h;
+    std::memcpy(&h, bytes->data(), sizeof h);
+    if (h.date.year.get() >= 1980 && h.date.month >= 1 && h.date.month <= 12)
+      end.range.start = DosDate{1, h.date.month, h.date.year};
+  }
+  end.range.start_day = GET_DAY_NUMBER(end.range.start);
   if (args.has("data")) {
     ToolSession t(args);
     LOAD_SYSTEM_HEADER(t.session);
     end = receiving_end(t.session);
-  } else {
-    end.time_zone_hours = 0;
   }
   const MessageRead read = read_item_message(*bytes, end);
   const TransferHeader& h = read.message.header;
