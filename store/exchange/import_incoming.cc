@@ -265,16 +265,15 @@ class Importer {
     std::optional<ItemRecord> old;
     bool replaced_duplicate = false;
     if (kind & kKindThisInstallation) {
-      // Only a record that replaces an earlier one looks for it: a day sequence alone is no identity across
-      // installations, and a new item must never take an unrelated record with it.
-      const bool replaces = kind == kSyncChanged || kind == kSyncCancelled || (r.flags2 & kOldRecordWanted);
-      const bool wants_old = replaces && body.originator.day_sequence != 0 && !(kind & kKindResendOwn);
-      if (wants_old) old = old_record(r, body.originator.day_sequence);
-      // A removal on the other side: the old record goes, nothing is added.
+      // A removal on the other side: the same item here (its day, times and text) goes, nothing is added. A
+      // day sequence is no identity across installations, and an empty text would match any item of the time.
       if ((body_notice & kNoticeInfoOnly) || (r.flags & kItemDeleted)) {
-        if (old && !(old->flags & kItemHasGuests)) remove_copy(a_, *old);
+        auto same = body.text.empty() ? std::nullopt : FIND_MATCHING_ITEM(s_, r, body.text, a_);
+        if (same && !(same->flags & kItemHasGuests)) remove_copy(a_, *same);
         return;
       }
+      if ((r.flags2 & kOldRecordWanted) && body.originator.day_sequence != 0)
+        old = old_record(r, body.originator.day_sequence);
       if (text_of_field(body.originator.owner_name) != user_name(s_, a_)) {
         stored = std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(&body.originator),
                                                sizeof body.originator);

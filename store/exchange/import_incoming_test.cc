@@ -194,6 +194,7 @@ TEST_F(ImportIncomingTest, EveryMalformedFileEndsInBadAndLeavesTheBooksAsTheyWer
       {"short body", 0, {}, body + 64 + 100},
       {"text length of 5,000", body + 22, word(5000)},
       {"last date before the date", body + 2, word(kMarkDayMark | kMarkMultiDay)},
+      {"last date past the range", body + 2, word(kMarkDayMark | kMarkMultiDay)},
       {"duration of 200", body + 16, word(200)},
       {"hour of 30", body + 11, {30}},
       {"time zone of 500", 46, word(500)},
@@ -211,9 +212,8 @@ TEST_F(ImportIncomingTest, EveryMalformedFileEndsInBadAndLeavesTheBooksAsTheyWer
     auto bytes = good;
     if (m.cut) bytes.resize(m.cut);
     std::copy(m.bytes.begin(), m.bytes.end(), bytes.begin() + static_cast<std::ptrdiff_t>(m.offset));
-    if (std::string(m.name) == "last date before the date") {
-      bytes[body + 12] = 1;  // the 1st of the month, before the 6th
-    }
+    if (std::string(m.name) == "last date before the date") bytes[body + 12] = 1;  // the 1st, before the 6th
+    if (std::string(m.name) == "last date past the range") bytes[body + 15] = 0x08;  // the year 2281
     const auto before = books();
     const ImportOutcome out = import(0, bytes);
     EXPECT_EQ(out.result, 0);

@@ -77,6 +77,20 @@ TEST_F(SyncFilesTest, AnItemSavedInTheOfficeReachesTheLaptopAndOneMadeOnTheLapto
   EXPECT_EQ(texts_on(session), (std::vector<std::string>{"Office meeting", "Written on the train"}));
 }
 
+TEST_F(SyncFilesTest, AnItemDeletedInTheOfficeGoesFromTheLaptopAndOtherItemsOfTheTimeStay) {
+  ItemRecord kept = add_item("Dentist");
+  ItemRecord gone = add_item("Office meeting");
+  QUEUE_SYNC_ITEM(session, kOwner, kept);
+  QUEUE_SYNC_ITEM(session, kOwner, gone);
+  carry(session, laptop.session);
+  ASSERT_EQ(IMPORT_SYNC_FILE(laptop.session).imported, 2);
+  gone.flags |= kItemDeleted;
+  QUEUE_SYNC_ITEM(session, kOwner, gone);
+  carry(session, laptop.session);
+  EXPECT_EQ(IMPORT_SYNC_FILE(laptop.session).imported, 1);
+  EXPECT_EQ(texts_on(laptop.session), (std::vector<std::string>{"Dentist"}));
+}
+
 TEST_F(SyncFilesTest, ACorruptMiddleRecordIsKeptAsideAndTheOthersAreImported) {
   std::vector<std::size_t> starts;
   for (const char* text : {"First", "Second", "Third"}) {
