@@ -1,5 +1,5 @@
-// The live records of one day of a user's book, read once: the import looks for copies, duplicates and old
-// records of a synchronised item among them.
+// The live records of one day of a user's book, read once: the import looks for
+// copies, duplicates and old records of a synchronised item among them.
 #pragma once
 
 #include <vector>
@@ -9,8 +9,9 @@
 
 namespace mrv {
 
-// The day's live records (with their guest sets) of the user's book of the kind; none for a day outside the
-// range or without blocks.
-std::vector<ItemSlot> day_records(Session& session, int user, int item_kind, const DosDate& date);
+// The day's live records (with their guest sets) of the user's book of the
+// kind; none for a day outside the range or without blocks.
+std::vector<ItemSlot> day_records(Session &session, int user, int item_kind,
+                                  const DosDate &date);
 
-}  // namespace mrv
+} // namespace mrv
