@@ -11,7 +11,6 @@ namespace mrv {
 
 // The day's live records (with their guest sets) of the user's book of the
 // kind; none for a day outside the range or without blocks.
-std::vector<ItemSlot> day_records(Session &session, int user, int item_kind,
-                                  const DosDate &date);
+std::vector<ItemSlot> day_records(Session &session, int user, int item_kind, const DosDate &date);
 
-} // namespace mrv
+}  // namespace mrv

@@ -17,17 +17,15 @@
 namespace mrv::testing {
 
 class ExchangeFixture : public GuestFixture {
-public:
+ public:
   ExchangeFixture() {
     session.client.current_user = kOwner;
     MAKE_DIRECTORY_PATH(inst.data + "\\T");
   }
 
   // An item of the owner in the book of the kind, with guests when given.
-  ItemRecord add_item(const std::string &text, int kind = kAppointments,
-                      const UserSet *guests = nullptr,
-                      std::uint16_t mark_kind = 0,
-                      const DosDate &last = kToday) {
+  ItemRecord add_item(const std::string &text, int kind = kAppointments, const UserSet *guests = nullptr,
+                      std::uint16_t mark_kind = 0, const DosDate &last = kToday) {
     session.client.item_kind = kind;
     NewItem item;
     item.owner = kOwner;
@@ -37,8 +35,7 @@ public:
     item.start_hour = kind == kAppointments ? 10 : 0;
     item.duration = kind == kAppointments ? 4 : 0;
     item.flags = guests ? kItemHasGuests : 0;
-    if (mark_kind)
-      item.flags |= kItemDayMark;
+    if (mark_kind) item.flags |= kItemDayMark;
     item.guests = guests;
     const auto description = bytes_of(text);
     item.description = description;
@@ -56,8 +53,7 @@ public:
   void add_remote_guests(ItemRecord &item, int count) {
     for (int first = 0; first < count; first += kGuestsPerBlock) {
       const int n = std::min(kGuestsPerBlock, count - first);
-      std::vector<std::uint8_t> block(kGuestListHeadLength +
-                                      n * kRemoteGuestLength);
+      std::vector<std::uint8_t> block(kGuestListHeadLength + n * kRemoteGuestLength);
       GuestListHead head{};
       head.length = kGuestListHeadLength;
       head.entry_size = kRemoteGuestLength;
@@ -72,44 +68,32 @@ public:
         g.dir_id = 100 + first + i;
         g.state = kGuestSent | kGuestAnswerPending;
         std::memcpy(g.address, "r@peer", 6);
-        std::memcpy(block.data() + kGuestListHeadLength +
-                        i * kRemoteGuestLength,
-                    &g, sizeof g);
+        std::memcpy(block.data() + kGuestListHeadLength + i * kRemoteGuestLength, &g, sizeof g);
       }
       ASSERT_TRUE(ADD_REMOTE_GUEST_BLOCK(session, item, block));
     }
   }
 
   // A message of one item: header and body.
-  std::vector<std::uint8_t> message_of(const ItemRecord &item,
-                                       std::uint16_t kind, std::uint16_t notice,
-                                       const std::string &to,
-                                       BodyOptions options = {}) {
+  std::vector<std::uint8_t> message_of(const ItemRecord &item, std::uint16_t kind, std::uint16_t notice,
+                                       const std::string &to, BodyOptions options = {}) {
     options.notice_code = options.notice_code ? options.notice_code : notice;
-    const TransferHeader h =
-        BUILD_MESSAGE_HEADER(session, &item, kind, notice, to);
+    const TransferHeader h = BUILD_MESSAGE_HEADER(session, &item, kind, notice, to);
     std::vector<std::uint8_t> bytes(reinterpret_cast<const std::uint8_t *>(&h),
-                                    reinterpret_cast<const std::uint8_t *>(&h) +
-                                        sizeof h);
-    const auto body =
-        WRITE_ITEM_BODY(session, session.client.current_user, item, options);
+                                    reinterpret_cast<const std::uint8_t *>(&h) + sizeof h);
+    const auto body = WRITE_ITEM_BODY(session, session.client.current_user, item, options);
     bytes.insert(bytes.end(), body.begin(), body.end());
     return bytes;
   }
 
-  std::string in_file(const std::string &name = "MSG.001") {
-    return inst.data + "\\T\\" + name;
-  }
+  std::string in_file(const std::string &name = "MSG.001") { return inst.data + "\\T\\" + name; }
 
-  ImportOutcome import(int user, const std::vector<std::uint8_t> &bytes,
-                       const std::string &name = "MSG.001") {
+  ImportOutcome import(int user, const std::vector<std::uint8_t> &bytes, const std::string &name = "MSG.001") {
     EXPECT_TRUE(dosfs::create_whole(in_file(name), bytes).ok());
     return import_message_file(session, user, in_file(name));
   }
 
-  std::map<std::string, std::vector<std::uint8_t>> books() {
-    return snapshot(inst.data);
-  }
+  std::map<std::string, std::vector<std::uint8_t>> books() { return snapshot(inst.data); }
 };
 
-} // namespace mrv::testing
+}  // namespace mrv::testing

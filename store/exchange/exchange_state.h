@@ -6,12 +6,11 @@
 namespace mrv {
 
 struct ExchangeState {
-  int sync_in_user = 0; // the sync-in switch: the user being imported, or
-                        // writing a record; 0 = none
-  bool change_notice =
-      false; // ChangeNoticeSwitch: the removal being queued is part of a change
-  int start_command = 0; // StartCommand: 8 while a synchronisation file is
-                         // imported, 6 the organiser's
+  int sync_in_user = 0;        // the sync-in switch: the user being imported, or
+                               // writing a record; 0 = none
+  bool change_notice = false;  // ChangeNoticeSwitch: the removal being queued is part of a change
+  int start_command = 0;       // StartCommand: 8 while a synchronisation file is
+                               // imported, 6 the organiser's
 };
 
-} // namespace mrv
+}  // namespace mrv

@@ -21,46 +21,40 @@
 namespace mrv {
 
 struct ImportOutcome {
-  int result = 1; // IMPORT_INCOMING's: 0 when the message could not be applied
-  std::optional<std::string> fault; // why the file was refused or not applied
-  int added = 0;                    // copies added to books
-  int removed = 0;                  // copies removed
-  bool not_found = false; // the in-tray does not exist (text 327 shown)
+  int result = 1;                    // IMPORT_INCOMING's: 0 when the message could not be applied
+  std::optional<std::string> fault;  // why the file was refused or not applied
+  int added = 0;                     // copies added to books
+  int removed = 0;                   // copies removed
+  bool not_found = false;            // the in-tray does not exist (text 327 shown)
 };
 
 struct ImportOptions {
-  int mode = 0; // StartCommand: 8 laptop synchronisation, 6 the organiser's
-                // import, else an ordinary import
+  int mode = 0;  // StartCommand: 8 laptop synchronisation, 6 the organiser's
+                 // import, else an ordinary import
 };
 
 // IMPORT_INCOMING on a file (empty path: the user's in-tray). A missing file
 // shows text 327 and gives 1; a file that exists but cannot be opened gives 0
 // and is kept. The file itself is left where it is unless refused.
-ImportOutcome IMPORT_INCOMING(Session &session, int user,
-                              const std::string &path = {},
+ImportOutcome IMPORT_INCOMING(Session &session, int user, const std::string &path = {},
                               const ImportOptions &options = {});
 
 // The import of a message already read and checked; no file is touched.
-ImportOutcome apply_item_message(Session &session, int user,
-                                 const ItemMessage &message,
+ImportOutcome apply_item_message(Session &session, int user, const ItemMessage &message,
                                  const ImportOptions &options = {});
 
 // IMPORT_INCOMING for a file given by a caller that owns it: deleted when
 // imported, moved to BAD when refused or not applied, kept when it could not be
 // opened.
-ImportOutcome import_message_file(Session &session, int user,
-                                  const std::string &path);
+ImportOutcome import_message_file(Session &session, int user, const std::string &path);
 
 // MOVE_TO_BAD_DIR: the file into the "BAD" sub-directory of its own directory
 // (a unique name when one of its name is there), and a line "date time name:
 // reason" in BAD.LOG there. False when it could not be moved.
-bool MOVE_TO_BAD_DIR(Session &session, const std::string &path,
-                     const std::string &reason);
+bool MOVE_TO_BAD_DIR(Session &session, const std::string &path, const std::string &reason);
 // Bytes kept as a file of the BAD directory of `directory`, with the log line.
-void keep_in_bad_dir(Session &session, const std::string &directory,
-                     const std::string &name,
-                     std::span<const std::uint8_t> bytes,
-                     const std::string &reason);
+void keep_in_bad_dir(Session &session, const std::string &directory, const std::string &name,
+                     std::span<const std::uint8_t> bytes, const std::string &reason);
 
 // What the receiving end is for the reader: the installed range and this
 // server's time zone.
@@ -69,10 +63,8 @@ ReceivingEnd receiving_end(const Session &session);
 // FIND_MATCHING_ITEM: the user's record on the record's date with the same
 // times (appointments) whose description begins like the text (its first 20
 // characters at most).
-std::optional<ItemRecord> FIND_MATCHING_ITEM(Session &session,
-                                             const ItemRecord &record,
-                                             std::span<const std::uint8_t> text,
-                                             int user);
+std::optional<ItemRecord> FIND_MATCHING_ITEM(Session &session, const ItemRecord &record,
+                                             std::span<const std::uint8_t> text, int user);
 
 // IS_PRIMARY_USER: this installation is the laptop's single-user copy (one
 // person in use).
@@ -80,8 +72,7 @@ bool IS_PRIMARY_USER(Session &session);
 
 // ADD_CHANGE_NOTICE: the "CANCELLED: ", "CHANGED: " or "COMPLETED: " notice of
 // the copy in the current user's book.
-void ADD_CHANGE_NOTICE(Session &session, const ItemRecord &copy,
-                       const OriginatorBlock &block,
+void ADD_CHANGE_NOTICE(Session &session, const ItemRecord &copy, const OriginatorBlock &block,
                        const TransferHeader &header);
 
-} // namespace mrv
+}  // namespace mrv

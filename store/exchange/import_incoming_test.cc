@@ -19,26 +19,22 @@ using testing::file_bytes;
 using testing::set_of;
 
 class ImportIncomingTest : public ExchangeFixture {
-public:
+ public:
   // The live records of a user's day with their texts.
   std::vector<std::string> texts_of(int user) {
     std::vector<std::string> texts;
     for (const ItemSlot &s : day_slots(user))
-      texts.push_back(text_of(s.record.owner, s.record.description_offset,
-                              s.record.description_length));
+      texts.push_back(text_of(s.record.owner, s.record.description_offset, s.record.description_length));
     return texts;
   }
 
   // Sends the item to Ann as another server would: kind 1, her name.
-  ImportOutcome send_to_ann(const ItemRecord &item, std::uint16_t notice,
-                            BodyOptions options = {}) {
-    return import(
-        0, message_of(item, kKindOtherServer, notice, "USER 4", options));
+  ImportOutcome send_to_ann(const ItemRecord &item, std::uint16_t notice, BodyOptions options = {}) {
+    return import(0, message_of(item, kKindOtherServer, notice, "USER 4", options));
   }
 };
 
-TEST_F(ImportIncomingTest,
-       ANewItemFromAnotherServerBecomesTheAddresseesRemoteCopy) {
+TEST_F(ImportIncomingTest, ANewItemFromAnotherServerBecomesTheAddresseesRemoteCopy) {
   const ItemRecord item = add_item("Planning");
   const ImportOutcome out = send_to_ann(item, 0);
   EXPECT_EQ(out.result, 1);
@@ -51,8 +47,7 @@ TEST_F(ImportIncomingTest,
   EXPECT_EQ(activity_of(kAnn).size(), 1u);
 }
 
-TEST_F(ImportIncomingTest,
-       AReceivedGuestListOfMoreThan27KeepsEveryGuestIn27EntryBlocks) {
+TEST_F(ImportIncomingTest, AReceivedGuestListOfMoreThan27KeepsEveryGuestIn27EntryBlocks) {
   ItemRecord item = add_item("Planning");
   add_remote_guests(item, 30);
   ASSERT_EQ(send_to_ann(item, 0).added, 1);
@@ -70,17 +65,14 @@ TEST_F(ImportIncomingTest,
     length = head.next_length;
   }
   std::sort(counts.begin(), counts.end());
-  EXPECT_EQ(counts, (std::vector<std::uint16_t>{
-                        4, 27})); // the owner and the 30 remote guests
+  EXPECT_EQ(counts, (std::vector<std::uint16_t>{4, 27}));  // the owner and the 30 remote guests
 }
 
-TEST_F(ImportIncomingTest,
-       ACancellationOrChangeLeavesItsNoticeAndRemovesTheCopy) {
+TEST_F(ImportIncomingTest, ACancellationOrChangeLeavesItsNoticeAndRemovesTheCopy) {
   const struct {
     std::uint16_t notice;
     const char *text;
-  } cases[] = {{kNoticeCancelled, "CANCELLED: Planning"},
-               {kNoticeCancelled | kNoticeChanged, "CHANGED: Planning"}};
+  } cases[] = {{kNoticeCancelled, "CANCELLED: Planning"}, {kNoticeCancelled | kNoticeChanged, "CHANGED: Planning"}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.text);
     const ItemRecord item = add_item("Planning");
@@ -94,15 +86,13 @@ TEST_F(ImportIncomingTest,
   }
 }
 
-TEST_F(ImportIncomingTest,
-       AReplacementTakesThePlaceOfTheCopyAndAChangeWithoutACopyFails) {
+TEST_F(ImportIncomingTest, AReplacementTakesThePlaceOfTheCopyAndAChangeWithoutACopyFails) {
   const ItemRecord item = add_item("Planning");
   ASSERT_EQ(send_to_ann(item, 0).added, 1);
   const auto text = testing::bytes_of("Planning, room 2");
   BodyOptions options;
   options.text = std::span<const std::uint8_t>(text);
-  options.replaced = ReplacedCopy{item.description_offset,
-                                  item.description_length, item.day_sequence};
+  options.replaced = ReplacedCopy{item.description_offset, item.description_length, item.day_sequence};
   const ImportOutcome out = send_to_ann(item, kNoticeReplaces, options);
   EXPECT_EQ(out.result, 1);
   EXPECT_EQ(out.removed, 1);
@@ -110,11 +100,9 @@ TEST_F(ImportIncomingTest,
 
   const ItemRecord other = add_item("Unknown");
   const auto before = books();
-  const ImportOutcome missing =
-      import(0, message_of(other, kKindOtherServer, kNoticeReplaces, "USER 5"));
+  const ImportOutcome missing = import(0, message_of(other, kKindOtherServer, kNoticeReplaces, "USER 5"));
   EXPECT_EQ(missing.result, 0);
-  EXPECT_EQ(changed(before, books()),
-            (std::vector<std::string>{"T/BAD/BAD.LOG", "T/BAD/MSG.001"}));
+  EXPECT_EQ(changed(before, books()), (std::vector<std::string>{"T/BAD/BAD.LOG", "T/BAD/MSG.001"}));
 }
 
 TEST_F(ImportIncomingTest, AnAnswerStateUpdateRewritesTheCopysAnswer) {
@@ -125,8 +113,7 @@ TEST_F(ImportIncomingTest, AnAnswerStateUpdateRewritesTheCopysAnswer) {
   EXPECT_TRUE(day_slots(kAnn)[0].record.flags & kItemAccepted);
 }
 
-TEST_F(ImportIncomingTest,
-       AGuestsAnswerCountsInTheOriginatorsRecordAndKeepsHisNote) {
+TEST_F(ImportIncomingTest, AGuestsAnswerCountsInTheOriginatorsRecordAndKeepsHisNote) {
   const UserSet guests = set_of({kOwner, kAnn});
   const ItemRecord item = add_item("Planning", kAppointments, &guests);
   ItemRecord answer = FIND_ITEM_IN_BOOK(session, kAnn, item).record;
@@ -135,81 +122,64 @@ TEST_F(ImportIncomingTest,
   const auto note = testing::bytes_of("I bring the figures");
   BodyOptions options;
   options.text = std::span<const std::uint8_t>(note);
-  const ImportOutcome out = import(
-      kOwner, message_of(answer, kKindThisInstallation,
-                         kNoticeFromGuest | kNoticeRsvp, "USER 3", options));
+  const ImportOutcome out =
+      import(kOwner, message_of(answer, kKindThisInstallation, kNoticeFromGuest | kNoticeRsvp, "USER 3", options));
   EXPECT_EQ(out.result, 1);
   EXPECT_FALSE(out.fault);
   const ItemRecord owners = FIND_ITEM_IN_BOOK(session, kOwner, item).record;
   EXPECT_EQ(owners.accepted_or_note_length, 1);
   const ItemRecord anns = FIND_ITEM_IN_BOOK(session, kAnn, item).record;
   EXPECT_TRUE(anns.flags & kItemAccepted);
-  EXPECT_EQ(
-      text_of(kAnn, anns.answers_or_note_offset, anns.accepted_or_note_length),
-      "I bring the figures");
+  EXPECT_EQ(text_of(kAnn, anns.answers_or_note_offset, anns.accepted_or_note_length), "I bring the figures");
 }
 
 TEST_F(ImportIncomingTest, AnAnswerFromASenderWhoIsNoLocalUserIsRefused) {
   ItemRecord item = add_item("Planning");
   item.flags |= kItemAccepted;
-  const auto bytes = message_of(item, kKindThisInstallation,
-                                kNoticeFromGuest | kNoticeRsvp, "USER 3");
+  const auto bytes = message_of(item, kKindThisInstallation, kNoticeFromGuest | kNoticeRsvp, "USER 3");
   auto changed_bytes = bytes;
   std::memcpy(changed_bytes.data() + 128 + 64 + 86, "STRANGER\0", 9);
   const auto before = books();
   const ImportOutcome out = import(kOwner, changed_bytes);
   EXPECT_EQ(out.result, 0);
   EXPECT_NE(out.fault->find("no local user"), std::string::npos);
-  EXPECT_EQ(
-      FIND_ITEM_IN_BOOK(session, kOwner, item).record.accepted_or_note_length,
-      0);
-  EXPECT_EQ(changed(before, books()),
-            (std::vector<std::string>{"T/BAD/BAD.LOG", "T/BAD/MSG.001"}));
+  EXPECT_EQ(FIND_ITEM_IN_BOOK(session, kOwner, item).record.accepted_or_note_length, 0);
+  EXPECT_EQ(changed(before, books()), (std::vector<std::string>{"T/BAD/BAD.LOG", "T/BAD/MSG.001"}));
 }
 
 TEST_F(ImportIncomingTest, ABusyResourceDeclinesAtOnceAndAFreeOneAccepts) {
   const ItemRecord item = add_item("Planning");
-  ASSERT_EQ(import(0, message_of(item, kKindOtherServer, 0, "USER 6")).added,
-            1);
+  ASSERT_EQ(import(0, message_of(item, kKindOtherServer, 0, "USER 6")).added, 1);
   EXPECT_TRUE(day_slots(kRoom)[0].record.flags & kItemAccepted);
   ItemRecord probe = day_slots(kRoom)[0].record;
   probe.description_offset = 12345;
   EXPECT_FALSE(CHECK_USER_FREE(session, kRoom, probe));
   const ItemRecord second = add_item("Overlapping");
-  ASSERT_EQ(import(0, message_of(second, kKindOtherServer, 0, "USER 6")).added,
-            1);
+  ASSERT_EQ(import(0, message_of(second, kKindOtherServer, 0, "USER 6")).added, 1);
   const auto slots = day_slots(kRoom);
   ASSERT_EQ(slots.size(), 2u);
-  EXPECT_EQ(std::count_if(slots.begin(), slots.end(),
-                          [](const ItemSlot &s) {
-                            return s.record.flags & kItemDeclined;
-                          }),
+  EXPECT_EQ(std::count_if(slots.begin(), slots.end(), [](const ItemSlot &s) { return s.record.flags & kItemDeclined; }),
             1)
       << slots[0].record.flags << " " << slots[1].record.flags;
 }
 
 TEST_F(ImportIncomingTest, AnAvailabilityFileMovesToTheAvailabilityInbox) {
-  TransferHeader h =
-      BUILD_MESSAGE_HEADER(session, nullptr, kKindAvailability, 0, "");
+  TransferHeader h = BUILD_MESSAGE_HEADER(session, nullptr, kKindAvailability, 0, "");
   std::vector<std::uint8_t> bytes(reinterpret_cast<const std::uint8_t *>(&h),
-                                  reinterpret_cast<const std::uint8_t *>(&h) +
-                                      sizeof h);
+                                  reinterpret_cast<const std::uint8_t *>(&h) + sizeof h);
   bytes.resize(700, 7);
   EXPECT_EQ(import(kAnn, bytes).result, 1);
   EXPECT_FALSE(FILE_EXISTS(in_file()));
   std::size_t moved = 0;
   for (const auto &[name, content] : books())
-    if (name.rfind("avail/in/", 0) == 0 || name.rfind("AVAIL/IN/", 0) == 0)
-      moved += content == bytes;
+    if (name.rfind("avail/in/", 0) == 0 || name.rfind("AVAIL/IN/", 0) == 0) moved += content == bytes;
   EXPECT_EQ(moved, 1u);
 }
 
 TEST_F(ImportIncomingTest, AFileThatExistsButCannotBeOpenedIsKeptAndReported) {
   const ItemRecord item = add_item("Planning");
-  ASSERT_TRUE(dosfs::create_whole(
-                  in_file(), message_of(item, kKindOtherServer, 0, "USER 4"))
-                  .ok());
-  auto held = dosfs::open(in_file(), 0x12); // exclusive
+  ASSERT_TRUE(dosfs::create_whole(in_file(), message_of(item, kKindOtherServer, 0, "USER 4")).ok());
+  auto held = dosfs::open(in_file(), 0x12);  // exclusive
   ASSERT_TRUE(held.ok());
   const ImportOutcome out = import_message_file(session, 0, in_file());
   dosfs::close(held.value);
@@ -231,17 +201,14 @@ TEST_F(ImportIncomingTest, AMissingInTrayIsReportedAsNotFound) {
 // body's start), or cut.
 struct Malformed {
   const char *name;
-  std::size_t offset; // from the start of the file
+  std::size_t offset;  // from the start of the file
   std::vector<std::uint8_t> bytes;
-  std::size_t cut = 0; // the file's length, when cut
+  std::size_t cut = 0;  // the file's length, when cut
 };
 
-std::vector<std::uint8_t> word(int v) {
-  return {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)};
-}
+std::vector<std::uint8_t> word(int v) { return {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)}; }
 
-TEST_F(ImportIncomingTest,
-       EveryMalformedFileEndsInBadAndLeavesTheBooksAsTheyWere) {
+TEST_F(ImportIncomingTest, EveryMalformedFileEndsInBadAndLeavesTheBooksAsTheyWere) {
   const ItemRecord item = add_item("Planning");
   const auto good = message_of(item, kKindOtherServer, 0, "USER 4");
   const std::size_t body = 128, block = body + 64;
@@ -250,10 +217,8 @@ TEST_F(ImportIncomingTest,
       {"short header", 0, {}, 100},
       {"short body", 0, {}, body + 64 + 100},
       {"text length of 5,000", body + 22, word(5000)},
-      {"last date before the date", body + 2,
-       word(kMarkDayMark | kMarkMultiDay)},
-      {"last date past the range", body + 2,
-       word(kMarkDayMark | kMarkMultiDay)},
+      {"last date before the date", body + 2, word(kMarkDayMark | kMarkMultiDay)},
+      {"last date past the range", body + 2, word(kMarkDayMark | kMarkMultiDay)},
       {"duration of 200", body + 16, word(200)},
       {"hour of 30", body + 11, {30}},
       {"time zone of 500", 46, word(500)},
@@ -269,14 +234,10 @@ TEST_F(ImportIncomingTest,
   for (const Malformed &m : corpus) {
     SCOPED_TRACE(m.name);
     auto bytes = good;
-    if (m.cut)
-      bytes.resize(m.cut);
-    std::copy(m.bytes.begin(), m.bytes.end(),
-              bytes.begin() + static_cast<std::ptrdiff_t>(m.offset));
-    if (std::string(m.name) == "last date before the date")
-      bytes[body + 12] = 1; // the 1st, before the 6th
-    if (std::string(m.name) == "last date past the range")
-      bytes[body + 15] = 0x08; // the year 2281
+    if (m.cut) bytes.resize(m.cut);
+    std::copy(m.bytes.begin(), m.bytes.end(), bytes.begin() + static_cast<std::ptrdiff_t>(m.offset));
+    if (std::string(m.name) == "last date before the date") bytes[body + 12] = 1;    // the 1st, before the 6th
+    if (std::string(m.name) == "last date past the range") bytes[body + 15] = 0x08;  // the year 2281
     const auto before = books();
     const ImportOutcome out = import(0, bytes);
     EXPECT_EQ(out.result, 0);
@@ -285,8 +246,7 @@ TEST_F(ImportIncomingTest,
     for (const std::string &name : changed(before, after))
       EXPECT_TRUE(name.rfind("T/BAD/", 0) == 0 || name == "T/MSG.001") << name;
     EXPECT_FALSE(FILE_EXISTS(in_file()));
-    const std::string log(after.at("T/BAD/BAD.LOG").begin(),
-                          after.at("T/BAD/BAD.LOG").end());
+    const std::string log(after.at("T/BAD/BAD.LOG").begin(), after.at("T/BAD/BAD.LOG").end());
     EXPECT_NE(log.find("MSG.001"), std::string::npos);
   }
 }
@@ -295,8 +255,7 @@ TEST_F(ImportIncomingTest, AThousandBodiesForOneDayAreRefusedBeforeAnyIsAdded) {
   const ItemRecord item = add_item("Planning");
   auto bytes = message_of(item, kKindOtherServer, 0, "USER 4");
   const std::vector<std::uint8_t> one(bytes.begin() + 128, bytes.end());
-  for (int i = 1; i < 1000; ++i)
-    bytes.insert(bytes.end(), one.begin(), one.end());
+  for (int i = 1; i < 1000; ++i) bytes.insert(bytes.end(), one.begin(), one.end());
   const auto before = books();
   const ImportOutcome out = import(0, bytes);
   EXPECT_EQ(out.result, 0);
@@ -305,5 +264,5 @@ TEST_F(ImportIncomingTest, AThousandBodiesForOneDayAreRefusedBeforeAnyIsAdded) {
     EXPECT_TRUE(name.rfind("T/BAD/", 0) == 0 || name == "T/MSG.001") << name;
 }
 
-} // namespace
-} // namespace mrv
+}  // namespace
+}  // namespace mrv

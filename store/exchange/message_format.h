@@ -19,36 +19,32 @@
 namespace mrv {
 
 struct TransferHeader {
-  le16 kind; // ItemMessageKind bits, or a laptop synchronisation code
+  le16 kind;  // ItemMessageKind bits, or a laptop synchronisation code
   DosDate date;
-  DosDate
-      last_date; // the date again; the transfer file's last date of its range
-  std::uint8_t installation[10]; // identifies the sending installation;
-                                 // carried, never read
-  le16 four;                     // 4
+  DosDate last_date;              // the date again; the transfer file's last date of its range
+  std::uint8_t installation[10];  // identifies the sending installation;
+                                  // carried, never read
+  le16 four;                      // 4
   le16 notice_code;
-  le16 item_class; // MessageClass, 0 without an item
-  le16 reserved;   // 0; a message with another value here is not imported
-  std::uint8_t user_name[18]; // the addressee, or the user whose file it is
+  le16 item_class;             // MessageClass, 0 without an item
+  le16 reserved;               // 0; a message with another value here is not imported
+  std::uint8_t user_name[18];  // the addressee, or the user whose file it is
   sle16 time_zone_hours;
   std::uint8_t zero48[80];
 };
 static_assert(sizeof(TransferHeader) == 128);
-static_assert(offsetof(TransferHeader, date) == 2 &&
-              offsetof(TransferHeader, installation) == 10);
-static_assert(offsetof(TransferHeader, notice_code) == 22 &&
-              offsetof(TransferHeader, reserved) == 26);
-static_assert(offsetof(TransferHeader, user_name) == 28 &&
-              offsetof(TransferHeader, time_zone_hours) == 46);
+static_assert(offsetof(TransferHeader, date) == 2 && offsetof(TransferHeader, installation) == 10);
+static_assert(offsetof(TransferHeader, notice_code) == 22 && offsetof(TransferHeader, reserved) == 26);
+static_assert(offsetof(TransferHeader, user_name) == 28 && offsetof(TransferHeader, time_zone_hours) == 46);
 
 enum ItemMessageKind : std::uint16_t {
   kKindOtherServer = 0x0001,
   kKindThisInstallation = 0x0002,
-  kKindOwnInTray = 0x0004, // with 0x0001: the addressee is the in-tray's user,
-                           // not the header's name
+  kKindOwnInTray = 0x0004,  // with 0x0001: the addressee is the in-tray's user,
+                            // not the header's name
   kKindAvailability = 0x0008,
   kKindResendOwn = 0x0020,
-  kKindTransfer = 0x0022, // in-tray and transfer files
+  kKindTransfer = 0x0022,  // in-tray and transfer files
 };
 
 // Laptop synchronisation records: the activity code plus 2.
@@ -60,11 +56,7 @@ enum SyncKind : std::uint16_t {
   kSyncDeclined = 0x4202,
 };
 
-enum MessageClass : std::uint16_t {
-  kClassAppointment = 1,
-  kClassTask = 2,
-  kClassENote = 4
-};
+enum MessageClass : std::uint16_t { kClassAppointment = 1, kClassTask = 2, kClassENote = 4 };
 
 enum NoticeCode : std::uint16_t {
   kNoticeFromGuest = 0x0001,
@@ -72,7 +64,7 @@ enum NoticeCode : std::uint16_t {
   kNoticeRsvp = 0x0004,
   kNoticeOwnerChange = 0x0008,
   kNoticeCancelled = 0x0100,
-  kNoticeChanged = 0x0200, // with 0x0100
+  kNoticeChanged = 0x0200,  // with 0x0100
   kNoticeReplaces = 0x0400,
   kNoticeFurtherAddress = 0x0800,
   kNoticeRemoteGuest = 0x1000,
@@ -82,44 +74,39 @@ enum NoticeCode : std::uint16_t {
 };
 
 struct GuestListHead {
-  le16 length;     // 222
-  le16 entry_size; // 80
+  le16 length;      // 222
+  le16 entry_size;  // 80
   le16 entries;
-  le16 people; // the owner counted
+  le16 people;  // the owner counted
   le16 resources;
   std::uint8_t zero10[2];
-  le16 more; // bit 0x0001: another block follows
+  le16 more;  // bit 0x0001: another block follows
   std::uint8_t zero14[10];
-  le32 next_offset; // a stored list: the next block in the owner's d.eee, 0 =
-                    // last
+  le32 next_offset;  // a stored list: the next block in the owner's d.eee, 0 =
+                     // last
   le16 next_length;
   std::uint8_t zero30[192];
 };
 static_assert(sizeof(GuestListHead) == 222);
-static_assert(offsetof(GuestListHead, more) == 12 &&
-              offsetof(GuestListHead, next_offset) == 24);
+static_assert(offsetof(GuestListHead, more) == 12 && offsetof(GuestListHead, next_offset) == 24);
 static_assert(offsetof(GuestListHead, next_length) == 28);
 
 struct RemoteGuest {
   std::uint8_t zero0[4];
-  std::uint8_t
-      name[18]; // a local user's UserRecord name, else the DirEntry name
-  le16 length;  // 80
+  std::uint8_t name[18];  // a local user's UserRecord name, else the DirEntry name
+  le16 length;            // 80
   std::uint8_t zero24[2];
-  le32 dir_id;        // cleared by the reader
-  le16 state;         // GuestState bits
-  le32 answer_offset; // in a stored list: the guest's answer text in the
-                      // owner's d.eee
+  le32 dir_id;         // cleared by the reader
+  le16 state;          // GuestState bits
+  le32 answer_offset;  // in a stored list: the guest's answer text in the
+                       // owner's d.eee
   le16 answer_length;
   std::uint8_t zero38[8];
-  std::uint8_t
-      address[34]; // the first 33 characters of the DirEntry's mail address
+  std::uint8_t address[34];  // the first 33 characters of the DirEntry's mail address
 };
 static_assert(sizeof(RemoteGuest) == 80);
-static_assert(offsetof(RemoteGuest, length) == 22 &&
-              offsetof(RemoteGuest, dir_id) == 26);
-static_assert(offsetof(RemoteGuest, state) == 30 &&
-              offsetof(RemoteGuest, answer_offset) == 32);
+static_assert(offsetof(RemoteGuest, length) == 22 && offsetof(RemoteGuest, dir_id) == 26);
+static_assert(offsetof(RemoteGuest, state) == 30 && offsetof(RemoteGuest, answer_offset) == 32);
 static_assert(offsetof(RemoteGuest, address) == 46);
 
 enum GuestState : std::uint16_t {
@@ -143,4 +130,4 @@ inline constexpr int kGuestsPerBlock = 27;
 inline constexpr int kMaxGuestHeads = 21;
 inline constexpr std::size_t kDescriptionBuffer = 684;
 
-} // namespace mrv
+}  // namespace mrv

@@ -14,37 +14,36 @@
 namespace mrv {
 namespace {
 
-template <typename Record> std::vector<std::uint8_t> bytes_of(const Record &r) {
+template <typename Record>
+std::vector<std::uint8_t> bytes_of(const Record &r) {
   const auto *p = reinterpret_cast<const std::uint8_t *>(&r);
   return {p, p + sizeof r};
 }
 
 // The non-zero bytes of a record as offset:value pairs.
-template <typename Record> std::string nonzero(const Record &r) {
+template <typename Record>
+std::string nonzero(const Record &r) {
   std::string out;
   const auto b = bytes_of(r);
   for (std::size_t i = 0; i < b.size(); ++i)
-    if (b[i])
-      out += std::to_string(i) + ":" + std::to_string(b[i]) + " ";
+    if (b[i]) out += std::to_string(i) + ":" + std::to_string(b[i]) + " ";
   return out;
 }
 
-TEST(MessageFormatTest,
-     AHeaderBuiltForAnAppointmentHoldsItsFieldsAtTheirOffsets) {
+TEST(MessageFormatTest, AHeaderBuiltForAnAppointmentHoldsItsFieldsAtTheirOffsets) {
   testing::Installation inst;
   inst.session.directory.settings.time_zone_hours = -5;
   std::memset(inst.session.directory.settings.installation, 0, 10);
   inst.session.directory.settings.installation[0] = 0x5A;
   ItemRecord item{};
   item.date = DosDate{7, 3, 2025};
-  const TransferHeader h = BUILD_MESSAGE_HEADER(
-      inst.session, &item, kKindTransfer, kNoticeCancelled, "ANN");
-  EXPECT_EQ(nonzero(h), "0:34 2:7 3:3 4:233 5:7 6:7 7:3 8:233 9:7 10:90 20:4 "
-                        "23:1 24:1 28:65 29:78 30:78 46:251 47:255 ");
+  const TransferHeader h = BUILD_MESSAGE_HEADER(inst.session, &item, kKindTransfer, kNoticeCancelled, "ANN");
+  EXPECT_EQ(nonzero(h),
+            "0:34 2:7 3:3 4:233 5:7 6:7 7:3 8:233 9:7 10:90 20:4 "
+            "23:1 24:1 28:65 29:78 30:78 46:251 47:255 ");
 }
 
-TEST(MessageFormatTest,
-     AnOriginatorBlockAndAGuestListHaveTheirFixedLengthsFirst) {
+TEST(MessageFormatTest, AnOriginatorBlockAndAGuestListHaveTheirFixedLengthsFirst) {
   OriginatorBlock b{};
   b.length = kOriginatorBlockLength;
   b.owner = 3;
@@ -62,8 +61,7 @@ TEST(MessageFormatTest,
   head.more = 1;
   head.next_offset = 0x01020304;
   head.next_length = 302;
-  EXPECT_EQ(nonzero(head),
-            "0:222 2:80 4:28 6:27 8:1 12:1 24:4 25:3 26:2 27:1 28:46 29:1 ");
+  EXPECT_EQ(nonzero(head), "0:222 2:80 4:28 6:27 8:1 12:1 24:4 25:3 26:2 27:1 28:46 29:1 ");
 
   RemoteGuest g{};
   std::memcpy(g.name, "BOB", 3);
@@ -71,9 +69,10 @@ TEST(MessageFormatTest,
   g.dir_id = 0x0A0B;
   g.state = kGuestAccepted | kGuestSent;
   std::memcpy(g.address, "bob@x", 5);
-  EXPECT_EQ(nonzero(g), "4:66 5:79 6:66 22:80 26:11 27:10 30:2 31:1 46:98 "
-                        "47:111 48:98 49:64 50:120 ");
+  EXPECT_EQ(nonzero(g),
+            "4:66 5:79 6:66 22:80 26:11 27:10 30:2 31:1 46:98 "
+            "47:111 48:98 49:64 50:120 ");
 }
 
-} // namespace
-} // namespace mrv
+}  // namespace
+}  // namespace mrv

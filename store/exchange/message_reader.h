@@ -21,13 +21,13 @@ namespace mrv {
 
 struct GuestBlock {
   GuestListHead head{};
-  std::vector<RemoteGuest> entries; // as received, their directory ids cleared
+  std::vector<RemoteGuest> entries;  // as received, their directory ids cleared
 };
 
 struct MessageBody {
   ItemRecord record{};
   OriginatorBlock originator{};
-  std::vector<std::uint8_t> text; // at most the 684-byte description buffer
+  std::vector<std::uint8_t> text;  // at most the 684-byte description buffer
   std::vector<GuestBlock> guests;
 };
 
@@ -53,8 +53,7 @@ struct BodyRead {
 // READ_MESSAGE_ITEM: one body of the message whose header is given, with its
 // start moved by the difference of time zones (none for a message of kind 2 or
 // of another item class than appointments).
-BodyRead READ_MESSAGE_ITEM(std::span<const std::uint8_t> bytes,
-                           std::size_t position, const TransferHeader &header,
+BodyRead READ_MESSAGE_ITEM(std::span<const std::uint8_t> bytes, std::size_t position, const TransferHeader &header,
                            const ReceivingEnd &end);
 
 struct ItemMessage {
@@ -69,10 +68,9 @@ struct MessageRead {
   ItemMessage message;
   std::optional<std::string> fault;
 };
-MessageRead read_item_message(std::span<const std::uint8_t> bytes,
-                              const ReceivingEnd &end);
+MessageRead read_item_message(std::span<const std::uint8_t> bytes, const ReceivingEnd &end);
 
 // A header's text field as a string (up to its terminator).
 std::string text_of_field(std::span<const std::uint8_t> field);
 
-} // namespace mrv
+}  // namespace mrv

@@ -16,8 +16,7 @@ using testing::set_of;
 
 class MessageRoundTripTest : public ExchangeFixture {};
 
-TEST_F(MessageRoundTripTest,
-       ABodyIsTheRecordTheOriginatorBlockTheTextAndTheGuestList) {
+TEST_F(MessageRoundTripTest, ABodyIsTheRecordTheOriginatorBlockTheTextAndTheGuestList) {
   const UserSet guests = set_of({kOwner, kAnn, kRoom});
   const ItemRecord item = add_item("Budget", kAppointments, &guests);
   BodyOptions options;
@@ -25,24 +24,22 @@ TEST_F(MessageRoundTripTest,
   const auto bytes = WRITE_ITEM_BODY(session, kOwner, item, options);
   ASSERT_EQ(bytes.size(), 64u + 344 + 6 + 222 + 3 * 80);
   EXPECT_EQ(bytes[20] | bytes[21] << 8,
-            (item.flags & ~0x1800) | 0x0400); // written by the owner
-  EXPECT_EQ(bytes[22], 6);                    // description length
+            (item.flags & ~0x1800) | 0x0400);  // written by the owner
+  EXPECT_EQ(bytes[22], 6);                     // description length
   EXPECT_EQ(bytes[64] | bytes[65] << 8, 344);
   EXPECT_EQ(bytes[64 + 10], kOwner);
-  EXPECT_EQ(std::string(bytes.begin() + 64 + 12, bytes.begin() + 64 + 18),
-            "USER 3");
+  EXPECT_EQ(std::string(bytes.begin() + 64 + 12, bytes.begin() + 64 + 18), "USER 3");
   EXPECT_EQ(bytes[64 + 284], item.day_sequence);
   EXPECT_EQ(std::string(bytes.begin() + 408, bytes.begin() + 414), "Budget");
   const std::size_t head = 414;
   EXPECT_EQ(bytes[head] | bytes[head + 1] << 8, 222);
   EXPECT_EQ(bytes[head + 2], 80);
-  EXPECT_EQ(bytes[head + 4], 3); // entries
-  EXPECT_EQ(bytes[head + 6], 2); // people, the owner counted
-  EXPECT_EQ(bytes[head + 8], 1); // resources
+  EXPECT_EQ(bytes[head + 4], 3);  // entries
+  EXPECT_EQ(bytes[head + 6], 2);  // people, the owner counted
+  EXPECT_EQ(bytes[head + 8], 1);  // resources
   const std::size_t owner = head + 222, room = owner + 160;
-  EXPECT_EQ(bytes[owner + 31], 0x08); // the owner's own entry
-  EXPECT_EQ(std::string(bytes.begin() + room + 4, bytes.begin() + room + 10),
-            "USER 6");
+  EXPECT_EQ(bytes[owner + 31], 0x08);  // the owner's own entry
+  EXPECT_EQ(std::string(bytes.begin() + room + 4, bytes.begin() + room + 10), "USER 6");
   EXPECT_EQ(bytes[room + 30], 0x80);
 }
 
@@ -57,14 +54,12 @@ struct Shape {
 
 TEST_F(MessageRoundTripTest, EveryShapeOfItemComesBackAsItWasWritten) {
   const Shape shapes[] = {
-      {"appointment with guests and 30 remote guests", kAppointments, 0, 0, 30,
-       false},
+      {"appointment with guests and 30 remote guests", kAppointments, 0, 0, 30, false},
       {"the same in whole blocks", kAppointments, 0, 0, 30, true},
       {"task", kTasks, 0, 0, 0, false},
       {"e-note", kENotes, 0, 0, 0, false},
       {"phone message", kENotes, 0, 0, 0, false},
-      {"multi-day mark", kAppointments, kMarkDayMark | kMarkMultiDay, 3, 0,
-       false},
+      {"multi-day mark", kAppointments, kMarkDayMark | kMarkMultiDay, 3, 0, false},
   };
   const UserSet guests = set_of({kOwner, kAnn, kBob, kRoom});
   for (const Shape &s : shapes) {
@@ -72,15 +67,12 @@ TEST_F(MessageRoundTripTest, EveryShapeOfItemComesBackAsItWasWritten) {
     DosDate last = kToday;
     ADD_DAYS(last, s.days);
     ItemRecord item =
-        add_item(std::string(s.name) + " text", s.kind,
-                 s.remote_guests ? &guests : nullptr, s.mark_kind, last);
-    if (s.remote_guests)
-      add_remote_guests(item, s.remote_guests);
+        add_item(std::string(s.name) + " text", s.kind, s.remote_guests ? &guests : nullptr, s.mark_kind, last);
+    if (s.remote_guests) add_remote_guests(item, s.remote_guests);
     BodyOptions options;
     options.guests = s.remote_guests ? &guests : nullptr;
     options.whole_blocks = s.whole_blocks;
-    const auto bytes =
-        message_of(item, kKindThisInstallation, 0, "USER 3", options);
+    const auto bytes = message_of(item, kKindThisInstallation, 0, "USER 3", options);
     const MessageRead read = read_item_message(bytes, receiving_end(session));
     ASSERT_FALSE(read.fault) << *read.fault;
     ASSERT_EQ(read.message.bodies.size(), 1u);
@@ -90,50 +82,43 @@ TEST_F(MessageRoundTripTest, EveryShapeOfItemComesBackAsItWasWritten) {
     EXPECT_EQ(b.record.start_hour, item.start_hour);
     EXPECT_EQ(b.record.duration, item.duration);
     EXPECT_EQ(b.record.mark_kind, s.mark_kind);
-    EXPECT_EQ((b.record.flags & 0x1800) >> 11, s.kind == kTasks    ? 1
-                                               : s.kind == kENotes ? 2
-                                                                   : 0);
-    EXPECT_EQ(std::string(b.text.begin(), b.text.end()),
-              std::string(s.name) + " text");
+    EXPECT_EQ((b.record.flags & 0x1800) >> 11, s.kind == kTasks ? 1 : s.kind == kENotes ? 2 : 0);
+    EXPECT_EQ(std::string(b.text.begin(), b.text.end()), std::string(s.name) + " text");
     EXPECT_EQ(b.originator.owner, kOwner);
     EXPECT_EQ(b.record.remote_list_offset,
-              0u); // offsets into the sender's heap never arrive
+              0u);  // offsets into the sender's heap never arrive
     std::vector<std::string> names;
     for (const GuestBlock &block : b.guests)
-      for (const RemoteGuest &g : block.entries)
-        names.push_back(std::string(text_of_field(g.name)));
+      for (const RemoteGuest &g : block.entries) names.push_back(std::string(text_of_field(g.name)));
     const std::size_t locals = s.remote_guests ? 4 : 1;
     ASSERT_EQ(names.size(), locals + s.remote_guests);
     EXPECT_EQ(names[0], "USER 3");
     if (s.remote_guests) {
-      EXPECT_EQ(
-          names[3],
-          "USER 6"); // people first, then resources, then the remote guests
+      EXPECT_EQ(names[3],
+                "USER 6");  // people first, then resources, then the remote guests
       std::vector<std::string> remote(names.begin() + 4, names.end());
       std::sort(remote.begin(), remote.end());
       EXPECT_EQ(remote.front(), "REMOTE 0");
       EXPECT_EQ(b.guests.size(), s.whole_blocks ? 3u : 1u);
       for (const GuestBlock &block : b.guests)
-        for (const RemoteGuest &g : block.entries)
-          EXPECT_EQ(g.dir_id, 0u);
+        for (const RemoteGuest &g : block.entries) EXPECT_EQ(g.dir_id, 0u);
     }
   }
 }
 
-TEST_F(MessageRoundTripTest,
-       AnHourShiftAcrossMidnightMovesTheDayAndAnEndPastMidnightIsCut) {
+TEST_F(MessageRoundTripTest, AnHourShiftAcrossMidnightMovesTheDayAndAnEndPastMidnightIsCut) {
   ItemRecord item = add_item("Late call");
   item.start_hour = 22;
-  item.duration = 8; // 22:00 to 24:00
+  item.duration = 8;  // 22:00 to 24:00
   struct Case {
     int sender_zone;
     int day;
     int hour;
     int quarters;
   } cases[] = {
-      {0, 6, 22, 8},  // an end of 24:00 is kept
-      {-1, 6, 23, 3}, // past midnight: cut to end at 23:45
-      {-3, 7, 1, 8},  // the next day
+      {0, 6, 22, 8},   // an end of 24:00 is kept
+      {-1, 6, 23, 3},  // past midnight: cut to end at 23:45
+      {-3, 7, 1, 8},   // the next day
       {+1, 6, 21, 8},
   };
   for (const Case &c : cases) {
@@ -150,20 +135,17 @@ TEST_F(MessageRoundTripTest,
   }
 }
 
-TEST_F(MessageRoundTripTest,
-       ADeclinedAnswerWithoutANoteCarriesTheSubjectAndTheAnswerLine) {
+TEST_F(MessageRoundTripTest, ADeclinedAnswerWithoutANoteCarriesTheSubjectAndTheAnswerLine) {
   ItemRecord item = add_item("Review");
-  item.flags =
-      static_cast<std::uint16_t>((item.flags & ~kItemAccepted) | kItemDeclined);
+  item.flags = static_cast<std::uint16_t>((item.flags & ~kItemAccepted) | kItemDeclined);
   BodyOptions options;
   options.notice_code = kNoticeRsvp;
   const auto bytes = WRITE_ITEM_BODY(session, kAnn, item, options);
-  ASSERT_EQ(text_of(kOwner, item.description_offset, item.description_length),
-            "Review");
+  ASSERT_EQ(text_of(kOwner, item.description_offset, item.description_length), "Review");
   const std::string text(bytes.begin() + 408, bytes.begin() + 408 + 6 + 26);
   EXPECT_EQ(text, "Review RSVP: Read and Declined. ");
-  EXPECT_EQ(bytes[28], 6 + 26 + 9); // the note length, nine zero bytes counted
+  EXPECT_EQ(bytes[28], 6 + 26 + 9);  // the note length, nine zero bytes counted
 }
 
-} // namespace
-} // namespace mrv
+}  // namespace
+}  // namespace mrv

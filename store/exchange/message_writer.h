@@ -19,10 +19,8 @@ namespace mrv {
 
 // BUILD_MESSAGE_HEADER: the 128 bytes for an item (or none), a kind, a notice
 // code and a user name.
-TransferHeader BUILD_MESSAGE_HEADER(Session &session, const ItemRecord *item,
-                                    std::uint16_t kind,
-                                    std::uint16_t notice_code,
-                                    std::string_view user_name);
+TransferHeader BUILD_MESSAGE_HEADER(Session &session, const ItemRecord *item, std::uint16_t kind,
+                                    std::uint16_t notice_code, std::string_view user_name);
 
 // The replaced copy of a change: its description offset and length and its day
 // sequence.
@@ -33,34 +31,28 @@ struct ReplacedCopy {
 };
 
 struct BodyOptions {
-  std::optional<std::span<const std::uint8_t>>
-      text; // none: the item's description from its owner's heap
-  const UserSet *guests = nullptr; // none: the owner's entry alone
+  std::optional<std::span<const std::uint8_t>> text;  // none: the item's description from its owner's heap
+  const UserSet *guests = nullptr;                    // none: the owner's entry alone
   std::uint16_t notice_code = 0;
-  std::uint32_t dir_id = 0; // the addressee's directory entry, or 0
-  std::uint16_t number =
-      0; // the guest's user number for a guest's message, else 0
+  std::uint32_t dir_id = 0;  // the addressee's directory entry, or 0
+  std::uint16_t number = 0;  // the guest's user number for a guest's message, else 0
   std::optional<ReplacedCopy> replaced;
-  bool whole_blocks = false; // the item's stored remote-guest blocks written
-                             // unchanged, behind their heads
+  bool whole_blocks = false;  // the item's stored remote-guest blocks written
+                              // unchanged, behind their heads
 };
 
 // WRITE_ITEM_BODY: one body of the item as `user` sends it.
-std::vector<std::uint8_t> WRITE_ITEM_BODY(Session &session, int user,
-                                          const ItemRecord &item,
+std::vector<std::uint8_t> WRITE_ITEM_BODY(Session &session, int user, const ItemRecord &item,
                                           const BodyOptions &options = {});
 
 // GUEST_STATUS_BITS: the guest state bits of a copy; GUEST_COPY_STATUS: those
 // of user n's own copy.
 std::uint16_t GUEST_STATUS_BITS(const ItemRecord &item);
-std::uint16_t GUEST_COPY_STATUS(Session &session, const ItemRecord &item,
-                                int user);
+std::uint16_t GUEST_COPY_STATUS(Session &session, const ItemRecord &item, int user);
 
 // WRITE_RANGE_BODIES: a body for every item of the user's book of the current
 // kind from `first` to `last` that is no cancellation notice; nothing when the
 // range holds none.
-std::vector<std::uint8_t> WRITE_RANGE_BODIES(Session &session, int user,
-                                             const DosDate &first,
-                                             const DosDate &last);
+std::vector<std::uint8_t> WRITE_RANGE_BODIES(Session &session, int user, const DosDate &first, const DosDate &last);
 
-} // namespace mrv
+}  // namespace mrv

@@ -28,22 +28,20 @@ enum SyncActivity : std::uint16_t {
 
 // WRITE_SYNC_RECORD: one record of the item into user a's outgoing file.
 void WRITE_SYNC_RECORD(Session &session, int user, const ItemRecord &record,
-                       std::optional<std::span<const std::uint8_t>> text,
-                       std::uint16_t activity, const UserSet *guests = nullptr);
+                       std::optional<std::span<const std::uint8_t>> text, std::uint16_t activity,
+                       const UserSet *guests = nullptr);
 
 // QUEUE_SYNC_ITEM: the record for a change of user a's copy of the item (his
 // own copy looked up when he is not its owner).
-void QUEUE_SYNC_ITEM(
-    Session &session, int user, const ItemRecord &record,
-    std::optional<std::span<const std::uint8_t>> text = std::nullopt,
-    const UserSet *guests = nullptr);
+void QUEUE_SYNC_ITEM(Session &session, int user, const ItemRecord &record,
+                     std::optional<std::span<const std::uint8_t>> text = std::nullopt, const UserSet *guests = nullptr);
 
 struct SyncImport {
-  int imported = 0; // records applied
-  int kept = 0;     // records kept in the BAD directory
+  int imported = 0;  // records applied
+  int kept = 0;      // records kept in the BAD directory
 };
 
 // IMPORT_SYNC_FILE: the current user's incoming file, imported and emptied.
 SyncImport IMPORT_SYNC_FILE(Session &session);
 
-} // namespace mrv
+}  // namespace mrv
