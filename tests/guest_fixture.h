@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "store/users/activity_queue.h"
+#include "store/schedule/avail_check.h"
 #include "store/schedule/avail_format.h"
 #include "store/base/bitmap.h"
 #include "store/books/book_file.h"
@@ -91,6 +92,18 @@ class GuestFixture : public BookFixture {
 
   std::size_t availability_updates() {
     return file_bytes(BUILD_DATA_PATH(session, kAvailUpdateLog, 0)).size() / sizeof(AvailUpdate);
+  }
+
+  // The n-th update of the availability log (from 0).
+  AvailUpdate availability_update(std::size_t n) {
+    return record_at<AvailUpdate>(BUILD_DATA_PATH(session, kAvailUpdateLog, 0),
+                                  static_cast<std::uint32_t>(n * sizeof(AvailUpdate)));
+  }
+
+  // The availability log is checked beside the books and heaps.
+  void TearDown() override {
+    BookFixture::TearDown();
+    if (check_files) EXPECT_EQ(check_avail_log(session), std::vector<std::string>{});
   }
 
   // Every file of the data directory, by name.

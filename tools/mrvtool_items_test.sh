@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # mrvtool save, activity and remove: a group appointment told to its guests, a guest dropping his copy and the
-# owner withdrawing the item, with the data directory checked after each step.
+# owner withdrawing the item (the other guest keeps a cancellation notice), with the data directory checked
+# after each step.
 set -euo pipefail
 tool=$1
 dir=$(mktemp -d)
@@ -29,7 +30,9 @@ fi
 [ "$("$tool" activity --data "$data" 2)" = "[]" ] || fail "the removed copy is still in the guest's queue"
 check "the guest's removal"
 "$tool" remove --data "$data" --user 1 --date "$day" --offset "$offset" || fail "the owner's removal"
-[ "$("$tool" activity --data "$data" 3)" = "[]" ] || fail "the withdrawn copy is still in the queue"
+queue=$("$tool" activity --data "$data" 3)
+! grep -q '"owner":1' <<<"$queue" || fail "the withdrawn copy is still in the queue: $queue"
+grep -q '"owner":3' <<<"$queue" || fail "no cancellation notice in the queue: $queue"
 check "the owner's removal"
 if "$tool" remove --data "$data" --user 1 --date "$day" --offset "$offset" 2>/dev/null; then
   fail "a removed item was found again"

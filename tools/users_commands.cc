@@ -45,11 +45,12 @@ class AnsweringUi : public HeadlessUi {
   AnsweringUi(std::string name, std::string password) : HeadlessUi(std::cerr), name_(std::move(name)) {
     password_.take(password);
   }
-  std::optional<std::string> prompt_string(int kind, std::string_view, std::size_t, bool) override {
+  std::optional<std::string> prompt_string(int kind, std::string_view, std::size_t, bool,
+                                           std::string_view preset) override {
     switch (kind) {
       case kPromptName: return name_;
       case kPromptPassword: return std::string(password_.text());
-      case kPromptExtension: return std::string("0");
+      case kPromptExtension: return std::string(preset);
       default: return std::string();
     }
   }

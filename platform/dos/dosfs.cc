@@ -51,6 +51,7 @@ struct State {
   std::array<OpenFile, kHandleCount> files;
   Faults faults;
   int writes = 0;  // since the faults were set
+  std::chrono::milliseconds gate_wait{kDefaultGateWait};
 };
 
 State& state() {
@@ -188,7 +189,8 @@ Status with_gated_file(std::string_view path, Want want, Use use) {
       return {errno == ENOENT ? kPathNotFound : dos_error(errno)};
     }
     if (!at.exists) ::fchmod(fd.get(), kFileMode);  // whatever the umask; a refusal leaves the umask's mode
-    Gate gate(fd.get());
+    Gate gate(fd.get(), state().gate_wait);
+    if (!gate.held()) return {kAccessDenied};  // another opener stopped inside its call: as a held file
     Named named = names_file(fd.get(), at.host);
     if (named == Named::kNoFile) return {kAccessDenied};
     if (named == Named::kOtherFile) continue;
@@ -224,7 +226,8 @@ Status move_entry(const std::string& from, const std::string& to) {
 Result<std::uint32_t> write_all(int fd, std::span<const std::uint8_t> data) {
   State& s = state();
   ++s.writes;
-  if (s.writes == s.faults.fail_write_at) return {0, kWriteFault};
+  if (s.writes == s.faults.fail_write_at || (s.faults.stop_at != 0 && s.writes >= s.faults.stop_at))
+    return {0, kWriteFault};
   bool cut_short = s.writes == s.faults.short_write_at;
   std::size_t wanted = cut_short ? data.size() / 2 : data.size();
   std::size_t done = 0;
@@ -548,8 +551,8 @@ Status validate_data_directory(std::string_view directory) {
   take_share_markers(first.get(), kExclusive);
   bool enforced = lock_region(first.get(), 0, 1) && !lock_region(second.get(), 0, 1);
   {
-    Gate gate(second.get());
-    enforced = enforced && share_conflict(second.get(), kExclusive);
+    Gate gate(second.get(), state().gate_wait);
+    enforced = enforced && gate.held() && share_conflict(second.get(), kExclusive);
   }
   if (!enforced) throw LockingUnavailable("file locks are not enforced in " + dir);
   return {};
@@ -562,5 +565,15 @@ void set_faults(const Faults& faults) {
 }
 
 void clear_faults() { set_faults(Faults{}); }
+
+void set_gate_wait(std::chrono::milliseconds wait) {
+  auto lock = hold();
+  state().gate_wait = wait;
+}
+
+int writes_counted() {
+  auto lock = hold();
+  return state().writes;
+}
 
 }  // namespace mrv::dosfs

@@ -17,6 +17,7 @@
 // since inherited descriptors share their description, and so their locks, with the parent.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <span>
 #include <stdexcept>
@@ -165,14 +166,22 @@ Result<std::string> host_path(std::string_view path);
 // there). Throws LockingUnavailable when the file system cannot lock.
 Status validate_data_directory(std::string_view directory);
 
+// The longest a call waits for the gate of a file that another opener holds (a process stopped inside its
+// file call holds it until it goes on or ends); past it the call fails with 5, as on a file held by another.
+inline constexpr std::chrono::milliseconds kDefaultGateWait{3000};
+void set_gate_wait(std::chrono::milliseconds wait);
+
 // Fault injection for crash and error tests: counts from the moment it is set, over every write of the
 // process (those of create_whole included).
 struct Faults {
   int fail_write_at = 0;   // the k-th write from now fails (error 29), 0 = never
   int short_write_at = 0;  // the k-th write from now writes half its bytes, then fails
+  int stop_at = 0;         // the k-th write from now and every later one fail: a process stopped there
   bool refuse_locks = false;  // every lock and unlock answers 33
 };
 void set_faults(const Faults& faults);
 void clear_faults();
+// The writes made since the faults were last set or cleared (failed ones included).
+int writes_counted();
 
 }  // namespace mrv::dosfs

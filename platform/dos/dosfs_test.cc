@@ -327,6 +327,18 @@ TEST_F(Dosfs, AFailedWriteIsAnErrorAndTheNextOneWorksAgain) {
   close(h);
 }
 
+TEST_F(Dosfs, AStopLetsTheWritesBeforeItThroughAndNoneFromIt) {
+  Handle h = created("A.DAT");
+  set_faults({.stop_at = 2});
+  EXPECT_TRUE(write(h, bytes_of("one ")).ok());
+  EXPECT_EQ(write(h, bytes_of("two ")).error, kWriteFault);
+  EXPECT_EQ(write(h, bytes_of("three")).error, kWriteFault);
+  EXPECT_EQ(writes_counted(), 3);
+  clear_faults();
+  EXPECT_EQ(read_all(h), "one ");
+  close(h);
+}
+
 TEST_F(Dosfs, AShortWriteIsAnErrorNeverAShortSuccess) {
   Handle h = created("A.DAT");
   set_faults({.short_write_at = 1});

@@ -405,7 +405,9 @@ TEST_F(KernelSessionTest, PopUpDoesNotHoldAProgramInsideAFileServiceUntilItHasLe
   std::ofstream(file) << "x";
   int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
   ASSERT_GE(fd, 0);
-  auto gate = std::make_unique<dosfs::Gate>(fd);  // the child's open waits for the gate inside dosfs
+  // The child's open waits for the gate inside dosfs (for less than its bound).
+  auto gate = std::make_unique<dosfs::Gate>(fd, std::chrono::milliseconds(0));
+  ASSERT_TRUE(gate->held());
   DosResult r;
   std::thread parent([&] { r = kernel_->exec("T:\\VPCPROBE.EXE", " OPEN C:\\GATED.DAT 02"); });
   ProcessSlot* child = nullptr;

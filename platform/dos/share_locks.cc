@@ -4,7 +4,9 @@
 #include <fcntl.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
+#include <thread>
 #include <string>
 
 #include "platform/dos/dosfs.h"
@@ -67,9 +69,20 @@ std::optional<ShareMode> decode_open_mode(std::uint8_t mode) {
   return share;
 }
 
-Gate::Gate(int fd) : fd_(fd) { request(fd_, F_OFD_SETLKW, F_WRLCK, kMarkerBase + kGateByte, 1); }
+Gate::Gate(int fd, std::chrono::milliseconds wait) : fd_(fd) {
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  auto pause = std::chrono::microseconds(200);
+  while (!(held_ = request(fd_, F_OFD_SETLK, F_WRLCK, kMarkerBase + kGateByte, 1))) {
+    if (std::chrono::steady_clock::now() >= deadline) return;
+    std::this_thread::sleep_for(pause);
+    pause = std::min<std::chrono::microseconds>(pause * 2, std::chrono::milliseconds(20));
+  }
+}
+
+std::uint64_t gate_offset() { return static_cast<std::uint64_t>(kMarkerBase + kGateByte); }
 
 Gate::~Gate() {
+  if (!held_) return;
   struct flock fl;
   std::memset(&fl, 0, sizeof fl);
   fl.l_type = F_UNLCK;

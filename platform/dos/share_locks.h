@@ -9,6 +9,7 @@
 // fails for any reason but a conflict (ENOLCK, EINVAL, EOPNOTSUPP, ...) throws LockingUnavailable.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 
@@ -28,17 +29,23 @@ std::optional<ShareMode> decode_open_mode(std::uint8_t mode);
 // What DOS create and the checks of delete and rename use.
 inline constexpr ShareMode kExclusive{true, true, true, true};
 
-// Holds the gate of a file for the few calls of a share decision; waits while another opener holds it.
+// Holds the gate of a file for the few calls of a share decision. While another opener holds it, it waits, at
+// most `wait`: a process stopped inside a file call must not hold every other client forever.
 class Gate {
  public:
-  explicit Gate(int fd);
+  Gate(int fd, std::chrono::milliseconds wait);
   ~Gate();
   Gate(const Gate&) = delete;
   Gate& operator=(const Gate&) = delete;
+  bool held() const { return held_; }
 
  private:
   int fd_;
+  bool held_ = false;
 };
+
+// Where the gate byte lies (for tests that hold it from outside).
+std::uint64_t gate_offset();
 
 // Under the gate: whether another description's markers refuse `mode` (its access against their denials,
 // its denials against their access).

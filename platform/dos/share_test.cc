@@ -1,6 +1,8 @@
 // Sharing between clients: share modes, region locks, and the operations that a held file refuses, across
 // processes (forked clients with their own handles) and between handles of one process.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
@@ -8,6 +10,7 @@
 #include <sstream>
 
 #include "platform/dos/dosfs.h"
+#include "platform/dos/share_locks.h"
 #include "platform/dos/test_support.h"
 
 namespace mrv::dosfs {
@@ -220,6 +223,32 @@ TEST_F(SharedFile, RefusedLocksFaultAnswersLockViolation) {
   EXPECT_TRUE(lock(h.value, 2).ok());
   EXPECT_TRUE(unlock(h.value, 1).ok());
   close(h.value);
+}
+
+// An opener stopped inside its call, holding the file's gate: the others wait a bounded time, then meet the
+// file as held by another; once it goes on, they get in.
+TEST_F(SharedFile, AGateHeldByAStoppedOpenerIsWaitedForABoundedTimeOnly) {
+  const int fd = ::open(host_path(path).value.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  struct flock gate{};
+  gate.l_type = F_WRLCK;
+  gate.l_whence = SEEK_SET;
+  gate.l_start = static_cast<off_t>(gate_offset());
+  gate.l_len = 1;
+  ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &gate), 0);
+  set_gate_wait(std::chrono::milliseconds(100));
+  const auto started = std::chrono::steady_clock::now();
+  auto refused = open(path, 0x40);
+  const auto waited = std::chrono::steady_clock::now() - started;
+  EXPECT_EQ(refused.error, kAccessDenied);
+  EXPECT_GE(waited, std::chrono::milliseconds(100));
+  EXPECT_LT(waited, std::chrono::seconds(2));
+  EXPECT_EQ(remove(path).error, kAccessDenied);
+  ::close(fd);  // the stopped opener goes on
+  auto h = open(path, 0x40);
+  EXPECT_TRUE(h.ok());
+  if (h.ok()) close(h.value);
+  set_gate_wait(kDefaultGateWait);
 }
 
 TEST_F(SharedFile, CreateDeleteAndRenameAreRefusedWhileAnotherProcessHoldsTheFile) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/win/debug_journal.h"
 #include "platform/win/input.h"
 #include "platform/win/res/byte_writer.h"
 #include "platform/win/res/picture_formats.h"
@@ -52,7 +53,10 @@ std::unique_ptr<CursorObject> decode(bool icon, HINSTANCE instance, const Resour
 WORD load(bool icon, HINSTANCE instance, LPCSTR name) {
   if (!instance) return load_stock(icon, name);
   const ResourceEntry* group = find_resource_entry(instance, icon ? kRtGroupIcon : kRtGroupCursor, name);
-  if (!group) return 0;
+  if (!group) {
+    journal_missing_resource(icon ? "LoadIcon" : "LoadCursor", icon ? "icon" : "cursor", name);
+    return 0;
+  }
   CursorTable& t = sys().cursors();
   for (WORD h : t.table.handles())
     if (t.table.get(h)->source == group) return h;

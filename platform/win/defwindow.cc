@@ -9,6 +9,7 @@
 #include "platform/win/gdi/dc.h"
 #include "platform/win/gdi/draw.h"
 #include "platform/win/focus.h"
+#include "platform/win/icons.h"
 #include "platform/win/gdi/gdi_objects.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/messages.h"
@@ -25,6 +26,7 @@
 #include "platform/win/user_constants.h"
 #include "platform/win/window.h"
 #include "platform/win/window_class.h"
+#include "platform/win/window_move.h"
 #include "platform/win/window_pos.h"
 
 namespace mrv::win {
@@ -88,10 +90,10 @@ void calc_client(const Window& w, RECT* r) {
 LRESULT hit_test(const Window& w, POINT screen) {
   RECT window = screen_rect(w);
   if (!PtInRect(&window, screen)) return HTNOWHERE;
+  if (w.style & WS_MINIMIZE) return HTCAPTION;  // an icon is all caption: clicks open its menu, drags move it
   POINT origin = client_origin(w.hwnd);
   RECT client{origin.x, origin.y, origin.x + rect_width(w.client), origin.y + rect_height(w.client)};
   if (PtInRect(&client, screen)) return HTCLIENT;
-  if (w.style & WS_MINIMIZE) return HTCAPTION;
   Frame f = frame_of(w);
   POINT p{screen.x - window.left, screen.y - window.top};
   if (PtInRect(&f.sys_box, p)) return HTSYSMENU;
@@ -120,6 +122,23 @@ void frame_line(HDC hdc, RECT r) { FrameRect(hdc, &r, HBRUSH(static_cast<WORD>(C
 void draw_box(HDC hdc, RECT r) {
   fill(hdc, r, COLOR_BTNFACE);
   frame_line(hdc, {r.left - 1, r.top - 1, r.right + 1, r.bottom + 1});
+}
+
+// A solid triangle of `rows` rows from top, pointing up or down, centred on cx.
+void draw_arrow(HDC hdc, int cx, int top, int rows, bool up) {
+  for (int i = 0; i < rows; ++i) {
+    int half = up ? i : rows - 1 - i;
+    fill(hdc, {cx - half, top + i, cx + half + 1, top + i + 1}, COLOR_BTNTEXT);
+  }
+}
+
+// The arrows of the minimize box (down), the maximize box (up) and, on a maximized window, the restore box (both).
+void draw_box_arrows(HDC hdc, const RECT& box, bool minimize, bool maximized) {
+  int cx = (box.left + box.right) / 2, cy = (box.top + box.bottom) / 2;
+  if (minimize) return draw_arrow(hdc, cx, cy - 2, 4, false);
+  if (!maximized) return draw_arrow(hdc, cx, cy - 2, 4, true);
+  draw_arrow(hdc, cx, cy - 4, 3, true);
+  draw_arrow(hdc, cx, cy + 1, 3, false);
 }
 
 void paint_frame(HWND hwnd) {
@@ -161,10 +180,13 @@ void paint_frame(HWND hwnd) {
     }
     if (!rect_empty(f.max_box)) {
       draw_box(hdc, {f.max_box.left + 1, f.max_box.top, f.max_box.right, f.max_box.bottom});
+      draw_box_arrows(hdc, {f.max_box.left + 1, f.max_box.top, f.max_box.right, f.max_box.bottom}, false,
+                      (w->style & WS_MAXIMIZE) != 0);
       text.right = f.max_box.left;
     }
     if (!rect_empty(f.min_box)) {
       draw_box(hdc, {f.min_box.left + 1, f.min_box.top, f.min_box.right, f.min_box.bottom});
+      draw_box_arrows(hdc, {f.min_box.left + 1, f.min_box.top, f.min_box.right, f.min_box.bottom}, true, false);
       text.right = f.min_box.left;
     }
     SetBkMode(hdc, TRANSPARENT);
@@ -199,6 +221,34 @@ LRESULT copy_text(HWND hwnd, WPARAM size, LPARAM lParam) {
   std::memcpy(out, w->text.data(), n);
   out[n] = 0;
   return static_cast<LRESULT>(n);
+}
+
+// A press on the frame: the menu bar or the system menu (also of an icon), minimize, maximize or restore, or
+// the caption to move the window.
+void frame_button_down(HWND hwnd, WPARAM hit, LPARAM at) {
+  Window* w = find_window(hwnd);
+  if (hit == HTMENU || hit == HTSYSMENU || (hit == HTCAPTION && (w->style & WS_MINIMIZE)))
+    SendMessage(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU, at);
+  else if (hit == HTREDUCE)
+    SendMessage(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, at);
+  else if (hit == HTZOOM)
+    SendMessage(hwnd, WM_SYSCOMMAND, (w->style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE, at);
+  else if (hit == HTCAPTION && !(w->style & WS_MAXIMIZE))
+    SendMessage(hwnd, WM_SYSCOMMAND, SC_MOVE + HTCAPTION, at);
+}
+
+// A double-click on the system menu box closes, on the caption (or an icon) restores or maximizes; anywhere
+// else on the frame it is a second press.
+void frame_double_click(HWND hwnd, WPARAM hit, LPARAM at) {
+  Window* w = find_window(hwnd);
+  if (hit == HTSYSMENU)
+    SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+  else if (hit == HTCAPTION && (w->style & WS_MINIMIZE))
+    SendMessage(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
+  else if (hit == HTCAPTION && (w->style & WS_MAXIMIZEBOX))
+    SendMessage(hwnd, WM_SYSCOMMAND, (w->style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE, 0);
+  else if (hit != HTCAPTION)
+    frame_button_down(hwnd, hit, at);
 }
 
 }  // namespace
@@ -237,8 +287,17 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NCLBUTTONDBLCLK:
       if (wParam == HTVSCROLL || wParam == HTHSCROLL)
         track_scroll_bar(hwnd, wParam == HTVSCROLL ? SB_VERT : SB_HORZ, MAKEPOINT(static_cast<DWORD>(lParam)));
-      if (message == WM_NCLBUTTONDOWN && (wParam == HTMENU || wParam == HTSYSMENU))
-        SendMessage(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU, lParam);
+      else if (message == WM_NCLBUTTONDOWN)
+        frame_button_down(hwnd, wParam, lParam);
+      else
+        frame_double_click(hwnd, wParam, lParam);
+      return 0;
+    case WM_NCRBUTTONDBLCLK:
+      if (w->style & WS_MINIMIZE) {  // an icon has no client area: the window hears of the click as its own
+        POINT p = MAKEPOINT(static_cast<DWORD>(lParam));
+        ScreenToClient(hwnd, &p);
+        SendMessage(hwnd, WM_RBUTTONDBLCLK, 0, MAKELONG(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
+      }
       return 0;
     case WM_NCPAINT: paint_frame(hwnd); return 0;
     case WM_NCACTIVATE:
@@ -256,6 +315,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       const char* text = ParamPtr<const char>(static_cast<DWORD>(lParam));
       w->text = text ? text : "";
       invalidate_frame(hwnd);
+      if (w->style & WS_MINIMIZE) refresh_icon_area(hwnd);
       return TRUE;
     }
     case WM_GETTEXT: return copy_text(hwnd, wParam, lParam);
@@ -265,8 +325,14 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       switch (wParam & 0xFFF0) {
         case SC_CLOSE: SendMessage(hwnd, WM_CLOSE, 0, 0); break;
         case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
+        case SC_MOVE:
+          if (!(w->style & WS_MINIMIZE)) track_window_move(hwnd, MAKEPOINT(static_cast<DWORD>(lParam)));
+          break;
         case SC_MAXIMIZE: ShowWindow(hwnd, SW_SHOWMAXIMIZED); break;
-        case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
+        case SC_RESTORE:
+          if ((w->style & WS_MINIMIZE) && !SendMessage(hwnd, WM_QUERYOPEN, 0, 0)) break;
+          ShowWindow(hwnd, SW_RESTORE);
+          break;
         case SC_MOUSEMENU: track_menu_by_mouse(hwnd, MAKEPOINT(static_cast<DWORD>(lParam))); break;
         case SC_KEYMENU: track_menu_by_keys(hwnd, static_cast<char>(LOWORD(static_cast<DWORD>(lParam)))); break;
       }

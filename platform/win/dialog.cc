@@ -1,10 +1,13 @@
 #include "platform/win/dialog.h"
 
+#include "platform/win/debug_journal.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "platform/win/controls/control_styles.h"
+#include "platform/win/debug_journal.h"
 #include "platform/win/gdi/dc.h"
 #include "platform/win/defwindow.h"
 #include "platform/win/dialog_keys.h"
@@ -69,7 +72,11 @@ bool make_controls(HWND dlg, HINSTANCE instance, const DialogTemplate& d, SIZE b
     HWND c = CreateWindowEx(WS_EX_NOPARENTNOTIFY, item.class_name.c_str(), text.c_str(), item.style | WS_CHILD, r.left,
                             r.top, rect_width(r), rect_height(r), dlg, HMENU(item.id), instance, extra);
     if (!IsWindow(dlg)) return false;
-    if (!c) return false;
+    if (!c) {
+      journal_failure("dialog: its control " + std::to_string(item.id) + " of class " +
+                      journal_name(item.class_name.c_str()) + " was not made");
+      return false;
+    }
     if (font) SendMessage(c, WM_SETFONT, font, FALSE);
     DialogWords words = dialog_words(dlg);
     if (!words.default_id && (SendMessage(c, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON)) {
@@ -234,7 +241,10 @@ int DialogBox(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc) {
 
 int DialogBoxParam(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc, LPARAM param) {
   const ResourceEntry* e = find_resource_entry(instance, kRtDialog, name);
-  if (!e) return -1;
+  if (!e) {
+    journal_missing_resource("DialogBox", "dialog", name);
+    return -1;
+  }
   return dialog_box(instance, e->data, e->size, owner, proc, param);
 }
 
@@ -256,7 +266,10 @@ HWND CreateDialog(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc) {
 
 HWND CreateDialogParam(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc, LPARAM param) {
   const ResourceEntry* e = find_resource_entry(instance, kRtDialog, name);
-  if (!e) return {};
+  if (!e) {
+    journal_missing_resource("CreateDialog", "dialog", name);
+    return {};
+  }
   bool ok;
   DialogTemplate d = decoded(e->data, e->size, &ok);
   return ok ? create_dialog(instance, d, owner, proc, param, false) : HWND{};

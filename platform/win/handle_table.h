@@ -9,6 +9,7 @@
 // thousands of further objects; never right away.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -27,13 +28,23 @@ class HandleTable {
 
   explicit HandleTable(std::size_t first_index = 1) : slots_(first_index), first_(first_index) {}
 
+  // New objects get slots from [first, end) only, so that several tables (of several programs) can share one
+  // space of handles without meeting. Objects already in the table keep their handles.
+  void limit_to(std::size_t first, std::size_t end) {
+    if (slots_.size() < first) slots_.resize(first);
+    end_ = std::min(end, kSlots);
+    limit_first_ = first;
+    std::erase_if(free_, [&](std::size_t i) { return !in_limit(i); });
+  }
+  bool in_limit(std::size_t index) const { return index >= limit_first_ && index < end_; }
+
   // The handle of the new object, or 0 when the table is full.
   std::uint16_t add(std::unique_ptr<T> object) {
     std::size_t index;
-    if (!free_.empty() && (free_.size() >= kReuseDelay || slots_.size() == kSlots)) {
+    if (!free_.empty() && (free_.size() >= kReuseDelay || slots_.size() >= end_)) {
       index = free_.front();
       free_.pop_front();
-    } else if (slots_.size() < kSlots) {
+    } else if (slots_.size() < end_) {
       index = slots_.size();
       slots_.emplace_back();
     } else {
@@ -54,7 +65,7 @@ class HandleTable {
     if (!slot) return nullptr;
     std::unique_ptr<T> object = std::move(slot->object);
     slot->generation = static_cast<std::uint8_t>((slot->generation + 1) & 0xF);
-    free_.push_back(handle & kIndexMask);
+    if (in_limit(handle & kIndexMask)) free_.push_back(handle & kIndexMask);
     return object;
   }
 
@@ -86,6 +97,8 @@ class HandleTable {
 
   std::vector<Slot> slots_;
   std::size_t first_;
+  std::size_t limit_first_ = 0;
+  std::size_t end_ = kSlots;
   std::deque<std::size_t> free_;
 };
 

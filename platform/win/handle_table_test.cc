@@ -57,5 +57,24 @@ TEST(HandleTable, AFullTableReusesTheOldestFreedSlot) {
   EXPECT_EQ(*t.get(again), 5);
 }
 
+TEST(HandleTable, ALimitedTableGivesNewSlotsOnlyInsideItsLimitAndKeepsOlderObjects) {
+  HandleTable<int> t(32);
+  std::uint16_t before = t.add(std::make_unique<int>(1));
+  t.limit_to(512, 768);
+  std::vector<std::uint16_t> live;
+  while (std::uint16_t h = t.add(std::make_unique<int>(0))) live.push_back(h);
+  EXPECT_EQ(live.size(), 256u);
+  for (std::uint16_t h : live) {
+    EXPECT_GE(h & 0xFFF, 512);
+    EXPECT_LT(h & 0xFFF, 768);
+  }
+  EXPECT_EQ(*t.get(before), 1);
+  t.remove(before);  // a slot outside the limit is never given again
+  t.remove(live[0]);
+  std::uint16_t again = t.add(std::make_unique<int>(2));
+  EXPECT_EQ(again & 0xFFF, live[0] & 0xFFF);
+  EXPECT_EQ(t.add(std::make_unique<int>(3)), 0);
+}
+
 }  // namespace
 }  // namespace mrv::win

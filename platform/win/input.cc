@@ -111,23 +111,24 @@ bool build_mouse(const InputEvent& ev, Built* b) {
     POINT local{ev.pt.x - origin.x, ev.pt.y - origin.y};
     b->msg.wParam = mouse_keys(b->keys);
     b->msg.lParam = MAKELONG(static_cast<WORD>(local.x), static_cast<WORD>(local.y));
-    if (b->button_down) {
-      const InputState::Click& last = in.last_click;
-      bool wants = w->cls && (w->cls->style & CS_DBLCLKS);
-      bool near = std::abs(ev.pt.x - last.pt.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
-                  std::abs(ev.pt.y - last.pt.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
-      if (wants && last.hwnd == target && last.message == message && ev.time - last.time <= in.double_click_time &&
-          near) {
-        message = static_cast<UINT>(message + 2);
-        b->click = {};
-      } else {
-        b->click = {target, message, ev.time, ev.pt};
-      }
-    }
   } else {
     message = static_cast<UINT>(message - WM_MOUSEMOVE + WM_NCMOUSEMOVE);
     b->msg.wParam = static_cast<WPARAM>(hit);
     b->msg.lParam = MAKELONG(static_cast<WORD>(ev.pt.x), static_cast<WORD>(ev.pt.y));
+  }
+  if (b->button_down) {
+    // The frame always tells double-clicks (on a caption, an icon); the client area when its class asks.
+    const InputState::Click& last = in.last_click;
+    bool wants = hit != HTCLIENT || (w->cls && (w->cls->style & CS_DBLCLKS));
+    bool near = std::abs(ev.pt.x - last.pt.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
+                std::abs(ev.pt.y - last.pt.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+    if (wants && last.hwnd == target && last.message == message && ev.time - last.time <= in.double_click_time &&
+        near) {
+      message = static_cast<UINT>(message + 2);
+      b->click = {};
+    } else {
+      b->click = {target, message, ev.time, ev.pt};
+    }
   }
   b->msg.message = message;
   return true;
@@ -254,7 +255,7 @@ bool take_input_message(MSG* msg, HWND filter, UINT first, UINT last, bool remov
     in.keys = b.keys;
     in.menu_key_alone = b.menu_key_alone;
     if (mouse) {
-      if (b.button_down && b.hit == HTCLIENT) in.last_click = b.click;
+      if (b.button_down) in.last_click = b.click;
       if (!before_mouse_message(b)) continue;
     }
     *msg = b.msg;

@@ -65,23 +65,40 @@ SIZE text_size(const char* text, SIZE base) {
   return {(r.right * 4 + base.cx - 1) / base.cx, (r.bottom * 8 + base.cy - 1) / base.cy};
 }
 
+// The stock icon of the box's type, 0 for none.
+WORD icon_of(UINT type) {
+  switch (type & MB_ICONMASK) {
+    case MB_ICONHAND: return 32513;
+    case MB_ICONQUESTION: return 32514;
+    case MB_ICONEXCLAMATION: return 32515;
+    case MB_ICONASTERISK: return 32516;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   SIZE base = dialog_base_units(HFONT{});
   SIZE t = text_size(text ? text : "", base);
+  WORD icon = icon_of(type);
+  // The icon stands left of the text, which starts after it.
+  SIZE icon_size{icon ? (GetSystemMetrics(SM_CXICON) * 4 + base.cx - 1) / base.cx : 0,
+                 icon ? (GetSystemMetrics(SM_CYICON) * 8 + base.cy - 1) / base.cy : 0};
+  int text_left = kMargin + (icon ? icon_size.cx + kMargin : 0);
+  t.cy = std::max(t.cy, icon_size.cy);
   std::vector<Button> buttons = buttons_of(type);
   int row = static_cast<int>(buttons.size()) * kButtonWidth + (static_cast<int>(buttons.size()) - 1) * kGap;
   DialogTemplate d;
   d.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_ABSALIGN;
-  d.cx = std::max(t.cx, row) + 2 * kMargin;
+  d.cx = std::max(t.cx + text_left - kMargin, row) + 2 * kMargin;
   d.cy = t.cy + kButtonHeight + 3 * kMargin;
   d.x = std::max(0, (GetSystemMetrics(SM_CXSCREEN) * 4 / base.cx - d.cx) / 2);
   d.y = std::max(0, (GetSystemMetrics(SM_CYSCREEN) * 8 / base.cy - d.cy) / 2);
   d.caption = caption ? caption : "Error";
-  d.items.push_back({kMargin,
+  d.items.push_back({text_left,
                      kMargin,
-                     d.cx - 2 * kMargin,
+                     d.cx - text_left - kMargin,
                      t.cy,
                      0xFFFF,
                      WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
@@ -104,6 +121,8 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     x += kButtonWidth + kGap;
   }
   if (def > 0) std::rotate(d.items.begin() + 1, d.items.begin() + 1 + static_cast<long>(def), d.items.end());
+  if (icon)
+    d.items.push_back({kMargin, kMargin, icon_size.cx, icon_size.cy, 0xFFFF, WS_VISIBLE | SS_ICON, "STATIC", {icon, ""}, {}});
   std::vector<BYTE> bytes = encode_dialog(d);
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, static_cast<DWORD>(bytes.size()));
   if (BYTE* p = static_cast<BYTE*>(GlobalLock(block))) {

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "platform/win/debug_journal.h"
 #include "platform/win/input.h"
 #include "platform/win/messages.h"
 #include "platform/win/paint.h"
@@ -72,6 +73,11 @@ bool retrieve(MSG* msg, HWND filter, UINT first, UINT last, bool remove) {
   return true;
 }
 
+void journal_no_window(const char* call, HWND hwnd, UINT message) {
+  journal_failure(std::string(call) + ": " + journal_handle(hwnd) + " is no window (message " + std::to_string(message) +
+                  ")");
+}
+
 }  // namespace
 
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -80,7 +86,12 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return 0;
   }
   Window* w = find_window(hwnd);
-  if (!w) return 0;
+  if (!w) {
+    if (!hwnd) return 0;
+    if (std::optional<LRESULT> answer = sys().host().send_to_other(hwnd, message, wParam, lParam)) return *answer;
+    journal_no_window("SendMessage", hwnd, message);
+    return 0;
+  }
   if (w->outside) {
     sys().host().outside_effect({OutsideEffect::Kind::kSend, hwnd, message, wParam, lParam, 0});
     return 0;
@@ -95,7 +106,11 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   }
   if (hwnd) {
     Window* w = find_window(hwnd);
-    if (!w) return FALSE;
+    if (!w) {
+      if (sys().host().post_to_other(hwnd, message, wParam, lParam)) return TRUE;
+      journal_no_window("PostMessage", hwnd, message);
+      return FALSE;
+    }
     if (w->outside) {
       sys().host().outside_effect({OutsideEffect::Kind::kPost, hwnd, message, wParam, lParam, 0});
       return TRUE;

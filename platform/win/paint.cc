@@ -82,7 +82,8 @@ Region visible_region(HWND hwnd, bool client_only) {
   if (w->style & WS_CLIPCHILDREN) {
     for (HWND c : w->children) {
       Window* cw = find_window(c);
-      if (cw->style & WS_VISIBLE) r = r - Region(local(screen_rect(*cw)));
+      bool icon = is_top_level(*cw) && (cw->style & WS_MINIMIZE);  // the desktop draws it itself
+      if ((cw->style & WS_VISIBLE) && !icon) r = r - Region(local(screen_rect(*cw)));
     }
   }
   return r;

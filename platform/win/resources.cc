@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/win/debug_journal.h"
 #include "platform/win/gdi/gdi_objects.h"
 #include "platform/win/modules.h"
 #include "platform/win/res/byte_writer.h"
@@ -114,7 +115,10 @@ int LoadString(HINSTANCE instance, UINT id, LPSTR buffer, int size) {
 
 HBITMAP LoadBitmap(HINSTANCE instance, LPCSTR name) {
   const ResourceEntry* e = find_resource_entry(instance, kRtBitmap, name);
-  if (!e) return {};
+  if (!e) {
+    journal_missing_resource("LoadBitmap", "bitmap", name);
+    return {};
+  }
   try {
     Picture p = decode_bitmap(e->data, e->size);
     Surface s(p.width, p.height, false);

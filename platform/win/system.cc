@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/win/cursors.h"
+#include "platform/win/debug_journal.h"
 #include "platform/win/gdi/dc.h"
 #include "platform/win/defwindow.h"
 #include "platform/win/gdi/draw.h"
@@ -11,6 +12,7 @@
 #include "platform/win/controls/controls.h"
 #include "platform/win/gdi/gdi_objects.h"
 #include "platform/win/global_memory.h"
+#include "platform/win/icons.h"
 #include "platform/win/input.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/menus/menu_table.h"
@@ -60,6 +62,7 @@ LRESULT desktop_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     RECT r;
     GetClientRect(hwnd, &r);
     FillRect(HDC(wParam), &r, HBRUSH(COLOR_BACKGROUND + 1));
+    paint_icons(HDC(wParam));
     return 1;
   }
   return DefWindowProc(hwnd, message, wParam, lParam);
@@ -84,6 +87,7 @@ void create_desktop(WindowTree& tree, const SystemOptions& options) {
 System::System(Host& host, SystemOptions options)
     : host_(host),
       options_(options),
+      journal_(std::make_unique<DebugJournal>()),
       params_(std::make_unique<ParamRegistry>()),
       globals_(std::make_unique<GlobalTable>()),
       modules_(std::make_unique<ModuleTable>()),

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/win/services/service_options.h"
 #include "platform/win/types.h"
@@ -26,6 +27,7 @@ struct CursorTable;
 class ParamRegistry;
 struct ModuleTable;
 struct GlobalTable;
+struct DebugJournal;
 struct MenuTable;
 struct ProgramServices;
 struct DosDrive;
@@ -41,6 +43,17 @@ struct OutsideEffect {
   UINT beep = 0;  // kBeep: the MessageBeep type
 };
 
+// A top-level window of another program of the same user, as the desktop registry knows it.
+struct OtherWindow {
+  HWND hwnd;
+  std::string class_name;
+  std::string title;
+  int pid = 0;
+  bool visible = false;
+  bool minimized = false;
+  bool topmost = false;
+};
+
 class Host {
  public:
   virtual ~Host() = default;
@@ -48,6 +61,12 @@ class Host {
   // The queue is empty: return when there may be work (input, a call from outside, time passing).
   virtual void wait_for_work(std::optional<DWORD> next_timer_due) = 0;
   virtual void outside_effect(const OutsideEffect& effect) = 0;
+
+  // The user's other programs, through the desktop registry; a host without one has none.
+  virtual std::vector<OtherWindow> other_windows() { return {}; }
+  virtual std::optional<OtherWindow> other_window(HWND) { return std::nullopt; }
+  virtual bool post_to_other(HWND, UINT, WPARAM, LPARAM) { return false; }
+  virtual std::optional<LRESULT> send_to_other(HWND, UINT, WPARAM, LPARAM) { return std::nullopt; }
 };
 
 struct SystemOptions {
@@ -82,6 +101,7 @@ class System {
   ParamRegistry& params() { return *params_; }
   ModuleTable& modules() { return *modules_; }
   GlobalTable& globals() { return *globals_; }
+  DebugJournal& journal() { return *journal_; }
   MenuTable& menus() { return *menus_; }
   ProgramServices& services() { return *services_; }
   DosDrive& dos_drive() { return *dos_drive_; }               // see dos_drive.h
@@ -89,6 +109,7 @@ class System {
  private:
   Host& host_;
   SystemOptions options_;
+  std::unique_ptr<DebugJournal> journal_;
   std::unique_ptr<ParamRegistry> params_;
   std::unique_ptr<GlobalTable> globals_;
   std::unique_ptr<ModuleTable> modules_;

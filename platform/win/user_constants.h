@@ -79,6 +79,8 @@ inline constexpr UINT SWP_NOOWNERZORDER = 0x0200;
 inline const HWND HWND_TOP{0};
 inline const HWND HWND_BOTTOM{1};
 inline const HWND HWND_BROADCAST{0xFFFF};
+inline const HWND HWND_TOPMOST{0xFFFF};  // SetWindowPos: above every window that is not always on top
+inline const HWND HWND_NOTOPMOST{0xFFFE};
 
 // GetWindow
 inline constexpr UINT GW_HWNDFIRST = 0;

@@ -4,7 +4,10 @@
 #include <cctype>
 #include <cstring>
 
+#include "platform/win/controls/unbuilt_styles.h"
+#include "platform/win/debug_journal.h"
 #include "platform/win/focus.h"
+#include "platform/win/icons.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/menus/menu_table.h"
 #include "platform/win/messages.h"
@@ -65,7 +68,7 @@ HWND window_at(POINT screen, const std::vector<HWND>& skip) {
   Window& desk = desktop_window();
   for (HWND top : desk.children) {
     Window* t = find_window(top);
-    if (!(t->style & WS_VISIBLE) || (t->style & WS_MINIMIZE) || t->outside ||
+    if (!(t->style & WS_VISIBLE) || t->outside ||
         std::find(skip.begin(), skip.end(), top) != skip.end())
       continue;
     if (PtInRect(&t->rect, screen)) return descend(top, screen, skip);
@@ -188,10 +191,20 @@ HWND CreateWindow(LPCSTR class_name, LPCSTR title, DWORD style, int x, int y, in
 HWND CreateWindowEx(DWORD ex_style, LPCSTR class_name, LPCSTR title, DWORD style, int x, int y, int width,
                     int height, HWND parent, HMENU menu_or_id, HINSTANCE instance, LPARAM param) {
   WindowClass* cls = sys().classes().find(instance, class_name);
-  if (!cls) return {};
+  if (!cls) {
+    journal_failure("CreateWindow: unknown class " + journal_name(class_name));
+    return {};
+  }
   WindowTree& tree = sys().windows();
   bool child = (style & WS_CHILD) != 0;
-  if (child && !find_window(parent)) return {};
+  if (child && !find_window(parent)) {
+    journal_failure("CreateWindow: the parent " + journal_handle(parent) + " is no window");
+    return {};
+  }
+  if (std::string unbuilt = unbuilt_style(cls->name, style); !unbuilt.empty()) {
+    journal_failure("CreateWindow: class " + journal_name(cls->name.c_str()) + " with " + unbuilt + ", a style not built yet");
+    return {};
+  }
   HWND given_parent = parent;
   auto w = std::make_unique<Window>();
   w->cls = cls;
@@ -257,6 +270,7 @@ HWND CreateWindowEx(DWORD ex_style, LPCSTR class_name, LPCSTR title, DWORD style
 
 BOOL DestroyWindow(HWND hwnd) {
   Window* w = find_window(hwnd);
+  if (!w && hwnd) journal_failure("DestroyWindow: " + journal_handle(hwnd) + " is no window");
   if (!w || w->destroying || hwnd == sys().windows().desktop || w->outside) return FALSE;
   w->destroying = true;
   bool child = (w->style & WS_CHILD) != 0;
@@ -268,6 +282,7 @@ BOOL DestroyWindow(HWND hwnd) {
   }
   w = find_window(hwnd);
   if (!w) return TRUE;
+  if ((w->style & WS_VISIBLE) && (w->style & WS_MINIMIZE)) refresh_icon_area(hwnd);
   if (w->style & WS_VISIBLE) {
     w->style &= ~WS_VISIBLE;
     if (child) expose_in_parent(w->parent, w->rect);
@@ -278,7 +293,7 @@ BOOL DestroyWindow(HWND hwnd) {
   return TRUE;
 }
 
-BOOL IsWindow(HWND hwnd) { return find_window(hwnd) != nullptr; }
+BOOL IsWindow(HWND hwnd) { return find_window(hwnd) != nullptr || (hwnd && sys().host().other_window(hwnd)); }
 HWND GetDesktopWindow() { return sys().windows().desktop; }
 
 HWND GetParent(HWND hwnd) {
@@ -332,9 +347,13 @@ HWND GetWindow(HWND hwnd, UINT relation) {
 HWND GetTopWindow(HWND parent) { return GetWindow(parent ? parent : GetDesktopWindow(), GW_CHILD); }
 
 BOOL IsWindowVisible(HWND hwnd) {
+  if (!find_window(hwnd)) {
+    auto other = hwnd ? sys().host().other_window(hwnd) : std::nullopt;
+    return other && other->visible;
+  }
   for (Window* w = find_window(hwnd); w; w = find_window(w->parent))
     if (!(w->style & WS_VISIBLE)) return FALSE;
-  return IsWindow(hwnd);
+  return TRUE;
 }
 
 BOOL IsWindowEnabled(HWND hwnd) {
@@ -344,7 +363,11 @@ BOOL IsWindowEnabled(HWND hwnd) {
 
 BOOL IsIconic(HWND hwnd) {
   Window* w = find_window(hwnd);
-  return w && (w->style & WS_MINIMIZE);
+  if (!w) {
+    auto other = hwnd ? sys().host().other_window(hwnd) : std::nullopt;
+    return other && other->minimized;
+  }
+  return (w->style & WS_MINIMIZE) != 0;
 }
 
 BOOL IsZoomed(HWND hwnd) {
@@ -360,12 +383,19 @@ HWND FindWindow(LPCSTR class_name, LPCSTR title) {
     if (title && !same_name(w->text, title)) continue;
     return top;
   }
+  for (const OtherWindow& o : sys().host().other_windows()) {
+    if (class_name && !same_name(o.class_name, class_name)) continue;
+    if (title && !same_name(o.title, title)) continue;
+    return o.hwnd;
+  }
   return {};
 }
 
 BOOL EnumWindows(WNDENUMPROC proc, LPARAM param) {
   for (HWND top : snapshot_children(GetDesktopWindow()))
-    if (IsWindow(top) && !proc(top, param)) break;
+    if (IsWindow(top) && !proc(top, param)) return TRUE;
+  for (const OtherWindow& o : sys().host().other_windows())
+    if (!proc(o.hwnd, param)) break;
   return TRUE;
 }
 
@@ -476,6 +506,14 @@ int GetWindowText(HWND hwnd, LPSTR buffer, int size) {
   if (size <= 0) return 0;
   buffer[0] = 0;
   Window* w = find_window(hwnd);
+  if (!w && hwnd) {
+    auto other = sys().host().other_window(hwnd);
+    if (!other) return 0;
+    std::size_t n = std::min(other->title.size(), static_cast<std::size_t>(size - 1));
+    std::memcpy(buffer, other->title.data(), n);
+    buffer[n] = 0;
+    return static_cast<int>(n);
+  }
   if (w && w->outside) {
     std::size_t n = std::min(w->text.size(), static_cast<std::size_t>(size - 1));
     std::memcpy(buffer, w->text.data(), n);

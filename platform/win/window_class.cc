@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "platform/win/icons.h"
 #include "platform/win/system.h"
 #include "platform/win/user_constants.h"
 #include "platform/win/window.h"
@@ -124,7 +125,11 @@ WORD SetClassWord(HWND hwnd, int index, WORD value) {
   switch (index) {
     case GCW_HBRBACKGROUND: c->background = HBRUSH(value); break;
     case GCW_HCURSOR: c->cursor = HCURSOR(value); break;
-    case GCW_HICON: c->icon = HICON(value); break;
+    case GCW_HICON:
+      c->icon = HICON(value);
+      for (HWND top : snapshot_children(GetDesktopWindow()))  // icons of the class show the new one
+        if (Window* w = find_window(top); w && w->cls == c && (w->style & WS_MINIMIZE)) refresh_icon_area(top);
+      break;
     case GCW_STYLE: c->style = value; break;
     default:
       if (index >= 0 && static_cast<std::size_t>(index + 2) <= c->extra.size()) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/win/focus.h"
+#include "platform/win/icons.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/messages.h"
 #include "platform/win/paint.h"
@@ -16,10 +17,26 @@
 namespace mrv::win {
 namespace {
 
+// Windows that are always on top stay ahead of all others, each group in its own order.
+void keep_topmost_first() {
+  auto& order = desktop_window().children;
+  std::stable_partition(order.begin(), order.end(), [](HWND h) {
+    Window* w = find_window(h);
+    return w && (w->ex_style & WS_EX_TOPMOST);
+  });
+}
+
 void place_in_z_order(HWND hwnd, HWND after) {
   Window* w = find_window(hwnd);
   Window* p = find_window(w->parent);
   if (!p) return;
+  if (is_top_level(*w) && (after == HWND_TOPMOST || after == HWND_NOTOPMOST)) {
+    if (after == HWND_TOPMOST)
+      w->ex_style |= WS_EX_TOPMOST;
+    else
+      w->ex_style &= ~WS_EX_TOPMOST;
+    after = HWND_TOP;
+  }
   if (is_top_level(*w) && after == HWND_TOP) {
     raise_with_owned(hwnd);
     return;
@@ -34,6 +51,7 @@ void place_in_z_order(HWND hwnd, HWND after) {
     auto it = std::find(sib.begin(), sib.end(), after);
     sib.insert(it == sib.end() ? sib.begin() : it + 1, hwnd);
   }
+  if (is_top_level(*w)) keep_topmost_first();
 }
 
 void keep_surface(Window& w) {
@@ -90,6 +108,7 @@ void minimize(HWND hwnd, bool activate_self, bool activate_next) {
     }
     SetWindowPos(hwnd, HWND{}, x, y, size, size, SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED | show_flag(*w, true));
     if (!IsWindow(hwnd)) return;
+    refresh_icon_area(hwnd);
   }
   show(hwnd, activate_self);
   HWND focus = GetFocus();
@@ -118,6 +137,7 @@ void maximize(HWND hwnd) {
 
 void restore(HWND hwnd, bool activate) {
   Window* w = find_window(hwnd);
+  if (w->style & WS_MINIMIZE) refresh_icon_area(hwnd);
   if (w->style & (WS_MINIMIZE | WS_MAXIMIZE)) {
     w->style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
     RECT r = w->restore_rect;
@@ -144,6 +164,7 @@ void raise_with_owned(HWND top_level) {
   for (HWND h : order)
     if (Window* w = find_window(h); w && w->owner == top_level) owned.push_back(h);
   for (auto it = owned.rbegin(); it != owned.rend(); ++it) raise_with_owned(*it);
+  keep_topmost_first();
 }
 
 BOOL SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, UINT flags) {
@@ -218,6 +239,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
   switch (command) {
     case SW_HIDE:
       if (!was_visible) break;
+      if (w->style & WS_MINIMIZE) refresh_icon_area(hwnd);
       SendMessage(hwnd, WM_SHOWWINDOW, FALSE, 0);
       SetWindowPos(hwnd, HWND{}, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
       break;

@@ -49,9 +49,12 @@ struct EngineHooks {
   std::function<void(Session&, int user, const ItemRecord&)> queue_sync_item;
   // SEND_ITEM_OVER_WAN: the saved item to every guest on another server and every mail-only guest.
   std::function<void(Session&, const ItemRecord&, const UserSet& guests, bool changed)> send_item_over_wan;
-  // A cancellation notice of the withdrawn item for one local person among its guests (an item message into
-  // his in-tray), with its text: "CANCELLED: " and the description.
-  std::function<void(Session&, const ItemRecord&, int guest, std::span<const std::uint8_t> text)> send_cancellation;
+  // The cancellation of the withdrawn item for the guests of its remote-guest list (local guests find their
+  // notices in their books), with its text: "CANCELLED: " or "CHANGED: " and the first description line.
+  std::function<void(Session&, const ItemRecord&, std::span<const std::uint8_t> text)> send_cancellation;
+  // FORWARD_TO_MAIL_ADDRESSES: the item to the mail addresses of its originator on another server, with the
+  // forward code (7: a cancellation); the hook decides whether the user's mail forwarding is on.
+  std::function<void(Session&, const ItemRecord&, int code)> forward_to_mail_addresses;
   // The keys of the item's remote-guest index in key order (the index built from its stored list when none is
   // open, and dropped afterwards): entry ids as record pointers, DirKey key fields.
   std::function<std::vector<IndexKey>(Session&, const ItemRecord&)> remote_guest_keys;

@@ -24,11 +24,13 @@ void ScriptedUi::end_wait() {
   events.push_back({"unwait", {}, {}});
 }
 
-std::optional<std::string> ScriptedUi::prompt_string(int, std::string_view text, std::size_t max_length, bool) {
-  events.push_back({"prompt", std::string(text), {}});
+std::optional<std::string> ScriptedUi::prompt_string(int, std::string_view text, std::size_t max_length, bool,
+                                                     std::string_view preset) {
+  events.push_back({"prompt", std::string(text), std::string(preset)});
   if (prompt_answers.empty()) return std::nullopt;
   auto answer = prompt_answers.front();
   prompt_answers.pop_front();
+  if (answer && *answer == kEnter) answer = std::string(preset);
   if (answer && answer->size() > max_length) answer->resize(max_length);
   return answer;
 }
@@ -58,7 +60,7 @@ int HeadlessUi::show_message(std::string_view text, std::string_view second_line
   return kKeyOk;
 }
 
-std::optional<std::string> HeadlessUi::prompt_string(int, std::string_view text, std::size_t, bool) {
+std::optional<std::string> HeadlessUi::prompt_string(int, std::string_view text, std::size_t, bool, std::string_view) {
   log_ << text << " (no answer in headless mode)\n";
   return std::nullopt;
 }

@@ -26,9 +26,10 @@ class StoreUi {
   // The hourglass while a busy file is retried.
   virtual void begin_wait() = 0;
   virtual void end_wait() = 0;
-  // A string prompt; nothing when cancelled. A secret prompt is masked and its answer never logged.
+  // A string prompt whose field starts out holding the preset; nothing when cancelled. A secret prompt is
+  // masked and its answer never logged.
   virtual std::optional<std::string> prompt_string(int prompt_kind, std::string_view text, std::size_t max_length,
-                                                   bool secret) = 0;
+                                                   bool secret, std::string_view preset = {}) = 0;
   // The guest picker, opened on the item's guest set: the confirmed selection, nothing when cancelled.
   virtual std::optional<UserSet> select_guests(const UserSet& guests) = 0;
 };
@@ -51,12 +52,15 @@ class ScriptedUi : public StoreUi {
   struct Event {
     std::string kind;  // "message", "beep", "wait", "unwait", "prompt"
     std::string text;
-    std::string second_line;
+    std::string second_line;  // a prompt's preset
   };
 
   std::vector<Event> events;
   std::deque<int> message_answers;  // keys for show_message; 13 when the script has run out
-  std::deque<std::optional<std::string>> prompt_answers;  // nothing when the script has run out
+  // What the field holds when the prompt closes (kEnter: the preset as it stood); nothing when the script has
+  // run out.
+  std::deque<std::optional<std::string>> prompt_answers;
+  static constexpr std::string_view kEnter = "\r";
   std::deque<std::optional<UserSet>> guest_selections;     // cancelled when the script has run out
   int wait_depth = 0;
 
@@ -65,7 +69,7 @@ class ScriptedUi : public StoreUi {
   void begin_wait() override;
   void end_wait() override;
   std::optional<std::string> prompt_string(int prompt_kind, std::string_view text, std::size_t max_length,
-                                           bool secret) override;
+                                           bool secret, std::string_view preset = {}) override;
   std::optional<UserSet> select_guests(const UserSet& guests) override;
 
   int count(std::string_view kind) const;
@@ -81,7 +85,7 @@ class HeadlessUi : public StoreUi {
   void begin_wait() override {}
   void end_wait() override {}
   std::optional<std::string> prompt_string(int prompt_kind, std::string_view text, std::size_t max_length,
-                                           bool secret) override;
+                                           bool secret, std::string_view preset = {}) override;
   std::optional<UserSet> select_guests(const UserSet& guests) override;
 
  private:

@@ -1,5 +1,7 @@
 #include "store/books/book_file.h"
 
+#include <cstring>
+
 #include "store/files/data_file_type.h"
 #include "store/books/day_index.h"
 #include "store/base/texts.h"
@@ -51,6 +53,11 @@ void BookFile::write_slot(std::uint16_t first_block, std::uint32_t slot_offset, 
 
 void BookFile::write_record(std::uint16_t first_block, std::uint32_t slot_offset, const ItemRecord& record) const {
   write(block_offset(first_block) + slot_offset, record_bytes(record));
+}
+
+void BookFile::write_run_through(DayRun& run, std::uint32_t slot_offset) const {
+  std::memcpy(run.bytes.data(), &run.header, sizeof run.header);
+  write(block_offset(run.first_block), std::span<const std::uint8_t>(run.bytes).first(slot_offset + kSlotSize));
 }
 
 void BookFile::set_day_block(int day, std::uint16_t block) const {

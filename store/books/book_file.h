@@ -52,6 +52,10 @@ class BookFile {
   void write_header(std::uint16_t first_block, const DayHeader& header) const;
   void write_slot(std::uint16_t first_block, std::uint32_t slot_offset, const ItemSlot& slot) const;
   void write_record(std::uint16_t first_block, std::uint32_t slot_offset, const ItemRecord& record) const;
+  // The run's header (put into its bytes) and every byte of the run up to the end of the slot, in one write:
+  // a change of a slot that its header counts (a freed slot taken, a slot freed, a time moved) is never seen
+  // half made.
+  void write_run_through(DayRun& run, std::uint32_t slot_offset) const;
   // One index entry, or the whole index (after the free chain changed).
   void set_day_block(int day, std::uint16_t block) const;
   void write_index() const;

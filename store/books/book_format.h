@@ -177,6 +177,16 @@ struct ItemSlot {
 };
 static_assert(sizeof(ItemSlot) == kSlotSize);
 
+// The copy of the owner's record that goes into a guest's book, on every path that writes one: the remote-guest
+// list and the alarm (bytes 54 to 60) stay the owner's, and so do the second flags "has FYI guests" and
+// "originator only".
+inline void make_guest_copy(ItemRecord& record) {
+  record.remote_list_offset = 0;
+  record.remote_list_length = 0;
+  record.alarm = 0;
+  record.flags2 &= static_cast<std::uint16_t>(~(kItem2HasFyiGuests | kItem2OriginatorOnly));
+}
+
 // A copy in a guest's book has its alarm byte cleared; read from that book it has no alarm (as 255), not the
 // user's default lead time that an alarm byte of 0 stands for in an item of his own.
 inline void read_copy_alarm(ItemRecord& record, int book_user) {

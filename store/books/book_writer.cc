@@ -157,7 +157,7 @@ int insert_into_open_list(Session& session, int user, const ItemRecord& written,
 PutResult PUT_ITEM_IN_DAY(Session& session, int user, const ItemRecord& record, const PutOptions& options) {
   PutResult result;
   ItemRecord r = record;
-  if (user != r.owner) r.flags2 &= static_cast<std::uint16_t>(~kItem2OriginatorOnly);
+  if (user != r.owner) make_guest_copy(r);
   r.answers_or_note_offset = 0;
   const UserSet slot_set = (r.flags & kItemHasGuests) && options.guests ? *options.guests : own_set(user);
   set_answer_bits(session, user, r, options);
@@ -196,8 +196,18 @@ PutResult PUT_ITEM_IN_DAY(Session& session, int user, const ItemRecord& record, 
     if (room->kind == Room::Kind::kFreedSlot) h.freed_slot = room->next_freed;
     else h.bytes_used = static_cast<std::uint16_t>(room->slot + kSlotSize);
     ItemSlot slot{r, slot_set};
-    book.write_slot(room->first_block, room->slot, slot);
-    book.write_header(room->first_block, h);
+    if (room->kind == Room::Kind::kFreedSlot) {
+      // The slot is on the freed chain that the old header names: slot and header change in one write.
+      auto run = book.read_run(room->first_block);
+      if (!run || run->bytes.size() < room->slot + kSlotSize) book.fail_reading();
+      std::memcpy(run->bytes.data() + room->slot, &slot, sizeof slot);
+      run->header = h;
+      book.write_run_through(*run, room->slot);
+    } else {
+      // A slot beyond the bytes used is read by no one until the header counts it.
+      book.write_slot(room->first_block, room->slot, slot);
+      book.write_header(room->first_block, h);
+    }
     if (room->kind == Room::Kind::kAppendedBlock) book.set_day_block(*day, room->first_block);
   }
   result.written = r;
@@ -276,7 +286,7 @@ bool REWRITE_ITEM(Session& session, int user, ItemRecord& record, const UserSet*
       if (options.take_stored_counters) copy_counters(r, stored);
       if (options.merge_second_flags) r.flags2 |= static_cast<std::uint16_t>(stored.flags2 & ~kItem2NoteRead);
       if (owners_book) r.flags2 &= static_cast<std::uint16_t>(~(kItem2Private | kItem2NoteRead));
-      else r.flags2 &= static_cast<std::uint16_t>(~kItem2HasFyiGuests);
+      else make_guest_copy(r);
       if (options.fyi_decision) {
         if (*options.fyi_decision) {
           r.flags2 |= kItem2Fyi;
@@ -312,6 +322,7 @@ bool REWRITE_ITEM(Session& session, int user, ItemRecord& record, const UserSet*
         r.description_length = static_cast<std::uint16_t>(options.notice_text.size());
         r.former_owner = r.owner;
         r.owner = static_cast<std::uint16_t>(user);
+        r.alarm = kNoAlarm;  // the guest's own record now, whose alarm byte 0 would ring
         r.flags &= static_cast<std::uint16_t>(~(kItemAccepted | kItemDeclined | kItemHasGuests | kItemDeleted));
         r.flags |= kItemNotice;
       }
@@ -323,10 +334,7 @@ bool REWRITE_ITEM(Session& session, int user, ItemRecord& record, const UserSet*
       // information-only copy never leaves its time behind.
       std::memcpy(run->bytes.data() + copy->slot, &written, sizeof written);
       if (book.book_type() == kAppointmentBook) h.busy = busy_map_of(session, user, *run);
-      const bool with_set = !options.header_only && (r.flags & kItemHasGuests) && guests;
-      if (with_set) book.write_slot(copy->first_block, copy->slot, written);
-      else book.write_record(copy->first_block, copy->slot, r);
-      book.write_header(copy->first_block, h);
+      book.write_run_through(*run, copy->slot);
     }
   }
   if (!found && deletion) lower_declined(session, user, counters);

@@ -63,6 +63,10 @@ std::optional<std::uint16_t> TAKE_FREE_DAY_BLOCK(const BookFile& book, int day, 
   }
   std::uint16_t next = next_link;
   if (next != kNoBlock && (next >= blocks || names_a_day(index, next))) next = kNoBlock;
+  // The block leaves the free chain before it is made a day, and is a day's only once it is one: a stop between
+  // the writes leaves a block that belongs to nothing, never a chain through a day.
+  index.set_free_head(next);
+  book.write_index();
   std::vector<std::uint8_t> block(kBlockSize, 0);
   header = DayHeader{};
   header.bytes_used = static_cast<std::uint16_t>(kSlotSize);
@@ -70,9 +74,7 @@ std::optional<std::uint16_t> TAKE_FREE_DAY_BLOCK(const BookFile& book, int day, 
   header.block_count = 1;
   std::memcpy(block.data(), &header, sizeof header);
   book.write(block_offset(head), block);
-  index.set_free_head(next);
-  index.entries[day] = head;
-  book.write_index();
+  book.set_day_block(day, head);
   return head;
 }
 
@@ -101,7 +103,8 @@ std::optional<std::uint16_t> EXTEND_DAY_CHAIN(const BookFile& book, int day, std
 void RELEASE_DAY_BLOCKS(const BookFile& book, int day, std::uint16_t new_value, std::uint16_t first_block,
                         bool free_texts) {
   auto run = book.read_run(first_block);
-  if (run && free_texts) free_day_texts(book, *run);
+  // The day leaves the index first and its texts go last: a stop on the way leaves blocks and texts that
+  // nothing names, never a day whose texts are free.
   book.set_day_block(day, new_value);
   DayIndex& index = book.index();
   if (run) {
@@ -114,6 +117,7 @@ void RELEASE_DAY_BLOCKS(const BookFile& book, int day, std::uint16_t new_value, 
     index.set_free_head(first_block);
   }
   book.write_index();
+  if (run && free_texts) free_day_texts(book, *run);
 }
 
 void FREE_DAY(Session& session, int user, const DosDate& date) {

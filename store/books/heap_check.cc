@@ -60,8 +60,10 @@ void check_free_list(std::uint32_t head, const std::map<std::uint32_t, TextBlock
     previous_size = block->second.size;
     at = block->second.next;
   }
+  // A block that a take or a free stopped between its two writes links into the list without being in it;
+  // no reader follows that link and no free takes such a block, so only other links are faults.
   for (const auto& [at, header] : blocks)
-    if (!listed.count(at) && header.next != 0)
+    if (!listed.count(at) && header.next != 0 && !listed.count(header.next))
       faults.push_back(at_text(at) + ": in use but linked to " + std::to_string(header.next));
 }
 

@@ -50,6 +50,11 @@ class HeapCheck : public ::testing::Test {
 
 TEST_F(HeapCheck, ASoundHeapHasNoFaults) { EXPECT_EQ(check_text_heap(session, kUser), std::vector<std::string>{}); }
 
+TEST_F(HeapCheck, ABlockThatAStoppedFreeLinkedIntoTheListIsNoFault) {
+  change(b, [&](TextBlockHeader& h) { h.next = a; });  // b's free stopped before the list led to it
+  EXPECT_EQ(check_text_heap(session, kUser), std::vector<std::string>{});
+}
+
 TEST_F(HeapCheck, FindsEachHandMadeDamage) {
   const struct {
     const char* damage;

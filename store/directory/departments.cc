@@ -46,8 +46,9 @@ int key_into_department(Session& session, std::uint32_t id, const DirEntry& entr
   const std::string path = department_file(session, department);
   if (!FILE_EXISTS(path)) {
     if (FIND_SYSTEM_LIST(session, department) != 0) {
-      std::string name = "$[" + department + "]";
-      CREATE_GROUP_INDEX_FILE(session, name);
+      // Another client may have made it since we looked, and keyed an entry into it.
+      MAKE_DIRECTORY_PATH(BUILD_DATA_PATH(session, kGroupDirectory, 0));
+      create_index_when_missing(path);
     } else {
       CreateGroupInputs inputs;
       inputs.name = department;

@@ -111,7 +111,10 @@ std::uint32_t ADD_DIR_ENTRY(Session& session, dosfs::Handle h, DirEntry& entry, 
   const IndexKey key = entry_key(session, entry, id);
   BTreeIndex record;
   BTreeIndex* index = OPEN_NAME_INDEX(session, nullptr, record);
-  if (!index) abandon_for_index(session, lock);
+  if (!index) {
+    fail_for_index(session, lock);
+    return 0;
+  }
 
   if (!options.always_new) {
     IndexKey found{};

@@ -92,8 +92,7 @@ void CREATE_DIRSTR(Session& session) {
     SharedFile existing = OPEN_DATA_FILE(session, kDirectoryFile, 0, 0x40, may_be_missing);
     if (existing || session.opener.last_open_error != dosfs::kFileNotFound) return;
   }
-  const BTreeHeaderRecord empty = empty_header();
-  for (bool sname : {false, true}) dosfs::create_whole(name_index_path(session, sname), record_bytes(empty));
+  for (bool sname : {false, true}) create_index_when_missing(name_index_path(session, sname));
 
   const std::string path = BUILD_DATA_PATH(session, kDirectoryFile, 0);
   const dosfs::Status made = dosfs::create_whole(path, new_directory_image(session));

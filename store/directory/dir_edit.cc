@@ -90,7 +90,10 @@ bool DELETE_DIR_ENTRY(Session& session, dosfs::Handle h, std::uint32_t id, const
   {
     BTreeIndex record;
     BTreeIndex* index = OPEN_NAME_INDEX(session, nullptr, record);
-    if (!index) abandon_for_index(session, lock);
+    if (!index) {
+      fail_for_index(session, lock);
+      return false;
+    }
     IndexKey key = make_dir_key(dir_name(named), id);
     if (FIND_EXACT_KEY(key, *index) == 1) DELETE_KEY(key, *index);
     CLOSE_INDEX(*index);
@@ -121,7 +124,10 @@ int RENAME_DIR_ENTRY(Session& session, dosfs::Handle h, std::uint32_t id, std::s
   DirLock lock(session, file.handle());
   BTreeIndex record;
   BTreeIndex* index = OPEN_NAME_INDEX(session, nullptr, record);
-  if (!index) abandon_for_index(session, lock);
+  if (!index) {
+    fail_for_index(session, lock);
+    return 0;
+  }
 
   IndexKey probe = make_dir_key(name, id);
   if (FIND_EXACT_KEY(probe, *index) == 1) return 0;
@@ -166,7 +172,10 @@ int SET_KEY_OWNER(Session& session, dosfs::Handle h, BTreeIndex* given, std::uin
   DirLock lock(session, file.handle());
   BTreeIndex record;
   BTreeIndex* index = OPEN_NAME_INDEX(session, given, record);
-  if (!index) abandon_for_index(session, lock);
+  if (!index) {
+    fail_for_index(session, lock);
+    return 0;
+  }
   IndexKey key = make_dir_key(name, id);
   int result = 0;
   if (FIND_EXACT_KEY(key, *index) == 1) {

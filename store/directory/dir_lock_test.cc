@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "store/directory/dir_create.h"
+#include "store/directory/dir_edit.h"
 #include "store/directory/dir_users.h"
 #include "store/base/errors.h"
 #include "store/users/namestr_file.h"
@@ -106,6 +107,28 @@ TEST_F(DirLockTest, AnIndexThatCannotBeOpenedAbandonsTheChangeWithTheLockRelease
   auto other = inst.another_client();
   DirFile theirs(other->session, 0);
   EXPECT_EQ(LOCK_REGION(theirs.handle(), 0, 0), 0);
+}
+
+TEST_F(DirLockTest, TheDosClientShowsTheIndexErrorAndGivesNothingWhereTheWindowsClientAbandons) {
+  add("ANNA");
+  ASSERT_TRUE(dosfs::remove(cname_path()).ok());
+  session.flavour = ClientFlavour::kDos;
+  DirEntry anna{};
+  READ_DIR_ENTRY(session, 0, 1, anna);
+  DirHeader h{};
+  const std::uint32_t added = add("BERT");
+  const int renamed = RENAME_DIR_ENTRY(session, 0, 1, "ANNE", anna);
+  const int owned = SET_KEY_OWNER(session, 0, nullptr, 1, "ANNA", 7);
+  const bool deleted = DELETE_DIR_ENTRY(session, 0, 1, anna, h);
+  EXPECT_EQ(added, 0u);
+  EXPECT_EQ(renamed, 0);
+  EXPECT_EQ(owned, 0);
+  EXPECT_FALSE(deleted);
+  int index_errors = 0;
+  for (const auto& e : ui.events) index_errors += e.text == "EC05 Error: Cannot access file CNAME.IDX" ? 1 : 0;
+  EXPECT_EQ(index_errors, 4);
+  EXPECT_EQ(session.dirstore.lock_count, 0);
+  EXPECT_EQ(field_text(read(1).name), "ANNA");
 }
 
 // Two clients each add, delete and rename their own entries at the same time, sharing one free chain.

@@ -82,11 +82,13 @@ void SET_DIR_LOCKOUT_FLAG(Session& session, int user, bool locked_out) {
   if (id == 0) return;
   DirFile file(session, 0);
   DirLock lock(session, file.handle());
-  std::uint16_t flags = GET_DIR_FLAGS(session, file.handle(), id);
-  flags = locked_out ? static_cast<std::uint16_t>(flags | kDirLockedOut)
-                     : static_cast<std::uint16_t>(flags & ~kDirLockedOut);
-  const le16 stored = flags;
-  WRITE_DIR_FIELD(session, file.handle(), id, offsetof(DirEntry, flags), record_bytes(stored));
+  DirEntry entry{};
+  READ_DIR_ENTRY(session, file.handle(), id, entry, nullptr, {kDirEntrySize, true});
+  // Rewritten as a whole, so its change stamp moves, and only when the mark changes.
+  if (((entry.flags & kDirLockedOut) != 0) == locked_out) return;
+  entry.flags = locked_out ? static_cast<std::uint16_t>(entry.flags | kDirLockedOut)
+                           : static_cast<std::uint16_t>(entry.flags & ~kDirLockedOut);
+  UPDATE_DIR_ENTRY(session, file.handle(), id, entry);
 }
 
 void install_directory_hooks(EngineHooks& hooks) {

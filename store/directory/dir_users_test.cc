@@ -75,6 +75,21 @@ TEST_F(UserEntries, TheDefaultGrantsLockOutIsMirroredInTheEntry) {
   EXPECT_EQ(read(id).flags & kDirLockedOut, 0);
 }
 
+TEST_F(UserEntries, TheLockOutMarkRewritesTheEntryOnlyWhenItChanges) {
+  const int anna = inst.add("ANNA");
+  const std::uint32_t id = record_of(anna).dir_id;
+  const auto before = testing::file_bytes(dirstr_path());
+  inst.main.clock.set({{0, 30, 11, 12}, {7, 3, 2025}});
+  SET_DIR_LOCKOUT_FLAG(session, anna, false);  // no change: the entry is left as it is
+  EXPECT_EQ(testing::file_bytes(dirstr_path()), before);
+  SET_DIR_LOCKOUT_FLAG(session, anna, true);
+  const DirEntry locked = read(id);
+  EXPECT_EQ(locked.flags & kDirLockedOut, kDirLockedOut);
+  EXPECT_EQ(locked.changed.date.day, 7);
+  EXPECT_EQ(locked.changed.time.hour, 12);
+  expect_sound();
+}
+
 TEST_F(UserEntries, ClearingTheLinksLeavesEntriesWithoutUsers) {
   inst.add("ANNA");
   inst.add("BERT");

@@ -44,6 +44,12 @@ void abandon_for_index(Session& session, DirLock& lock) {
   throw AbandonOperation(std::string(text_by_number(kTextIndexError)));
 }
 
+void fail_for_index(Session& session, DirLock& lock) {
+  if (session.flavour != ClientFlavour::kDos) abandon_for_index(session, lock);
+  lock.release();
+  SHOW_INDEX_ERROR(session);
+}
+
 bool find_visible_key(Session& session, BTreeIndex& index, std::string_view text, IndexKey& key) {
   key = make_dir_key(text, 0);
   if (FIND_KEY(key, index) != 1) return false;

@@ -21,6 +21,9 @@ void SHOW_INDEX_ERROR(Session& session);
 // A change of the directory whose index cannot be opened: the lock is released, the error shown, and the
 // operation abandoned (the file closes on the way out).
 [[noreturn]] void abandon_for_index(Session& session, DirLock& lock);
+// The same for the changes whose DOS client copies go on: there the lock is released, the error shown, and the
+// caller gives 0; the Windows client abandons.
+void fail_for_index(Session& session, DirLock& lock);
 
 // The first key of that text that the user sees, copied into `key`; false when there is none.
 bool find_visible_key(Session& session, BTreeIndex& index, std::string_view text, IndexKey& key);

@@ -36,6 +36,7 @@ std::vector<std::string> empty_engine_hooks(const EngineHooks& hooks) {
   note(hooks.queue_sync_item, "queue_sync_item");
   note(hooks.send_item_over_wan, "send_item_over_wan");
   note(hooks.send_cancellation, "send_cancellation");
+  note(hooks.forward_to_mail_addresses, "forward_to_mail_addresses");
   note(hooks.remote_guest_keys, "remote_guest_keys");
   return names;
 }

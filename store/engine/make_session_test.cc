@@ -28,7 +28,8 @@ TEST(MakeSessionTest, ListsTheHooksThatNoCodeFillsYet) {
   EXPECT_EQ(empty, (std::vector<std::string>{"copy_day_marks", "purge_user_items", "remove_personal_groups",
                                              "refresh_name_list", "ensure_local_server", "apply_personal_defaults",
                                              "store_remote_guest_list", "send_item_over_wan",
-                                             "send_cancellation", "remote_guest_keys"}));
+                                             "send_cancellation", "forward_to_mail_addresses",
+                                             "remote_guest_keys"}));
 }
 
 }  // namespace

@@ -21,8 +21,10 @@ constexpr int kTextCannotAccess = 337;
 // Read-write and exclusive: a reader never meets another client's change half written.
 constexpr int kIndexOpenMode = dosfs::kReadWrite | dosfs::kDenyAll;
 
-[[noreturn]] void index_error(Session& session, int text_number, const std::string& path) {
+[[noreturn]] void index_error(Session& session, int text_number, const std::string& path,
+                              std::optional<std::uint32_t> position = std::nullopt) {
   std::string text = std::string(text_by_number(text_number)) + path;
+  if (position && session.flavour == ClientFlavour::kDos) text += " record " + std::to_string(*position);
   std::string advice(text_number == kTextCannotOpenClose ? std::string_view{} : text_by_number(kTextReindexAdvice));
   session.ui.show_message(text, advice, MessageKind::kError);
   throw IndexFileError(advice.empty() ? text : text + " " + advice, kIndexErrorExitCode);
@@ -34,8 +36,12 @@ BTreeIndex::~BTreeIndex() {
   if (is_open()) CLOSE_INDEX_FILE(file_);
 }
 
-void BTreeIndex::fail_reading() const { index_error(*session_, kTextReadError, path_); }
-void BTreeIndex::fail_writing() const { index_error(*session_, kTextWriteError, path_); }
+void BTreeIndex::fail_reading(std::optional<std::uint32_t> position) const {
+  index_error(*session_, kTextReadError, path_, position);
+}
+void BTreeIndex::fail_writing(std::optional<std::uint32_t> position) const {
+  index_error(*session_, kTextWriteError, path_, position);
+}
 
 void BTreeIndex::require_open() const {
   if (!is_open()) throw std::logic_error("B-tree index used while not open");
@@ -43,17 +49,17 @@ void BTreeIndex::require_open() const {
 
 void BTreeIndex::read_record(std::uint32_t position, std::span<std::uint8_t> bytes) {
   auto seek = SEEK_POSITION(file_, static_cast<std::int32_t>(position), dosfs::kFromStart);
-  if (seek.value != position) fail_reading();
+  if (seek.value != position) fail_reading(position);
   auto read = READ_BYTES(file_, bytes);
-  if (read.value != static_cast<std::int64_t>(bytes.size())) fail_reading();
+  if (read.value != static_cast<std::int64_t>(bytes.size())) fail_reading(position);
   ++stats_.node_reads;
 }
 
 void BTreeIndex::write_record(std::uint32_t position, std::span<const std::uint8_t> bytes) {
   auto seek = SEEK_POSITION(file_, static_cast<std::int32_t>(position), dosfs::kFromStart);
-  if (seek.value != position) fail_reading();
+  if (seek.value != position) fail_reading(position);
   auto written = WRITE_BYTES(file_, bytes);
-  if (written.value != static_cast<std::int64_t>(bytes.size())) fail_writing();
+  if (written.value != static_cast<std::int64_t>(bytes.size())) fail_writing(position);
   ++stats_.node_writes;
   file_size_ = std::max<std::uint32_t>(file_size_, position + static_cast<std::uint32_t>(bytes.size()));
 }
@@ -67,9 +73,9 @@ void BTreeIndex::write_header(const BTreeNode& root, int height, std::uint32_t f
 }
 
 const BTreeNode& BTreeIndex::node_at(std::uint32_t position, int level) {
-  if (level >= height_) fail_reading();
+  if (level >= height_) fail_reading(position);
   if (position == 0) {
-    if (level != 0) fail_reading();
+    if (level != 0) fail_reading(position);
     return root_;
   }
   const BTreeNode* node = nullptr;
@@ -79,13 +85,13 @@ const BTreeNode& BTreeIndex::node_at(std::uint32_t position, int level) {
     BTreeNodeRecord record;
     read_record(position, record_bytes(record));
     ParsedNode parsed = parse_node(record, position, file_size_);
-    if (!parsed.node) fail_reading();
+    if (!parsed.node) fail_reading(position);
     last_slot_ = (last_slot_ + 1) % kCacheSlots;
     cache_[last_slot_] = {position, std::move(*parsed.node)};
     node = &cache_[last_slot_].node;
   }
   // Every leaf lies at the height's depth; this also bounds every descent, whatever the file holds.
-  if (node->is_leaf() != (level == height_ - 1)) fail_reading();
+  if (node->is_leaf() != (level == height_ - 1)) fail_reading(position);
   return *node;
 }
 
@@ -143,6 +149,12 @@ int CREATE_INDEX(Session& session, const std::string& path, BTreeIndex& index, b
   index.write_header(BTreeNode{}, 1, kNoNode);
   index.load(session, path, index.file_, duplicates_allowed);
   return 1;
+}
+
+bool create_index_when_missing(const std::string& path) {
+  const BTreeHeaderRecord empty = empty_header();
+  const dosfs::Status made = dosfs::create_whole(path, record_bytes(empty));
+  return made.ok() || made.error == dosfs::kFileExists;
 }
 
 int CREATE_INDEX(Session& session, const std::string& path, BTreeIndex& index, IndexKind kind) {

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -33,6 +34,9 @@ class BTreeIndex;
 // 1: creates (empties) the file, writes the empty header node and opens it. A failure is the index error.
 int CREATE_INDEX(Session& session, const std::string& path, BTreeIndex& index, bool duplicates_allowed);
 int CREATE_INDEX(Session& session, const std::string& path, BTreeIndex& index, IndexKind kind);
+// "Create when missing": an empty index file appears under the path unless one is there, whose keys are then
+// left as they are (never the create-first of CREATE_INDEX, which empties it). False when neither is so.
+bool create_index_when_missing(const std::string& path);
 // 1, or 0 when the file cannot be opened (text 337 with the path is shown). A bad header is the index error.
 int OPEN_INDEX(Session& session, const std::string& path, BTreeIndex& index, bool duplicates_allowed);
 int OPEN_INDEX(Session& session, const std::string& path, BTreeIndex& index, IndexKind kind);
@@ -99,9 +103,10 @@ class BTreeIndex {
   void load(Session& session, const std::string& path, dosfs::Handle file, bool duplicates_allowed);
   void release();
   void require_open() const;
-  // The index error: a bad node or a failed seek or read; a failed write or a tree that cannot grow.
-  [[noreturn]] void fail_reading() const;
-  [[noreturn]] void fail_writing() const;
+  // The index error: a bad node or a failed seek or read; a failed write or a tree that cannot grow. The DOS
+  // client's text names the record, by its position in the file, when there is one.
+  [[noreturn]] void fail_reading(std::optional<std::uint32_t> position = std::nullopt) const;
+  [[noreturn]] void fail_writing(std::optional<std::uint32_t> position = std::nullopt) const;
 
   // The node at a position and level (0 the root), read and checked on a cache miss; valid until the next call.
   const BTreeNode& node_at(std::uint32_t position, int level);

@@ -30,7 +30,7 @@ class BTreeEdit {
       const BTreeNode& stored = index_.node_at(position, height_ - 1 - rank);
       it = touched_.emplace(position, Touched{stored, rank}).first;
     } else if (it->second.rank != rank || it->second.freed) {
-      index_.fail_reading();
+      index_.fail_reading(position);
     }
     return it->second.node;
   }
@@ -72,7 +72,7 @@ class BTreeEdit {
       // A node taken twice would be two nodes at once: the free list runs in a loop.
       if (record.leftmost_child != kFreeMark || (next != kNoNode && !is_node_position(next, index_.file_size_)) ||
           touched_.count(position))
-        index_.fail_reading();
+        index_.fail_reading(position);
       free_head_ = next;
       took_free_nodes_ = true;
     } else {
@@ -132,7 +132,7 @@ class BTreeEdit {
     const bool neighbour_right = slot < parent.entries.size();
     const std::size_t separator = neighbour_right ? slot : slot - 1;
     const std::uint32_t neighbour_position = parent.child(neighbour_right ? slot + 1 : slot - 1);
-    if (neighbour_position == n.position) index_.fail_reading();
+    if (neighbour_position == n.position) index_.fail_reading(neighbour_position);
     BTreeNode& neighbour = node(neighbour_position, rank);
     BTreeNode& left = neighbour_right ? n : neighbour;
     BTreeNode& right = neighbour_right ? neighbour : n;

@@ -367,6 +367,34 @@ TEST_F(BTreeErrors, AFailedWriteIsTheIndexErrorWithTheReindexAdvice) {
   EXPECT_EQ(ui.last("message")->second_line, kReindex);
 }
 
+TEST_F(BTreeErrors, CreateWhenMissingLeavesAnotherClientsKeysAndMakesAMissingIndexEmpty) {
+  create();
+  ASSERT_EQ(INSERT_KEY(make_key("SMITH", 1), index), 1);
+  ASSERT_EQ(CLOSE_INDEX(index), 1);
+  EXPECT_TRUE(create_index_when_missing(path));
+  ASSERT_EQ(OPEN_INDEX(session, path, index, true), 1);
+  IndexKey key = make_key("SMITH", 1);
+  EXPECT_EQ(FIND_KEY(key, index), 1);
+  ASSERT_EQ(CLOSE_INDEX(index), 1);
+
+  const std::string fresh = dir.path() + "\\FRESH.IDX";
+  EXPECT_TRUE(create_index_when_missing(fresh));
+  ASSERT_EQ(OPEN_INDEX(session, fresh, index, true), 1);
+  IndexKey last{};
+  EXPECT_EQ(GET_LAST_KEY(last, index), -2);
+  ASSERT_EQ(CLOSE_INDEX(index), 1);
+}
+
+TEST_F(BTreeErrors, TheDosClientsTextNamesTheRecordByItsPositionInTheFile) {
+  create();
+  session.flavour = ClientFlavour::kDos;
+  dosfs::set_faults({.fail_write_at = 1});
+  EXPECT_THROW(INSERT_KEY(make_key("SMITH", 1), index), IndexFileError);
+  dosfs::clear_faults();
+  EXPECT_EQ(ui.last("message")->text, kWriting + path + " record 0");  // the header node
+  EXPECT_EQ(ui.last("message")->second_line, kReindex);
+}
+
 TEST_F(BTreeErrors, AHeldFileIsTriedTwoHundredTimesMoreThenNotOpened) {
   create();
   RawCall held = OPEN_FILE_RETRY(session, path, dosfs::kReadWrite | dosfs::kDenyAll);

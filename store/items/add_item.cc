@@ -102,19 +102,14 @@ AddResult ADD_ITEM_TO_BOOK(Session& session, const NewItem& item, const AddOptio
   r.originator_length = owner.written.originator_length;
   r.day_sequence = owner.written.day_sequence;
   if (normal) r.flags &= static_cast<std::uint16_t>(~kItemAccepted);
-  r.remote_list_offset = 0;
-  r.remote_list_length = 0;
-  r.alarm = 0;
   if (guests) {
-    result.full_guests = COPY_ITEM_TO_GUESTS(session, r, *guests, item.fyi, item.description,
+    ItemRecord copy = r;
+    make_guest_copy(copy);
+    result.full_guests = COPY_ITEM_TO_GUESTS(session, copy, *guests, item.fyi, item.description,
                                              options.copies_become_own);
     if (!result.full_guests.empty()) result.full_user = result.full_guests.back();
   }
-  if (item.to_edit_buffer) {
-    session.edit.item.record = r;
-    session.edit.item.record.remote_list_offset = item.remote_list_offset;
-    session.edit.item.record.remote_list_length = item.remote_list_length;
-  }
+  if (item.to_edit_buffer) session.edit.item.record = r;
   return result;
 }
 

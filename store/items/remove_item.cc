@@ -8,6 +8,8 @@
 #include "store/base/bitmap.h"
 #include "store/books/book_writer.h"
 #include "store/books/busy_map.h"
+#include "store/items/cancellation_notices.h"
+#include "store/books/edit_buffer.h"
 #include "store/items/guest_copies.h"
 #include "store/books/item_lookup.h"
 #include "store/users/manager_mode.h"
@@ -35,17 +37,19 @@ UserSet guests_of(Session& session, const ItemRecord& record) {
   return guests;
 }
 
-// The cancellation text: "CANCELLED: " and the item's description.
-std::vector<std::uint8_t> cancellation_text(Session& session, const ItemRecord& record) {
-  const std::string_view head = text_by_number(509);
-  std::vector<std::uint8_t> text(head.begin(), head.end());
-  std::vector<std::uint8_t> description(record.description_length);
-  if (!description.empty() &&
-      READ_ITEM_TEXT(session, record.owner, record.description_offset, description, session.client.item_kind)) {
-    while (!description.empty() && description.back() == 0) description.pop_back();
-    text.insert(text.end(), description.begin(), description.end());
-  }
-  return text;
+// Options word C: the system sends items to mail addresses.
+constexpr std::uint16_t kMailAddressesOption = 0x0008;
+constexpr int kForwardCancellation = 7;
+
+// The description of the removed item into the edit buffer, packed and as its lines, so that a moved item is
+// saved with it.
+void description_to_edit_buffer(Session& session, const ItemRecord& record) {
+  EditBuffer& e = session.edit;
+  e.description.assign(record.description_length, 0);
+  if (!e.description.empty() &&
+      !READ_ITEM_TEXT(session, record.owner, record.description_offset, e.description, session.client.item_kind))
+    e.description.clear();
+  UNPACK_DESCRIPTION_LINES(e.description, e.lines);
 }
 
 }  // namespace
@@ -109,21 +113,28 @@ bool REMOVE_ITEM(Session& session, ItemRecord& record, const RemoveOptions& opti
   record.flags |= kItemDeleted;
   session.day_list.current.unlink(&record);
 
-  const bool withdraw = (record.remote_list_offset != 0 || has_guests) && own && !notice && !remote && !entry_form;
+  const bool mails = (session.directory.settings.runtime_options & kMailAddressesOption) != 0;
+  const bool withdraw =
+      (record.remote_list_offset != 0 || has_guests || mails) && own && !notice && !remote && !entry_form;
   if (withdraw) {
     record.flags &= static_cast<std::uint16_t>(~kItemDeleted);
     record.former_owner = record.owner;
     const bool done_task = base_kind(session) == kTasks && (record.flags & kItemDone);
-    if (!done_task && base_kind(session) != kENotes && !from_other_server(record) &&
-        session.hooks.send_cancellation) {
-      const std::vector<std::uint8_t> text = cancellation_text(session, record);
-      for (int guest : local_users_of(session, record.owner, guests_of(session, record))) {
-        if (guest == record.owner || IS_RESOURCE(session, guest)) continue;
-        session.hooks.send_cancellation(session, record, guest, text);
-      }
+    const bool moved_day_mark = options.moving && (record.flags & kItemDayMark);
+    if (!done_task && !moved_day_mark && base_kind(session) != kENotes && !from_other_server(record) &&
+        options.tell_guests) {
+      const std::vector<std::uint8_t> text = cancellation_text(session, record, options.moving);
+      if (has_guests) send_local_cancellations(session, record, guests_of(session, record), text);
+      if (record.remote_list_offset != 0 && session.hooks.send_cancellation)
+        session.hooks.send_cancellation(session, record, text);
     }
+    if (from_other_server(record) && session.hooks.forward_to_mail_addresses)
+      session.hooks.forward_to_mail_addresses(session, record, kForwardCancellation);
     record.flags |= kItemDeleted;
-    if (options.moving) record.former_owner = 0;
+    if (options.moving) {
+      description_to_edit_buffer(session, record);
+      record.former_owner = 0;
+    }
   } else {
     ItemUpdate update;
     update.operation = kAvailRemoved;
@@ -146,6 +157,7 @@ bool REMOVE_ITEM(Session& session, ItemRecord& record, const RemoveOptions& opti
 GuestSummary GET_GUEST_SUMMARY(Session& session, const UserSet& guests, const ItemRecord& record, bool per_guest) {
   GuestSummary s;
   bool resource_declined = false;
+  bool owner_counted_apart = false;  // the owner is a guest whose copy is no unanswered FYI copy
   const int viewer = session.client.current_user;
   for (int guest : local_users_of(session, record.owner, guests)) {
     ++s.total;
@@ -155,6 +167,8 @@ GuestSummary GET_GUEST_SUMMARY(Session& session, const UserSet& guests, const It
       continue;
     }
     const ItemRecord& c = f.record;
+    const bool fyi_unanswered = !(c.flags & (kItemAccepted | kItemDeclined)) && (c.flags2 & kItem2Fyi);
+    if (guest == record.owner && !fyi_unanswered) owner_counted_apart = true;
     if (c.flags & kItemAccepted) {
       ++s.accepted;
     } else if (c.flags & kItemDeclined) {
@@ -179,7 +193,9 @@ GuestSummary GET_GUEST_SUMMARY(Session& session, const UserSet& guests, const It
   else if (s.declined > 0) s.status = kSomeDeclined;
   else if (!e_notes && s.missing > 0) s.status = kCopiesMissing;
   else if (e_notes && s.accepted + s.missing == s.total) s.status = kAllAccepted;
-  else if (s.fyi_unanswered > 0 && (s.fyi_unanswered == s.total || s.fyi_unanswered == s.total - 1)) s.status = kOnlyFyiUnanswered;
+  else if (s.fyi_unanswered > 0 &&
+           (s.fyi_unanswered == s.total || (owner_counted_apart && s.fyi_unanswered == s.total - 1)))
+    s.status = kOnlyFyiUnanswered;
   else s.status = kPending;
   return s;
 }

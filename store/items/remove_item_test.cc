@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "store/books/book_writer.h"
+#include "store/books/text_heap.h"
 #include "store/items/save_item.h"
 #include "tests/guest_fixture.h"
 
@@ -19,9 +20,11 @@ using testing::set_of;
 class RemoveItem : public testing::GuestFixture {
  public:
   RemoveItem() {
-    session.hooks.send_cancellation = [this](Session&, const ItemRecord&, int guest,
-                                             std::span<const std::uint8_t> text) {
-      cancellations.emplace_back(guest, std::string(text.begin(), text.end()));
+    session.hooks.send_cancellation = [this](Session&, const ItemRecord&, std::span<const std::uint8_t> text) {
+      remote_cancellations.emplace_back(text.begin(), text.end());
+    };
+    session.hooks.forward_to_mail_addresses = [this](Session&, const ItemRecord&, int code) {
+      forward_codes.push_back(code);
     };
     edit_new(set_of({kAnn, kBob, kRoom}), {}, "Planning");
     EXPECT_TRUE(SAVE_ITEM(session));
@@ -45,19 +48,80 @@ class RemoveItem : public testing::GuestFixture {
     ASSERT_TRUE(REWRITE_ITEM(session, user, c));
   }
 
+  // The notice in the guest's book, with its text; the guest's day holds nothing else.
+  std::string notice_of(int guest) {
+    const auto slots = day_slots(guest);
+    EXPECT_EQ(slots.size(), 1u) << guest;
+    if (slots.size() != 1) return {};
+    const ItemRecord& n = slots[0].record;
+    EXPECT_TRUE(n.flags & kItemNotice) << guest;
+    EXPECT_EQ(n.owner, guest);
+    EXPECT_EQ(n.former_owner, kOwner) << guest;
+    EXPECT_EQ(n.alarm, kNoAlarm) << guest;
+    return text_of(guest, n.description_offset, n.description_length);
+  }
+
   ItemRecord item{};
-  std::vector<std::pair<int, std::string>> cancellations;
+  std::vector<std::string> remote_cancellations;
+  std::vector<int> forward_codes;
 };
 
-TEST_F(RemoveItem, TheOwnersRemovalCancelsThePeopleAndDeletesEveryCopy) {
+TEST_F(RemoveItem, TheOwnersRemovalLeavesThePeopleANoticeAndDeletesEveryCopy) {
   ItemRecord r = copy_of(kOwner);
   REMOVE_ITEM(session, r);
-  const std::vector<std::pair<int, std::string>> expected = {{kAnn, "CANCELLED: Planning"},
-                                                             {kBob, "CANCELLED: Planning"}};
-  EXPECT_EQ(cancellations, expected);
-  for (int user : {kOwner, kAnn, kBob, kRoom}) {
-    EXPECT_TRUE(day_slots(user).empty()) << user;
-    EXPECT_TRUE(day_is_free(user)) << user;
+  for (int guest : {kAnn, kBob}) {
+    EXPECT_EQ(notice_of(guest), "CANCELLED: Planning") << guest;
+    // The invitation has left his activity list; the notice is in it.
+    EXPECT_EQ(activity_of(guest), std::vector<std::uint32_t>{day_slots(guest)[0].record.description_offset});
+  }
+  for (int user : {kOwner, kRoom}) EXPECT_TRUE(day_slots(user).empty()) << user;
+  for (int user : {kOwner, kAnn, kBob, kRoom}) EXPECT_TRUE(day_is_free(user)) << user;
+  EXPECT_TRUE(remote_cancellations.empty());  // no remote guests
+  EXPECT_TRUE(forward_codes.empty());
+}
+
+TEST_F(RemoveItem, AMoveTellsTheGuestsOfAChangeAndKeepsTheDescriptionForTheMovedItem) {
+  ItemRecord r = copy_of(kOwner);
+  session.edit.description.clear();
+  RemoveOptions options;
+  options.moving = true;
+  REMOVE_ITEM(session, r, options);
+  EXPECT_EQ(notice_of(kAnn), "CHANGED: Planning");
+  EXPECT_EQ(std::string(session.edit.description.begin(), session.edit.description.end()), "Planning");
+  EXPECT_EQ(std::string(session.edit.lines[0].data()), "Planning");
+  EXPECT_EQ(r.former_owner, 0);
+}
+
+TEST_F(RemoveItem, TheOwnersGuestsOnOtherServersAndAForeignOriginatorAreLeftToTheExchange) {
+  ItemRecord r = copy_of(kOwner);
+  r.remote_list_offset = 0x40;
+  ASSERT_TRUE(REWRITE_ITEM(session, kOwner, r));
+  REMOVE_ITEM(session, r);
+  EXPECT_EQ(remote_cancellations, std::vector<std::string>{"CANCELLED: Planning"});
+
+  // An item that came from another server: no notices here, the originator's addresses get code 7.
+  edit_new(set_of({kAnn}), {}, "From afar");
+  ASSERT_TRUE(SAVE_ITEM(session));
+  ItemRecord far = copy_of(kOwner);
+  const std::vector<std::uint8_t> block(40, 1);
+  far.originator_offset = *STORE_TEXT(session, kOwner, block);
+  ASSERT_TRUE(REWRITE_ITEM(session, kOwner, far));
+  REMOVE_ITEM(session, far);
+  EXPECT_EQ(forward_codes, std::vector<int>{7});
+  EXPECT_EQ(day_slots(kAnn).size(), 1u);  // the earlier notice only
+}
+
+TEST_F(RemoveItem, WhenTheSystemMailsItemsEvenAnItemWithoutGuestsIsWithdrawn) {
+  for (bool mails : {false, true}) {
+    session.directory.settings.runtime_options = mails ? 0x0008 : 0;
+    edit_new(set_of({kOwner}), {}, "Alone");
+    ASSERT_TRUE(SAVE_ITEM(session));
+    const std::size_t before = availability_updates();
+    ItemRecord r = copy_of(kOwner);
+    REMOVE_ITEM(session, r);
+    // A withdrawal publishes through the exchange, a plain removal its own update.
+    EXPECT_EQ(availability_updates(), before + (mails ? 0 : 1)) << mails;
+    EXPECT_EQ(r.former_owner, mails ? kOwner : 0) << mails;
   }
 }
 
@@ -68,7 +132,7 @@ TEST_F(RemoveItem, AGuestsRemovalDeclinesAndLeavesTheOriginatorsRecord) {
   REMOVE_ITEM(session, r);
   session.client.current_user = kOwner;
   EXPECT_TRUE(day_slots(kAnn).empty());
-  EXPECT_TRUE(cancellations.empty());
+  EXPECT_TRUE(remote_cancellations.empty());
   const ItemRecord own = copy_of(kOwner);
   EXPECT_EQ(own.declined_people(), 1);
   EXPECT_EQ(day_slots(kBob).size(), 1u);
@@ -101,6 +165,27 @@ TEST_F(RemoveItem, TheSummaryTalliesTheAnswers) {
   s = GET_GUEST_SUMMARY(session, guests, item);
   EXPECT_EQ(s.declined, 1);
   EXPECT_EQ(s.status, kResourceDeclined);
+}
+
+TEST_F(RemoveItem, OnlyUnansweredFyiGuestsBesideTheOwnerMakeTheFyiStatus) {
+  const auto make_fyi = [&](int user) {
+    ItemRecord c = copy_of(user);
+    c.flags &= static_cast<std::uint16_t>(~kItemAccepted);
+    c.flags2 |= kItem2Fyi;
+    RewriteOptions options;
+    options.fyi_decision = true;
+    ASSERT_TRUE(REWRITE_ITEM(session, user, c, nullptr, options));
+  };
+  const UserSet people = set_of({kOwner, kAnn, kBob});
+  make_fyi(kAnn);
+  make_fyi(kBob);
+  EXPECT_EQ(GET_GUEST_SUMMARY(session, people, item).status, kOnlyFyiUnanswered);  // all but the owner
+  answer(kBob, kItemAccepted);
+  make_fyi(kOwner);
+  // Two of three are unanswered FYI copies, but the odd one is a guest, not the owner.
+  const GuestSummary s = GET_GUEST_SUMMARY(session, people, item);
+  EXPECT_EQ(s.fyi_unanswered, 2);
+  EXPECT_EQ(s.status, kPending);
 }
 
 TEST_F(RemoveItem, TheSummaryReportsMissingCopies) {

@@ -93,6 +93,8 @@ SaveResult save_new(Session& session, const SaveOptions& options) {
   rec.fyi_count = written.fyi_count;
   rec.flags2 = written.flags2;
   rec.serial = written.serial;
+  rec.layout_mark[0] = written.layout_mark[0];
+  rec.layout_mark[1] = written.layout_mark[1];
   rec.flags = static_cast<std::uint16_t>(written.flags | kItemAccepted);
 
   session.client.selected_date = rec.date;
@@ -103,7 +105,7 @@ SaveResult save_new(Session& session, const SaveOptions& options) {
   return result;
 }
 
-SaveResult save_change(Session& session, const SaveOptions& options) {
+SaveResult save_change(Session& session, const SaveOptions& options, AvailChange& change) {
   EditBuffer& e = session.edit;
   ItemRecord& rec = e.item.record;
   const int user = session.client.current_user;
@@ -123,10 +125,16 @@ SaveResult save_change(Session& session, const SaveOptions& options) {
   }
   const bool has_guests = (rec.flags & kItemHasGuests) != 0;
   if (has_guests) REPLACE_POOLS_BY_MEMBERS(session, owner, rec, e.item.guests);
+  change.previous_offset = e.current_item->description_offset;
+  change.previous_length = e.current_item->description_length;
+  change.previous_day_sequence = e.current_item->day_sequence;
   if (!REPLACE_DESCRIPTION(session, owner, rec, e.description)) {
     result.status = SaveStatus::kTextNotStored;
     return result;
   }
+  change.new_offset = rec.description_offset;
+  change.new_length = rec.description_length;
+  change.new_day_sequence = rec.day_sequence;
   const std::uint32_t identity = rec.description_offset;
   RewriteOptions own;
   own.identity_offset = identity;
@@ -146,7 +154,7 @@ SaveResult save_change(Session& session, const SaveOptions& options) {
 }
 
 // The steps every save that went through shares: the change marker, availability and the other servers.
-void after_save(Session& session, bool is_new) {
+void after_save(Session& session, bool is_new, const AvailChange& change) {
   EditBuffer& e = session.edit;
   ItemRecord& rec = e.item.record;
   const int user = session.client.current_user;
@@ -161,6 +169,7 @@ void after_save(Session& session, bool is_new) {
     update.previous_fyi = &e.loaded_info_guests;
     update.new_fyi = &e.info_guests;
     update.operation = is_new ? kAvailNew : kAvailChanged;
+    if (!is_new) update.change = change;
     APPEND_ITEM_UPDATE(session, rec, update);
   }
   if (session.hooks.queue_sync_item) {
@@ -211,8 +220,9 @@ SaveResult SAVE_ITEM(Session& session, const SaveOptions& options) {
   }
   const bool is_new = e.current_item == nullptr && !rec.is_deleted();
   if (!is_new && e.current_item == nullptr) return SaveResult{SaveStatus::kNotOriginator, {}};
-  SaveResult result = is_new ? save_new(session, options) : save_change(session, options);
-  if (result) after_save(session, is_new);
+  AvailChange change{};
+  SaveResult result = is_new ? save_new(session, options) : save_change(session, options, change);
+  if (result) after_save(session, is_new, change);
   return result;
 }
 

@@ -117,9 +117,68 @@ TEST_F(SaveChange, AddingRemovingAndKeepingGuestsWritesCopiesNoticesAndRewrites)
   ASSERT_EQ(bob.size(), 1u);
   EXPECT_TRUE(bob[0].record.flags & kItemNotice);
   EXPECT_EQ(bob[0].record.owner, kBob);
+  EXPECT_EQ(bob[0].record.alarm, kNoAlarm);
   const std::string notice = std::string(text_by_number(310)) + "Planning, second round";
   EXPECT_EQ(text_of(kBob, bob[0].record.description_offset, notice.size()), notice);
   EXPECT_EQ(availability_updates(), 2u);
+}
+
+// Bytes 54 to 60 of a record: the remote-guest list and the alarm.
+bool owners_bytes_cleared(const ItemRecord& r) {
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(&r);
+  for (int at = 54; at <= 60; ++at)
+    if (bytes[at] != 0) return false;
+  return true;
+}
+
+TEST_F(SaveItem, EveryGuestsCopyLeavesTheOwnersBytesAndSecondFlagsBehindOnEveryPath) {
+  edit_new(set_of({kAnn, kBob, kFyi}), set_of({kFyi}), "Alarmed");
+  session.edit.item.record.alarm = 11;
+  session.edit.item.record.flags2 = kItem2OriginatorOnly;
+  ASSERT_TRUE(SAVE_ITEM(session));
+  const auto check_copies = [&](std::initializer_list<int> guests, const char* step) {
+    for (int guest : guests) {
+      const auto slots = day_slots(guest);  // as stored: a reader shows a copy's cleared alarm as none
+      ASSERT_EQ(slots.size(), 1u) << step << " " << guest;
+      const ItemRecord& c = slots[0].record;
+      EXPECT_TRUE(owners_bytes_cleared(c)) << step << " " << guest;
+      EXPECT_EQ(c.flags2 & (kItem2HasFyiGuests | kItem2OriginatorOnly), 0) << step << " " << guest;
+    }
+    const ItemRecord own = copy_of(kOwner);
+    EXPECT_EQ(own.alarm, 11) << step;
+    EXPECT_TRUE(own.flags2 & kItem2OriginatorOnly) << step;
+  };
+  check_copies({kAnn, kBob, kFyi}, "new");
+  EXPECT_TRUE(copy_of(kOwner).flags2 & kItem2HasFyiGuests);
+
+  // A change: Bob kept, Cid added, the FYI guest kept through the work set; the owner's record names a
+  // remote-guest list.
+  session.edit.item.guests = set_of({kOwner, kBob, kCid, kFyi});
+  session.edit.work_guests = set_of({kFyi});
+  session.edit.item.record.remote_list_offset = 0x1234;
+  session.edit.item.record.remote_list_length = 40;
+  SaveOptions options;
+  options.fyi_from_work_set = true;
+  ASSERT_TRUE(SAVE_ITEM(session, options));
+  check_copies({kBob, kCid, kFyi}, "change");
+  EXPECT_EQ(copy_of(kOwner).remote_list_offset, 0x1234u);
+}
+
+TEST_F(SaveChange, TheChangesUpdateSaysWhereTheDescriptionWasAndIs) {
+  const ItemRecord before = copy_of(kOwner);
+  session.edit.description = bytes_of("Planning, moved on");
+  ASSERT_TRUE(SAVE_ITEM(session));
+  ASSERT_EQ(availability_updates(), 2u);
+  const AvailUpdate u = availability_update(1);
+  EXPECT_EQ(u.operation, kAvailChanged);
+  EXPECT_TRUE(u.item.has_layout("W1"));
+  EXPECT_EQ(u.change.previous_offset, before.description_offset);
+  EXPECT_EQ(u.change.previous_length, 8);
+  EXPECT_EQ(u.change.new_offset, session.edit.item.record.description_offset);
+  EXPECT_EQ(u.change.new_length, 18);
+  EXPECT_EQ(u.change.previous_day_sequence, before.day_sequence);
+  EXPECT_EQ(u.change.new_day_sequence, before.day_sequence);
+  EXPECT_NE(u.change.new_offset, u.change.previous_offset);
 }
 
 TEST_F(SaveChange, AChangeByAnyoneButTheOriginatorLeavesEveryFileUnchanged) {

@@ -110,6 +110,8 @@ AvailResult APPEND_ITEM_UPDATE(Session& session, const ItemRecord& record, const
   u.kind = with_guests ? kAvailItemWithGuests : kAvailItem;
   u.operation = update.operation;
   u.item = record;
+  // What other servers read is a record of the current layout, whoever built it.
+  NORMALIZE_ITEM_RECORD(u.item, session.client.item_kind);
   if (session.edit.day_mark_kind != 0) u.item.mark_kind = static_cast<std::uint16_t>(session.edit.day_mark_kind);
   if (update.answer_bits)
     u.item.flags = static_cast<std::uint16_t>((u.item.flags & ~(kItemAccepted | kItemDeclined)) |

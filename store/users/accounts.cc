@@ -74,7 +74,8 @@ int WRITE_NEW_USER_RECORD(Session& session, std::string_view name, std::uint16_t
 
 int ADD_USER_NAME(Session& session, std::string_view name, std::uint16_t flags, const ClearPassword& password,
                   const ClearPassword& guest_password, std::uint16_t extension, std::uint32_t dir_id,
-                  int preset_number) {
+                  int preset_number, bool* reactivated) {
+  if (reactivated) *reactivated = false;
   int found = FIND_USER_BY_NAME(session, name);
   if (!found) {
     std::string trimmed(name);
@@ -84,6 +85,7 @@ int ADD_USER_NAME(Session& session, std::string_view name, std::uint16_t flags, 
   if (found) {
     if (found > kLastUserNumber || !IS_INACTIVE_USER(session, found)) return 0;
     TOGGLE_USER_INACTIVE(session, found);
+    if (reactivated) *reactivated = true;
     return found;
   }
   const int n =

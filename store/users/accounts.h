@@ -19,10 +19,11 @@ int WRITE_NEW_USER_RECORD(Session& session, std::string_view name, std::uint16_t
                           const ClearPassword& guest_password, std::uint16_t extension, std::uint32_t dir_id,
                           int preset_number = 0);
 
-// A taken name gives 0, except that an inactive user of that name is reactivated and his number returned.
+// A taken name gives 0, except that an inactive user of that name is reactivated and his number returned
+// (`reactivated` then tells the caller so).
 int ADD_USER_NAME(Session& session, std::string_view name, std::uint16_t flags, const ClearPassword& password,
                   const ClearPassword& guest_password, std::uint16_t extension, std::uint32_t dir_id,
-                  int preset_number = 0);
+                  int preset_number = 0, bool* reactivated = nullptr);
 
 // Removes user n: his bit, his place in his bucket and in the initials chain; his record is flagged deleted.
 // 0 when the number is not allocated or the record is not in its bucket (nothing is changed then).

@@ -124,7 +124,11 @@ class ActivityFile {
   // Moves every node of the list to the free chain. A damaged list is cut off where it breaks.
   void clear_list(int list) {
     std::vector<bool> seen(node_capacity() + 1);
-    for (std::uint32_t at = header().heads[list]; at != 0;) {
+    const std::uint32_t head = header().heads[list];
+    // The list is cut off before its nodes join the free chain.
+    header().heads[list] = 0;
+    write_header();
+    for (std::uint32_t at = head; at != 0;) {
       ActivityNode node;
       const std::uint32_t index = (at - kFirstNodeOffset) / kActivityNodeSize;
       if (!valid(at) || seen[index] || !read_at(session_, file_.handle(), at, record_bytes(node))) break;
@@ -209,7 +213,10 @@ std::uint32_t POST_ACTIVITY(Session& session, int a, const ItemRecord& item, std
   if ((header.flags & kSkipInformationCopies) && (item.flags2 & kItem2Fyi)) return 0;
   if (a != session.client.current_user) raise_news_bits(header, kind, item, notice, extra_bits);
 
+  // The node leaves the free chain, is written, and only then does a list lead to it: a stop between the
+  // writes leaves a node that no chain names.
   const std::uint32_t offset = file.take_node();
+  file.write_header();
   ActivityNode node{};
   node.date = item.date;
   node.description_offset = item.description_offset;
@@ -237,7 +244,9 @@ void REMOVE_ACTIVITY(Session& session, int a, std::uint32_t description_offset, 
   });
   if (at == 0) return;
   const ActivityNode node = file.read_node(at);
+  // Out of its list first, then onto the free chain.
   file.relink(list, previous, node.next);
+  if (previous == 0) file.write_header();
   file.free_node(at, node);
   if (file.header().heads[list] == 0) file.header().flags &= static_cast<std::uint16_t>(~kind_bit(kind));
   file.write_header();

@@ -82,21 +82,26 @@ int ADD_USER(Session& session, const AddUserOptions& options) {
       if (!typed) return 0;
       guest_password.take(*typed);
     }
-    auto typed = ui.prompt_string(kPromptExtension, text_by_number(523), 4, false);
+    auto typed = ui.prompt_string(kPromptExtension, text_by_number(523), 4, false, "0");
     if (!typed) return 0;
     extension_text = *typed;
   }
 
   const std::uint16_t flags = options.resource ? kUserResource : 0;
+  bool returning = false;
   const int n = ADD_USER_NAME(session, name, flags, password, guest_password, parse_extension(extension_text),
-                              options.dir_id, options.number);
+                              options.dir_id, options.number, &returning);
   if (n == 0) {
     refuse(session);
     return 0;
   }
   {
     BeingCreated being_created(session.client, n);
-    CREATE_USER_FILES(session, n);
+    // A returning user keeps his books, texts, activity and rights; only what is missing is made.
+    if (returning)
+      CREATE_MISSING_USER_FILES(session, n);
+    else
+      CREATE_USER_FILES(session, n);
   }
   if (!options.resource && session.hooks.copy_day_marks) {
     const int source = day_mark_source(session, n);

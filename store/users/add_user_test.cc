@@ -1,7 +1,11 @@
 #include "store/users/add_user.h"
 
+#include <map>
+
 #include <gtest/gtest.h>
 
+#include "store/files/data_file_type.h"
+#include "store/users/accounts.h"
 #include "store/users/name_lookup.h"
 #include "store/users/name_table.h"
 #include "store/users/namestr_check.h"
@@ -19,10 +23,10 @@ using testing::record_at;
 // Records whether each prompt was masked.
 class PromptUi : public ScriptedUi {
  public:
-  std::optional<std::string> prompt_string(int kind, std::string_view text, std::size_t max_length,
-                                           bool secret) override {
+  std::optional<std::string> prompt_string(int kind, std::string_view text, std::size_t max_length, bool secret,
+                                           std::string_view preset) override {
     asked.push_back({kind, std::string(text), max_length, secret});
-    return ScriptedUi::prompt_string(kind, text, max_length, secret);
+    return ScriptedUi::prompt_string(kind, text, max_length, secret, preset);
   }
   struct Prompt {
     int kind;
@@ -76,6 +80,14 @@ TEST_F(AddUser, AsksNameMaskedPasswordsAndExtensionThenAddsThePerson) {
   EXPECT_FALSE(session.client.holiday_mode);
   EXPECT_EQ(FIND_NAME_NUMBER(session, "ANNA"), n);
   EXPECT_TRUE(check_namestr_file(inst.data).empty());
+}
+
+TEST_F(AddUser, EnterAtTheExtensionPromptKeepsItsPresetZero) {
+  answer({"CARL", "", "", std::string(ScriptedUi::kEnter)});
+  const int n = ADD_USER(session);
+  ASSERT_NE(n, 0);
+  EXPECT_EQ(ui.last("prompt")->second_line, "0");
+  EXPECT_EQ(record_of(n).extension, 0x4000);
 }
 
 TEST(PhoneExtension, LeadingZerosAskForPadding) {
@@ -148,6 +160,30 @@ TEST_F(AddUser, CopiesDayMarksFromTheFirstOtherUserAndKeepsTheDirectoryEntryHook
   options.resource = true;
   ADD_USER(session, options);  // from the current user now; a resource gets no day marks
   EXPECT_EQ(calls, (std::vector<std::string>{"entry 3 ROOM"}));
+}
+
+TEST_F(AddUser, AReturningUserKeepsWhatHisFilesHoldAndGetsOnlyTheMissingOnes) {
+  AddUserOptions options;
+  options.name = "ANNA";
+  options.quiet = true;
+  const int n = ADD_USER(session, options);
+  ASSERT_NE(n, 0);
+  const std::uint8_t mark[] = {0x5A, 0xA5};
+  for (int type : {kAppointmentBook, kENoteBook, kTextHeap, kActivityFile, kUserSettings})
+    testing::patch_file(inst.path(type, n), 2, mark);
+  ASSERT_TRUE(dosfs::remove(inst.path(kTaskBook, n)).ok());
+  std::map<int, std::vector<std::uint8_t>> kept;
+  for (int type : {kAppointmentBook, kENoteBook, kTextHeap, kActivityFile, kUserSettings})
+    kept[type] = file_bytes(inst.path(type, n));
+  ASSERT_EQ(TOGGLE_USER_INACTIVE(session, n, false), 1);
+  LOAD_SYSTEM_HEADER(session);
+  ASSERT_TRUE(IS_INACTIVE_USER(session, n));
+
+  options.name = "~ANNA";
+  EXPECT_EQ(ADD_USER(session, options), n);
+  EXPECT_FALSE(IS_INACTIVE_USER(session, n));
+  for (const auto& [type, bytes] : kept) EXPECT_EQ(file_bytes(inst.path(type, n)), bytes) << type;
+  EXPECT_EQ(file_bytes(inst.path(kTaskBook, n)).size(), 2048u);
 }
 
 TEST_F(AddUser, AUserWhoseDirectoryEntryCannotBeMadeIsRemovedAgain) {

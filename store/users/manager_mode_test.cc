@@ -31,6 +31,14 @@ class HolidayWrites : public testing::GuestFixture {
     session.directory.settings.manager_passwords_loaded = true;
     session.client.holiday_mode = true;
   }
+
+  // The user's day keeps nothing of a withdrawn item but his cancellation notice.
+  bool holds_only_notices(int user) {
+    for (const ItemSlot& slot : day_slots(user))
+      if (!(slot.record.flags & kItemNotice)) return false;
+    return true;
+  }
+
   ItemRecord item{};
 };
 
@@ -63,14 +71,14 @@ TEST_F(HolidayWrites, TheProvedManagerSavesAndRemoves) {
   EXPECT_EQ(day_slots(kBob).size(), 1u);
   ItemRecord owners = copy_of(kOwner);
   EXPECT_TRUE(REMOVE_ITEM(session, owners));
-  EXPECT_TRUE(day_slots(kBob).empty());
+  EXPECT_TRUE(holds_only_notices(kBob));
 }
 
 TEST_F(HolidayWrites, OutsideHolidayModeNoPasswordIsAsked) {
   session.client.holiday_mode = false;
   ItemRecord owners = copy_of(kOwner);
   EXPECT_TRUE(REMOVE_ITEM(session, owners));
-  EXPECT_TRUE(day_slots(kAnn).empty());
+  EXPECT_TRUE(holds_only_notices(kAnn));
 }
 
 }  // namespace

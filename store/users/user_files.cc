@@ -29,11 +29,32 @@ void create_file(Session& session, int type, int n, std::span<const std::uint8_t
   if (!r.ok || r.count != contents.size()) cannot_create(session, path);
 }
 
-// Makes the file with the given contents unless one is there; another client's file is left as it is.
-void create_file_if_missing(Session& session, int type, int n, std::span<const std::uint8_t> contents) {
+// Makes the file with the given contents unless one is there; another client's file is left as it is. True
+// when this call made it.
+bool create_file_if_missing(Session& session, int type, int n, std::span<const std::uint8_t> contents) {
   const std::string path = BUILD_DATA_PATH(session, type, n);
   auto r = dosfs::create_whole(path, contents);
   if (!r.ok() && r.error != dosfs::kFileExists) cannot_create(session, path);
+  return r.ok();
+}
+
+std::vector<std::uint8_t> empty_day_index() {
+  DayIndex index;
+  index.clear();
+  const auto bytes = record_bytes(index);
+  return {bytes.begin(), bytes.end()};
+}
+
+int book_type_of(int type) { return type != kAppointmentBook && type != kENoteBook ? kTaskBook : type; }
+
+// A user's access table and his grants to everyone, as a new group file gets them.
+void grant_default_rights(Session& session, int n) {
+  AccessTable table;
+  READ_ACCESS_TABLE(session, 0, table);
+  WRITE_ACCESS_TABLE(session, n, table);
+  const std::uint16_t word = session.directory.settings.default_access;
+  for (int i = 0; i <= kLastUserNumber; ++i)
+    if (i != n && (i == 0 || IS_NUMBER_IN_USE(session, i))) SET_ACCESS_RIGHTS(session, i, n, word);
 }
 
 std::vector<std::uint8_t> new_activity_file(const Session& session) {
@@ -75,15 +96,23 @@ void CREATE_USER_FILES(Session& session, int n) {
   CREATE_GROUP_FILE(session, n);
 }
 
+void CREATE_MISSING_USER_FILES(Session& session, int n) {
+  CREATE_USER_DIRECTORY(session, n);
+  for (int type : {kAppointmentBook, kTaskBook, kENoteBook})
+    create_file_if_missing(session, type, n, empty_day_index());
+  const std::uint8_t empty_heap[4] = {};
+  create_file_if_missing(session, kTextHeap, n, empty_heap);
+  CREATE_ACTIVITY_FILE(session, n, false);
+  if (create_file_if_missing(session, kUserSettings, n, std::vector<std::uint8_t>(kNewGroupFileSize)))
+    grant_default_rights(session, n);
+}
+
 void CREATE_USER_DIRECTORY(Session& session, int n) {
   MAKE_DIRECTORY_PATH(BUILD_DATA_PATH(session, kUserDirectory, n < 0 ? 0 : n));
 }
 
 void CREATE_BOOK_FILE(Session& session, int type, int n) {
-  if (type != kAppointmentBook && type != kENoteBook) type = kTaskBook;
-  DayIndex index;
-  index.clear();
-  create_file(session, type, n, record_bytes(index));
+  create_file(session, book_type_of(type), n, empty_day_index());
 }
 
 void CREATE_TEXT_HEAP(Session& session, int n) {
@@ -106,12 +135,7 @@ void CREATE_GROUP_FILE(Session& session, int n) {
   }
   const std::vector<std::uint8_t> zeros(kNewGroupFileSize);
   create_file(session, kUserSettings, n, zeros);
-  AccessTable table;
-  READ_ACCESS_TABLE(session, 0, table);
-  WRITE_ACCESS_TABLE(session, n, table);
-  const std::uint16_t word = session.directory.settings.default_access;
-  for (int i = 0; i <= kLastUserNumber; ++i)
-    if (i != n && (i == 0 || IS_NUMBER_IN_USE(session, i))) SET_ACCESS_RIGHTS(session, i, n, word);
+  grant_default_rights(session, n);
 }
 
 }  // namespace mrv

@@ -8,6 +8,9 @@ namespace mrv {
 
 // Directory, books 1, 2 and 256, text heap, activity file (forced), group file, in that order.
 void CREATE_USER_FILES(Session& session, int n);
+// The same files for a returning user, each made only when it is missing; a file that is there keeps what it
+// holds (his group file, and with it his access table, included).
+void CREATE_MISSING_USER_FILES(Session& session, int n);
 void CREATE_USER_DIRECTORY(Session& session, int n);
 // Type 1 gives a.001, 256 m.001, any other t.001: 2048 bytes, a day index of 1024 words 0xFFFF.
 void CREATE_BOOK_FILE(Session& session, int type, int n);

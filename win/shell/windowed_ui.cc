@@ -24,9 +24,10 @@ void WindowedUi::end_wait() {
 // The prompt shows the text of its kind, as the windowed client's prompts always do; the engine's text is what
 // the DOS client shows.
 std::optional<std::string> WindowedUi::prompt_string(int prompt_kind, std::string_view, std::size_t max_length,
-                                                     bool secret) {
+                                                     bool secret, std::string_view preset) {
   shell_.prompt.kind = prompt_kind;
   shell_.prompt.plain = !secret;
+  if (!preset.empty()) shell_.prompt.initial_text = std::string(preset);
   std::string answer;
   if (!ACCEPT_STRING_DLG(shell_, answer, max_length)) return std::nullopt;
   return answer;

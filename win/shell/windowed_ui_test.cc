@@ -45,6 +45,16 @@ TEST_F(WindowedUiTest, PromptsByKindMaskedWhenSecret) {
   EXPECT_EQ(answer, std::nullopt);
 }
 
+TEST_F(WindowedUiTest, APromptsFieldStartsWithItsPreset) {
+  std::optional<std::string> answer;
+  desk_.start([&] {
+    answer = ui_.prompt_string(0, " Enter Phone Extension:", 4, false, "0");
+    return 0;
+  });
+  desk_.key(VK_RETURN);
+  EXPECT_EQ(answer, std::optional<std::string>("0"));
+}
+
 TEST_F(WindowedUiTest, TheHourglassStaysUntilTheLastWaitEnds) {
   HCURSOR before = GetCursor();
   ui_.begin_wait();

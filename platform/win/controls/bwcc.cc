@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/win/controls/button.h"
+#include "platform/win/controls/bwcc_resources.h"
 #include "platform/win/controls/control_paint.h"
 #include "platform/win/controls/control_styles.h"
 #include "platform/win/controls/controls.h"
@@ -15,8 +16,10 @@
 #include "platform/win/messages.h"
 #include "platform/win/paint.h"
 #include "platform/win/rect.h"
+#include "platform/win/res/picture_formats.h"
 #include "platform/win/resources.h"
 #include "platform/win/system.h"
+#include "platform/win/gdi/text.h"
 #include "platform/win/user_constants.h"
 #include "platform/win/window_class.h"
 
@@ -26,6 +29,7 @@ namespace {
 constexpr int kBox = 12;
 constexpr int kTextGap = 4;
 constexpr WORD kPictureUp = 1000, kPictureDown = 3000, kPictureFocus = 5000;
+constexpr int kPictureGap = 4;
 
 LRESULT bor_dialog_proc(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message != WM_CTLCOLOR) return DefDlgProc(dlg, message, wParam, lParam);
@@ -39,9 +43,25 @@ LRESULT bor_dialog_proc(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
   return HBRUSH(GetStockObject(LTGRAY_BRUSH));
 }
 
+// The library's picture for a button with a standard command number (IDOK, IDCANCEL, ..., IDHELP), or none.
+HBITMAP standard_picture(WORD id) {
+  const ResourceTable& pictures = bwcc_resources();
+  for (std::size_t i = 0; i < pictures.count; ++i) {
+    const ResourceEntry& e = pictures.entries[i];
+    if (e.type != kRtBitmap || e.id != id) continue;
+    Picture p = decode_bitmap(e.data, e.size);
+    Surface s(p.width, p.height, false);
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 0; x < p.width; ++x) s.set_pixel(x, y, p.at(x, y));
+    return create_bitmap(std::move(s));
+  }
+  return {};
+}
+
 // Draws the picture centred in r; false when the program has no such bitmap.
 bool draw_picture(HWND hwnd, HDC hdc, const RECT& r, WORD number) {
   HINSTANCE instance(GetWindowWord(hwnd, GWW_HINSTANCE));
+  if (!find_resource_entry(instance, kRtBitmap, number)) return false;  // the pressed and focused ones are optional
   HBITMAP picture = LoadBitmap(instance, MAKEINTRESOURCE(number));
   if (!picture) return false;
   BITMAP bm;
@@ -80,7 +100,27 @@ void paint_push(HWND hwnd, HDC hdc, const ButtonLook& look) {
     return;
   }
   SetTextColor(hdc, kInk);
-  RECT text = draw_label(hdc, content, look.text, DT_CENTER | DT_VCENTER | DT_SINGLELINE, look.enabled);
+  RECT label = content;
+  UINT format = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+  if (HBITMAP symbol = standard_picture(id)) {
+    // The library's symbol for the command, then the caption (its mnemonic with it), centred as one.
+    BITMAP bm;
+    GetObject(symbol, sizeof bm, &bm);
+    RECT size = content;
+    DrawText(hdc, look.text.c_str(), -1, &size, DT_SINGLELINE | DT_CALCRECT);
+    int total = bm.bmWidth + kPictureGap + rect_width(size);
+    int left = content.left + std::max(0, (rect_width(content) - total) / 2);
+    HDC mem = CreateCompatibleDC(hdc);
+    HBITMAP old = SelectObject(mem, symbol);
+    int h = std::min(bm.bmHeight, rect_height(content));
+    BitBlt(hdc, left, content.top + (rect_height(content) - h) / 2, bm.bmWidth, h, mem, 0, 0, SRCCOPY);
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    DeleteObject(symbol);
+    label.left = left + bm.bmWidth + kPictureGap;
+    format = DT_LEFT | DT_VCENTER | DT_SINGLELINE;
+  }
+  RECT text = draw_label(hdc, label, look.text, format, look.enabled);
   if (look.focused) {
     InflateRect(&text, 2, 1);
     text = intersect(text, content);

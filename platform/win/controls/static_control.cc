@@ -1,7 +1,11 @@
 // The static control: a text (left, centred or right, broken into lines at blanks, or one line), a filled or
-// framed rectangle, or nothing at all when hidden (a position marker the program reads). The mouse passes
+// framed rectangle, an icon (SS_ICON: the icon its text names, "#32513" for a number, of the program or else a
+// stock one), or nothing at all when hidden (a position marker the program reads). The mouse passes
 // through it to the window beneath (HTTRANSPARENT). Its text takes the colours its parent gives with
 // WM_CTLCOLOR (CTLCOLOR_STATIC).
+#include <cstdlib>
+#include <string>
+
 #include "platform/win/controls/control_paint.h"
 #include "platform/win/controls/control_styles.h"
 #include "platform/win/controls/controls.h"
@@ -12,7 +16,10 @@
 #include "platform/win/messages.h"
 #include "platform/win/paint.h"
 #include "platform/win/system.h"
+#include "platform/win/cursors.h"
 #include "platform/win/gdi/text.h"
+#include "platform/win/icons.h"
+#include "platform/win/resources.h"
 #include "platform/win/user_constants.h"
 
 namespace mrv::win {
@@ -38,6 +45,17 @@ UINT text_format(DWORD style) {
   return DT_LEFT | DT_WORDBREAK | DT_EXPANDTABS | no_prefix;
 }
 
+HICON icon_of(HWND hwnd) {
+  std::string name = window_text(hwnd);
+  HINSTANCE instance(GetWindowWord(hwnd, GWW_HINSTANCE));
+  if (name.size() > 1 && name[0] == '#') {
+    LPCSTR number = MAKEINTRESOURCE(static_cast<WORD>(std::strtoul(name.c_str() + 1, nullptr, 10)));
+    if (instance && find_resource_entry(instance, kRtGroupIcon, number)) return LoadIcon(instance, number);
+    return LoadIcon(HINSTANCE{}, number);
+  }
+  return name.empty() ? HICON{} : LoadIcon(instance, name.c_str());
+}
+
 void paint(HWND hwnd, HDC hdc) {
   DWORD style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
   DWORD type = style & kStaticTypeMask;
@@ -50,6 +68,11 @@ void paint(HWND hwnd, HDC hdc) {
     case SS_BLACKFRAME: return frame_solid(hdc, r, GetSysColor(COLOR_WINDOWFRAME));
     case SS_GRAYFRAME: return frame_solid(hdc, r, GetSysColor(COLOR_BACKGROUND));
     case SS_WHITEFRAME: return frame_solid(hdc, r, GetSysColor(COLOR_WINDOW));
+    case SS_ICON: {
+      FillRect(hdc, &r, control_brush(hwnd, hdc, CTLCOLOR_STATIC));
+      if (HICON icon = icon_of(hwnd)) DrawIcon(hdc, 0, 0, icon);
+      return;
+    }
   }
   if (!is_text(type)) return;
   FillRect(hdc, &r, control_brush(hwnd, hdc, CTLCOLOR_STATIC));

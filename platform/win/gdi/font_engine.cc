@@ -133,11 +133,54 @@ std::pair<std::string, int> find_file(FcConfig* config, const std::string& famil
   return out;
 }
 
+// The ink's first and last columns, trimmed of blank ones; false for a glyph without ink.
+bool ink_span(const Glyph& g, int* first, int* last) {
+  *first = g.width;
+  *last = -1;
+  for (int y = 0; y < g.height; ++y)
+    for (int x = 0; x < g.width; ++x)
+      if (g.ink[static_cast<std::size_t>(y) * g.width + x]) {
+        *first = std::min(*first, x);
+        *last = std::max(*last, x);
+      }
+  return *last >= 0;
+}
+
+// The glyph's ink ORed with itself one column to the right; the advance grows by that column.
+void strike_twice(Glyph& g) {
+  if (g.width == 0) return;
+  std::vector<BYTE> ink(static_cast<std::size_t>(g.width + 1) * g.height, 0);
+  for (int y = 0; y < g.height; ++y)
+    for (int x = 0; x < g.width; ++x)
+      if (g.ink[static_cast<std::size_t>(y) * g.width + x]) {
+        ink[static_cast<std::size_t>(y) * (g.width + 1) + x] = 1;
+        ink[static_cast<std::size_t>(y) * (g.width + 1) + x + 1] = 1;
+      }
+  g.ink = std::move(ink);
+  ++g.width;
+  ++g.advance;
+}
+
+// A proportional glyph keeps to a cell of its own, as in a bitmap font: its ink starts at or after the pen and
+// ends at least one column before the next pen position, widening the advance where the outline's rounded
+// advance leaves no blank column. Hinted outlines at dialog sizes otherwise let "12" and "WW" touch.
+void keep_to_own_cell(Glyph& g) {
+  int first, last;
+  if (!ink_span(g, &first, &last)) return;
+  int left = g.left + first;
+  if (left < 0) g.left -= left, left = 0;
+  int ink_end = left + (last - first) + 1;
+  g.advance = std::max(g.advance, ink_end + 1);
+}
+
 class FreeTypeFont : public RealFont {
  public:
   FreeTypeFont(FT_Library library, FcConfig* config, const LOGFONT& lf) {
     fill_common(metrics_, lf);
-    auto [file, index] = find_file(config, mapped_family(lf), weight_of(lf), lf.lfItalic != 0);
+    // A bold proportional font is the regular face struck twice, one column apart, as Windows made bold from
+    // its bitmap fonts: hinting the bold outline at dialog sizes gives stems of one, two and three columns.
+    embolden_ = !metrics_.fixed_pitch && weight_of(lf) >= FW_SEMIBOLD;
+    auto [file, index] = find_file(config, mapped_family(lf), embolden_ ? FW_NORMAL : weight_of(lf), lf.lfItalic != 0);
     if (FT_New_Face(library, file.c_str(), index, &face_)) throw std::runtime_error("FreeType cannot open " + file);
     const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face_, FT_SFNT_OS2));
     double upem = face_->units_per_EM;
@@ -164,7 +207,7 @@ class FreeTypeFont : public RealFont {
 
     double natural_avg = avg * em / upem;
     double em_x = lf.lfWidth > 0 ? em * lf.lfWidth / natural_avg : em;
-    metrics_.ave_width = lf.lfWidth > 0 ? lf.lfWidth : std::max(1, static_cast<int>(std::lround(natural_avg)));
+    metrics_.ave_width = lf.lfWidth > 0 ? lf.lfWidth : std::max(1, static_cast<int>(std::lround(natural_avg)) + embolden_);
     FT_Set_Char_Size(face_, static_cast<FT_F26Dot6>(std::lround(em_x * 64)), static_cast<FT_F26Dot6>(std::lround(em * 64)),
                      72, 72);
     metrics_.max_width =
@@ -192,6 +235,8 @@ class FreeTypeFont : public RealFont {
       const unsigned char* row = bm.buffer + static_cast<std::ptrdiff_t>(y) * bm.pitch;
       for (int x = 0; x < g.width; ++x) g.ink[static_cast<std::size_t>(y) * g.width + x] = (row[x >> 3] >> (7 - (x & 7))) & 1;
     }
+    if (embolden_) strike_twice(g);
+    if (!metrics_.fixed_pitch) keep_to_own_cell(g);
     return g;
   }
 
@@ -208,6 +253,7 @@ class FreeTypeFont : public RealFont {
   }
 
   FT_Face face_ = nullptr;
+  bool embolden_ = false;
 };
 
 }  // namespace

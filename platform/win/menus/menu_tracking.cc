@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/win/focus.h"
@@ -124,7 +126,7 @@ class Tracker {
     SendMessage(owner_, WM_MENUSELECT, t.popup ? WPARAM(t.popup) : t.id,
                 MAKELONG(static_cast<WORD>(t.flags | MF_HILITE), holder));
     if (open && t.popup) {
-      open_level(t.popup, {t.rect.left, t.rect.bottom}, t.bar_index < 0 ? 0 : t.bar_index, t.system);
+      open_level(t.popup, {t.rect.left, t.rect.bottom}, t.bar_index < 0 ? 0 : t.bar_index, t.system, t.rect.top);
       if (first_item) select_first(0);
     }
   }
@@ -140,7 +142,8 @@ class Tracker {
     return true;
   }
 
-  void open_level(HMENU menu, POINT at, int index, bool system) {
+  // above: where the pop-up's bottom goes when it does not fit below at (the top of a bar item or an icon).
+  void open_level(HMENU menu, POINT at, int index, bool system, std::optional<int> above = std::nullopt) {
     if (system) update_system_menu(owner_, menu);
     SendMessage(owner_, WM_INITMENUPOPUP, menu, MAKELONG(static_cast<WORD>(index), system ? 1 : 0));
     if (!find_menu(menu) || GetMenuItemCount(menu) <= 0) return;
@@ -148,6 +151,7 @@ class Tracker {
     l.menu = menu;
     l.system = system;
     l.layout = popup_layout(menu);
+    if (above && at.y + l.layout.size.cy > GetSystemMetrics(SM_CYSCREEN)) at.y = *above - l.layout.size.cy;
     l.origin = on_screen(at, l.layout.size);
     l.window = CreateWindowEx(WS_EX_TOPMOST, kPopupMenuClass, "", WS_POPUP, l.origin.x, l.origin.y, l.layout.size.cx,
                               l.layout.size.cy, owner_, HMENU{}, HINSTANCE{}, 0);
@@ -300,6 +304,9 @@ class Tracker {
   }
 
   bool take(MSG& m) {
+    bool mouse_message = (m.message >= WM_MOUSEMOVE && m.message <= WM_MBUTTONDBLCLK) ||
+                         (m.message >= WM_NCMOUSEMOVE && m.message <= WM_NCMBUTTONDBLCLK);
+    if (mouse_message && double_click_on_system_box(m)) return true;
     if (m.message >= WM_MOUSEMOVE && m.message <= WM_MBUTTONDBLCLK) return mouse(m.message, m.pt);
     if (m.message >= WM_NCMOUSEMOVE && m.message <= WM_NCMBUTTONDBLCLK)
       return mouse(static_cast<UINT>(m.message - WM_NCMOUSEMOVE + WM_MOUSEMOVE), m.pt);
@@ -312,6 +319,24 @@ class Tracker {
       case WM_SYSKEYUP: return true;
     }
     return false;
+  }
+
+  // The press that opened the system menu (of the box or of an icon).
+  void opened_by_press(POINT at, DWORD time) { opening_press_ = {at, time}; }
+
+  // A second press on the system menu box soon after the one that opened it is a double-click: the menu's
+  // default command, Close for a window and Restore for an icon, as in Windows 3.1.
+  bool double_click_on_system_box(const MSG& m) {
+    bool press = m.message == WM_LBUTTONDOWN || m.message == WM_LBUTTONDBLCLK || m.message == WM_NCLBUTTONDOWN ||
+                 m.message == WM_NCLBUTTONDBLCLK;
+    if (!press || !opening_press_ || top_ < 0 || !tops_[static_cast<std::size_t>(top_)].system) return false;
+    const RECT& box = tops_[static_cast<std::size_t>(top_)].rect;
+    bool near = std::abs(m.pt.x - opening_press_->first.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
+                std::abs(m.pt.y - opening_press_->first.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+    if (!PtInRect(&box, m.pt) || !near || m.time - opening_press_->second > GetDoubleClickTime()) return false;
+    choice_ = Choice{static_cast<WORD>(IsIconic(owner_) ? SC_RESTORE : SC_CLOSE), true};
+    ended_ = true;
+    return true;
   }
 
   void key(MSG& m) {
@@ -411,6 +436,7 @@ class Tracker {
   std::vector<Level> levels_;
   bool ended_ = false;
   std::optional<Choice> choice_;
+  std::optional<std::pair<POINT, DWORD>> opening_press_;
 };
 
 HMENU first_menu(const std::vector<Top>& tops, HWND hwnd) {
@@ -429,6 +455,7 @@ void track_menu_by_mouse(HWND hwnd, POINT screen) {
   HMENU init = tops[static_cast<std::size_t>(top)].system ? tops[static_cast<std::size_t>(top)].popup : GetMenu(hwnd);
   Tracker tracker(hwnd, std::move(tops), false);
   if (!tracker.start(init)) return;
+  tracker.opened_by_press(screen, GetMessageTime());
   tracker.select_top(top, true, false);
   tracker.run();
 }
