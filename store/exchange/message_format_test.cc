@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "store/books/text_scramble.h"
 #include "store/exchange/message_writer.h"
 #include "tests/installation.h"
 
@@ -72,6 +73,18 @@ TEST(MessageFormatTest, AnOriginatorBlockAndAGuestListHaveTheirFixedLengthsFirst
   EXPECT_EQ(nonzero(g),
             "4:66 5:79 6:66 22:80 26:11 27:10 30:2 31:1 46:98 "
             "47:111 48:98 49:64 50:120 ");
+}
+
+TEST(MessageFormatTest, AGuestListBlockScrambledTwiceIsAsItWas) {
+  GuestListHead head{};
+  head.length = kGuestListHeadLength;
+  head.entries = 3;
+  auto bytes = bytes_of(head);
+  const auto plain = bytes;
+  SCRAMBLE_BUFFER(bytes);
+  EXPECT_NE(bytes, plain);
+  SCRAMBLE_BUFFER(bytes);
+  EXPECT_EQ(bytes, plain);
 }
 
 }  // namespace

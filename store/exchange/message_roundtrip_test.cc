@@ -147,5 +147,25 @@ TEST_F(MessageRoundTripTest, ADeclinedAnswerWithoutANoteCarriesTheSubjectAndTheA
   EXPECT_EQ(bytes[28], 6 + 26 + 9);  // the note length, nine zero bytes counted
 }
 
+TEST_F(MessageRoundTripTest, TheRangeBodiesAreEveryItemOfTheRangeButTheNotices) {
+  add_item("Monday");
+  ItemRecord notice = add_item("CANCELLED: Tuesday");
+  notice.flags |= kItemNotice;
+  REWRITE_ITEM_HEADER(session, kOwner, notice);
+  add_item("Friday");
+  DosDate last = kToday;
+  ADD_DAYS(last, 6);
+  TransferHeader h = BUILD_MESSAGE_HEADER(session, nullptr, kKindTransfer, 0, "USER 3");
+  std::vector<std::uint8_t> bytes(reinterpret_cast<const std::uint8_t *>(&h),
+                                  reinterpret_cast<const std::uint8_t *>(&h) + sizeof h);
+  const auto bodies = WRITE_RANGE_BODIES(session, kOwner, kToday, last);
+  bytes.insert(bytes.end(), bodies.begin(), bodies.end());
+  const MessageRead read = read_item_message(bytes, receiving_end(session));
+  ASSERT_FALSE(read.fault) << *read.fault;
+  std::vector<std::string> texts;
+  for (const MessageBody &b : read.message.bodies) texts.emplace_back(b.text.begin(), b.text.end());
+  EXPECT_EQ(texts, (std::vector<std::string>{"Monday", "Friday"}));
+}
+
 }  // namespace
 }  // namespace mrv
