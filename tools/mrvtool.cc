@@ -91,6 +91,8 @@ const Command kCommands[] = {
      "maint --data DIR purge USER --from D [--to D] [--release] | replace-guest OLD NEW --user N --from D --to D"
      " [--confirm] | dissolve GROUP --user N --from D --to D | dedupe [--keep-first] |"
      " skew USER --date D --days N [--kinds K]   (each [--kind appointments|tasks|enotes])"},
+    {"import", cmd_import, "import --data DIR [--user N] FILE"},
+    {"message", cmd_message, "message [--data DIR] FILE"},
 };
 
 void usage(std::ostream& out) {

@@ -16,6 +16,7 @@
 #include "store/books/display_ring.h"
 #include "store/books/edit_buffer.h"
 #include "store/base/engine_hooks.h"
+#include "store/exchange/exchange_state.h"
 #include "store/dates/installed_range.h"
 #include "store/base/intl_settings.h"
 #include "store/base/journal.h"
@@ -88,6 +89,7 @@ struct Session {
   Journal journal;
   // Accounts besides root whose marker files open the manager's functions without a password (a setting).
   std::vector<std::uint32_t> marker_file_owners;
+  ExchangeState exchange;               // the item-message and synchronisation switches
 };
 
 }  // namespace mrv

@@ -14,6 +14,8 @@ inline constexpr std::uint32_t kPlainTextWindow = 90;
 
 // Scrambles or unscrambles in place (the routine is its own inverse).
 void SCRAMBLE_TEXT(std::span<std::uint8_t> text);
+// The same routine under the name the stored copies and remote-guest blocks use.
+inline void SCRAMBLE_BUFFER(std::span<std::uint8_t> buffer) { SCRAMBLE_TEXT(buffer); }
 
 // Whether stored bytes are scrambled: no zero byte within the first 90 of them (or all of them, when fewer). The
 // caller passes the stored bytes up to the block's stored length.

@@ -5,6 +5,7 @@
 
 #include "store/directory/dir_users.h"
 #include "store/exchange/remote_guest_index.h"
+#include "store/exchange/sync_files.h"
 #include "store/maintenance/book_runs.h"
 #include "store/maintenance/user_maintenance.h"
 
@@ -16,6 +17,9 @@ Session make_session(const SessionOptions& options) {
   install_remote_guest_hooks(hooks);
   install_user_maintenance_hooks(hooks);
   install_book_run_hooks(hooks);
+  hooks.queue_sync_item = [](Session& session, int user, const ItemRecord& record) {
+    QUEUE_SYNC_ITEM(session, user, record);
+  };
   return Session(SessionAssembly{}, options.data_directory, options.ui, options.clock, std::move(hooks));
 }
 

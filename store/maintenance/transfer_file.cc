@@ -14,7 +14,8 @@
 #include "store/books/item_lookup.h"
 #include "store/books/text_heap.h"
 #include "store/dates/dates.h"
-#include "store/exchange/item_body.h"
+#include "store/exchange/message_reader.h"
+#include "store/exchange/message_writer.h"
 #include "store/files/data_file_type.h"
 #include "store/files/file_layer.h"
 #include "store/files/opener.h"
@@ -104,7 +105,10 @@ bool write_kind_bodies(Session& session, dosfs::Handle file, int user, const Dos
         if (guests && TEST_BIT(guests->bits, session.client.current_user))
           TOGGLE_BIT(guests->bits, session.client.current_user);
       }
-      ok = WRITE_ITEM_BODY(session, file, item, guests ? &*guests : nullptr);
+      BodyOptions body;
+      body.guests = guests ? &*guests : nullptr;
+      const std::vector<std::uint8_t> bytes = WRITE_ITEM_BODY(session, session.client.current_user, item, body);
+      ok = !bytes.empty() && dosfs::write(file, bytes).ok();
     }
     walk = *day;
     if (!ADD_DAYS(walk, 1)) break;
@@ -144,9 +148,9 @@ bool WRITE_TRANSFER_FILE(Session& session, int user, const DosDate& first, const
   if (refused_to_guest(session)) return false;
   UserRecord me{};
   READ_USER_NAME(session, session.client.current_user, &me, true);
-  MessageHeader header = BUILD_MESSAGE_HEADER(session, nullptr, kLocalFileMessage, 0, &me.name);
+  TransferHeader header = BUILD_MESSAGE_HEADER(session, nullptr, kKindTransfer, 0, text_of_field(me.name));
   header.date = first;
-  header.second_date = last;
+  header.last_date = last;
   header.time_zone_hours = 0;
   TemporaryFile file(BUILD_DATA_PATH(session, kTransferFile, user));
   if (file.handle() <= 0) return false;

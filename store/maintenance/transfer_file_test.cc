@@ -15,6 +15,7 @@
 #include "store/books/originator_block.h"
 #include "store/books/book_file.h"
 #include "store/exchange/item_body.h"
+#include "store/exchange/message_writer.h"
 #include "store/exchange/remote_guest_format.h"
 #include "store/files/data_file_type.h"
 #include "store/files/file_layer.h"
@@ -76,12 +77,12 @@ class TransferFile : public testing::BookFixture {
 TEST_F(TransferFile, ARangeWithoutItemsHoldsTheHeaderAlone) {
   ASSERT_TRUE(WRITE_TRANSFER_FILE(session, 1, march(20), march(25)));
   const auto bytes = transfer();
-  ASSERT_EQ(bytes.size(), sizeof(MessageHeader));
-  MessageHeader h;
+  ASSERT_EQ(bytes.size(), sizeof(TransferHeader));
+  TransferHeader h;
   std::memcpy(&h, bytes.data(), sizeof h);
-  EXPECT_EQ(h.kind, kLocalFileMessage);
+  EXPECT_EQ(h.kind, kKindTransfer);
   EXPECT_EQ(h.date, march(20));
-  EXPECT_EQ(h.second_date, march(25));
+  EXPECT_EQ(h.last_date, march(25));
   EXPECT_EQ(h.four, 4);
   EXPECT_EQ(field_text(h.user_name), "USER 1");
   EXPECT_EQ(std::memcmp(h.installation, "MRVTEST001", 10), 0);
@@ -95,7 +96,7 @@ TEST_F(TransferFile, ThreeItemsAreWrittenKindAfterKindByteForByte) {
   add(kAppointments, march(30), "Outside");
   ASSERT_TRUE(WRITE_TRANSFER_FILE(session, 1, march(1), march(20)));
   const auto bytes = transfer();
-  const std::size_t head = sizeof(MessageHeader), record = sizeof(ItemRecord), block = sizeof(OriginatorBlock);
+  const std::size_t head = sizeof(TransferHeader), record = sizeof(ItemRecord), block = sizeof(OriginatorBlock);
   const std::size_t appointment = record + block + 6 + kGuestListHeadSize + 2 * kRemoteGuestSize;
   const std::size_t task = record + block + 6 + kGuestListHeadSize + kRemoteGuestSize;
   const std::size_t note = record + block + 4 + kGuestListHeadSize + kRemoteGuestSize;

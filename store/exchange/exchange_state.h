@@ -1,0 +1,16 @@
+// The exchange's switches for one client: whose incoming synchronisation file
+// is being imported (no record is written for that user meanwhile), whether a
+// removal is part of a change, and the import mode in force.
+#pragma once
+
+namespace mrv {
+
+struct ExchangeState {
+  int sync_in_user = 0;        // the sync-in switch: the user being imported, or
+                               // writing a record; 0 = none
+  bool change_notice = false;  // ChangeNoticeSwitch: the removal being queued is part of a change
+  int start_command = 0;       // StartCommand: 8 while a synchronisation file is
+                               // imported, 6 the organiser's
+};
+
+}  // namespace mrv

@@ -1,0 +1,555 @@
+#include "store/exchange/import_incoming.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/dos/dosfs.h"
+#include "store/base/bitmap.h"
+#include "store/base/text_lines.h"
+#include "store/base/texts.h"
+#include "store/books/book_writer.h"
+#include "store/books/item_lookup.h"
+#include "store/books/text_heap.h"
+#include "store/dates/dates.h"
+#include "store/exchange/day_records.h"
+#include "store/files/file_layer.h"
+#include "store/files/opener.h"
+#include "store/items/add_item.h"
+#include "store/items/remove_item.h"
+#include "store/schedule/avail_update.h"
+#include "store/schedule/free_test.h"
+#include "store/users/activity_queue.h"
+#include "store/users/name_lookup.h"
+#include "store/users/name_table.h"
+#include "store/users/user_records.h"
+
+namespace mrv {
+namespace {
+
+constexpr std::uint16_t kJourneyTask = 0x0800;
+constexpr std::uint16_t kJourneyENote = 0x1000;
+constexpr std::uint16_t kReceivedFlags = 0x1A71;
+constexpr std::uint16_t kCopyOwnFlags = 0xE58E;
+constexpr std::uint16_t kOldRecordWanted = 0x8000;  // second flags of a record that replaces an old one
+constexpr std::uint32_t kLargestMessage = 4u << 20;
+constexpr int kLaptopMode = 8;
+constexpr int kOrganiserMode = 6;
+constexpr int kMatchPrefix = 20;
+constexpr std::size_t kNoticeLine = 74;
+
+// The user, the item kind and the import mode of one import, put back however
+// it ends.
+class ImportScope {
+ public:
+  ImportScope(Session &s, int user, int mode)
+      : s_(s), user_(s.client.current_user), kind_(s.client.item_kind), mode_(s.exchange.start_command) {
+    s.client.current_user = user;
+    if (mode) s.exchange.start_command = mode;
+  }
+  ~ImportScope() {
+    s_.client.current_user = user_;
+    s_.client.item_kind = kind_;
+    s_.exchange.start_command = mode_;
+  }
+  ImportScope(const ImportScope &) = delete;
+  ImportScope &operator=(const ImportScope &) = delete;
+
+ private:
+  Session &s_;
+  int user_, kind_, mode_;
+};
+
+bool laptop_or_organiser(const Session &s) {
+  return s.exchange.start_command == kLaptopMode || s.exchange.start_command == kOrganiserMode ||
+         s.exchange.start_command == kOrganiserMode - 1;
+}
+
+int kind_of_record(const ItemRecord &r) {
+  if (r.flags & kJourneyTask) return kTasks;
+  if (r.flags & kJourneyENote) return kENotes;
+  return kAppointments;
+}
+
+int kind_of_class(std::uint16_t c) { return c == kClassTask ? kTasks : c == kClassENote ? kENotes : kAppointments; }
+
+std::string user_name(Session &s, int n) {
+  UserRecord r{};
+  READ_USER_NAME(s, n, &r, false);
+  return text_of_field(r.name);
+}
+
+std::vector<std::uint8_t> description_of(Session &s, const ItemRecord &r) {
+  std::vector<std::uint8_t> text(r.description_length.get());
+  if (text.empty() || !READ_ITEM_TEXT(s, r.owner, r.description_offset.get(), text, s.client.item_kind)) return {};
+  return text;
+}
+
+std::string now_text(const Session &s) {
+  const DosDateTime now = s.clock.now();
+  char text[32];
+  std::snprintf(text, sizeof text, "%s %02d:%02d", iso_date_text(now.date).c_str(), now.time.hour, now.time.minute);
+  return text;
+}
+
+std::string directory_of(const std::string &path) {
+  const auto cut = path.find_last_of("\\/");
+  return cut == std::string::npos ? std::string(".") : path.substr(0, cut);
+}
+
+std::string name_of(const std::string &path) {
+  const auto cut = path.find_last_of("\\/");
+  return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+void append_log_line(const std::string &bad, const std::string &line) {
+  const std::string log = bad + "\\BAD.LOG";
+  auto h = dosfs::open(log, 0x12);
+  if (!h.ok()) h = dosfs::create(log);
+  if (!h.ok()) return;
+  const std::string text = line + "\r\n";
+  dosfs::seek(h.value, 0, dosfs::kFromEnd);
+  dosfs::write(h.value,
+               std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t *>(text.data()), text.size()));
+  dosfs::close(h.value);
+}
+
+std::string bad_directory(const std::string &directory) {
+  const std::string bad = directory + "\\BAD";
+  dosfs::make_directory(bad);
+  return bad;
+}
+
+// A name not yet used in the directory: the name itself, else the name with a
+// number for its extension.
+std::string free_name(const std::string &directory, const std::string &name) {
+  if (!FILE_EXISTS(directory + "\\" + name)) return name;
+  const std::string stem = name.substr(0, std::min<std::size_t>(name.find('.'), 8));
+  for (int n = 1; n < 1000; ++n) {
+    char ext[8];
+    std::snprintf(ext, sizeof ext, ".%03d", n);
+    if (!FILE_EXISTS(directory + "\\" + stem + ext)) return stem + ext;
+  }
+  return {};
+}
+
+// The owner's bits of the guest's copy that an answer changes in the
+// originator's counters.
+std::uint16_t answer_request(Session &s, int guest, const ItemRecord &copy, bool accepted) {
+  std::uint16_t request = accepted ? kRequestAcceptedUp : kRequestDeclinedUp;
+  if (copy.flags & kItemAccepted) request |= kRequestAcceptedDown;
+  if (copy.flags & kItemDeclined) request |= kRequestDeclinedDown;
+  if (accepted && (copy.flags & kItemAccepted)) request = 0;
+  if (!accepted && (copy.flags & kItemDeclined)) request = 0;
+  if (request && IS_RESOURCE(s, guest)) request |= kRequestResource;
+  return request;
+}
+
+class Importer {
+ public:
+  Importer(Session &s, const ItemMessage &m, ImportOutcome &out) : s_(s), m_(m), h_(m.header), out_(out) {}
+
+  void run(int user) {
+    const std::uint16_t kind = h_.kind.get();
+    const std::uint16_t notice = h_.notice_code.get();
+    int addressee = user > 0 ? user : FIND_USER_BY_NAME(s_, text_of_field(h_.user_name));
+    if ((kind & kKindOtherServer) && !(kind & kKindOwnInTray)) {
+      addressee = FIND_USER_BY_NAME(s_, text_of_field(h_.user_name));
+      if (addressee <= 0 || addressee > 1200) {
+        if (!(notice & kNoticeFurtherAddress)) return refuse("unknown addressee " + text_of_field(h_.user_name));
+        addressee = user;
+      }
+    }
+    if (!IS_NUMBER_IN_USE(s_, addressee)) return refuse("addressee " + std::to_string(addressee) + " not in use");
+    a_ = addressee;
+    s_.client.current_user = a_;
+    if (notice == 0) {
+      for (const MessageBody &b : m_.bodies) add_body(b);
+      return;
+    }
+    s_.client.item_kind = kind_of_class(h_.item_class.get());
+    const MessageBody &first = m_.bodies.front();
+    if (notice & kNoticeFromGuest) return guest_message(first);
+    const OriginatorBlock &o = first.originator;
+    ItemRecord key = first.record;
+    key.description_offset = (notice & kNoticeReplaces) ? o.previous_description_offset : o.description_offset;
+    key.day_sequence = (notice & kNoticeReplaces) ? o.previous_day_sequence : o.day_sequence;
+    const auto copy = FIND_REMOTE_ITEM_COPY(s_, a_, key);
+    if (!copy) {
+      if ((notice & kNoticeReplaces) && !(notice & kNoticeOwnerChange))
+        return refuse("the changed item's copy is missing");
+      for (const MessageBody &b : m_.bodies) add_body(b);
+      return;
+    }
+    handle_copy(*copy, a_);
+  }
+
+ private:
+  void refuse(const std::string &why) {
+    out_.result = 0;
+    out_.fault = why;
+  }
+
+  // A guest's message about an item of a local user.
+  void guest_message(const MessageBody &body) {
+    const std::uint16_t notice = h_.notice_code.get();
+    const OriginatorBlock &o = body.originator;
+    if (o.notice_code & kNoticeRemoteGuest) {
+      if (!(notice & kNoticeOwnerChange)) return refuse("an answer from a remote guest (no remote-guest list here)");
+      book_ = o.owner.get();
+    } else {
+      // A sender who is no local user cannot have a copy here: his answer is no
+      // local guest's answer.
+      book_ = FIND_USER_BY_NAME(s_, text_of_field(o.sender_name));
+      if (book_ <= 0 || book_ > 1200) return refuse("the guest " + text_of_field(o.sender_name) + " is no local user");
+    }
+    if (book_ <= 0 || book_ > 1200 || !IS_NUMBER_IN_USE(s_, book_)) return refuse("no book for the answer");
+    const FoundItem f = FIND_ITEM_IN_BOOK(s_, book_, body.record);
+    if (!f.found) {
+      if (notice & kNoticeOwnerChange) return refuse("the owner's item is missing");
+      MessageBody note = body;
+      note.record.flags = static_cast<std::uint16_t>((note.record.flags & ~kJourneyTask) | kJourneyENote);
+      add_body(note);
+      return;
+    }
+    handle_copy(f.record, book_);
+  }
+
+  void handle_copy(ItemRecord copy, int holder) {
+    const std::uint16_t notice = h_.notice_code.get();
+    const MessageBody &first = m_.bodies.front();
+    if (notice & kNoticeCancelled) {
+      ADD_CHANGE_NOTICE(s_, copy, first.originator, h_);
+      ++out_.added;
+      remove_copy(holder, copy);
+    } else if (notice & kNoticeAnswerState) {
+      copy.flags = static_cast<std::uint16_t>(copy.flags & ~(kItemAccepted | kItemDeclined));
+      if (first.record.flags & kItemAccepted)
+        copy.flags |= kItemAccepted;
+      else if (first.record.flags & kItemDeclined)
+        copy.flags |= kItemDeclined;
+      REWRITE_ITEM(s_, holder, copy);
+    } else if (notice & kNoticeReplaces) {
+      remove_copy(holder, copy);
+      for (const MessageBody &b : m_.bodies) add_body(b);
+    } else if (notice & kNoticeRsvp) {
+      record_answer(copy, holder, first);
+    } else if (notice & kNoticeOwnerChange) {
+      refuse("a change of a remote-guest list made on another server");
+    }
+  }
+
+  void remove_copy(int holder, ItemRecord &copy) {
+    const int user = s_.client.current_user;
+    s_.client.current_user = holder;
+    if (DELETE_ITEM_FOR(s_, holder, copy, 0)) ++out_.removed;
+    s_.client.current_user = user;
+  }
+
+  // An RSVP answer: the originator's counters, then the guest's copy with the
+  // answer and his note.
+  void record_answer(ItemRecord copy, int guest, const MessageBody &body) {
+    const bool accepted = (body.record.flags & kItemAccepted) != 0;
+    if (!(body.record.flags2 & kItem2Fyi) && (body.record.flags & (kItemAccepted | kItemDeclined))) {
+      FindItemOptions options;
+      options.answer_request = answer_request(s_, guest, copy, accepted);
+      if (options.answer_request) FIND_ITEM_IN_BOOK(s_, copy.owner, copy, options);
+    }
+    copy.flags = static_cast<std::uint16_t>((copy.flags & kCopyOwnFlags) |
+                                            (body.record.flags & kReceivedFlags & ~(kJourneyTask | kJourneyENote)));
+    copy.flags2 = static_cast<std::uint16_t>((copy.flags2 & ~kItem2Private) | (body.record.flags2 & kItem2Private));
+    copy.flags2 = static_cast<std::uint16_t>(copy.flags2 & ~kItem2NoteRead);
+    REWRITE_ITEM(s_, guest, copy);
+    if (!body.text.empty()) REPLACE_PERSONAL_NOTE(s_, guest, copy, body.text);
+    POST_ACTIVITY(s_, copy.owner, copy, 0x18, 0);
+  }
+
+  // Adds one body to the addressee's book, on its date or every day of its
+  // range.
+  void add_body(const MessageBody &body) {
+    ItemRecord r = body.record;
+    s_.client.item_kind = kind_of_record(r);
+    const std::uint16_t kind = h_.kind.get();
+    const std::uint16_t body_notice = body.originator.body_notice_code.get();
+    std::span<const std::uint8_t> stored;
+    std::optional<ItemRecord> old;
+    bool replaced_duplicate = false;
+    if (kind & kKindThisInstallation) {
+      // A removal on the other side: the same item here (its day, times and
+      // text) goes, nothing is added. A day sequence is no identity across
+      // installations, and an empty text would match any item of the time.
+      if ((body_notice & kNoticeInfoOnly) || (r.flags & kItemDeleted)) {
+        auto same = body.text.empty() ? std::nullopt : FIND_MATCHING_ITEM(s_, r, body.text, a_);
+        if (same && !(same->flags & kItemHasGuests)) remove_copy(a_, *same);
+        return;
+      }
+      if ((r.flags2 & kOldRecordWanted) && body.originator.day_sequence != 0)
+        old = old_record(r, body.originator.day_sequence);
+      if (text_of_field(body.originator.owner_name) != user_name(s_, a_)) {
+        stored = std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t *>(&body.originator),
+                                               sizeof body.originator);
+        r.flags2 |= kItem2Remote;
+      }
+    } else {
+      stored = std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t *>(&body.originator),
+                                             sizeof body.originator);
+      r.flags2 |= kItem2Remote;
+    }
+    if (auto dup = FIND_MATCHING_ITEM(s_, r, body.text, a_)) {
+      if (!IS_PRIMARY_USER(s_)) return;
+      remove_copy(a_, *dup);
+      replaced_duplicate = true;
+    }
+
+    UserSet fyi{};
+    bool use_fyi = false;
+    if (h_.notice_code & kNoticeInfoOnly) {
+      TEST_AND_SET_BIT(fyi, a_);
+      use_fyi = true;
+    }
+    if (!IS_VALID_DATE(s_.range, r.date)) return;
+    const bool resource_answers = IS_RESOURCE(s_, a_) && s_.client.item_kind == kAppointments;
+    if (resource_answers) {
+      ItemRecord probe = r;
+      probe.owner = static_cast<std::uint16_t>(a_);
+      probe.flags = static_cast<std::uint16_t>(probe.flags & ~(kJourneyTask | kJourneyENote));
+      resource_busy_ = !CHECK_USER_FREE(s_, a_, probe);
+    }
+    r.flags = static_cast<std::uint16_t>(r.flags & ~(kItemHasGuests | kJourneyTask | kJourneyENote) & kReceivedFlags);
+    r.flags2 = static_cast<std::uint16_t>(r.flags2 & ~(kItem2OriginatorOnly | kOldRecordWanted));
+    DosDate last = r.date;
+    const bool spread = r.mark_kind.get() != 0 && !(h_.notice_code & kNoticeFirstDayOnly) && !laptop_or_organiser(s_);
+    if (spread) last = r.second_date;
+    if (r.mark_kind & kMarkSpecialDay) {
+      r.flags2 |= kItem2Fyi;
+      TEST_AND_SET_BIT(fyi, a_);
+      use_fyi = true;
+    }
+    if (resource_answers && !resource_busy_) r.flags |= kItemAccepted;
+
+    NewItem item;
+    item.owner = a_;
+    item.second_date = r.second_date;
+    item.first_date = r.first_date;
+    item.start_hour = r.start_hour;
+    item.start_minute = r.start_minute;
+    item.duration = r.duration.get();
+    item.flags = static_cast<std::uint16_t>(r.flags & ~kItemDayMark);
+    item.flags2 = r.flags2;
+    item.fyi = use_fyi ? &fyi : nullptr;
+    item.description = body.text;
+    item.stored_copy = stored;
+    item.alarm = r.alarm;
+    item.serial = NEXT_ITEM_SERIAL(s_, a_);
+    AddOptions options;
+    options.import_mode = s_.exchange.start_command;
+    DosDate d = r.date;
+    for (int day = 0; day < kDayIndexEntries; ++day) {
+      item.date = d;
+      const AddResult added = ADD_ITEM_TO_BOOK(s_, item, options);
+      if (added.status == AddStatus::kAdded) {
+        ++out_.added;
+        ItemRecord copy = added.record;
+        if (resource_answers && resource_busy_) {
+          // The book takes an owner's record as accepted: the resource's
+          // decline is written over it.
+          copy.flags = static_cast<std::uint16_t>((copy.flags & ~kItemAccepted) | kItemDeclined);
+          REWRITE_ITEM(s_, a_, copy);
+        }
+        if (kind & kKindOtherServer) keep_guest_list(copy, body);
+        after_add(copy, replaced_duplicate);
+      } else {
+        refuse("the addressee's day is full or the item cannot be booked");
+      }
+      if (!spread || d == last || !ADD_DAYS(d, 1)) break;
+    }
+    if (old && !(old->flags & kItemHasGuests)) remove_copy(a_, *old);
+  }
+
+  // The received guest list becomes the copy's remote-guest list, 27 entries to
+  // a block, so that no guest of a longer list is lost.
+  void keep_guest_list(ItemRecord &copy, const MessageBody &body) {
+    std::vector<RemoteGuest> entries;
+    for (const ReceivedGuestBlock &block : body.guests)
+      entries.insert(entries.end(), block.entries.begin(), block.entries.end());
+    for (std::size_t first = 0; first < entries.size(); first += kGuestsPerBlock) {
+      const std::size_t n = std::min<std::size_t>(kGuestsPerBlock, entries.size() - first);
+      GuestListHead head{};
+      head.length = kGuestListHeadLength;
+      head.entry_size = kRemoteGuestLength;
+      head.entries = static_cast<std::uint16_t>(n);
+      std::vector<std::uint8_t> bytes(sizeof head + n * sizeof(RemoteGuest));
+      int people = 0, resources = 0;
+      for (std::size_t i = 0; i < n; ++i) {
+        const RemoteGuest &g = entries[first + i];
+        ++((g.state & kGuestResource) ? resources : people);
+        std::memcpy(bytes.data() + sizeof head + i * sizeof g, &g, sizeof g);
+      }
+      head.people = static_cast<std::uint16_t>(people);
+      head.resources = static_cast<std::uint16_t>(resources);
+      std::memcpy(bytes.data(), &head, sizeof head);
+      if (!ADD_REMOTE_GUEST_BLOCK(s_, copy, bytes)) return;
+    }
+  }
+
+  void after_add(const ItemRecord &added, bool replaced_duplicate) {
+    if (!laptop_or_organiser(s_) && !replaced_duplicate) POST_ACTIVITY(s_, a_, added, 8, 0);
+    ItemUpdate update;
+    update.operation = kAvailNew;
+    APPEND_ITEM_UPDATE(s_, added, update);
+  }
+
+  // The addressee's record of the owner and day sequence on the record's last
+  // date (or its date).
+  std::optional<ItemRecord> old_record(const ItemRecord &r, std::uint8_t sequence) {
+    const DosDate on = IS_VALID_DATE(s_.range, r.second_date) ? r.second_date : r.date;
+    for (const ItemSlot &slot : day_records(s_, a_, s_.client.item_kind, on))
+      if (slot.record.owner == a_ && slot.record.day_sequence == sequence) return slot.record;
+    return std::nullopt;
+  }
+
+  Session &s_;
+  const ItemMessage &m_;
+  const TransferHeader &h_;
+  ImportOutcome &out_;
+  int a_ = 0;
+  int book_ = 0;
+  bool resource_busy_ = false;
+};
+
+}  // namespace
+
+ReceivingEnd receiving_end(const Session &session) {
+  return {session.range, session.directory.settings.time_zone_hours};
+}
+
+bool IS_PRIMARY_USER(Session &session) {
+  int people = 0;
+  for (int n = 1; n <= 1200 && people < 2; ++n)
+    if (IS_NUMBER_IN_USE(session, n) && !IS_RESOURCE(session, n)) ++people;
+  return people == 1;
+}
+
+std::optional<ItemRecord> FIND_MATCHING_ITEM(Session &session, const ItemRecord &record,
+                                             std::span<const std::uint8_t> text, int user) {
+  const std::size_t length =
+      std::min<std::size_t>(std::find(text.begin(), text.end(), std::uint8_t{0}) - text.begin(), kMatchPrefix);
+  for (const ItemSlot &slot : day_records(session, user, session.client.item_kind, record.date)) {
+    const ItemRecord &r = slot.record;
+    if (r.flags & kItemNotice) continue;
+    if (session.client.item_kind == kAppointments &&
+        (r.start_hour != record.start_hour || r.start_minute != record.start_minute || r.duration != record.duration))
+      continue;
+    const auto description = description_of(session, r);
+    if (description.size() >= length && std::equal(text.begin(), text.begin() + length, description.begin())) return r;
+  }
+  return std::nullopt;
+}
+
+void ADD_CHANGE_NOTICE(Session &session, const ItemRecord &copy, const OriginatorBlock &,
+                       const TransferHeader &header) {
+  const bool done_task = (session.client.item_kind & 0x7F) == kTasks && (copy.flags & kItemDone);
+  const int number = done_task ? 511 : (header.notice_code & kNoticeChanged) ? 510 : 509;
+  const std::string_view head = text_by_number(number);
+  std::vector<std::uint8_t> text(head.begin(), head.end());
+  auto description = description_of(session, copy);
+  const auto line_end = std::find_if(description.begin(), description.end(),
+                                     [](std::uint8_t c) { return c == 0 || c == '\r' || c == '\n'; });
+  text.insert(text.end(), description.begin(),
+              description.begin() + std::min<std::ptrdiff_t>(line_end - description.begin(), kNoticeLine));
+  const int user = session.client.current_user;
+  NewItem notice;
+  notice.owner = user;
+  notice.date = copy.date;
+  notice.second_date = copy.second_date;
+  notice.first_date = copy.first_date;
+  notice.start_hour = copy.start_hour;
+  notice.start_minute = copy.start_minute;
+  notice.duration = std::max(1, static_cast<int>(copy.duration.get()));
+  notice.flags = kItemNotice;
+  notice.description = text;
+  notice.serial = NEXT_ITEM_SERIAL(session, user);
+  const AddResult added = ADD_ITEM_TO_BOOK(session, notice);
+  if (added.status == AddStatus::kAdded) POST_ACTIVITY(session, user, added.record, 8, 0x0100);
+}
+
+ImportOutcome apply_item_message(Session &session, int user, const ItemMessage &message, const ImportOptions &options) {
+  ImportOutcome out;
+  if (message.bodies.empty()) return out;
+  ImportScope scope(session, user, options.mode);
+  Importer(session, message, out).run(user);
+  return out;
+}
+
+bool MOVE_TO_BAD_DIR(Session &session, const std::string &path, const std::string &reason) {
+  const std::string bad = bad_directory(directory_of(path));
+  const std::string name = free_name(bad, name_of(path));
+  const bool moved = !name.empty() && dosfs::rename(path, bad + "\\" + name).ok();
+  append_log_line(bad, now_text(session) + " " + name_of(path) + (moved ? "" : " (not moved)") + ": " + reason);
+  return moved;
+}
+
+void keep_in_bad_dir(Session &session, const std::string &directory, const std::string &name,
+                     std::span<const std::uint8_t> bytes, const std::string &reason) {
+  const std::string bad = bad_directory(directory);
+  const std::string kept = free_name(bad, name);
+  const bool written = !kept.empty() && dosfs::create_whole(bad + "\\" + kept, bytes).ok();
+  append_log_line(bad, now_text(session) + " " + name + (written ? " as " + kept : " (not kept)") + ": " + reason);
+}
+
+ImportOutcome IMPORT_INCOMING(Session &session, int user, const std::string &given, const ImportOptions &options) {
+  ImportOutcome out;
+  const std::string path = given.empty() ? BUILD_DATA_PATH(session, kInTray, user) : given;
+  auto h = dosfs::open(path, 0x20);
+  if (!h.ok()) {
+    if (h.error == 2 || h.error == 3) {
+      session.ui.show_message(text_by_number(327), {}, MessageKind::kInformation);
+      out.not_found = true;
+      return out;
+    }
+    out.result = 0;
+    out.fault = "cannot be opened (DOS error " + std::to_string(h.error) + ")";
+    return out;
+  }
+  std::vector<std::uint8_t> bytes;
+  {
+    const auto size = dosfs::file_size(h.value);
+    if (size.ok() && size.value <= kLargestMessage) {
+      bytes.resize(size.value);
+      const auto got = dosfs::read(h.value, bytes);
+      if (!got.ok() || got.value != bytes.size()) bytes.clear();
+    } else {
+      out.fault = "larger than a message can be";
+    }
+    dosfs::close(h.value);
+  }
+  MessageRead read = out.fault ? MessageRead{} : read_item_message(bytes, receiving_end(session));
+  if (read.fault) out.fault = read.fault;
+  if (!out.fault && (read.message.header.kind & kKindAvailability)) {
+    const std::string avail = session.data_directory + "\\avail\\in";
+    MAKE_DIRECTORY_PATH(avail);
+    std::string directory = avail;
+    const auto created = dosfs::create_unique(directory);
+    if (created.ok()) {
+      dosfs::close(created.value);
+      dosfs::remove(directory);
+      if (!dosfs::rename(path, directory).ok()) dosfs::create_whole(directory, bytes);
+    }
+    return out;
+  }
+  if (!out.fault) {
+    out = apply_item_message(session, user, read.message, options);
+    if (!out.fault) return out;
+  }
+  out.result = 0;
+  MOVE_TO_BAD_DIR(session, path, *out.fault);
+  return out;
+}
+
+ImportOutcome import_message_file(Session &session, int user, const std::string &path) {
+  ImportOutcome out = IMPORT_INCOMING(session, user, path);
+  if (out.result == 1 && !out.not_found && !out.fault && FILE_EXISTS(path)) dosfs::remove(path);
+  return out;
+}
+
+}  // namespace mrv

@@ -1,0 +1,268 @@
+// Importing item messages: each notice code does its one thing to the books,
+// and every malformed file ends in the BAD directory with a log line while the
+// books stay byte for byte as they were.
+#include "store/exchange/import_incoming.h"
+
+#include <gtest/gtest.h>
+
+#include "store/base/texts.h"
+#include "store/books/item_lookup.h"
+#include "store/exchange/exchange_fixture.h"
+#include "store/files/opener.h"
+#include "store/schedule/free_test.h"
+
+namespace mrv {
+namespace {
+
+using testing::ExchangeFixture;
+using testing::file_bytes;
+using testing::set_of;
+
+class ImportIncomingTest : public ExchangeFixture {
+ public:
+  // The live records of a user's day with their texts.
+  std::vector<std::string> texts_of(int user) {
+    std::vector<std::string> texts;
+    for (const ItemSlot &s : day_slots(user))
+      texts.push_back(text_of(s.record.owner, s.record.description_offset, s.record.description_length));
+    return texts;
+  }
+
+  // Sends the item to Ann as another server would: kind 1, her name.
+  ImportOutcome send_to_ann(const ItemRecord &item, std::uint16_t notice, BodyOptions options = {}) {
+    return import(0, message_of(item, kKindOtherServer, notice, "USER 4", options));
+  }
+};
+
+TEST_F(ImportIncomingTest, ANewItemFromAnotherServerBecomesTheAddresseesRemoteCopy) {
+  const ItemRecord item = add_item("Planning");
+  const ImportOutcome out = send_to_ann(item, 0);
+  EXPECT_EQ(out.result, 1);
+  EXPECT_FALSE(out.fault);
+  ASSERT_EQ(texts_of(kAnn), (std::vector<std::string>{"Planning"}));
+  const ItemRecord copy = day_slots(kAnn)[0].record;
+  EXPECT_EQ(copy.owner, kAnn);
+  EXPECT_TRUE(copy.flags2 & kItem2Remote);
+  EXPECT_NE(copy.originator_offset, 0u);
+  EXPECT_EQ(activity_of(kAnn).size(), 1u);
+}
+
+TEST_F(ImportIncomingTest, AReceivedGuestListOfMoreThan27KeepsEveryGuestIn27EntryBlocks) {
+  ItemRecord item = add_item("Planning");
+  add_remote_guests(item, 30);
+  ASSERT_EQ(send_to_ann(item, 0).added, 1);
+  const ItemRecord copy = day_slots(kAnn)[0].record;
+  std::vector<std::uint16_t> counts;
+  std::uint32_t offset = copy.remote_list_offset;
+  std::uint16_t length = copy.remote_list_length;
+  while (offset != 0 && counts.size() < 5) {
+    std::vector<std::uint8_t> block(length);
+    ASSERT_TRUE(READ_ITEM_TEXT_SCRAMBLED(session, kAnn, offset, block));
+    GuestListHead head;
+    std::memcpy(&head, block.data(), sizeof head);
+    counts.push_back(head.entries);
+    offset = head.next_offset;
+    length = head.next_length;
+  }
+  std::sort(counts.begin(), counts.end());
+  EXPECT_EQ(counts, (std::vector<std::uint16_t>{4, 27}));  // the owner and the 30 remote guests
+}
+
+TEST_F(ImportIncomingTest, ACancellationOrChangeLeavesItsNoticeAndRemovesTheCopy) {
+  const struct {
+    std::uint16_t notice;
+    const char *text;
+  } cases[] = {{kNoticeCancelled, "CANCELLED: Planning"}, {kNoticeCancelled | kNoticeChanged, "CHANGED: Planning"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.text);
+    const ItemRecord item = add_item("Planning");
+    ASSERT_EQ(send_to_ann(item, 0).added, 1);
+    const ImportOutcome out = send_to_ann(item, c.notice);
+    EXPECT_EQ(out.result, 1);
+    EXPECT_EQ(out.removed, 1);
+    const auto texts = texts_of(kAnn);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), c.text), texts.end());
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), "Planning"), texts.end());
+  }
+}
+
+TEST_F(ImportIncomingTest, AReplacementTakesThePlaceOfTheCopyAndAChangeWithoutACopyFails) {
+  const ItemRecord item = add_item("Planning");
+  ASSERT_EQ(send_to_ann(item, 0).added, 1);
+  const auto text = testing::bytes_of("Planning, room 2");
+  BodyOptions options;
+  options.text = std::span<const std::uint8_t>(text);
+  options.replaced = ReplacedCopy{item.description_offset, item.description_length, item.day_sequence};
+  const ImportOutcome out = send_to_ann(item, kNoticeReplaces, options);
+  EXPECT_EQ(out.result, 1);
+  EXPECT_EQ(out.removed, 1);
+  EXPECT_EQ(texts_of(kAnn), (std::vector<std::string>{"Planning, room 2"}));
+
+  const ItemRecord other = add_item("Unknown");
+  const auto before = books();
+  const ImportOutcome missing = import(0, message_of(other, kKindOtherServer, kNoticeReplaces, "USER 5"));
+  EXPECT_EQ(missing.result, 0);
+  EXPECT_EQ(changed(before, books()), (std::vector<std::string>{"T/BAD/BAD.LOG", "T/BAD/MSG.001"}));
+}
+
+TEST_F(ImportIncomingTest, AnAnswerStateUpdateRewritesTheCopysAnswer) {
+  ItemRecord item = add_item("Planning");
+  ASSERT_EQ(send_to_ann(item, 0).added, 1);
+  item.flags |= kItemAccepted;
+  EXPECT_EQ(send_to_ann(item, kNoticeAnswerState).result, 1);
+  EXPECT_TRUE(day_slots(kAnn)[0].record.flags & kItemAccepted);
+}
+
+TEST_F(ImportIncomingTest, AGuestsAnswerCountsInTheOriginatorsRecordAndKeepsHisNote) {
+  const UserSet guests = set_of({kOwner, kAnn});
+  const ItemRecord item = add_item("Planning", kAppointments, &guests);
+  ItemRecord answer = FIND_ITEM_IN_BOOK(session, kAnn, item).record;
+  answer.flags |= kItemAccepted;
+  session.client.current_user = kAnn;
+  const auto note = testing::bytes_of("I bring the figures");
+  BodyOptions options;
+  options.text = std::span<const std::uint8_t>(note);
+  const ImportOutcome out =
+      import(kOwner, message_of(answer, kKindThisInstallation, kNoticeFromGuest | kNoticeRsvp, "USER 3", options));
+  EXPECT_EQ(out.result, 1);
+  EXPECT_FALSE(out.fault);
+  const ItemRecord owners = FIND_ITEM_IN_BOOK(session, kOwner, item).record;
+  EXPECT_EQ(owners.accepted_or_note_length, 1);
+  const ItemRecord anns = FIND_ITEM_IN_BOOK(session, kAnn, item).record;
+  EXPECT_TRUE(anns.flags & kItemAccepted);
+  EXPECT_EQ(text_of(kAnn, anns.answers_or_note_offset, anns.accepted_or_note_length), "I bring the figures");
+}
+
+TEST_F(ImportIncomingTest, AnAnswerFromASenderWhoIsNoLocalUserIsRefused) {
+  ItemRecord item = add_item("Planning");
+  item.flags |= kItemAccepted;
+  const auto bytes = message_of(item, kKindThisInstallation, kNoticeFromGuest | kNoticeRsvp, "USER 3");
+  auto changed_bytes = bytes;
+  std::memcpy(changed_bytes.data() + 128 + 64 + 86, "STRANGER\0", 9);
+  const auto before = books();
+  const ImportOutcome out = import(kOwner, changed_bytes);
+  EXPECT_EQ(out.result, 0);
+  EXPECT_NE(out.fault->find("no local user"), std::string::npos);
+  EXPECT_EQ(FIND_ITEM_IN_BOOK(session, kOwner, item).record.accepted_or_note_length, 0);
+  EXPECT_EQ(changed(before, books()), (std::vector<std::string>{"T/BAD/BAD.LOG", "T/BAD/MSG.001"}));
+}
+
+TEST_F(ImportIncomingTest, ABusyResourceDeclinesAtOnceAndAFreeOneAccepts) {
+  const ItemRecord item = add_item("Planning");
+  ASSERT_EQ(import(0, message_of(item, kKindOtherServer, 0, "USER 6")).added, 1);
+  EXPECT_TRUE(day_slots(kRoom)[0].record.flags & kItemAccepted);
+  ItemRecord probe = day_slots(kRoom)[0].record;
+  probe.description_offset = 12345;
+  EXPECT_FALSE(CHECK_USER_FREE(session, kRoom, probe));
+  const ItemRecord second = add_item("Overlapping");
+  ASSERT_EQ(import(0, message_of(second, kKindOtherServer, 0, "USER 6")).added, 1);
+  const auto slots = day_slots(kRoom);
+  ASSERT_EQ(slots.size(), 2u);
+  EXPECT_EQ(std::count_if(slots.begin(), slots.end(), [](const ItemSlot &s) { return s.record.flags & kItemDeclined; }),
+            1)
+      << slots[0].record.flags << " " << slots[1].record.flags;
+}
+
+TEST_F(ImportIncomingTest, AnAvailabilityFileMovesToTheAvailabilityInbox) {
+  TransferHeader h = BUILD_MESSAGE_HEADER(session, nullptr, kKindAvailability, 0, "");
+  std::vector<std::uint8_t> bytes(reinterpret_cast<const std::uint8_t *>(&h),
+                                  reinterpret_cast<const std::uint8_t *>(&h) + sizeof h);
+  bytes.resize(700, 7);
+  EXPECT_EQ(import(kAnn, bytes).result, 1);
+  EXPECT_FALSE(FILE_EXISTS(in_file()));
+  std::size_t moved = 0;
+  for (const auto &[name, content] : books())
+    if (name.rfind("avail/in/", 0) == 0 || name.rfind("AVAIL/IN/", 0) == 0) moved += content == bytes;
+  EXPECT_EQ(moved, 1u);
+}
+
+TEST_F(ImportIncomingTest, AFileThatExistsButCannotBeOpenedIsKeptAndReported) {
+  const ItemRecord item = add_item("Planning");
+  ASSERT_TRUE(dosfs::create_whole(in_file(), message_of(item, kKindOtherServer, 0, "USER 4")).ok());
+  auto held = dosfs::open(in_file(), 0x12);  // exclusive
+  ASSERT_TRUE(held.ok());
+  const ImportOutcome out = import_message_file(session, 0, in_file());
+  dosfs::close(held.value);
+  EXPECT_EQ(out.result, 0);
+  EXPECT_FALSE(out.not_found);
+  EXPECT_TRUE(FILE_EXISTS(in_file()));
+  EXPECT_TRUE(texts_of(kAnn).empty());
+  EXPECT_EQ(ui.count("message"), 0);
+}
+
+TEST_F(ImportIncomingTest, AMissingInTrayIsReportedAsNotFound) {
+  const ImportOutcome out = IMPORT_INCOMING(session, kAnn);
+  EXPECT_EQ(out.result, 1);
+  EXPECT_TRUE(out.not_found);
+  EXPECT_EQ(ui.last("message")->text, text_by_number(327));
+}
+
+// A malformed file: the good message with bytes changed at an offset (from the
+// body's start), or cut.
+struct Malformed {
+  const char *name;
+  std::size_t offset;  // from the start of the file
+  std::vector<std::uint8_t> bytes;
+  std::size_t cut = 0;  // the file's length, when cut
+};
+
+std::vector<std::uint8_t> word(int v) { return {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)}; }
+
+TEST_F(ImportIncomingTest, EveryMalformedFileEndsInBadAndLeavesTheBooksAsTheyWere) {
+  const ItemRecord item = add_item("Planning");
+  const auto good = message_of(item, kKindOtherServer, 0, "USER 4");
+  const std::size_t body = 128, block = body + 64;
+  std::vector<std::uint8_t> eighteen(18, 'X');
+  const Malformed corpus[] = {
+      {"short header", 0, {}, 100},
+      {"short body", 0, {}, body + 64 + 100},
+      {"text length of 5,000", body + 22, word(5000)},
+      {"last date before the date", body + 2, word(kMarkDayMark | kMarkMultiDay)},
+      {"last date past the range", body + 2, word(kMarkDayMark | kMarkMultiDay)},
+      {"duration of 200", body + 16, word(200)},
+      {"hour of 30", body + 11, {30}},
+      {"time zone of 500", 46, word(500)},
+      {"unterminated user name", 28, eighteen},
+      {"unterminated sender name", block + 86, eighteen},
+      {"unknown kind", 0, word(0x0040)},
+      {"unknown class", 24, word(3)},
+      {"reserved word", 26, word(1)},
+      {"owner 0", body, word(0)},
+      {"originator block length", block, word(300)},
+      {"guest head length", block + 344 + 8, word(220)},
+  };
+  for (const Malformed &m : corpus) {
+    SCOPED_TRACE(m.name);
+    auto bytes = good;
+    if (m.cut) bytes.resize(m.cut);
+    std::copy(m.bytes.begin(), m.bytes.end(), bytes.begin() + static_cast<std::ptrdiff_t>(m.offset));
+    if (std::string(m.name) == "last date before the date") bytes[body + 12] = 1;    // the 1st, before the 6th
+    if (std::string(m.name) == "last date past the range") bytes[body + 15] = 0x08;  // the year 2281
+    const auto before = books();
+    const ImportOutcome out = import(0, bytes);
+    EXPECT_EQ(out.result, 0);
+    EXPECT_TRUE(out.fault);
+    const auto after = books();
+    for (const std::string &name : changed(before, after))
+      EXPECT_TRUE(name.rfind("T/BAD/", 0) == 0 || name == "T/MSG.001") << name;
+    EXPECT_FALSE(FILE_EXISTS(in_file()));
+    const std::string log(after.at("T/BAD/BAD.LOG").begin(), after.at("T/BAD/BAD.LOG").end());
+    EXPECT_NE(log.find("MSG.001"), std::string::npos);
+  }
+}
+
+TEST_F(ImportIncomingTest, AThousandBodiesForOneDayAreRefusedBeforeAnyIsAdded) {
+  const ItemRecord item = add_item("Planning");
+  auto bytes = message_of(item, kKindOtherServer, 0, "USER 4");
+  const std::vector<std::uint8_t> one(bytes.begin() + 128, bytes.end());
+  for (int i = 1; i < 1000; ++i) bytes.insert(bytes.end(), one.begin(), one.end());
+  const auto before = books();
+  const ImportOutcome out = import(0, bytes);
+  EXPECT_EQ(out.result, 0);
+  EXPECT_TRUE(texts_of(kAnn).empty());
+  for (const std::string &name : changed(before, books()))
+    EXPECT_TRUE(name.rfind("T/BAD/", 0) == 0 || name == "T/MSG.001") << name;
+}
+
+}  // namespace
+}  // namespace mrv

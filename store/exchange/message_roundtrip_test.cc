@@ -1,0 +1,171 @@
+// Bodies written by the writer and read back by the reader keep what a
+// receiving server needs, for every shape of item; the body's bytes stand at
+// the offsets another server reads.
+#include <gtest/gtest.h>
+
+#include "store/dates/dates.h"
+#include "store/exchange/exchange_fixture.h"
+#include "store/exchange/message_reader.h"
+
+namespace mrv {
+namespace {
+
+using testing::bytes_of;
+using testing::ExchangeFixture;
+using testing::set_of;
+
+class MessageRoundTripTest : public ExchangeFixture {};
+
+TEST_F(MessageRoundTripTest, ABodyIsTheRecordTheOriginatorBlockTheTextAndTheGuestList) {
+  const UserSet guests = set_of({kOwner, kAnn, kRoom});
+  const ItemRecord item = add_item("Budget", kAppointments, &guests);
+  BodyOptions options;
+  options.guests = &guests;
+  const auto bytes = WRITE_ITEM_BODY(session, kOwner, item, options);
+  ASSERT_EQ(bytes.size(), 64u + 344 + 6 + 222 + 3 * 80);
+  EXPECT_EQ(bytes[20] | bytes[21] << 8,
+            (item.flags & ~0x1800) | 0x0400);  // written by the owner
+  EXPECT_EQ(bytes[22], 6);                     // description length
+  EXPECT_EQ(bytes[64] | bytes[65] << 8, 344);
+  EXPECT_EQ(bytes[64 + 10], kOwner);
+  EXPECT_EQ(std::string(bytes.begin() + 64 + 12, bytes.begin() + 64 + 18), "USER 3");
+  EXPECT_EQ(bytes[64 + 284], item.day_sequence);
+  EXPECT_EQ(std::string(bytes.begin() + 408, bytes.begin() + 414), "Budget");
+  const std::size_t head = 414;
+  EXPECT_EQ(bytes[head] | bytes[head + 1] << 8, 222);
+  EXPECT_EQ(bytes[head + 2], 80);
+  EXPECT_EQ(bytes[head + 4], 3);  // entries
+  EXPECT_EQ(bytes[head + 6], 2);  // people, the owner counted
+  EXPECT_EQ(bytes[head + 8], 1);  // resources
+  const std::size_t owner = head + 222, room = owner + 160;
+  EXPECT_EQ(bytes[owner + 31], 0x08);  // the owner's own entry
+  EXPECT_EQ(std::string(bytes.begin() + room + 4, bytes.begin() + room + 10), "USER 6");
+  EXPECT_EQ(bytes[room + 30], 0x80);
+}
+
+struct Shape {
+  const char *name;
+  int kind;
+  std::uint16_t mark_kind;
+  int days;
+  int remote_guests;
+  bool whole_blocks;
+};
+
+TEST_F(MessageRoundTripTest, EveryShapeOfItemComesBackAsItWasWritten) {
+  const Shape shapes[] = {
+      {"appointment with guests and 30 remote guests", kAppointments, 0, 0, 30, false},
+      {"the same in whole blocks", kAppointments, 0, 0, 30, true},
+      {"task", kTasks, 0, 0, 0, false},
+      {"e-note", kENotes, 0, 0, 0, false},
+      {"phone message", kENotes, 0, 0, 0, false},
+      {"multi-day mark", kAppointments, kMarkDayMark | kMarkMultiDay, 3, 0, false},
+  };
+  const UserSet guests = set_of({kOwner, kAnn, kBob, kRoom});
+  for (const Shape &s : shapes) {
+    SCOPED_TRACE(s.name);
+    DosDate last = kToday;
+    ADD_DAYS(last, s.days);
+    ItemRecord item =
+        add_item(std::string(s.name) + " text", s.kind, s.remote_guests ? &guests : nullptr, s.mark_kind, last);
+    if (s.remote_guests) add_remote_guests(item, s.remote_guests);
+    BodyOptions options;
+    options.guests = s.remote_guests ? &guests : nullptr;
+    options.whole_blocks = s.whole_blocks;
+    const auto bytes = message_of(item, kKindThisInstallation, 0, "USER 3", options);
+    const MessageRead read = read_item_message(bytes, receiving_end(session));
+    ASSERT_FALSE(read.fault) << *read.fault;
+    ASSERT_EQ(read.message.bodies.size(), 1u);
+    const MessageBody &b = read.message.bodies[0];
+    EXPECT_EQ(b.record.date, item.date);
+    EXPECT_EQ(b.record.second_date, item.second_date);
+    EXPECT_EQ(b.record.start_hour, item.start_hour);
+    EXPECT_EQ(b.record.duration, item.duration);
+    EXPECT_EQ(b.record.mark_kind, s.mark_kind);
+    EXPECT_EQ((b.record.flags & 0x1800) >> 11, s.kind == kTasks ? 1 : s.kind == kENotes ? 2 : 0);
+    EXPECT_EQ(std::string(b.text.begin(), b.text.end()), std::string(s.name) + " text");
+    EXPECT_EQ(b.originator.owner, kOwner);
+    EXPECT_EQ(b.record.remote_list_offset,
+              0u);  // offsets into the sender's heap never arrive
+    std::vector<std::string> names;
+    for (const ReceivedGuestBlock &block : b.guests)
+      for (const RemoteGuest &g : block.entries) names.push_back(std::string(text_of_field(g.name)));
+    const std::size_t locals = s.remote_guests ? 4 : 1;
+    ASSERT_EQ(names.size(), locals + s.remote_guests);
+    EXPECT_EQ(names[0], "USER 3");
+    if (s.remote_guests) {
+      EXPECT_EQ(names[3],
+                "USER 6");  // people first, then resources, then the remote guests
+      std::vector<std::string> remote(names.begin() + 4, names.end());
+      std::sort(remote.begin(), remote.end());
+      EXPECT_EQ(remote.front(), "REMOTE 0");
+      EXPECT_EQ(b.guests.size(), s.whole_blocks ? 3u : 1u);
+      for (const ReceivedGuestBlock &block : b.guests)
+        for (const RemoteGuest &g : block.entries) EXPECT_EQ(g.dir_id, 0u);
+    }
+  }
+}
+
+TEST_F(MessageRoundTripTest, AnHourShiftAcrossMidnightMovesTheDayAndAnEndPastMidnightIsCut) {
+  ItemRecord item = add_item("Late call");
+  item.start_hour = 22;
+  item.duration = 8;  // 22:00 to 24:00
+  struct Case {
+    int sender_zone;
+    int day;
+    int hour;
+    int quarters;
+  } cases[] = {
+      {0, 6, 22, 8},   // an end of 24:00 is kept
+      {-1, 6, 23, 3},  // past midnight: cut to end at 23:45
+      {-3, 7, 1, 8},   // the next day
+      {+1, 6, 21, 8},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.sender_zone);
+    session.directory.settings.time_zone_hours = c.sender_zone;
+    auto bytes = message_of(item, kKindOtherServer, 0, "USER 4");
+    session.directory.settings.time_zone_hours = 0;
+    const MessageRead read = read_item_message(bytes, receiving_end(session));
+    ASSERT_FALSE(read.fault) << *read.fault;
+    const ItemRecord &r = read.message.bodies[0].record;
+    EXPECT_EQ(r.date.day, c.day);
+    EXPECT_EQ(r.start_hour, c.hour);
+    EXPECT_EQ(r.duration, c.quarters);
+  }
+}
+
+TEST_F(MessageRoundTripTest, ADeclinedAnswerWithoutANoteCarriesTheSubjectAndTheAnswerLine) {
+  ItemRecord item = add_item("Review");
+  item.flags = static_cast<std::uint16_t>((item.flags & ~kItemAccepted) | kItemDeclined);
+  BodyOptions options;
+  options.notice_code = kNoticeRsvp;
+  const auto bytes = WRITE_ITEM_BODY(session, kAnn, item, options);
+  ASSERT_EQ(text_of(kOwner, item.description_offset, item.description_length), "Review");
+  const std::string text(bytes.begin() + 408, bytes.begin() + 408 + 6 + 26);
+  EXPECT_EQ(text, "Review RSVP: Read and Declined. ");
+  EXPECT_EQ(bytes[28], 6 + 26 + 9);  // the note length, nine zero bytes counted
+}
+
+TEST_F(MessageRoundTripTest, TheRangeBodiesAreEveryItemOfTheRangeButTheNotices) {
+  add_item("Monday");
+  ItemRecord notice = add_item("CANCELLED: Tuesday");
+  notice.flags |= kItemNotice;
+  REWRITE_ITEM_HEADER(session, kOwner, notice);
+  add_item("Friday");
+  DosDate last = kToday;
+  ADD_DAYS(last, 6);
+  TransferHeader h = BUILD_MESSAGE_HEADER(session, nullptr, kKindTransfer, 0, "USER 3");
+  std::vector<std::uint8_t> bytes(reinterpret_cast<const std::uint8_t *>(&h),
+                                  reinterpret_cast<const std::uint8_t *>(&h) + sizeof h);
+  const auto bodies = WRITE_RANGE_BODIES(session, kOwner, kToday, last);
+  bytes.insert(bytes.end(), bodies.begin(), bodies.end());
+  const MessageRead read = read_item_message(bytes, receiving_end(session));
+  ASSERT_FALSE(read.fault) << *read.fault;
+  std::vector<std::string> texts;
+  for (const MessageBody &b : read.message.bodies) texts.emplace_back(b.text.begin(), b.text.end());
+  EXPECT_EQ(texts, (std::vector<std::string>{"Monday", "Friday"}));
+}
+
+}  // namespace
+}  // namespace mrv

@@ -1,0 +1,136 @@
+// Laptop synchronisation between an office data directory and a laptop's copy
+// for the same user: a record written on one side and imported on the other,
+// both ways; a corrupt record among good ones is kept aside.
+#include "store/exchange/sync_files.h"
+
+#include <gtest/gtest.h>
+
+#include "store/exchange/exchange_fixture.h"
+#include "store/files/opener.h"
+
+namespace mrv {
+namespace {
+
+using testing::ExchangeFixture;
+using testing::file_bytes;
+
+class SyncFilesTest : public ExchangeFixture {
+ public:
+  SyncFilesTest() {
+    laptop.session.retry.pause = {};
+    MAKE_DIRECTORY_PATH(laptop.data + "\\T");
+    EXPECT_EQ(laptop.add("USER 3", kOwner), kOwner);
+    laptop.main.clock.set({{0, 0, 0, 9}, kToday});
+    laptop.session.client.current_user = kOwner;
+    for (Session *s : {&session, &laptop.session}) s->directory.settings.options_a |= kLaptopSyncOption;
+  }
+
+  // The records of one side's outgoing file become the other side's incoming
+  // file.
+  static void carry(Session &from, Session &to) {
+    const auto bytes = file_bytes(BUILD_DATA_PATH(from, kSyncOut, kOwner));
+    dosfs::remove(BUILD_DATA_PATH(to, kSyncIn, kOwner));
+    ASSERT_TRUE(dosfs::create_whole(BUILD_DATA_PATH(to, kSyncIn, kOwner), bytes).ok());
+    RESET_SYNC_FILE(from, true, kOwner);
+  }
+
+  std::vector<std::string> texts_on(Session &s) {
+    std::vector<std::string> texts;
+    BookFile book(s, kOwner, kAppointments);
+    const std::uint16_t first = book.day_block(day_of(kToday));
+    if (first == kNoBlock) return texts;
+    const auto run = book.read_run(first);
+    for (std::uint32_t at : run->slot_offsets()) {
+      const ItemRecord r = run->slot_at(at).record;
+      if (r.is_deleted()) continue;
+      std::vector<std::uint8_t> text(r.description_length);
+      READ_ITEM_TEXT(s, kOwner, r.description_offset, text, kAppointments);
+      texts.emplace_back(text.begin(), text.end());
+    }
+    return texts;
+  }
+
+  testing::Installation laptop;
+};
+
+TEST_F(SyncFilesTest, AnItemSavedInTheOfficeReachesTheLaptopAndOneMadeOnTheLaptopTheOffice) {
+  const ItemRecord office_item = add_item("Office meeting");
+  session.hooks.queue_sync_item(session, kOwner,
+                                office_item);  // as a save does, through the assembled hook
+  carry(session, laptop.session);
+  SyncImport in = IMPORT_SYNC_FILE(laptop.session);
+  EXPECT_EQ(in.imported, 1);
+  EXPECT_EQ(in.kept, 0);
+  EXPECT_EQ(texts_on(laptop.session), (std::vector<std::string>{"Office meeting"}));
+  EXPECT_TRUE(file_bytes(BUILD_DATA_PATH(laptop.session, kSyncIn, kOwner)).empty());
+
+  laptop.session.client.item_kind = kAppointments;
+  NewItem item;
+  item.owner = kOwner;
+  item.date = item.second_date = item.first_date = kToday;
+  item.start_hour = 15;
+  item.duration = 2;
+  const auto text = testing::bytes_of("Written on the train");
+  item.description = text;
+  const AddResult added = ADD_ITEM_TO_BOOK(laptop.session, item);
+  laptop.session.hooks.queue_sync_item(laptop.session, kOwner, added.record);
+  carry(laptop.session, session);
+  in = IMPORT_SYNC_FILE(session);
+  EXPECT_EQ(in.imported, 1);
+  EXPECT_EQ(texts_on(session), (std::vector<std::string>{"Office meeting", "Written on the train"}));
+}
+
+TEST_F(SyncFilesTest, AnItemDeletedInTheOfficeGoesFromTheLaptopAndOtherItemsOfTheTimeStay) {
+  ItemRecord kept = add_item("Dentist");
+  ItemRecord gone = add_item("Office meeting");
+  QUEUE_SYNC_ITEM(session, kOwner, kept);
+  QUEUE_SYNC_ITEM(session, kOwner, gone);
+  carry(session, laptop.session);
+  ASSERT_EQ(IMPORT_SYNC_FILE(laptop.session).imported, 2);
+  gone.flags |= kItemDeleted;
+  QUEUE_SYNC_ITEM(session, kOwner, gone);
+  carry(session, laptop.session);
+  EXPECT_EQ(IMPORT_SYNC_FILE(laptop.session).imported, 1);
+  EXPECT_EQ(texts_on(laptop.session), (std::vector<std::string>{"Dentist"}));
+}
+
+TEST_F(SyncFilesTest, ACorruptMiddleRecordIsKeptAsideAndTheOthersAreImported) {
+  std::vector<std::size_t> starts;
+  for (const char *text : {"First", "Second", "Third"}) {
+    starts.push_back(file_bytes(BUILD_DATA_PATH(session, kSyncOut, kOwner)).size());
+    ItemRecord r = add_item(text);
+    WRITE_SYNC_RECORD(session, kOwner, r, std::nullopt, kSyncActivityNew);
+  }
+  const std::string out = BUILD_DATA_PATH(session, kSyncOut, kOwner);
+  auto bytes = file_bytes(out);
+  const std::vector<std::uint8_t> middle(bytes.begin() + starts[1], bytes.begin() + starts[2]);
+  bytes[starts[1] + 128 + 11] = 30;  // an hour of 30
+  dosfs::remove(BUILD_DATA_PATH(laptop.session, kSyncIn, kOwner));
+  ASSERT_TRUE(dosfs::create_whole(BUILD_DATA_PATH(laptop.session, kSyncIn, kOwner), bytes).ok());
+  const SyncImport in = IMPORT_SYNC_FILE(laptop.session);
+  EXPECT_EQ(in.imported, 2);
+  EXPECT_EQ(in.kept, 1);
+  EXPECT_EQ(texts_on(laptop.session), (std::vector<std::string>{"First", "Third"}));
+  auto kept = middle;
+  kept[128 + 11] = 30;
+  EXPECT_EQ(file_bytes(laptop.data + "\\T\\BAD\\SYNCOTRI.003"), kept);
+  const auto log = file_bytes(laptop.data + "\\T\\BAD\\BAD.LOG");
+  EXPECT_NE(std::string(log.begin(), log.end()).find("hour 30"), std::string::npos);
+  EXPECT_TRUE(file_bytes(BUILD_DATA_PATH(laptop.session, kSyncIn, kOwner)).empty());
+}
+
+TEST_F(SyncFilesTest, NoRecordIsWrittenWithSynchronisationOffOrWhileTheUsersFileIsImported) {
+  const ItemRecord r = add_item("Quiet");
+  session.directory.settings.options_a &= static_cast<std::uint16_t>(~kLaptopSyncOption);
+  QUEUE_SYNC_ITEM(session, kOwner, r);
+  session.directory.settings.options_a |= kLaptopSyncOption;
+  session.exchange.sync_in_user = kOwner;
+  QUEUE_SYNC_ITEM(session, kOwner, r);
+  session.exchange.sync_in_user = 0;
+  EXPECT_TRUE(file_bytes(BUILD_DATA_PATH(session, kSyncOut, kOwner)).empty());
+  QUEUE_SYNC_ITEM(session, kRoom, r);  // a resource has no laptop
+  EXPECT_TRUE(file_bytes(BUILD_DATA_PATH(session, kSyncOut, kRoom)).empty());
+}
+
+}  // namespace
+}  // namespace mrv
