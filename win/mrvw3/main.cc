@@ -1,4 +1,4 @@
-// mrvw3, the windowed client. Without an X display it runs headless: a PNG of the screen at every wait (in
+// mrvw3, the windowed client: X11 windows when DISPLAY is set. Without an X display it runs headless: a PNG of the screen at every wait (in
 // MRVW3_SCREENS, else the current directory) and one line of standard input typed at a time. The arguments are
 // its command line (/U name, /DD data directory, ...). The network log-in name is the Unix account's unless
 // MRVW3_NETWORK_NAME=off; VINES only when MRVW3_VINES=on. MRVW3_PASSWORD_FD names an inherited descriptor that
@@ -9,9 +9,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "platform/win/line_driver.h"
+#include "platform/win/x11/x11_desktop.h"
 #include "platform/win/win16.h"
 #include "win/shell/program/win_main.h"
 
@@ -49,16 +52,11 @@ int main(int argc, char** argv) {
     if (i > 1) line += ' ';
     line += argv[i];
   }
-  if (!setting("DISPLAY").empty()) std::cerr << "mrvw3: this build has no X11 display yet; running headless\n";
-
   win::SystemOptions options;
   options.screen_width = 800;
   options.screen_height = 600;
   options.services.sound_player = "auto";
   if (setting("MRVW3_VINES") != "on") options.services.libraries["VNSAPI.DLL"] = false;
-  win::HeadlessDesktop desk(options);
-  win::HINSTANCE instance = shell::add_mrvw3_module();
-
   shell::ClientSurroundings surroundings;
   if (setting("MRVW3_NETWORK_NAME") != "off") {
     std::string account = unix_account();
@@ -66,6 +64,21 @@ int main(int argc, char** argv) {
     surroundings.network.connection_name = [account](int) { return account; };
   }
   surroundings.inherited_password = password_from_descriptor;
+  if (win::x11_wanted()) {
+    std::optional<win::X11Desktop> x11;
+    try {
+      x11.emplace(options);
+    } catch (const std::runtime_error& e) {
+      std::cerr << "mrvw3: " << e.what() << "; running headless\n";
+    }
+    if (x11) {
+      win::HINSTANCE instance = shell::add_mrvw3_module();
+      return shell::WinMain(instance, win::HINSTANCE{}, line, win::SW_SHOWNORMAL, surroundings);
+    }
+  }
+
+  win::HeadlessDesktop desk(options);
+  win::HINSTANCE instance = shell::add_mrvw3_module();
   std::string screens = setting("MRVW3_SCREENS");
   if (screens.empty()) screens = ".";
   return win::run_with_input_lines(
