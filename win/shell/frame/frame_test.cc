@@ -19,7 +19,7 @@ class FrameTest : public ClientTest {
  protected:
   FrameTest() {
     smith_ = install_.add("SMITH");
-    install_.add("JONES");
+    jones_ = install_.add("JONES");
   }
   void start_list() {
     write_ini("Marovane", "DefaultScreen", "list");
@@ -42,7 +42,7 @@ class FrameTest : public ClientTest {
     for (const std::string& a : client_->stand_ins.asked) n += a == what;
     return n;
   }
-  int smith_ = 0;
+  int smith_ = 0, jones_ = 0;
   HWND frame_;
 };
 
@@ -178,6 +178,22 @@ TEST_F(FrameTest, AnUnbuiltCommandShowsTheSystemsBox) {
   desk_.key(VK_RETURN);
   desk_.settle();
   EXPECT_EQ(count("command 6"), 1);
+}
+
+TEST_F(FrameTest, AltUAsksForANameAndCtrlURestoresTheLogOnUserWithoutAPassword) {
+  start_list();
+  client_->stand_ins.ask_user_name = [this] { return jones_; };
+  desk_.key('U', {VK_MENU});
+  desk_.settle();
+  EXPECT_EQ(count("ASK_USER_NAME"), 1) << "the accelerator names no user";
+  EXPECT_EQ(client_->shell.session.client.current_user, jones_);
+  desk_.key('U', {VK_CONTROL});
+  desk_.settle();
+  EXPECT_FALSE(prompt());
+  EXPECT_EQ(client_->shell.session.client.current_user, smith_);
+  desk_.key('D', {VK_MENU});
+  desk_.settle();
+  EXPECT_EQ(client_->view_mode, 2) << "Alt+D reaches the daily view";
 }
 
 }  // namespace

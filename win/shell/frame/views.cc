@@ -22,13 +22,22 @@ win::LRESULT STANDINVIEWPROC(win::HWND hwnd, win::UINT message, win::WPARAM wPar
     view_client->stand_ins.ask(std::string(title) + " message " + std::to_string(message) + " " +
                                std::to_string(wParam) + " " + std::to_string(lParam));
   }
+  if (message == win::WM_PAINT) {  // the template's name, so a picture of the frame shows which view is where
+    win::PAINTSTRUCT ps;
+    win::HDC dc = win::BeginPaint(hwnd, &ps);
+    char title[64] = {};
+    int n = win::GetWindowText(hwnd, title, sizeof title);
+    win::TextOut(dc, 4, 4, title, n);
+    win::EndPaint(hwnd, &ps);
+    return 0;
+  }
   return win::DefWindowProc(hwnd, message, wParam, lParam);
 }
 
 win::HWND create_stand_in(ClientShell& client, const char* template_name, int x, int y, int width, int height,
                           int show) {
   view_client = &client;
-  win::HWND w = win::CreateWindow(kStandInClass, template_name, win::WS_CHILD, x, y, width, height,
+  win::HWND w = win::CreateWindow(kStandInClass, template_name, win::WS_CHILD | win::WS_BORDER, x, y, width, height,
                                   client.shell.main_window, win::HMENU{}, client.shell.instance, 0);
   client.stand_ins.ask(std::string("create ") + template_name);
   win::ShowWindow(w, show);
