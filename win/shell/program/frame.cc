@@ -1,42 +1,214 @@
 #include "win/shell/program/frame.h"
 
+#include <algorithm>
+#include <string>
+
 #include "platform/win/win16.h"
+#include "store/base/guest_access.h"
+#include "store/users/system_header.h"
 #include "win/shell/commands/dos_client.h"
+#include "win/shell/commands/item_kinds.h"
 #include "win/shell/commands/quick_alarm.h"
+#include "win/shell/display/window_placement.h"
+#include "win/shell/frame/help.h"
+#include "win/shell/frame/packed_date.h"
+#include "win/shell/frame/views.h"
 #include "win/shell/logon/log_on.h"
 #include "win/shell/start/init_data.h"
+#include "win/shell/text_loader.h"
 
 namespace mrv::shell {
 namespace {
 
 thread_local ClientShell* frame_client = nullptr;
 
-void run_command(ClientShell& client, win::HWND hwnd, int id, win::LPARAM lParam) {
+constexpr win::UINT MSG_SHOW_HELP_STATUS = 1064;
+constexpr win::UINT MSG_NAVIGATOR_TODAY = 1072;
+constexpr win::UINT MSG_COPY_ITEM = 1073;
+constexpr win::UINT MSG_REFRESH_ACTIVITY = 1076;
+constexpr win::UINT MSG_DELETE_ITEM = 1037;
+constexpr win::UINT MSG_ADD_ITEM = 1038;
+constexpr win::UINT MSG_LOOK_AHEAD = 1055;
+constexpr win::UINT MSG_SET_DATE = 1057;
+constexpr win::UINT MSG_RELAYOUT = 1062;
+constexpr win::UINT MSG_VIEW_RESIZE = 1083;
+constexpr win::UINT MSG_RELOAD_USER = 1547;
+
+bool is_guest(ClientShell& client) { return client.shell.session.client.guest_access; }
+
+// The commands the holiday mode leaves to the manager.
+bool allowed_in_holiday_mode(int id) {
+  switch (id) {
+    case 5: case 10: case 11: case 13: case 15: case 16: case 40: case 41: return true;
+    default: return false;
+  }
+}
+
+// The commands that change the owner's own settings, groups and lists: a guest may not.
+bool owner_only(int id) {
+  switch (id) {
+    case 23: case 29: case 30: case 31: case 32: case 33: case 34: case 35: case 36: case 54: case 58: case 32928:
+      return true;
+    default: return false;
+  }
+}
+
+void refresh(ClientShell& client) {
+  if (client.active_view) win::PostMessage(client.active_view, MSG_REFRESH_VIEW, 0, 0);
+}
+
+void post_to(win::HWND w, win::UINT message, win::WPARAM wParam = 0, win::LPARAM lParam = 0) {
+  if (w) win::PostMessage(w, message, wParam, lParam);
+}
+
+// A command whose dialog is not part of the client yet: the system's own box, and the request recorded.
+void not_built(ClientShell& client, int id) {
+  client.stand_ins.ask("command " + std::to_string(id));
+  win::MessageBox(client.shell.main_window, LOAD_TEXT(client.shell, 239), "Mrvw3", win::MB_OK | win::MB_ICONINFORMATION);
+}
+
+// Look Ahead and its keyboard twins share one guard: from the keyboard every second press is swallowed, from the
+// menu it always runs.
+void look_ahead_step(ClientShell& client, int id, win::LPARAM lParam) {
+  if (win::HIWORD(lParam) == 0) client.look_ahead_guard = 0;
+  if (client.look_ahead_guard == 0) {
+    client.look_ahead_guard = 1;
+    if (id == 32938 && client.shell.list_view) win::SendMessage(client.shell.list_view, MSG_LOOK_AHEAD, 0, 0);
+  } else {
+    client.look_ahead_guard = 0;
+  }
+}
+
+void change_user(ClientShell& client, win::HWND hwnd, int id) {
+  // Only Restore User names the user; a caller that means another user sets PendingUser itself.
+  if (id == 13) client.pending_user = client.shell.session.client.logon_user;
+  CHANGE_USER(client);
+  if (client.button_panel) win::InvalidateRect(win::GetDlgItem(client.button_panel, 2805), nullptr, true);
+  post_to(client.shell.list_view, MSG_REFRESH_ACTIVITY);
+  for (win::HWND view : {client.shell.daily_view, client.weekly_view, client.monthly_view}) {
+    if (!view) continue;
+    win::SendMessage(view, MSG_RELOAD_USER, 0, 0);
+    win::PostMessage(view, MSG_REFRESH_VIEW, 0, 0);
+  }
+  (void)hwnd;
+}
+
+void help_for_views(ClientShell& client, win::HWND hwnd) {
+  if (client.shell.daily_view) win::PostMessage(hwnd, MSG_SHOW_HELP, 1, 919);
+  if (client.weekly_view) win::PostMessage(hwnd, MSG_SHOW_HELP, 1, 920);
+  if (client.monthly_view) win::PostMessage(hwnd, MSG_SHOW_HELP, 1, 921);
+  if (client.shell.list_view) win::PostMessage(hwnd, MSG_SHOW_HELP, 1, 918);
+}
+
+win::LRESULT run_command(ClientShell& client, win::HWND hwnd, int id, win::LPARAM lParam) {
+  Shell& shell = client.shell;
+  if (shell.session.client.holiday_mode && !allowed_in_holiday_mode(id)) {
+    win::MessageBeep(0);
+    return 1;
+  }
+  if (id >= 0x2000 && id < 0x4000) {
+    client.stand_ins.ask("SYSTEM_MANAGEMENT " + std::to_string(id));
+    return 1;
+  }
+  if (is_guest(client) && owner_only(id)) {
+    if (id != 23) SHOW_GUEST_DENIED(shell.session);
+    return 0;
+  }
+  bool new_only = shell.item_kind & 0x80;
   switch (id) {
     case 1:
-    case 13:
-      if (id == 13)
-        client.pending_user = client.shell.session.client.logon_user;
-      else if (win::LOWORD(lParam) == 0)
-        client.pending_user = win::HIWORD(lParam);
-      CHANGE_USER(client);
-      return;
-    case 5:
-      win::SendMessage(hwnd, win::WM_CLOSE, 0, 0);
-      return;
-    case 12:
-      RUN_DOS_CLIENT(client, hwnd, kRunDosClient);
-      return;
-    case 22:
-      RUN_DOS_CLIENT(client, hwnd, kRunTallypad);
-      return;
-    case 32928:
-      QUICK_ALARM(client);
-      return;
-    default:
-      client.stand_ins.ask("command " + std::to_string(id));
-      return;
+    case 13: change_user(client, hwnd, id); break;
+    case 5: win::SendMessage(hwnd, win::WM_CLOSE, 0, 0); break;
+    case 7: win::MessageBox(hwnd, LOAD_TEXT(shell, 239), "Mrvw3", win::MB_OK | win::MB_ICONINFORMATION); break;
+    case 10: win::PostMessage(hwnd, MSG_SHOW_HELP, 0, 0); break;
+    case 12: RUN_DOS_CLIENT(client, hwnd, kRunDosClient); refresh(client); break;
+    case 14: help_for_views(client, hwnd); break;
+    case 15: win::PostMessage(hwnd, MSG_SHOW_HELP, 261, 0); break;
+    case 22: RUN_DOS_CLIENT(client, hwnd, kRunTallypad); break;
+    case 24:
+      if (is_guest(client)) win::PostMessage(hwnd, win::WM_COMMAND, 53, 0);
+      else not_built(client, id);
+      break;
+    case 37: post_to(client.navigator_window, MSG_NAVIGATOR_TODAY); break;
+    case 39: if (client.active_view) win::SendMessage(client.active_view, MSG_COPY_ITEM, 0, 0); break;
+    case 40:
+    case 41:
+      post_to(shell.list_view, id == 40 ? MSG_ADD_ITEM : MSG_DELETE_ITEM);
+      for (win::HWND view : {shell.daily_view, client.weekly_view, client.monthly_view})
+        post_to(view, win::WM_COMMAND, id == 40 ? 1014 : 1013);
+      break;
+    case 50: switch_view(client, kViewDaily); break;
+    case 51: switch_view(client, kViewList); break;
+    case 52: switch_view(client, kViewWeekly); break;
+    case 53: switch_view(client, kViewMonthly); break;
+    case 55: post_to(client.monthly_view, win::WM_COMMAND, 3060); break;
+    case 56: post_to(client.monthly_view, win::WM_COMMAND, 3030); break;
+    case 59:
+    case 32908:
+    case 33008:
+      if (new_only) break;
+      not_built(client, id);
+      break;
+    case 32868:
+    case 32878:
+    case 32888:
+      if (client.button_panel) win::SendMessage(client.button_panel, win::WM_COMMAND, 100 + (id - 32868), 0);
+      break;
+    case 32898:
+    case 32988: {
+      win::HWND to = client.button_panel ? client.button_panel : client.active_view;
+      if (to) win::SendMessage(to, win::WM_COMMAND, id == 32898 ? 2809 : 2806, 0);
+      break;
+    }
+    case 32928: QUICK_ALARM(client); break;
+    case 32938:
+      if (!new_only) look_ahead_step(client, id, lParam);
+      break;
+    case 17014:
+    case 17024: look_ahead_step(client, id, lParam); return 0;
+    default: not_built(client, id); break;
   }
+  return 0;
+}
+
+void relayout(ClientShell& client, win::HWND hwnd, int size_type, int width, int height) {
+  Shell& shell = client.shell;
+  if (size_type == 0 && (width < 480 || height < 360)) {
+    win::RECT outer{}, inner{};
+    win::GetWindowRect(hwnd, &outer);
+    win::GetClientRect(hwnd, &inner);
+    int extra_w = (outer.right - outer.left) - inner.right, extra_h = (outer.bottom - outer.top) - inner.bottom;
+    int w = std::max(width, 480) + extra_w, h = std::max(height, 360) + extra_h;
+    win::MoveWindow(hwnd, outer.left, outer.top, w, h, false);
+    return;  // the move sends its own WM_SIZE
+  }
+  post_to(shell.list_view, MSG_REFRESH_ACTIVITY);
+  if (client.button_panel) win::InvalidateRect(win::GetDlgItem(client.button_panel, 2809), nullptr, true);
+  for (win::HWND view : {shell.daily_view, client.weekly_view, client.monthly_view})
+    post_to(view, MSG_VIEW_RESIZE, size_type, win::MAKELONG(width, height));
+  if ((size_type == 0 || size_type == 2) && client.previous_size_type == 1) {
+    LOAD_SYSTEM_HEADER(shell.session);
+    client.stand_ins.ask("REFRESH_NAME_LIST");
+    client.stand_ins.ask("SCAN_GATEWAY");
+    if (shell.list_view && client.navigator_window) {
+      win::SendMessage(client.navigator_window, MSG_SET_DATE, 0, PACK_DATE(shell.session.client.selected_date));
+      win::PostMessage(shell.list_view, MSG_RELAYOUT, 0, 0);
+    }
+  }
+  if (shell.list_view) {
+    win::RECT r{};
+    win::GetWindowRect(shell.list_view, &r);
+    win::POINT top{r.left, r.top};
+    win::ScreenToClient(hwnd, &top);
+    win::MoveWindow(shell.list_view, 0, top.y, width, std::max(0, height - top.y), true);
+    post_to(client.button_panel, MSG_RELAYOUT);
+  }
+  client.previous_size_type = size_type;
+  win::PostMessage(hwnd, MSG_VIEW_RESIZE, size_type, 0);
+}
+
+void close_if_upgraded(ClientShell& client, win::HWND hwnd) {
+  if (CHECK_UPGRADE_MARKER(client.shell)) win::PostMessage(hwnd, win::WM_CLOSE, 0, 0);
 }
 
 }  // namespace
@@ -50,19 +222,59 @@ win::LRESULT WNDPROC(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win:
     case win::WM_CREATE:
       client->shell.main_window = hwnd;
       client->main_menu = win::GetMenu(hwnd);
+      client->look_ahead_guard = 0;
+      register_view_stand_ins(client->shell.instance);
       SHOW_USER_TITLE(*client);
       GET_TODAY(*client);
       client->shell.session.client.selected_date = client->today;
       break;
     case win::WM_DESTROY:
+      SHOW_HELP(*client, hwnd, false, 2, 0);
       win::PostQuitMessage(0);
       return 0;
+    case win::WM_SIZE:
+      relayout(*client, hwnd, static_cast<int>(wParam), win::LOWORD(lParam), win::HIWORD(lParam));
+      break;
+    case win::WM_MOVE:
+    case MSG_VIEW_RESIZE:
+      SAVE_WINDOW_PLACEMENT(client->shell);
+      close_if_upgraded(*client, hwnd);
+      break;
+    case win::WM_ACTIVATE:
+      GET_TODAY(*client);
+      break;
+    case win::WM_SETFOCUS:
+      if (client->shell.list_view) win::SetFocus(client->shell.list_view);
+      break;
+    case win::WM_KILLFOCUS:
+      close_if_upgraded(*client, hwnd);
+      break;
+    case win::WM_KEYDOWN:
+      if (wParam == win::VK_ESCAPE && client->help_mode == 2)
+        CLEAR_HELP_MODE(*client);
+      else if (client->shell.list_view) win::SendMessage(client->shell.list_view, message, wParam, lParam);
+      break;
     case win::WM_COMMAND:
-      run_command(*client, hwnd, wParam, lParam);
-      return 0;
+      return run_command(*client, hwnd, static_cast<int>(wParam), lParam);
+    case win::WM_INITMENUPOPUP:
+      if (win::LOWORD(lParam) == 0)
+        win::EnableMenuItem(client->main_menu, 12, is_guest(*client) ? win::MF_GRAYED : win::MF_ENABLED);
+      break;
+    case MSG_SHOW_HELP:
+    case MSG_SHOW_HELP_STATUS:
+      SHOW_HELP(*client, hwnd, message == MSG_SHOW_HELP_STATUS, wParam ? static_cast<win::UINT>(wParam) : 3,
+                static_cast<win::DWORD>(lParam));
+      break;
     case MSG_NEW_ACTIVITY:
-      client->stand_ins.ask("new activity " + std::to_string(wParam));
-      return 0;
+      if (CHECK_UPGRADE_MARKER(client->shell)) {
+        win::PostMessage(hwnd, win::WM_CLOSE, 0, 0);
+        return 0;
+      }
+      if (!is_guest(*client))
+        for (win::HWND view : {client->shell.list_view, client->shell.daily_view, client->weekly_view,
+                               client->monthly_view})
+          if (view) win::SendMessage(view, MSG_NEW_ACTIVITY, wParam, lParam);
+      break;
     default:
       break;
   }
@@ -77,18 +289,13 @@ win::LRESULT CALENDARPROC(win::HWND hwnd, win::UINT message, win::WPARAM wParam,
   return win::DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-void open_view(ClientShell& client, int view) {
-  static const char* const kOpen[] = {"OPEN_LIST_VIEW", "OPEN_DAILY_VIEW", "OPEN_WEEKLY_VIEW", "OPEN_MONTHLY_VIEW"};
-  client.stand_ins.ask(kOpen[(view >= 1 && view <= 4 ? view : 1) - 1]);
-}
-
 void close_views(ClientShell& client) {
-  Shell& shell = client.shell;
-  for (win::HWND* view : {&shell.list_view, &client.navigator_window, &client.button_panel, &shell.daily_view,
-                          &client.weekly_view, &client.monthly_view}) {
-    if (*view) win::DestroyWindow(*view);
-    *view = win::HWND{};
-  }
+  CLOSE_LIST_VIEW(client);
+  CLOSE_DAILY_VIEW(client);
+  CLOSE_WEEKLY_VIEW(client);
+  CLOSE_MONTHLY_VIEW(client);
+  client.view_mode = 0;
+  client.active_view = win::HWND{};
   client.stand_ins.ask("close views");
 }
 

@@ -17,8 +17,8 @@ win::LRESULT WNDPROC(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win:
 win::LRESULT BASECALENDARPROC(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
 win::LRESULT CALENDARPROC(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
 
-// The first view, 1 list, 2 daily, 3 weekly, 4 monthly.
-void open_view(ClientShell& client, int view);
+
+
 // The exit steps' first step: every open view destroyed, the list view, navigator and panel first.
 void close_views(ClientShell& client);
 

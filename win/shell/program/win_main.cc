@@ -14,6 +14,7 @@
 #include "win/shell/commands/item_kinds.h"
 #include "win/shell/logon/identity.h"
 #include "win/shell/logon/log_on.h"
+#include "win/shell/frame/views.h"
 #include "win/shell/program/frame.h"
 #include "win/shell/program/mrvw3_resources.h"
 #include "win/shell/shell_resources.h"

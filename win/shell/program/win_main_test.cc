@@ -56,7 +56,8 @@ TEST_F(WinMainTest, TheNamePromptTakesATypedNameAndTheDefaultScreenIsOpened) {
   EXPECT_EQ(client_->shell.session.client.current_user, smith_);
   EXPECT_EQ(client_->shell.session.client.logon_user, smith_);
   EXPECT_EQ(client_->current_user_name, "SMITH");
-  EXPECT_TRUE(asked(client_->stand_ins.asked, "OPEN_DAILY_VIEW"));
+  EXPECT_EQ(client_->view_mode, 2);
+  EXPECT_TRUE(client_->shell.daily_view);
   EXPECT_TRUE(asked(client_->stand_ins.asked, "PAINT_SPLASH_BITMAP -1 -1"));
   EXPECT_TRUE(GET_USER_NOTIFY_BITS(client_->shell.session, smith_) & 0x0800);  // marked as in after the log-on
   HWND frame = find("Marovane");

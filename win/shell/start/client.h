@@ -83,6 +83,12 @@ struct ClientShell {
   win::HICON icon;
   win::HINSTANCE twirl, bwcc, companion;
   win::HWND navigator_window, button_panel, weekly_view, monthly_view;  // with the Shell's list and daily views
+  int view_mode = 0;         // ViewMode: 1 list, 2 daily, 3 weekly, 4 monthly; 0 while none is open
+  win::HWND active_view;     // ActiveView
+  int previous_size_type = 0;  // PreviousSizeType
+  int look_ahead_guard = 0;  // LookAheadGuard
+  int help_mode = 0;         // 2 while the help file is up
+  bool help_open = false;    // this client opened the help file
 
   bool edit_item_preset = false;  // EditItemPreset
   int in_out_shown = -1;          // InOutShown

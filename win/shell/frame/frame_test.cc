@@ -1,0 +1,200 @@
+// The frame over the view stand-ins, in a client started by its WinMain: view switches and their menus, the
+// holiday-mode filter, the look-ahead guard, the help contexts, guests and the re-layout.
+#include <string>
+#include <vector>
+
+#include "platform/win/services/program_services.h"
+#include "platform/win/system.h"
+#include "platform/win/win16.h"
+#include "win/shell/frame/packed_date.h"
+#include "win/shell/frame/views.h"
+#include "win/shell/program/client_fixture.h"
+
+namespace mrv::shell {
+namespace {
+
+using namespace mrv::win;
+
+class FrameTest : public ClientTest {
+ protected:
+  FrameTest() {
+    smith_ = install_.add("SMITH");
+    jones_ = install_.add("JONES");
+  }
+  void start_list() {
+    write_ini("Marovane", "DefaultScreen", "list");
+    start("/U smith");
+    ASSERT_TRUE(desk_.running());
+    ASSERT_TRUE(client_);
+    frame_ = client_->shell.main_window;
+  }
+  void command(WPARAM id, LPARAM lParam = 0) {
+    desk_.post(frame_, WM_COMMAND, id, lParam);
+    desk_.settle();
+  }
+  UINT state(UINT id) { return GetMenuState(client_->main_menu, id, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED); }
+  std::vector<bool> open() {
+    return {bool(client_->shell.list_view), bool(client_->navigator_window), bool(client_->button_panel),
+            bool(client_->shell.daily_view), bool(client_->weekly_view), bool(client_->monthly_view)};
+  }
+  int count(const std::string& what) {
+    int n = 0;
+    for (const std::string& a : client_->stand_ins.asked) n += a == what;
+    return n;
+  }
+  int smith_ = 0, jones_ = 0;
+  HWND frame_;
+};
+
+TEST(PackedDate, DayMonthAndYearTravelInOneParameter) {
+  LPARAM packed = PACK_DATE(DosDate{31, 12, 2025});
+  EXPECT_EQ(static_cast<DWORD>(packed), 0x07E90C1Fu);
+  DosDate d = UNPACK_DATE(packed);
+  EXPECT_EQ(d.day, 31);
+  EXPECT_EQ(d.month, 12);
+  EXPECT_EQ(static_cast<int>(d.year), 2025);
+}
+
+TEST_F(FrameTest, EachViewSwitchClosesTheOthersAndSetsItsMenus) {
+  start_list();
+  struct Case {
+    WPARAM command;
+    int mode;
+    std::vector<bool> open;
+    UINT kinds, copy, find;
+  };
+  const Case cases[] = {
+      {50, 2, {false, false, false, true, false, false}, MF_GRAYED, 0, 0},
+      {52, 3, {false, false, false, false, true, false}, MF_GRAYED, 0, 0},
+      {53, 4, {false, false, false, false, false, true}, MF_GRAYED, MF_GRAYED, MF_GRAYED | MF_DISABLED},
+      {51, 1, {true, true, true, false, false, false}, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    command(c.command);
+    EXPECT_EQ(client_->view_mode, c.mode) << c.command;
+    EXPECT_EQ(open(), c.open) << c.command;
+    for (UINT id : {32868u, 32878u, 32888u, 32938u}) EXPECT_EQ(state(id), c.kinds) << c.command << " " << id;
+    EXPECT_EQ(state(39), c.copy) << c.command;
+    EXPECT_EQ(state(33008), c.find) << c.command;
+  }
+  HWND list = client_->shell.list_view;
+  command(51);
+  EXPECT_EQ(client_->shell.list_view, list) << "the open view is not closed and opened again";
+  EXPECT_EQ(client_->active_view, list);
+}
+
+TEST_F(FrameTest, OnWindows300ATimeViewGivesTheNoticeAndTheListView) {
+  start_list();
+  client_->windows_minor = 0;
+  desk_.post(frame_, WM_COMMAND, 50, 0);
+  desk_.settle();
+  HWND notice = find("NOTICE");
+  ASSERT_TRUE(notice);
+  desk_.key(VK_RETURN);
+  desk_.settle();
+  EXPECT_EQ(client_->view_mode, 1);
+  EXPECT_FALSE(client_->shell.daily_view);
+  EXPECT_TRUE(client_->shell.list_view);
+}
+
+TEST_F(FrameTest, HolidayModeRunsOnlyItsEightCommands) {
+  start_list();
+  client_->shell.session.client.holiday_mode = true;
+  command(50);
+  EXPECT_EQ(client_->view_mode, 1) << "Daily Mode beeps";
+  sys().services().help_requests.clear();
+  command(10);
+  ASSERT_EQ(sys().services().help_requests.size(), 1u) << "Help Index runs";
+  EXPECT_EQ(sys().services().help_requests[0].command, 3u);
+}
+
+TEST_F(FrameTest, TheKeyboardLookAheadRunsEverySecondPressTheMenuAlways) {
+  start_list();
+  auto runs = [&] { return count("RarErarDlg message 1055 0 0"); };
+  command(32938, MAKELONG(0, 1));
+  command(32938, MAKELONG(0, 1));
+  EXPECT_EQ(runs(), 1) << "Ctrl+L twice";
+  command(32938, MAKELONG(0, 1));
+  command(17014, MAKELONG(0, 1));
+  command(32938, MAKELONG(0, 1));
+  EXPECT_EQ(runs(), 3) << "Ctrl+L, Ctrl+V, Ctrl+L";
+  command(32938);
+  command(32938);
+  EXPECT_EQ(runs(), 5) << "the menu pick always";
+}
+
+TEST_F(FrameTest, F1GivesEachViewsHelpContext) {
+  start_list();
+  for (auto [view, context] : {std::pair{51, 918u}, {50, 919u}, {52, 920u}, {53, 921u}}) {
+    command(view);
+    sys().services().help_requests.clear();
+    command(14);
+    ASSERT_EQ(sys().services().help_requests.size(), 1u) << view;
+    EXPECT_EQ(sys().services().help_requests[0].command, 1u);
+    EXPECT_EQ(sys().services().help_requests[0].data, context);
+  }
+}
+
+TEST_F(FrameTest, AGuestsNewActivityIsNotPassedOnAndHisOwnerOnlyCommandsAreRefused) {
+  start_list();
+  desk_.post(frame_, MSG_NEW_ACTIVITY, 1, 0);
+  desk_.settle();
+  EXPECT_EQ(count("RarErarDlg message 1065 1 0"), 1);
+  client_->shell.session.client.guest_access = true;
+  desk_.post(frame_, MSG_NEW_ACTIVITY, 1, 0);
+  desk_.settle();
+  EXPECT_EQ(count("RarErarDlg message 1065 1 0"), 1);
+  for (WPARAM id : {29, 30, 31, 34, 35, 36, 54, 58, 32928}) {
+    desk_.post(frame_, WM_COMMAND, id, 0);
+    desk_.settle();
+    HWND denied = GetActiveWindow();
+    ASSERT_NE(denied, frame_) << id << " is refused with a message";
+    desk_.key(VK_RETURN);
+    desk_.settle();
+  }
+  command(23);
+  EXPECT_EQ(GetActiveWindow(), frame_) << "Import/Export is refused without a word";
+}
+
+TEST_F(FrameTest, ARestoredFrameBelowTheLeastSizeIsEnlargedOnce) {
+  start_list();
+  desk_.send(frame_, WM_SIZE, 0, MAKELONG(300, 200));  // as a drag of the border would report it
+  desk_.settle();
+  RECT r{};
+  GetClientRect(frame_, &r);
+  EXPECT_GE(r.right, 480);
+  EXPECT_GE(r.bottom, 360);
+  RECT list{};
+  GetWindowRect(client_->shell.list_view, &list);
+  EXPECT_EQ(list.right - list.left, r.right) << "the list view keeps the full width";
+}
+
+TEST_F(FrameTest, AnUnbuiltCommandShowsTheSystemsBox) {
+  start_list();
+  desk_.post(frame_, WM_COMMAND, 6, 0);
+  desk_.settle();
+  HWND box = find("Mrvw3");
+  ASSERT_TRUE(box);
+  desk_.key(VK_RETURN);
+  desk_.settle();
+  EXPECT_EQ(count("command 6"), 1);
+}
+
+TEST_F(FrameTest, AltUAsksForANameAndCtrlURestoresTheLogOnUserWithoutAPassword) {
+  start_list();
+  client_->stand_ins.ask_user_name = [this] { return jones_; };
+  desk_.key('U', {VK_MENU});
+  desk_.settle();
+  EXPECT_EQ(count("ASK_USER_NAME"), 1) << "the accelerator names no user";
+  EXPECT_EQ(client_->shell.session.client.current_user, jones_);
+  desk_.key('U', {VK_CONTROL});
+  desk_.settle();
+  EXPECT_FALSE(prompt());
+  EXPECT_EQ(client_->shell.session.client.current_user, smith_);
+  desk_.key('D', {VK_MENU});
+  desk_.settle();
+  EXPECT_EQ(client_->view_mode, 2) << "Alt+D reaches the daily view";
+}
+
+}  // namespace
+}  // namespace mrv::shell

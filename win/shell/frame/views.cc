@@ -1,0 +1,158 @@
+#include "win/shell/frame/views.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/win/win16.h"
+#include "win/shell/text_loader.h"
+
+namespace mrv::shell {
+namespace {
+
+constexpr const char* kStandInClass = "MrvViewStandIn";
+constexpr int kNavigatorHeight = 150;  // the navigator's client height
+constexpr int kNavigatorWidth = 220;
+
+thread_local ClientShell* view_client = nullptr;
+
+win::LRESULT STANDINVIEWPROC(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
+  if (view_client && message >= win::WM_USER) {
+    char title[64] = {};
+    win::GetWindowText(hwnd, title, sizeof title);
+    view_client->stand_ins.ask(std::string(title) + " message " + std::to_string(message) + " " +
+                               std::to_string(wParam) + " " + std::to_string(lParam));
+  }
+  if (message == win::WM_PAINT) {  // the template's name, so a picture of the frame shows which view is where
+    win::PAINTSTRUCT ps;
+    win::HDC dc = win::BeginPaint(hwnd, &ps);
+    char title[64] = {};
+    int n = win::GetWindowText(hwnd, title, sizeof title);
+    win::TextOut(dc, 4, 4, title, n);
+    win::EndPaint(hwnd, &ps);
+    return 0;
+  }
+  return win::DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+win::HWND create_stand_in(ClientShell& client, const char* template_name, int x, int y, int width, int height,
+                          int show) {
+  view_client = &client;
+  win::HWND w = win::CreateWindow(kStandInClass, template_name, win::WS_CHILD | win::WS_BORDER, x, y, width, height,
+                                  client.shell.main_window, win::HMENU{}, client.shell.instance, 0);
+  client.stand_ins.ask(std::string("create ") + template_name);
+  win::ShowWindow(w, show);
+  return w;
+}
+
+win::RECT frame_client_rect(ClientShell& client) {
+  win::RECT r{};
+  if (client.shell.main_window) win::GetClientRect(client.shell.main_window, &r);
+  return r;
+}
+
+void set_menu(ClientShell& client, bool kinds, bool copy) {
+  win::UINT kinds_state = kinds ? win::MF_ENABLED : win::MF_GRAYED;
+  for (win::UINT id : {32868u, 32878u, 32888u, 32938u}) win::EnableMenuItem(client.main_menu, id, kinds_state);
+  win::EnableMenuItem(client.main_menu, 39, copy ? win::MF_ENABLED : win::MF_GRAYED);
+}
+
+void destroy(win::HWND& w) {
+  if (w) win::DestroyWindow(w);
+  w = win::HWND{};
+}
+
+// A time view needs Windows 3.1; on 3.00 the user is told and gets the list view.
+bool time_views_refused(ClientShell& client) {
+  if (client.windows_major != 3 || client.windows_minor != 0) return false;
+  std::string text = LOAD_TEXT(client.shell, 598);
+  win::MessageBox(client.shell.main_window, text.c_str(), LOAD_TEXT(client.shell, 1096),
+                  win::MB_OK | win::MB_ICONEXCLAMATION);
+  OPEN_LIST_VIEW(client);
+  return true;
+}
+
+void open_time_view(ClientShell& client, int mode, const char* template_name, win::HWND& handle) {
+  if (time_views_refused(client)) return;
+  client.view_mode = mode;
+  win::RECT r = frame_client_rect(client);
+  handle = create_stand_in(client, template_name, 0, 0, r.right, r.bottom, win::SW_SHOWNA);
+  client.active_view = handle;
+  set_menu(client, false, mode != kViewMonthly);
+  if (mode == kViewMonthly) win::EnableMenuItem(client.main_menu, 33008, win::MF_GRAYED | win::MF_DISABLED);
+}
+
+}  // namespace
+
+void register_view_stand_ins(win::HINSTANCE instance) {
+  win::WNDCLASS wc;
+  if (win::GetClassInfo(instance, kStandInClass, &wc)) return;
+  wc.hInstance = instance;
+  wc.hbrBackground = win::HBRUSH(win::GetStockObject(win::WHITE_BRUSH));
+  wc.lpfnWndProc = STANDINVIEWPROC;
+  wc.lpszClassName = kStandInClass;
+  win::RegisterClass(&wc);
+}
+
+void OPEN_LIST_VIEW(ClientShell& client) {
+  client.view_mode = kViewList;
+  win::RECT r = frame_client_rect(client);
+  client.navigator_window =
+      create_stand_in(client, "CalendarDlg", std::max(0, int(r.right) - kNavigatorWidth), 0, kNavigatorWidth,
+                      kNavigatorHeight, win::SW_SHOWNORMAL);
+  bool text_panel = (client.shell.session.intl.display_flags & 0x0002) && !client.shell.session.client.holiday_mode;
+  // The panel takes the room left of the navigator.
+  client.button_panel = create_stand_in(client, text_panel ? "MainButtonDlg" : "ControlCenter", 0, 0,
+                                        std::max(0, int(r.right) - kNavigatorWidth), kNavigatorHeight,
+                                        win::SW_SHOWNORMAL);
+  Shell& shell = client.shell;
+  shell.list_view = create_stand_in(client, "RarErarDlg", 0, kNavigatorHeight, r.right,
+                                    r.bottom > kNavigatorHeight ? r.bottom - kNavigatorHeight : 0, win::SW_HIDE);
+  set_menu(client, true, true);
+  win::ShowWindow(shell.list_view, win::SW_SHOWNORMAL);
+  win::SendMessage(shell.list_view, MSG_LIST_INIT, 0, 0);
+  client.active_view = shell.list_view;
+}
+
+void OPEN_DAILY_VIEW(ClientShell& client) {
+  open_time_view(client, kViewDaily, "DailyViewDlgTemplate", client.shell.daily_view);
+}
+void OPEN_WEEKLY_VIEW(ClientShell& client) { open_time_view(client, kViewWeekly, "WeeklyDlg", client.weekly_view); }
+void OPEN_MONTHLY_VIEW(ClientShell& client) {
+  open_time_view(client, kViewMonthly, "MonthlyDlg", client.monthly_view);
+}
+
+void CLOSE_LIST_VIEW(ClientShell& client) {
+  destroy(client.shell.list_view);
+  destroy(client.navigator_window);
+  destroy(client.button_panel);
+}
+void CLOSE_DAILY_VIEW(ClientShell& client) { destroy(client.shell.daily_view); }
+void CLOSE_WEEKLY_VIEW(ClientShell& client) { destroy(client.weekly_view); }
+void CLOSE_MONTHLY_VIEW(ClientShell& client) {
+  if (!client.monthly_view) return;
+  destroy(client.monthly_view);
+  win::EnableMenuItem(client.main_menu, 33008, win::MF_ENABLED);
+}
+
+void open_view(ClientShell& client, int view) {
+  switch (view) {
+    case kViewDaily: OPEN_DAILY_VIEW(client); return;
+    case kViewWeekly: OPEN_WEEKLY_VIEW(client); return;
+    case kViewMonthly: OPEN_MONTHLY_VIEW(client); return;
+    default: OPEN_LIST_VIEW(client); return;
+  }
+}
+
+void switch_view(ClientShell& client, int view) {
+  if (client.shell.item_kind & 0x80) return;
+  if (client.view_mode == view) return;
+  if (view != kViewList) CLOSE_LIST_VIEW(client);
+  if (view != kViewDaily) CLOSE_DAILY_VIEW(client);
+  if (view != kViewWeekly) CLOSE_WEEKLY_VIEW(client);
+  if (view != kViewMonthly) CLOSE_MONTHLY_VIEW(client);
+  client.view_mode = 0;
+  client.active_view = win::HWND{};
+  open_view(client, view);
+}
+
+}  // namespace mrv::shell
