@@ -43,6 +43,9 @@ struct OpenFile {
   int fd = -1;
   bool can_read = false;
   bool can_write = false;
+  // The DOS file position, kept here: reads and writes are positioned (pread/pwrite), so a seek costs no
+  // system call. Every handle is its own description, so nobody else moves it.
+  std::uint64_t position = 0;
   std::vector<Region> regions;  // locked through this handle
 };
 
@@ -153,7 +156,7 @@ Handle add_file(int fd, const ShareMode& mode) {
   auto& files = state().files;
   std::size_t i = 0;
   while (files[i].fd >= 0) ++i;
-  files[i] = OpenFile{fd, mode.read, mode.write, {}};
+  files[i] = OpenFile{fd, mode.read, mode.write, 0, {}};
   return static_cast<Handle>(kFirstHandle + static_cast<int>(i));
 }
 
@@ -223,7 +226,9 @@ Status move_entry(const std::string& from, const std::string& to) {
   return {errno == EEXIST ? kAccessDenied : dos_error(errno)};
 }
 
-Result<std::uint32_t> write_all(int fd, std::span<const std::uint8_t> data) {
+// Writes at `offset` (pwrite), or at the descriptor's own position when there is none (a new file).
+Result<std::uint32_t> write_all(int fd, std::span<const std::uint8_t> data,
+                                std::optional<std::uint64_t> offset = std::nullopt) {
   State& s = state();
   ++s.writes;
   if (s.writes == s.faults.fail_write_at || (s.faults.stop_at != 0 && s.writes >= s.faults.stop_at))
@@ -232,7 +237,8 @@ Result<std::uint32_t> write_all(int fd, std::span<const std::uint8_t> data) {
   std::size_t wanted = cut_short ? data.size() / 2 : data.size();
   std::size_t done = 0;
   while (done < wanted) {
-    ssize_t n = ::write(fd, data.data() + done, wanted - done);
+    ssize_t n = offset ? ::pwrite(fd, data.data() + done, wanted - done, static_cast<off_t>(*offset + done))
+                       : ::write(fd, data.data() + done, wanted - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     done += static_cast<std::size_t>(n);
@@ -368,12 +374,13 @@ Result<std::uint32_t> read(Handle h, std::span<std::uint8_t> buffer) {
   std::size_t wanted = std::min<std::size_t>(buffer.size(), kLargestPosition);
   std::size_t done = 0;
   while (done < wanted) {
-    ssize_t n = ::read(file->fd, buffer.data() + done, wanted - done);
+    ssize_t n = ::pread(file->fd, buffer.data() + done, wanted - done, static_cast<off_t>(file->position + done));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return {static_cast<std::uint32_t>(done), kReadFault};
     if (n == 0) break;
     done += static_cast<std::size_t>(n);
   }
+  file->position += done;
   return {static_cast<std::uint32_t>(done)};
 }
 
@@ -382,10 +389,10 @@ Result<std::uint32_t> write(Handle h, std::span<const std::uint8_t> data) {
   OpenFile* file = find_file(h);
   if (!file) return {0, kInvalidHandle};
   if (!file->can_write) return {0, kAccessDenied};
-  auto written = write_all(file->fd, data);
-  if (written.ok() && data.empty()) {
-    off_t position = ::lseek(file->fd, 0, SEEK_CUR);
-    if (position < 0 || ::ftruncate(file->fd, position) != 0) return {0, kWriteFault};
+  auto written = write_all(file->fd, data, file->position);
+  file->position += written.value;
+  if (written.ok() && data.empty() && ::ftruncate(file->fd, static_cast<off_t>(file->position)) != 0) {
+    return {0, kWriteFault};
   }
   return written;
 }
@@ -396,7 +403,7 @@ Result<std::uint32_t> seek(Handle h, std::int32_t offset, int origin) {
   if (!file) return {0, kInvalidHandle};
   std::int64_t base = 0;
   if (origin == kFromCurrent) {
-    base = ::lseek(file->fd, 0, SEEK_CUR);
+    base = static_cast<std::int64_t>(file->position);
   } else if (origin == kFromEnd) {
     struct stat st;
     base = ::fstat(file->fd, &st) == 0 ? st.st_size : -1;
@@ -406,7 +413,7 @@ Result<std::uint32_t> seek(Handle h, std::int32_t offset, int origin) {
   if (base < 0) return {0, kInvalidFunction};
   std::int64_t position = base + offset;
   if (position < 0 || position > static_cast<std::int64_t>(kLargestPosition)) return {0, kInvalidFunction};
-  if (::lseek(file->fd, position, SEEK_SET) < 0) return {0, kInvalidFunction};
+  file->position = static_cast<std::uint64_t>(position);
   return {static_cast<std::uint32_t>(position)};
 }
 
