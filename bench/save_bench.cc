@@ -11,6 +11,7 @@
 #include "store/files/data_file_type.h"
 #include "store/items/remove_item.h"
 #include "store/items/save_item.h"
+#include "store/users/activity_queue.h"
 #include "tests/installation.h"
 
 namespace mrv {
@@ -36,16 +37,16 @@ Office& office() {
   return *shared;
 }
 
-void edit_new(Session& session, int guests, const std::string& text) {
+void edit_new(Session& session, int guests, const std::string& text, int first_guest = 2, DosDate date = kToday) {
   session.edit = EditBuffer{};
   ItemRecord& r = session.edit.item.record;
   r.owner = 1;
-  r.date = r.second_date = kToday;
+  r.date = r.second_date = date;
   r.start_hour = 10;
   r.duration = 4;
   r.flags = kItemHasGuests;
   r.alarm = kNoAlarm;
-  for (int n = 2; n <= guests + 1; ++n) TOGGLE_BIT(session.edit.item.guests.bits, n);
+  for (int n = first_guest; n < first_guest + guests; ++n) TOGGLE_BIT(session.edit.item.guests.bits, n);
   session.edit.description.assign(text.begin(), text.end());
 }
 
@@ -91,6 +92,37 @@ void BM_SaveChangeRemove(benchmark::State& state) {
   per_guest(state, guests);
 }
 BENCHMARK(BM_SaveChangeRemove)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// One save of a new appointment for 10 guests whose activity lists hold no notice, or 500 unread ones at
+// least (each round adds its own): the save must not slow down as notices pile up.
+void BM_SaveUnread(benchmark::State& state) {
+  Session& session = office().session;
+  const int unread = static_cast<int>(state.range(0));
+  const int first = unread == 0 ? 502 : 902;
+  for (int k = 0; k < unread; ++k) {
+    session.day_list.current.reset();
+    const DosDate date{static_cast<std::uint8_t>(1 + k % 28), static_cast<std::uint8_t>(4 + k / 28 % 9),
+                       static_cast<std::uint16_t>(2025 + k / (28 * 9))};
+    edit_new(session, 10, "Notice " + std::to_string(k), first, date);
+    if (!SAVE_ITEM(session)) std::abort();
+  }
+  for (auto _ : state) {
+    if (unread == 0) {
+      state.PauseTiming();
+      for (int n = first; n < first + 10; ++n) CLEAR_ALL_ACTIVITY(session, n);
+      state.ResumeTiming();
+    }
+    session.day_list.current.reset();
+    edit_new(session, 10, "Town meeting", first);
+    if (!SAVE_ITEM(session)) std::abort();
+    state.PauseTiming();
+    ItemRecord r = session.edit.item.record;
+    session.edit.current_item = nullptr;
+    REMOVE_ITEM(session, r);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_SaveUnread)->Arg(0)->Arg(500)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace mrv

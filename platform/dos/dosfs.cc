@@ -46,8 +46,21 @@ struct OpenFile {
   // The DOS file position, kept here: reads and writes are positioned (pread/pwrite), so a seek costs no
   // system call. Every handle is its own description, so nobody else moves it.
   std::uint64_t position = 0;
+  // While the handle denies writing to others only it can change the file's size, so the size is kept here
+  // once known (no fstat per seek from the end); -1 when unknown.
+  bool denies_write = false;
+  std::int64_t size = -1;
   std::vector<Region> regions;  // locked through this handle
 };
+
+// The size of the open file: the kept one, else from fstat (kept when the handle denies writing); -1 on error.
+std::int64_t size_of(OpenFile& file) {
+  if (file.size >= 0) return file.size;
+  struct stat st;
+  if (::fstat(file.fd, &st) != 0) return -1;
+  if (file.denies_write) file.size = st.st_size;
+  return st.st_size;
+}
 
 struct State {
   std::mutex mutex;
@@ -156,7 +169,7 @@ Handle add_file(int fd, const ShareMode& mode) {
   auto& files = state().files;
   std::size_t i = 0;
   while (files[i].fd >= 0) ++i;
-  files[i] = OpenFile{fd, mode.read, mode.write, 0, {}};
+  files[i] = OpenFile{fd, mode.read, mode.write, 0, mode.deny_write, -1, {}};
   return static_cast<Handle>(kFirstHandle + static_cast<int>(i));
 }
 
@@ -391,8 +404,11 @@ Result<std::uint32_t> write(Handle h, std::span<const std::uint8_t> data) {
   if (!file->can_write) return {0, kAccessDenied};
   auto written = write_all(file->fd, data, file->position);
   file->position += written.value;
-  if (written.ok() && data.empty() && ::ftruncate(file->fd, static_cast<off_t>(file->position)) != 0) {
-    return {0, kWriteFault};
+  if (!written.ok()) file->size = -1;
+  if (file->size >= 0) file->size = std::max<std::int64_t>(file->size, static_cast<std::int64_t>(file->position));
+  if (written.ok() && data.empty()) {
+    file->size = -1;
+    if (::ftruncate(file->fd, static_cast<off_t>(file->position)) != 0) return {0, kWriteFault};
   }
   return written;
 }
@@ -405,8 +421,7 @@ Result<std::uint32_t> seek(Handle h, std::int32_t offset, int origin) {
   if (origin == kFromCurrent) {
     base = static_cast<std::int64_t>(file->position);
   } else if (origin == kFromEnd) {
-    struct stat st;
-    base = ::fstat(file->fd, &st) == 0 ? st.st_size : -1;
+    base = size_of(*file);
   } else if (origin != kFromStart) {
     return {0, kInvalidFunction};
   }
@@ -469,9 +484,9 @@ Result<std::uint32_t> file_size(Handle h) {
   auto lock = hold();
   OpenFile* file = find_file(h);
   if (!file) return {0, kInvalidHandle};
-  struct stat st;
-  if (::fstat(file->fd, &st) != 0) return {0, kAccessDenied};
-  return {static_cast<std::uint32_t>(std::min<std::uint64_t>(st.st_size, kLargestPosition))};
+  const std::int64_t size = size_of(*file);
+  if (size < 0) return {0, kAccessDenied};
+  return {static_cast<std::uint32_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(size), kLargestPosition))};
 }
 
 Status commit(Handle h) {
