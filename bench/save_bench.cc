@@ -40,7 +40,7 @@ Office& office() {
 void edit_new(Session& session, int guests, const std::string& text, int first_guest = 2, DosDate date = kToday) {
   session.edit = EditBuffer{};
   ItemRecord& r = session.edit.item.record;
-  r.owner = 1;
+  r.owner = static_cast<std::uint16_t>(session.client.current_user);
   r.date = r.second_date = date;
   r.start_hour = 10;
   r.duration = 4;
@@ -99,6 +99,8 @@ void BM_SaveUnread(benchmark::State& state) {
   Session& session = office().session;
   const int unread = static_cast<int>(state.range(0));
   const int first = unread == 0 ? 502 : 902;
+  // The notices come from another owner, so that the saving owner's book is the same in both cases.
+  session.client.current_user = 900;
   for (int k = 0; k < unread; ++k) {
     session.day_list.current.reset();
     const DosDate date{static_cast<std::uint8_t>(1 + k % 28), static_cast<std::uint8_t>(4 + k / 28 % 9),
@@ -106,6 +108,7 @@ void BM_SaveUnread(benchmark::State& state) {
     edit_new(session, 10, "Notice " + std::to_string(k), first, date);
     if (!SAVE_ITEM(session)) std::abort();
   }
+  session.client.current_user = 1;
   for (auto _ : state) {
     if (unread == 0) {
       state.PauseTiming();
