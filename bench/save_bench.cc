@@ -1,6 +1,16 @@
 // Saving an appointment with 10, 100 and 1000 local guests, changing its description and removing it, each
 // reported per guest beside a floor measured in the same run: open, lock, read 3 KiB, write 512 bytes and close
-// one file per guest.
+// one file per guest. A save into guests with 0 and with 500 unread notices shows that the cost does not grow
+// with the notices.
+//
+// Release build, one shared machine under heavy load (CPU time per round, so noisy by some 20%):
+//   before (seek + read/write pairs, one share marker per lock call, a read per activity node):
+//     save, change, remove  10 guests 5.31 ms, 100 guests 50.1 ms, 1000 guests 397 ms; floor 0.23 / 2.5 / 27 ms
+//     save into 0 / 500 unread notices: 0.58 / 19.7 ms
+//   after (positioned reads and writes with the position and size kept on the handle, the markers taken and
+//   checked a run at a time, the activity file read once per open and walked in memory):
+//     save, change, remove  10 guests 2.7 ms, 100 guests 31 ms, 1000 guests 302 ms; floor 0.21 / 2.4 / 24 ms
+//     save into 0 / 500 unread notices: 0.55 / 0.69 ms (the rest is the guests' bigger books)
 #include <benchmark/benchmark.h>
 
 #include <string>
