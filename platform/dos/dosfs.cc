@@ -43,8 +43,24 @@ struct OpenFile {
   int fd = -1;
   bool can_read = false;
   bool can_write = false;
+  // The DOS file position, kept here: reads and writes are positioned (pread/pwrite), so a seek costs no
+  // system call. Every handle is its own description, so nobody else moves it.
+  std::uint64_t position = 0;
+  // While the handle denies writing to others only it can change the file's size, so the size is kept here
+  // once known (no fstat per seek from the end); -1 when unknown.
+  bool denies_write = false;
+  std::int64_t size = -1;
   std::vector<Region> regions;  // locked through this handle
 };
+
+// The size of the open file: the kept one, else from fstat (kept when the handle denies writing); -1 on error.
+std::int64_t size_of(OpenFile& file) {
+  if (file.size >= 0) return file.size;
+  struct stat st;
+  if (::fstat(file.fd, &st) != 0) return -1;
+  if (file.denies_write) file.size = st.st_size;
+  return st.st_size;
+}
 
 struct State {
   std::mutex mutex;
@@ -153,7 +169,7 @@ Handle add_file(int fd, const ShareMode& mode) {
   auto& files = state().files;
   std::size_t i = 0;
   while (files[i].fd >= 0) ++i;
-  files[i] = OpenFile{fd, mode.read, mode.write, {}};
+  files[i] = OpenFile{fd, mode.read, mode.write, 0, mode.deny_write, -1, {}};
   return static_cast<Handle>(kFirstHandle + static_cast<int>(i));
 }
 
@@ -223,7 +239,9 @@ Status move_entry(const std::string& from, const std::string& to) {
   return {errno == EEXIST ? kAccessDenied : dos_error(errno)};
 }
 
-Result<std::uint32_t> write_all(int fd, std::span<const std::uint8_t> data) {
+// Writes at `offset` (pwrite), or at the descriptor's own position when there is none (a new file).
+Result<std::uint32_t> write_all(int fd, std::span<const std::uint8_t> data,
+                                std::optional<std::uint64_t> offset = std::nullopt) {
   State& s = state();
   ++s.writes;
   if (s.writes == s.faults.fail_write_at || (s.faults.stop_at != 0 && s.writes >= s.faults.stop_at))
@@ -232,7 +250,8 @@ Result<std::uint32_t> write_all(int fd, std::span<const std::uint8_t> data) {
   std::size_t wanted = cut_short ? data.size() / 2 : data.size();
   std::size_t done = 0;
   while (done < wanted) {
-    ssize_t n = ::write(fd, data.data() + done, wanted - done);
+    ssize_t n = offset ? ::pwrite(fd, data.data() + done, wanted - done, static_cast<off_t>(*offset + done))
+                       : ::write(fd, data.data() + done, wanted - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     done += static_cast<std::size_t>(n);
@@ -368,12 +387,13 @@ Result<std::uint32_t> read(Handle h, std::span<std::uint8_t> buffer) {
   std::size_t wanted = std::min<std::size_t>(buffer.size(), kLargestPosition);
   std::size_t done = 0;
   while (done < wanted) {
-    ssize_t n = ::read(file->fd, buffer.data() + done, wanted - done);
+    ssize_t n = ::pread(file->fd, buffer.data() + done, wanted - done, static_cast<off_t>(file->position + done));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return {static_cast<std::uint32_t>(done), kReadFault};
     if (n == 0) break;
     done += static_cast<std::size_t>(n);
   }
+  file->position += done;
   return {static_cast<std::uint32_t>(done)};
 }
 
@@ -382,10 +402,13 @@ Result<std::uint32_t> write(Handle h, std::span<const std::uint8_t> data) {
   OpenFile* file = find_file(h);
   if (!file) return {0, kInvalidHandle};
   if (!file->can_write) return {0, kAccessDenied};
-  auto written = write_all(file->fd, data);
+  auto written = write_all(file->fd, data, file->position);
+  file->position += written.value;
+  if (!written.ok()) file->size = -1;
+  if (file->size >= 0) file->size = std::max<std::int64_t>(file->size, static_cast<std::int64_t>(file->position));
   if (written.ok() && data.empty()) {
-    off_t position = ::lseek(file->fd, 0, SEEK_CUR);
-    if (position < 0 || ::ftruncate(file->fd, position) != 0) return {0, kWriteFault};
+    file->size = -1;
+    if (::ftruncate(file->fd, static_cast<off_t>(file->position)) != 0) return {0, kWriteFault};
   }
   return written;
 }
@@ -396,17 +419,16 @@ Result<std::uint32_t> seek(Handle h, std::int32_t offset, int origin) {
   if (!file) return {0, kInvalidHandle};
   std::int64_t base = 0;
   if (origin == kFromCurrent) {
-    base = ::lseek(file->fd, 0, SEEK_CUR);
+    base = static_cast<std::int64_t>(file->position);
   } else if (origin == kFromEnd) {
-    struct stat st;
-    base = ::fstat(file->fd, &st) == 0 ? st.st_size : -1;
+    base = size_of(*file);
   } else if (origin != kFromStart) {
     return {0, kInvalidFunction};
   }
   if (base < 0) return {0, kInvalidFunction};
   std::int64_t position = base + offset;
   if (position < 0 || position > static_cast<std::int64_t>(kLargestPosition)) return {0, kInvalidFunction};
-  if (::lseek(file->fd, position, SEEK_SET) < 0) return {0, kInvalidFunction};
+  file->position = static_cast<std::uint64_t>(position);
   return {static_cast<std::uint32_t>(position)};
 }
 
@@ -462,9 +484,9 @@ Result<std::uint32_t> file_size(Handle h) {
   auto lock = hold();
   OpenFile* file = find_file(h);
   if (!file) return {0, kInvalidHandle};
-  struct stat st;
-  if (::fstat(file->fd, &st) != 0) return {0, kAccessDenied};
-  return {static_cast<std::uint32_t>(std::min<std::uint64_t>(st.st_size, kLargestPosition))};
+  const std::int64_t size = size_of(*file);
+  if (size < 0) return {0, kAccessDenied};
+  return {static_cast<std::uint32_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(size), kLargestPosition))};
 }
 
 Status commit(Handle h) {

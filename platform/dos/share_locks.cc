@@ -38,15 +38,22 @@ bool request(int fd, int command, short type, off_t start, off_t length) {
   return command != F_OFD_GETLK || fl.l_type == F_UNLCK;
 }
 
-bool held_by_other(int fd, Marker marker) {
-  return !request(fd, F_OFD_GETLK, F_WRLCK, kMarkerBase + marker, 1);
-}
+// A set of markers as bits (bit n for marker n). The markers lie side by side, so each run of adjacent ones
+// costs a single lock call rather than one per marker.
+using MarkerSet = unsigned;
+constexpr MarkerSet bit(Marker m) { return 1u << m; }
 
-void take(int fd, Marker marker) {
-  // Markers are only ever read-locked (the gate is another byte), so this cannot meet a conflict.
-  if (!request(fd, F_OFD_SETLK, F_RDLCK, kMarkerBase + marker, 1)) {
-    throw LockingUnavailable("a share marker could not be taken");
+// Calls each(start, length) for every run of adjacent markers in the set.
+template <typename Each>
+bool any_run(MarkerSet set, Each each) {
+  for (int m = kHasRead; m <= kDeniesWrite; ++m) {
+    if (!(set & (1u << m))) continue;
+    int end = m;
+    while (end + 1 <= kDeniesWrite && (set & (1u << (end + 1)))) ++end;
+    if (each(kMarkerBase + m, static_cast<off_t>(end - m + 1))) return true;
+    m = end;
   }
+  return false;
 }
 
 }  // namespace
@@ -94,15 +101,23 @@ Gate::~Gate() {
 }
 
 bool share_conflict(int fd, const ShareMode& mode) {
-  return (mode.read && held_by_other(fd, kDeniesRead)) || (mode.write && held_by_other(fd, kDeniesWrite)) ||
-         (mode.deny_read && held_by_other(fd, kHasRead)) || (mode.deny_write && held_by_other(fd, kHasWrite));
+  MarkerSet refusing = (mode.read ? bit(kDeniesRead) : 0) | (mode.write ? bit(kDeniesWrite) : 0) |
+                       (mode.deny_read ? bit(kHasRead) : 0) | (mode.deny_write ? bit(kHasWrite) : 0);
+  return any_run(refusing, [fd](off_t start, off_t length) {
+    return !request(fd, F_OFD_GETLK, F_WRLCK, start, length);
+  });
 }
 
 void take_share_markers(int fd, const ShareMode& mode) {
-  if (mode.read) take(fd, kHasRead);
-  if (mode.write) take(fd, kHasWrite);
-  if (mode.deny_read) take(fd, kDeniesRead);
-  if (mode.deny_write) take(fd, kDeniesWrite);
+  MarkerSet own = (mode.read ? bit(kHasRead) : 0) | (mode.write ? bit(kHasWrite) : 0) |
+                  (mode.deny_read ? bit(kDeniesRead) : 0) | (mode.deny_write ? bit(kDeniesWrite) : 0);
+  any_run(own, [fd](off_t start, off_t length) {
+    // Markers are only ever read-locked (the gate is another byte), so this cannot meet a conflict.
+    if (!request(fd, F_OFD_SETLK, F_RDLCK, start, length)) {
+      throw LockingUnavailable("a share marker could not be taken");
+    }
+    return false;
+  });
 }
 
 bool lock_region(int fd, std::uint64_t offset, std::uint64_t length) {

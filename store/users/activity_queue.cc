@@ -32,7 +32,9 @@ std::uint16_t kind_bit(int kind) {
 }
 
 // One open of a user's n.001 in mode 0x22, with the header in the session's header copy. Node offsets are
-// checked against the file: at 32 or above, on a node boundary, inside the file.
+// checked against the file: at 32 or above, on a node boundary, inside the file. The open denies writing to
+// others, so the whole file is read once and walked in memory; every write still goes to the file as it is
+// made (in the same order), and to the copy.
 class ActivityFile {
  public:
   ActivityFile(Session& session, int user, bool may_be_missing = false) : session_(session) {
@@ -43,8 +45,16 @@ class ActivityFile {
     header() = ActivityHeader{};
     if (!file_) return;
     const std::int64_t length = file_length(file_.handle());
-    size_ = length > 0 ? static_cast<std::uint32_t>(length) : 0;
-    read_at(session, file_.handle(), 0, record_bytes(header()));
+    image_.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
+    std::uint32_t got = 0;
+    if (!image_.empty() && SEEK_FILE(session, file_.handle(), nullptr, 0, dosfs::kFromStart)) {
+      const auto r = READ_FILE(file_.handle(), image_);
+      if (r.ok) got = static_cast<std::uint32_t>(r.count);
+    }
+    image_.resize(got);
+    size_ = got;
+    auto bytes = record_bytes(header());
+    std::copy_n(image_.begin(), std::min<std::size_t>(bytes.size(), image_.size()), bytes.begin());
   }
 
   explicit operator bool() const { return static_cast<bool>(file_); }
@@ -64,14 +74,18 @@ class ActivityFile {
 
   ActivityNode read_node(std::uint32_t offset) {
     ActivityNode node;
-    if (!valid(offset) || !read_at(session_, file_.handle(), offset, record_bytes(node))) damaged();
+    if (!copy_node(offset, node)) damaged();
     return node;
   }
   void write_node(std::uint32_t offset, const ActivityNode& node) {
-    write_at(session_, file_.handle(), offset, record_bytes(node));
+    const bool written = write_at(session_, file_.handle(), offset, record_bytes(node));
     if (offset + kActivityNodeSize > size_) size_ = offset + kActivityNodeSize;
+    remember(written, offset, record_bytes(node));
   }
-  void write_header() { write_at(session_, file_.handle(), 0, record_bytes(header())); }
+  void write_header() {
+    const bool written = write_at(session_, file_.handle(), 0, record_bytes(header()));
+    remember(written, 0, record_bytes(header()));
+  }
 
   // Walks a list from its head: visit(previous, offset, node) returns true to stop there. The offset where it
   // stopped (with its predecessor), or 0 at the end. A link that leaves the file or a walk longer than the file
@@ -131,7 +145,7 @@ class ActivityFile {
     for (std::uint32_t at = head; at != 0;) {
       ActivityNode node;
       const std::uint32_t index = (at - kFirstNodeOffset) / kActivityNodeSize;
-      if (!valid(at) || seen[index] || !read_at(session_, file_.handle(), at, record_bytes(node))) break;
+      if (!valid(at) || seen[index] || !copy_node(at, node)) break;
       seen[index] = true;
       const std::uint32_t next = node.next;
       free_node(at, node);
@@ -142,10 +156,29 @@ class ActivityFile {
   }
 
  private:
+  bool copy_node(std::uint32_t offset, ActivityNode& node) {
+    auto bytes = record_bytes(node);
+    if (!valid(offset)) return false;
+    if (unsure_) return read_at(session_, file_.handle(), offset, bytes);
+    if (offset + bytes.size() > image_.size()) return false;
+    std::copy_n(image_.begin() + offset, bytes.size(), bytes.begin());
+    return true;
+  }
+  // Keeps the copy as the file now is. After a failed write nobody knows what reached the file, so from
+  // then on the nodes are read from it again.
+  void remember(bool written, std::uint32_t offset, std::span<const std::uint8_t> bytes) {
+    if (!written) unsure_ = true;
+    if (unsure_) return;
+    if (offset + bytes.size() > image_.size()) image_.resize(offset + bytes.size());
+    std::copy(bytes.begin(), bytes.end(), image_.begin() + offset);
+  }
+
   Session& session_;
   SharedFile file_;
   std::string path_;
   std::uint32_t size_ = 0;
+  std::vector<std::uint8_t> image_;  // the file's bytes as read at the open, with every write since
+  bool unsure_ = false;
 };
 
 bool same_item(const ActivityNode& node, std::uint32_t description_offset, int owner) {
