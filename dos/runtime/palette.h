@@ -23,5 +23,14 @@ inline constexpr std::uint8_t kDefaultEgaPalette[16] = {0x00, 0x01, 0x02, 0x03, 
 // The palette record lies in the program's memory.
 void GET_PALETTE(Runtime& rt, FarPtr palette);
 void SET_PALETTE(Runtime& rt, FarPtr palette);
+// The VGA colour registers (three bytes each) from the first one given; nothing below a VGA.
+void READ_DAC_BLOCK(Runtime& rt, FarPtr table, std::uint16_t first, std::uint16_t count);
+void WRITE_DAC_BLOCK(Runtime& rt, FarPtr table, std::uint16_t first, std::uint16_t count);
+// On a VGA whose character-map select chooses two different fonts: font 0 for both, and the previous value
+// returned for RESTORE_FONT_SELECT; else 0, and the restore does nothing.
+std::uint16_t RESET_FONT_SELECT(Runtime& rt);
+void RESTORE_FONT_SELECT(Runtime& rt, std::uint16_t value);
+// The display on again after palette work in a graphics pop-up.
+void UNBLANK_GRAPHICS_SCREEN(Runtime& rt);
 
 }  // namespace mrv::rt
