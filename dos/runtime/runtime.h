@@ -53,6 +53,11 @@ struct ControlWords {
   std::uint16_t allocation_limit = 0;
   std::uint16_t allocation_total = 0;
   std::array<FarPtr, 3> saved_break_vectors{};  // for 1Bh, 23h, 24h: the PSP stubs
+  std::uint16_t LastDosError = 0;  // 0 after a successful file, drive or directory call, else its DOS error
+  std::int8_t time_zone_hours = 5;  // added to the hour of a date-time turned into seconds since 1970
+  std::uint16_t delay_speed = 161;  // loop passes a millisecond until CALIBRATE_DELAY measures it
+  bool delay_calibrated = false;
+  bool delays_watch_keys = true;
 };
 
 // The pop-up callback of INSTALL_HOT_KEYS: the key word it was called up with.

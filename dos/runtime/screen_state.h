@@ -47,6 +47,8 @@ struct ScreenState {
   Routine redetect_routine = nullptr;  // the routine handed to REDETECT_VIDEO
   CursorNesting cursor;
   CursorNesting hardware_cursor;
+  bool underline_moved = false;        // SET_UNDERLINE_FOR_WP acted
+  std::uint8_t underline_restore = 5;  // what RESTORE_UNDERLINE_FOR_WP writes back
 };
 
 class Runtime;

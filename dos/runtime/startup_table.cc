@@ -1,5 +1,6 @@
 #include "dos/runtime/startup_table.h"
 
+#include "dos/runtime/delay_sound.h"
 #include "dos/runtime/dos_memory.h"
 #include "dos/runtime/runtime.h"
 #include "dos/runtime/screen_state.h"
@@ -43,7 +44,7 @@ StartupTable library_startup_table() {
           {"write the PSP stubs and point the saved break vectors at them", write_psp_stubs},
           {"check the video BIOS interrupt for a known EGA driver", nullptr},
       }},
-      {"CALIBRATE_DELAY", nullptr},
+      {"CALIBRATE_DELAY", CALIBRATE_DELAY},
   };
 }
 
