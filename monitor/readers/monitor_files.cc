@@ -14,6 +14,8 @@ MonitorFiles::MonitorFiles(Session& s, std::function<std::int64_t()> tick_source
   policy.on_watchdog = [this] { notifications_on = false; };
 }
 
+MonitorFiles::~MonitorFiles() { session.opener.policy = OpenPolicy{}; }
+
 SharedFile open_monitor_file(MonitorFiles& files, int type, int user, std::uint8_t mode, bool quiet) {
   return read_or(files, quiet, SharedFile{}, [&] { return OPEN_DATA_FILE(files.session, type, user, mode); });
 }

@@ -21,6 +21,7 @@ inline constexpr const char* kMonitorFatalText = "FATAL ERROR: Cannot access fil
 // once at start.
 struct MonitorFiles {
   MonitorFiles(Session& s, std::function<std::int64_t()> tick_source);
+  ~MonitorFiles();  // the session gets the clients' rule back
   MonitorFiles(const MonitorFiles&) = delete;
   MonitorFiles& operator=(const MonitorFiles&) = delete;
 
