@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "store/base/errors.h"
 #include "store/base/texts.h"
 
 namespace mrv {
@@ -177,16 +178,23 @@ SharedFile OPEN_DATA_FILE(Session& session, int type, int user, std::uint8_t mod
   bool waiting = false;
   int remaining = 1000;
   FileCall r;
+  const OpenPolicy& policy = s.policy;
+  if (policy.attempts > 0) remaining = policy.attempts;
   for (;;) {
+    const std::int64_t started = policy.watchdog_ticks > 0 && policy.ticks ? policy.ticks() : 0;
     r = OPEN_FILE(s.data_path, mode);
     ++s.last_open_attempts;
     --remaining;
+    if (policy.watchdog_ticks > 0 && policy.ticks && policy.ticks() - started > policy.watchdog_ticks) {
+      if (policy.on_watchdog) policy.on_watchdog();
+      break;
+    }
     if (r.ok) break;
     if (!options.retry_allowed) break;
     if (r.value == dosfs::kFileNotFound || r.value == dosfs::kPathNotFound) break;
     if (r.value == dosfs::kAccessDenied && !waiting) {
       waiting = true;
-      remaining = 200;
+      if (policy.attempts <= 0) remaining = 200;
       if (show_hourglass) session.ui.begin_wait();
     }
     if (remaining <= 0) break;
@@ -197,8 +205,14 @@ SharedFile OPEN_DATA_FILE(Session& session, int type, int user, std::uint8_t mod
 
   if (r.ok) return SharedFile(static_cast<dosfs::Handle>(r.value));
   if (!options.retry_allowed && r.value == dosfs::kAccessDenied) return {};
-  if (!options.may_be_missing) SHOW_FATAL_ERROR(session, text_by_number(337), s.data_path);
-  return {};
+  if (options.may_be_missing) return {};
+  if (policy.quiet) throw FatalStoreError("cannot open " + s.data_path);
+  if (!policy.fatal_format.empty()) {
+    std::string text = policy.fatal_format;
+    if (auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, s.data_path);
+    SHOW_FATAL_ERROR(session, text, "");
+  }
+  SHOW_FATAL_ERROR(session, text_by_number(337), s.data_path);
 }
 
 SharedFile OPEN_SYNC_FILE(Session& session, bool outgoing, int user, OpenOptions options) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -34,7 +35,20 @@ class HeldHandle {
   dosfs::Handle handle_ = 0;
 };
 
+// A program's own rule for failed opens (the monitor's), in place of the clients': a fixed number of attempts,
+// its own fatal text ("%s" takes the path), quiet opens that show nothing, and a watchdog on a single attempt
+// that takes too long (a file server that does not answer), which stops the retries.
+struct OpenPolicy {
+  int attempts = 0;  // 0: the clients' rule
+  std::string fatal_format;  // empty: text 337 and the path
+  bool quiet = false;  // a failed open shows nothing (it still abandons the operation)
+  std::function<std::int64_t()> ticks;  // clock ticks, for the watchdog
+  std::int64_t watchdog_ticks = 0;  // 0: no watchdog
+  std::function<void()> on_watchdog;  // called once when an attempt ran over
+};
+
 struct OpenerState {
+  OpenPolicy policy;
   std::string data_path;  // DataPathBuffer: the path of the last open or built path
   std::uint16_t last_open_error = 0;  // LastOpenError
   bool open_created = false;  // OpenCreated

@@ -367,6 +367,17 @@ std::uint16_t SET_ACTIVITY_FLAGS(Session& session, int a, std::uint16_t bits, bo
   return old;
 }
 
+std::uint16_t UPDATE_ACTIVITY_FLAGS(Session& session, int a, std::uint16_t keep, std::uint16_t raise) {
+  ActivityFile file(session, a);
+  const std::uint16_t old = file.header().flags;
+  const auto updated = static_cast<std::uint16_t>((old & keep) | raise);
+  if (updated != old) {
+    file.header().flags = updated;
+    file.write_header();
+  }
+  return old;
+}
+
 std::uint16_t CLEAR_ACTIVITY_FLAGS(Session& session, int a) {
   ActivityFile file(session, a);
   const std::uint16_t old = file.header().flags;

@@ -41,6 +41,9 @@ std::uint16_t GET_PENDING_KINDS(Session& session, int a, int& lists);
 std::uint16_t GET_ACTIVITY_FLAGS(Session& session, int a);
 // ORs the bits in (clears them with `clear`); the old flags.
 std::uint16_t SET_ACTIVITY_FLAGS(Session& session, int a, std::uint16_t bits, bool clear = false);
+// In one deny-write open: the flags become (old AND keep) OR raise, written only when that differs; the old
+// flags. The header read stays in session.activity.header_copy for the caller's other fields.
+std::uint16_t UPDATE_ACTIVITY_FLAGS(Session& session, int a, std::uint16_t keep, std::uint16_t raise = 0);
 // Clears every bit but 0x0800 and 0x1000; the old flags.
 std::uint16_t CLEAR_ACTIVITY_FLAGS(Session& session, int a);
 

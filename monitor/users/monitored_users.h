@@ -1,0 +1,44 @@
+// The users the monitor watches: the one person at the PC (named on the command line, in the environment or
+// by the network) or up to ten named in a user file. Each name must be a user of the shared data; the first
+// user's masks come from his settings block, with /I over them, and are written back. A start that cannot
+// find its users gives the message to show and ends.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "monitor/readers/monitor_files.h"
+#include "monitor/users/user_file.h"
+
+namespace mrv::monitor {
+
+struct MonitoredUser {
+  std::string name;  // upper case
+  std::string password;  // for starting the clients; never shown or logged
+  int number = 0;
+  std::uint16_t notify_mask = 0xEFFF;
+  std::uint16_t alarm_mask = 0xFFFF;
+  bool mini_monitor_closed = false;
+  bool in = false;  // the IN status
+};
+
+// The users, or the message that ends the start.
+struct UsersOrFailure {
+  std::vector<MonitoredUser> users;
+  std::vector<std::string> warnings;  // names skipped, each shown
+  std::string failure;  // empty: started
+};
+
+// The single user: "NAME" or "NAME:..."; override letters from /I, when given.
+UsersOrFailure take_single_user(MonitorFiles& files, std::string_view text, std::optional<std::string_view> letters);
+
+// The user file: tried as given, under the data directory, then with ".USR" added.
+UsersOrFailure read_user_file(MonitorFiles& files, const std::string& name);
+
+// The users' menu texts: "Users [name]..." for the pop-up of the system menu.
+std::string users_menu_text(const MonitoredUser& first);
+
+}  // namespace mrv::monitor
