@@ -40,6 +40,7 @@ int cmd_hold(const Args& args);
 int cmd_index(const Args& args);
 int cmd_init(const Args& args);
 int cmd_maint(const Args& args);
+int cmd_mark(const Args& args);
 int cmd_open(const Args& args);
 int cmd_path(const Args& args);
 int cmd_remove(const Args& args);

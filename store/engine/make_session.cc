@@ -7,6 +7,7 @@
 #include "store/exchange/remote_guest_index.h"
 #include "store/maintenance/book_runs.h"
 #include "store/maintenance/user_maintenance.h"
+#include "store/marks/day_marks.h"
 
 namespace mrv {
 
@@ -16,6 +17,7 @@ Session make_session(const SessionOptions& options) {
   install_remote_guest_hooks(hooks);
   install_user_maintenance_hooks(hooks);
   install_book_run_hooks(hooks);
+  install_day_mark_hooks(hooks);
   return Session(SessionAssembly{}, options.data_directory, options.ui, options.clock, std::move(hooks));
 }
 
