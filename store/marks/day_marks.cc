@@ -209,6 +209,15 @@ void DELETE_DAY_MARK(Session& session, ItemRecord& mark) {
 
 void COPY_DAY_MARKS(Session& session, int source, int target, int kind) {
   MarkRunScope scope(session);
+  // Adding a user copies marks in the background of the manager's work: a day index cached only by the walk is
+  // dropped again, so the session reads as it did before.
+  struct CacheScope {
+    DayIndexCache& cache;
+    bool was_loaded = cache.loaded;
+    ~CacheScope() {
+      if (!was_loaded) cache.loaded = false;
+    }
+  } cache_scope{session.day_index};
   const std::uint16_t kinds = static_cast<std::uint16_t>(kind & kKindBits);
   if (!kinds) return;
   // The source's marks first, read in one pass over his book; the walk always moves forward, also past a record
