@@ -1,5 +1,5 @@
 // mrvtool demo: the one demo data directory that every program of the system is tried on. It is made the way a
-// manager and his users would make it, through the same commands (init, adduser, save, additem), so the demo
+// manager and his users would make it, through the same commands (init, adduser, save, additem, mark), so the demo
 // holds nothing that the engine would not write itself.
 #include <nlohmann/json.hpp>
 
@@ -122,6 +122,8 @@ int cmd_demo(const Args& args) {
                                        {"text", "The new printer is on the second floor"}}));
   quietly(cmd_additem, with(data, {}, {{"user", "2"}, {"kind", "enotes"}, {"date", iso(now)},
                                        {"text", "Call Eva about the offer"}}));
+  quietly(cmd_mark, with(data, {}, {{"user", "1"}, {"kind", "holiday"}, {"from", on(4)}, {"to", on(4)},
+                                    {"text", "Founders day"}}));
 
   nlohmann::ordered_json out;
   out["data"] = data;

@@ -85,6 +85,8 @@ const Command kCommands[] = {
      "suggest --data DIR --guests 2,3,1201 --from YYYY-MM-DD --to YYYY-MM-DD --window HH:MM-HH:MM --quarters Q"
      " [--owner N]"},
     {"remove", cmd_remove, "remove --data DIR --user N --date YYYY-MM-DD --offset O [--owner N] [--serial S]"},
+    {"mark", cmd_mark,
+     "mark --data DIR --user N --kind holiday|vacation|special|multiday --from YYYY-MM-DD --to YYYY-MM-DD --text T"},
     {"activity", cmd_activity, "activity --data DIR USER"},
     {"transfer", cmd_transfer, "transfer --data DIR USER --from YYYY-MM-DD --to YYYY-MM-DD"},
     {"maint", cmd_maint,

@@ -8,6 +8,7 @@
 #include "store/exchange/sync_files.h"
 #include "store/maintenance/book_runs.h"
 #include "store/maintenance/user_maintenance.h"
+#include "store/marks/day_marks.h"
 
 namespace mrv {
 
@@ -20,6 +21,7 @@ Session make_session(const SessionOptions& options) {
   hooks.queue_sync_item = [](Session& session, int user, const ItemRecord& record) {
     QUEUE_SYNC_ITEM(session, user, record);
   };
+  install_day_mark_hooks(hooks);
   return Session(SessionAssembly{}, options.data_directory, options.ui, options.clock, std::move(hooks));
 }
 
