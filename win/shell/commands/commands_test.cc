@@ -220,6 +220,8 @@ TEST_F(QuickAlarmTest, WithoutTheMonitorItSaysSo) {
 TEST_F(QuickAlarmTest, TheNextFullHourIsOfferedCancelKeepsAndATimeSets) {
   desk_.add_outside_window("MrvwinWclass", "Mrvwin");
   clock_.set(DosDateTime{{0, 0, 20, 14}, DosDate{10, 3, 2025}});
+  WriteProfileString("intl", "iTime", "1");  // the 24-hour clock
+  client_.peers.read_intl_settings();
   std::string offered;
   desk_.start([&] {
     QUICK_ALARM(client_);
@@ -227,7 +229,7 @@ TEST_F(QuickAlarmTest, TheNextFullHourIsOfferedCancelKeepsAndATimeSets) {
   });
   HWND p = FindWindow(nullptr, "Information Required");
   ASSERT_TRUE(p);
-  EXPECT_EQ(desk_.text(GetDlgItem(p, 110)), "15:00");
+  EXPECT_EQ(desk_.text(GetDlgItem(p, 110)), "15:00 ") << "the short time keeps its suffix column";
   desk_.key(VK_ESCAPE);
   EXPECT_EQ(options().quick_alarm, 0xFFFF) << "Cancel keeps none";
 

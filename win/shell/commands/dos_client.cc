@@ -8,6 +8,7 @@
 
 #include "platform/win/services/program.h"
 #include "platform/win/win16.h"
+#include "win/shell/helpers/window_helpers.h"
 #include "win/shell/text_loader.h"
 
 namespace mrv::shell {
@@ -51,10 +52,10 @@ win::HWND FIND_DOS_CLIENT_WINDOW() {
   return enumerated;
 }
 
-win::HCURSOR SHOW_WAIT_CURSOR() {
-  win::HCURSOR previous = win::SetCursor(win::LoadCursor(win::HINSTANCE{}, win::IDC_WAIT));
+win::HCURSOR SHOW_WAIT_CURSOR(Shell& shell) {
+  BEGIN_WAIT_CURSOR(shell);
   win::ShowCursor(win::TRUE);
-  return previous;
+  return shell.saved_cursor;
 }
 
 void RESTORE_CURSOR(win::HCURSOR previous) {
@@ -66,7 +67,7 @@ void RESTORE_CURSOR(win::HCURSOR previous) {
 void RUN_DOS_CLIENT(ClientShell& client, win::HWND window, int mode) {
   const ClientState& state = client.shell.session.client;
   std::string rights = rights_switch(state);
-  win::HCURSOR previous = SHOW_WAIT_CURSOR();
+  win::HCURSOR previous = SHOW_WAIT_CURSOR(client.shell);
   bool windows_300 = client.windows_major == 3 && client.windows_minor == 0;
   win::HWND running = windows_300 ? win::HWND{} : FIND_DOS_CLIENT_WINDOW();
   if (running && running != window) {

@@ -17,7 +17,8 @@ void RUN_DOS_CLIENT(ClientShell& client, win::HWND window, int mode);
 win::HWND FIND_DOS_CLIENT_WINDOW();
 win::BOOL ENUMERATEPARENTWINDOWS(win::HWND hwnd, win::LPARAM result);
 
-win::HCURSOR SHOW_WAIT_CURSOR();
+// BEGIN_WAIT_CURSOR with the cursor shown; the cursor it replaced is returned for RESTORE_CURSOR.
+win::HCURSOR SHOW_WAIT_CURSOR(Shell& shell);
 void RESTORE_CURSOR(win::HCURSOR previous);
 
 }  // namespace mrv::shell

@@ -51,7 +51,7 @@ class ClientStateTest : public ::testing::Test {
     LoadLibrary("BWCC.DLL");
     session_.retry.pause = {};
     LOAD_SYSTEM_HEADER(session_);
-    client_.peers.fill_defaults(client_.stand_ins);
+    client_.peers.fill_defaults(client_);
     session_.client.current_user = session_.client.logon_user = smith_;
     client_.stand_ins.ask_user_name = [this] { return asked_user_; };
   }

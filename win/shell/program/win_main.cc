@@ -12,6 +12,7 @@
 #include "store/users/user_options.h"
 #include "win/shell/commands/dos_client.h"
 #include "win/shell/commands/item_kinds.h"
+#include "win/shell/intl/intl_settings.h"
 #include "win/shell/logon/identity.h"
 #include "win/shell/logon/log_on.h"
 #include "win/shell/frame/views.h"
@@ -97,9 +98,9 @@ bool loaded(win::HINSTANCE library) { return static_cast<win::WORD>(library) >= 
 
 void size_and_show(ClientShell& client, win::HWND frame) {
   int width = win::GetSystemMetrics(win::SM_CXSCREEN);
+  client.minimised_start = client.show_command == win::SW_SHOWMINNOACTIVE;
+  if (!client.minimised_start) client.peers.restore_window_placement(frame);  // may ask for maximised
   int show = client.show_command;
-  client.minimised_start = show == win::SW_SHOWMINNOACTIVE;
-  if (!client.minimised_start) client.peers.restore_window_placement(frame);
   if (width == 1024 || (width == 800 && client.peers.char_units_unequal())) {
     win::SIZE size = client.peers.start_size();
     win::MoveWindow(frame, 0, 0, size.cx, size.cy, win::TRUE);
@@ -280,10 +281,6 @@ int WinMain(win::HINSTANCE instance, win::HINSTANCE previous, std::string_view c
   win::UINT previous_mode = win::SetErrorMode(kStartErrorMode);
   win::HGLOBAL header_block = win::GlobalAlloc(win::GMEM_MOVEABLE | win::GMEM_DISCARDABLE, kSystemHeaderBytes);
   win::GlobalLock(header_block);
-  StandIns early;
-  PeerRoutines early_peers = surroundings.peers;
-  early_peers.fill_defaults(early);
-  early_peers.read_intl_settings();
   int look_ahead = win::GetPrivateProfileInt(kSection, "TaskLookahead", 7, kIniFile);
   int look_behind = win::GetPrivateProfileInt(kSection, "TaskLookBehind", 30, kIniFile);
 
@@ -294,14 +291,16 @@ int WinMain(win::HINSTANCE instance, win::HINSTANCE previous, std::string_view c
     show = static_cast<int>(show_switch.number);
   GET_SWITCH(line, kSwitchStart, start, 5);
   win::DWORD version = win::GetVersion();
-  win::HCURSOR before = SHOW_WAIT_CURSOR();
 
+  // The [intl] settings go into the shell, so they are read once it exists on the data directory's session.
   Directories dirs = SET_DIRECTORIES(command_line);
   auto run = std::make_unique<Run>(dirs.data, surroundings.clock ? *surroundings.clock : system_clock(), instance);
   ClientShell& client = run->client;
+  install_personal_defaults_hook(run->shell);
+  win::HCURSOR before = SHOW_WAIT_CURSOR(run->shell);
   client.peers = surroundings.peers;
-  client.peers.fill_defaults(client.stand_ins);
-  client.stand_ins.asked = early.asked;
+  client.peers.fill_defaults(client);
+  client.peers.read_intl_settings();
   client.system_header_block = header_block;
   client.network = surroundings.network;
   client.exec = surroundings.exec;

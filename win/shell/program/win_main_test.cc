@@ -47,6 +47,10 @@ class WinMainTest : public ClientTest {
 
 TEST_F(WinMainTest, TheNamePromptTakesATypedNameAndTheDefaultScreenIsOpened) {
   write_ini("Marovane", "DefaultScreen", "daily");
+  std::vector<std::string> splashes;
+  surroundings_.peers.paint_splash_bitmap = [&](HWND, int x, int y) {
+    splashes.push_back(std::to_string(x) + " " + std::to_string(y));
+  };
   start("");
   ASSERT_TRUE(prompt());
   EXPECT_EQ(prompt_text(), "Enter Name:");
@@ -58,7 +62,7 @@ TEST_F(WinMainTest, TheNamePromptTakesATypedNameAndTheDefaultScreenIsOpened) {
   EXPECT_EQ(client_->current_user_name, "SMITH");
   EXPECT_EQ(client_->view_mode, 2);
   EXPECT_TRUE(client_->shell.daily_view);
-  EXPECT_TRUE(asked(client_->stand_ins.asked, "PAINT_SPLASH_BITMAP -1 -1"));
+  EXPECT_TRUE(asked(splashes, "-1 -1")) << "the splash centred in the lower half";
   EXPECT_TRUE(GET_USER_NOTIFY_BITS(client_->shell.session, smith_) & 0x0800);  // marked as in after the log-on
   HWND frame = find("Marovane");
   ASSERT_TRUE(frame);

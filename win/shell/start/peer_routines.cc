@@ -1,8 +1,16 @@
 #include "win/shell/start/peer_routines.h"
 
-#include <cstdio>
+#include <string>
 
+#include "platform/win/gdi/dc.h"
 #include "platform/win/win16.h"
+#include "win/shell/display/about_splash.h"
+#include "win/shell/display/display_settings.h"
+#include "win/shell/display/window_placement.h"
+#include "win/shell/helpers/window_helpers.h"
+#include "win/shell/intl/intl_settings.h"
+#include "win/shell/intl/time_text.h"
+#include "win/shell/start/client.h"
 
 namespace mrv::shell {
 namespace {
@@ -12,53 +20,47 @@ void fill(Fn& fn, Default d) {
   if (!fn) fn = d;
 }
 
-// H, H:MM or HMM on the 24-hour clock; minutes past 59 and times past 24:00 are refused.
-std::optional<std::uint16_t> parse_plain_time(const std::string& text) {
-  unsigned h = 0, m = 0;
-  char tail = 0;
-  int n = std::sscanf(text.c_str(), "%u:%u%c", &h, &m, &tail);
-  if (n == 1 && text.find(':') == std::string::npos && h >= 100) {
-    m = h % 100;
-    h /= 100;
-  } else if (n != 1 && n != 2) {
-    return std::nullopt;
-  }
-  if (m > 59 || h > 24 || (h == 24 && m != 0)) return std::nullopt;
-  return static_cast<std::uint16_t>(h << 8 | m);
+// GET_CHAR_UNITS on the screen; it also leaves the main window's start size in the shell.
+void measure_char_units(Shell& shell, int& x, int& y) {
+  win::HDC hdc = win::GetDC(win::HWND{});
+  win::TEXTMETRIC metrics{};
+  GET_CHAR_UNITS(shell, hdc, &metrics, &x, &y);
+  win::ReleaseDC(win::HWND{}, hdc);
 }
 
 }  // namespace
 
-void PeerRoutines::fill_defaults(StandIns& stand_ins) {
-  log = &stand_ins;
-  StandIns* s = log;
-  fill(read_intl_settings, [s] { s->ask("READ_INTL_SETTINGS"); });
-  fill(read_intl_date_settings, [s] { s->ask("READ_INTL_DATE_SETTINGS"); });
-  fill(read_display_settings, [s] { s->ask("READ_DISPLAY_SETTINGS"); });
-  fill(free_display_objects, [s] { s->ask("FREE_DISPLAY_OBJECTS"); });
-  fill(char_units_unequal, [s] {
-    s->ask("GET_CHAR_UNITS");
-    return false;
+void PeerRoutines::fill_defaults(ClientShell& client) {
+  log = &client.stand_ins;
+  Shell* shell = &client.shell;
+  ClientShell* c = &client;
+  fill(read_intl_settings, [shell] { READ_INTL_SETTINGS(*shell); });
+  // The date order, clock and separators of [intl] go into the engine with the user's display flags.
+  fill(read_intl_date_settings, [shell] { APPLY_PERSONAL_DEFAULTS(*shell); });
+  fill(read_display_settings, [shell] { READ_DISPLAY_SETTINGS(*shell); });
+  fill(free_display_objects, [shell] { FREE_DISPLAY_OBJECTS(*shell); });
+  fill(char_units_unequal, [shell] {
+    int x = 0, y = 0;
+    measure_char_units(*shell, x, y);
+    return x != y;
   });
-  fill(start_size, [] { return win::SIZE{648, 488}; });
-  fill(restore_window_placement, [s](win::HWND) { s->ask("RESTORE_WINDOW_PLACEMENT"); });
-  fill(paint_splash_bitmap,
-       [s](win::HWND, int x, int y) { s->ask("PAINT_SPLASH_BITMAP " + std::to_string(x) + " " + std::to_string(y)); });
-  fill(check_upgrade_marker, [s] {
-    s->ask("CHECK_UPGRADE_MARKER");
-    return false;
+  fill(start_size, [shell] {
+    int x = 0, y = 0;
+    measure_char_units(*shell, x, y);
+    return shell->main_size;
   });
-  fill(refresh_dlg_item, [](win::HWND dlg, int id) {
-    win::HWND item = win::GetDlgItem(dlg, id);
-    if (item) win::InvalidateRect(item, nullptr, win::TRUE);
+  fill(restore_window_placement, [shell, c](win::HWND frame) { RESTORE_WINDOW_PLACEMENT(*shell, frame, &c->show_command); });
+  fill(paint_splash_bitmap, [shell](win::HWND, int x, int y) { PAINT_SPLASH_BITMAP(*shell, x, y, 0); });
+  fill(check_upgrade_marker, [shell] { return CHECK_UPGRADE_MARKER(*shell) != 0; });
+  fill(refresh_dlg_item, [](win::HWND dlg, int id) { REFRESH_DLG_ITEM(dlg, id); });
+  fill(parse_time_text, [shell](const std::string& typed) -> std::optional<std::uint16_t> {
+    std::string text = typed;
+    HourMinute time = 0;
+    if (!PARSE_TIME_TEXT(*shell, text, time)) return std::nullopt;
+    return static_cast<std::uint16_t>(time);
   });
-  fill(parse_time_text, parse_plain_time);
-  fill(format_time_short, [](std::uint16_t hm) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%u:%02u", static_cast<unsigned>(hm >> 8), static_cast<unsigned>(hm & 0xFF));
-    return std::string(text);
-  });
-  fill(auto_bubble_help, [] { return false; });
+  fill(format_time_short, [shell](std::uint16_t hm) { return FORMAT_TIME_SHORT(*shell, hm); });
+  fill(auto_bubble_help, [shell] { return shell->auto_bubble; });
 }
 
 }  // namespace mrv::shell

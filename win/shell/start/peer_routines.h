@@ -2,7 +2,7 @@
 // and international settings, window placement, the splash, the upgrade marker, dialog refreshes and the time
 // texts (`peers`); and what they ask of the frame, the views, the button panel and the engine's later parts
 // (`stand_ins`: every request is recorded as one line, so tests see them and the program runs before they
-// exist). Each peer has a plain default that does the least the caller needs, and records its call too.
+// exist). Each peer's default is the shell's own routine; a test gives its own to see or steer a call.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +22,8 @@ struct StandIns {
   std::function<int()> ask_user_name = [] { return -1; };
 };
 
+struct ClientShell;
+
 struct PeerRoutines {
   StandIns* log = nullptr;  // where the defaults record their calls
 
@@ -39,8 +41,8 @@ struct PeerRoutines {
   std::function<std::string(std::uint16_t)> format_time_short;  // FORMAT_TIME_SHORT of an HourMinute
   std::function<bool()> auto_bubble_help;                       // automatic bubble help is on
 
-  // Fills every routine not given with its default.
-  void fill_defaults(StandIns& stand_ins);
+  // Fills every routine not given with the shell's own, on this client's shell.
+  void fill_defaults(ClientShell& client);
 };
 
 }  // namespace mrv::shell
