@@ -24,8 +24,8 @@ bool is_directory(const std::vector<std::string>& directory) {
 }
 
 // Where a listing looks: a path naming a directory lists all of it.
-std::optional<DosPath> listing_of(const char* spec) {
-  std::optional<DosPath> path = resolve_dos_path(spec ? spec : "");
+std::optional<DosPath> listing_of(const char* path_spec) {
+  std::optional<DosPath> path = resolve_dos_path(path_spec ? path_spec : "");
   if (!path) return std::nullopt;
   if (path->last.empty()) path->last = "*.*";
   if (!has_wildcard(path->last)) {

@@ -64,10 +64,10 @@ class DirListTest : public ::testing::Test {
 };
 
 TEST_F(DirListTest, ListsByDosNamesAndMovesIntoTheChosenDirectory) {
-  char spec[80] = "*.OVL";
-  ASSERT_TRUE(DlgDirList(dlg_, spec, 120, 140, DDL_DIRECTORY | DDL_DRIVES));
+  char path_spec[80] = "*.OVL";
+  ASSERT_TRUE(DlgDirList(dlg_, path_spec, 120, 140, DDL_DIRECTORY | DDL_DRIVES));
   EXPECT_EQ(listed(), (Texts{"FORM1.OVL", "FORM2.OVL", "[-c-]", "[SUB]"}));
-  EXPECT_STREQ(spec, "*.OVL");
+  EXPECT_STREQ(path_spec, "*.OVL");
   EXPECT_EQ(desk_.text(GetDlgItem(dlg_, 140)), "C:\\");
   EXPECT_EQ(select(3), "SUB\\");
   EXPECT_TRUE(last_was_directory_);
@@ -97,10 +97,10 @@ TEST_F(DirListTest, NoPathLeadsOutsideTheDrive) {
   Texts before = listed();
   for (const char* outside : {"..\\..\\*.*", "\\..\\*.*", "C:..\\..\\*.*", "D:\\*.*", "/etc/*.*", "..\\..\\etc\\*",
                               "DEEPER\\..\\..\\..\\*.*", "MISSING\\*.*", "A*\\*.*"}) {
-    char spec[80];
-    std::snprintf(spec, sizeof spec, "%s", outside);
-    EXPECT_FALSE(DlgDirList(dlg_, spec, 120, 140, DDL_DIRECTORY)) << outside;
-    EXPECT_STREQ(spec, outside);
+    char path_spec[80];
+    std::snprintf(path_spec, sizeof path_spec, "%s", outside);
+    EXPECT_FALSE(DlgDirList(dlg_, path_spec, 120, 140, DDL_DIRECTORY)) << outside;
+    EXPECT_STREQ(path_spec, outside);
     EXPECT_EQ(listed(), before) << outside;
     EXPECT_EQ(desk_.text(GetDlgItem(dlg_, 140)), "C:\\SUB") << outside;
   }
@@ -108,8 +108,8 @@ TEST_F(DirListTest, NoPathLeadsOutsideTheDrive) {
 }
 
 TEST_F(DirListTest, ComboBoxesListAndSelectAlike) {
-  char spec[80] = "C:\\*.TXT";
-  ASSERT_TRUE(DlgDirListComboBox(dlg_, spec, 131, 140, DDL_DIRECTORY));
+  char path_spec[80] = "C:\\*.TXT";
+  ASSERT_TRUE(DlgDirListComboBox(dlg_, path_spec, 131, 140, DDL_DIRECTORY));
   EXPECT_EQ(shown(131, CB_GETCOUNT, CB_GETLBTEXT), (Texts{"NOTES.TXT", "[SUB]"}));
   SendDlgItemMessage(dlg_, 131, CB_SETCURSEL, 1, 0);
   char out[80] = {};

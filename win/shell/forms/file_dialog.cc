@@ -34,11 +34,11 @@ std::string name_field(HWND dlg, std::size_t longest) {
 
 // Lists the path; on success its pattern becomes the current one and is shown in the name field.
 bool list(HWND dlg, FileDialogCall& c, const std::string& path) {
-  char spec[kPathRoom] = {};
-  std::strncpy(spec, path.c_str(), sizeof spec - 1);
-  if (!DlgDirList(dlg, spec, kFileList, kDirectoryLine, c.attributes)) return false;
-  c.pattern = spec;
-  SetDlgItemText(dlg, kNameField, spec);
+  char path_spec[kPathRoom] = {};
+  std::strncpy(path_spec, path.c_str(), sizeof path_spec - 1);
+  if (!DlgDirList(dlg, path_spec, kFileList, kDirectoryLine, c.attributes)) return false;
+  c.pattern = path_spec;
+  SetDlgItemText(dlg, kNameField, path_spec);
   return true;
 }
 
