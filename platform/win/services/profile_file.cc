@@ -128,11 +128,14 @@ std::vector<std::string> apply(std::vector<std::string> lines, const ProfileChan
 }
 
 // The file, opened and write-locked; the lock is taken again when a writer renamed a new file into place
-// while this one waited.
+// while this one waited. Each new attempt means another writer finished a write, so a busy writer can make a
+// waiter try once per write of its own: the bound only stops a file that is replaced without end.
+constexpr int kLockAttempts = 100000;
+
 class LockedFile {
  public:
   explicit LockedFile(const std::string& path) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
+    for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
       fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
       if (fd_ < 0) return;
       struct flock fl {};
