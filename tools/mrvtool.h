@@ -33,6 +33,7 @@ int cmd_adduser(const Args& args);
 int cmd_book(const Args& args);
 int cmd_change(const Args& args);
 int cmd_check(const Args& args);
+int cmd_delete(const Args& args);
 int cmd_demo(const Args& args);
 int cmd_dir(const Args& args);
 int cmd_heap(const Args& args);
