@@ -112,6 +112,43 @@ TEST_F(DeleteChecked, ASystemWideMarkIsTheManagersAndAnOwnMarkGoesOverItsRange) 
   EXPECT_EQ(session.edit.day_mark_kind, 0);
 }
 
+TEST_F(DeleteChecked, TheManagersSystemWideMarkGoesFromEveryBook) {
+  const std::vector<std::uint8_t> text = testing::bytes_of("Founders day");
+  NewDayMark m;
+  m.owner = kOwner;
+  m.first = march(12);
+  m.last = march(13);
+  m.kind = kMarkDayMark;
+  m.system_wide = true;
+  EXPECT_EQ(save_day_mark(session, m), 0);  // only in holiday mode
+  session.client.holiday_mode = true;
+  session.client.manager_proved = true;
+  m.description = text;
+  ASSERT_EQ(save_day_mark(session, m), 2 * 5);  // two days of the five people; the room has none
+  for (int user : {kOwner, kAnn, kBob, kCid, kFyi}) {
+    for (int day : {12, 13}) {
+      const auto slots = day_slots(user, march(day));
+      ASSERT_EQ(slots.size(), 1u) << user << " " << day;
+      EXPECT_EQ(slots[0].record.owner, user);
+      EXPECT_TRUE(slots[0].record.flags & kItemSystemWide);
+    }
+  }
+  EXPECT_TRUE(day_slots(kRoom, march(12)).empty());
+
+  session.client.holiday_mode = false;
+  session.client.current_user = kAnn;
+  session.day_list.single_day_load = true;
+  LOAD_CURRENT_DAY_LIST(session, march(13));
+  ASSERT_EQ(session.day_list.current.size(), 1);
+  ItemRecord mark = session.day_list.current[0];
+  EXPECT_EQ(DELETE_ITEM_CHECKED(session, mark, false, false), kNothingDeleted);
+  EXPECT_EQ(ui.last("message")->text, "SYSTEM-WIDE entries can only be altered by SYSMANAGER ");
+  session.client.holiday_mode = true;
+  EXPECT_EQ(DELETE_ITEM_CHECKED(session, mark, false, false), kItemDeleted1);
+  for (int user : {kOwner, kAnn, kBob, kCid, kFyi})
+    for (int day : {12, 13}) EXPECT_TRUE(day_slots(user, march(day)).empty()) << user << " " << day;
+}
+
 void PrintTo(const Scenario& s, std::ostream* out) { *out << s.name; }
 
 class DeleteScenario : public DeleteChecked, public ::testing::WithParamInterface<Scenario> {};
