@@ -160,6 +160,31 @@ TEST_F(ResourceBookings, TheRoomsOwnBookingDeclinesAndDropsTheBookingsItOverlaps
   EXPECT_EQ(day_slots(kCid)[0].record.declined_resources(), 0);
 }
 
+TEST_F(ResourceBookings, TheRoomsDayMarkTakesEveryDayOfItsRange) {
+  book(kAnn, march(6), 9, set_of({kRoom}), "Ann's review");
+  book(kBob, march(7), 16, set_of({kRoom}), "Bob's call");
+  book(kCid, march(8), 9, set_of({kRoom}), "Cid's talk");
+  session.client.current_user = kRoom;
+  edit_new(set_of({}), {}, "Repainting");
+  ItemRecord& r = session.edit.item.record;
+  r.owner = kRoom;
+  r.flags = kItemDayMark;
+  r.mark_kind = kMarkMultiDay;
+  r.date = march(6);
+  r.second_date = march(7);
+  r.start_hour = 0;
+  r.duration = 95;
+  session.edit.day_mark_kind = kMarkMultiDay;
+  ASSERT_TRUE(SAVE_ITEM(session));
+  EXPECT_EQ(day_slots(kAnn, march(6))[0].record.declined_resources(), 1);
+  EXPECT_EQ(day_slots(kBob, march(7))[0].record.declined_resources(), 1);
+  EXPECT_EQ(day_slots(kCid, march(8))[0].record.declined_resources(), 0);
+  EXPECT_EQ(day_slots(kRoom, march(8)).size(), 1u);
+  for (int day : {6, 7})
+    for (const ItemSlot& s : day_slots(kRoom, march(day))) EXPECT_EQ(s.record.owner, kRoom) << day;
+  EXPECT_EQ(session.edit.item.record.date, march(6));
+}
+
 TEST_F(ResourceBookings, ARefusedSaveBumpsNobody) {
   book(kAnn, kToday, 10, set_of({kRoom}), "Ann's review");
   session.client.current_user = kRoom;
