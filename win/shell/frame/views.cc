@@ -94,12 +94,17 @@ void register_view_stand_ins(win::HINSTANCE instance) {
   win::RegisterClass(&wc);
 }
 
-void OPEN_LIST_VIEW(ClientShell& client) {
-  client.view_mode = kViewList;
+void open_navigator(ClientShell& client) {
   win::RECT r = frame_client_rect(client);
   client.navigator_window =
       create_stand_in(client, "CalendarDlg", std::max(0, int(r.right) - kNavigatorWidth), 0, kNavigatorWidth,
                       kNavigatorHeight, win::SW_SHOWNORMAL);
+}
+
+void OPEN_LIST_VIEW(ClientShell& client) {
+  client.view_mode = kViewList;
+  win::RECT r = frame_client_rect(client);
+  open_navigator(client);
   bool text_panel = (client.shell.session.intl.display_flags & 0x0002) && !client.shell.session.client.holiday_mode;
   open_button_panel(client, text_panel);
   Shell& shell = client.shell;

@@ -105,6 +105,21 @@ void draw_button(ClientShell& client, const win::DRAWITEMSTRUCT& item) {
   PAINT_TOOL_BUTTON(item.hDC, item.rcItem, 2, look.pressed || (item.itemState & win::ODS_SELECTED), look.picture);
 }
 
+// The blink's next frame, drawn at once: one step of the picture for each tick.
+void draw_blink_now(ClientShell& client, win::HWND panel) {
+  win::HWND button = win::GetDlgItem(panel, kNewItemsButton);
+  if (!button || !win::IsWindowVisible(button)) return;
+  win::DRAWITEMSTRUCT item;
+  item.CtlType = win::ODT_BUTTON;
+  item.CtlID = kNewItemsButton;
+  item.itemAction = win::ODA_DRAWENTIRE;
+  item.hwndItem = button;
+  item.hDC = win::GetDC(button);
+  win::GetClientRect(button, &item.rcItem);
+  draw_button(client, item);
+  win::ReleaseDC(button, item.hDC);
+}
+
 void show_in_out_text(ClientShell& client, win::HWND panel) {
   win::HWND button = win::GetDlgItem(panel, 220);
   if (button) win::SetWindowText(button, user_is_in(client) ? "Step Out" : "Check In");
@@ -245,7 +260,7 @@ win::BOOL MAINBUTTONDLG(win::HWND hwnd, win::UINT message, win::WPARAM wParam, w
       return true;
     case win::WM_TIMER:
       if (picture_panel(hwnd) && !ignoring(*client, hwnd) && client->panel.blinking)
-        redraw(*client, hwnd, kNewItemsButton);
+        draw_blink_now(*client, hwnd);
       return true;
     case win::WM_COMMAND:
       if (!ignoring(*client, hwnd)) run_command(*client, hwnd, static_cast<int>(wParam));
