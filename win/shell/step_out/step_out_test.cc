@@ -8,6 +8,8 @@
 #include "platform/win/win16.h"
 #include "store/books/book_check.h"
 #include "store/books/book_reader.h"
+#include "store/books/book_writer.h"
+#include "store/items/add_item.h"
 #include "store/directory/dir_format.h"
 #include "store/directory/dir_lookup.h"
 #include "store/directory/dirstr.h"
@@ -175,6 +177,34 @@ TEST_F(StepOutTest, AGuestWithTheAnswerRightStepsOutButBooksOnlyWithTheCreateRig
   desk_.post(dlg, WM_COMMAND, IDOK, 0);
   desk_.settle();
   EXPECT_EQ(todays_items().size(), 1);
+}
+
+TEST_F(StepOutTest, AFullDayIsNotBookedButTheUserIsToldAndTheRecordWritten) {
+  for (int i = 0; i < kMaxDayItems; ++i) {
+    NewItem n;
+    n.owner = smith_;
+    n.date = n.second_date = n.first_date = kToday;
+    n.start_hour = 8;
+    n.duration = 1;
+    n.serial = NEXT_ITEM_SERIAL(install_.session, smith_);
+    ASSERT_EQ(ADD_ITEM_TO_BOOK(install_.session, n).status, AddStatus::kAdded) << i;
+  }
+  start_list();
+  HWND dlg = press_at(10, 7);
+  ASSERT_TRUE(dlg);
+  desk_.type("Dentist");
+  desk_.send(GetDlgItem(dlg, 120), BM_SETCHECK, 1, 0);
+  desk_.post(dlg, WM_COMMAND, IDOK, 0);
+  desk_.settle();
+  HWND told = GetActiveWindow();
+  ASSERT_TRUE(told);
+  EXPECT_NE(told, dlg);
+  EXPECT_EQ(desk_.text(GetDlgItem(told, 100)), " Sorry Appointment book full ");
+  desk_.key(VK_RETURN);
+  desk_.settle();
+  EXPECT_FALSE(dialog());
+  EXPECT_EQ(in_out_record()[1], 11);
+  EXPECT_EQ(todays_items().size(), kMaxDayItems);
 }
 
 }  // namespace
