@@ -313,5 +313,19 @@ TEST_F(FrameTest, RestoreUserLeavesTheHolidayModeAndAnOrdinaryCommandForgetsTheM
   EXPECT_FALSE(client_->shell.session.client.manager_proved);
 }
 
+TEST_F(FrameTest, CtrlQWithTheQuickAlarmGreyedSendsNothing) {
+  start_list();
+  client_->shell.session.client.guest_access = true;
+  desk_.key('Q', {VK_CONTROL});
+  desk_.settle();
+  ASSERT_NE(GetActiveWindow(), frame_) << "enabled: the guest is refused";
+  desk_.key(VK_RETURN);
+  desk_.settle();
+  EnableMenuItem(client_->main_menu, 32928, MF_GRAYED);  // as a guest's log-on leaves it
+  desk_.key('Q', {VK_CONTROL});
+  desk_.settle();
+  EXPECT_EQ(GetActiveWindow(), frame_) << "greyed: no command, no box";
+}
+
 }  // namespace
 }  // namespace mrv::shell

@@ -19,7 +19,7 @@ namespace {
 thread_local ClientShell* panel_client = nullptr;
 
 constexpr int kNewItemsOnly = 0x80;
-constexpr int kHolidayText = 140;
+constexpr int kHolidayLine = 140;
 constexpr std::uint16_t kRsvpRight = 0x0020;
 constexpr int kPictureButtons[] = {200, 201, 202, 2803, 2804, 2805, 2806, 2807, kNewItemsButton};
 
@@ -227,7 +227,7 @@ void run_command(ClientShell& client, win::HWND panel, int id) {
 void open(ClientShell& client, win::HWND panel) {
   client.button_panel = panel;
   load_pictures(client);
-  if (!client.shell.session.client.holiday_mode) win::ShowWindow(win::GetDlgItem(panel, kHolidayText), win::SW_HIDE);
+  if (!client.shell.session.client.holiday_mode) win::ShowWindow(win::GetDlgItem(panel, kHolidayLine), win::SW_HIDE);
   show_in_out_text(client, panel);
   win::SetTimer(panel, kPanelTimer, 125, nullptr);
   win::PostMessage(panel, win::WM_TIMER, kPanelTimer, 0);
