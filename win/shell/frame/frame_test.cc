@@ -327,5 +327,27 @@ TEST_F(FrameTest, CtrlQWithTheQuickAlarmGreyedSendsNothing) {
   EXPECT_EQ(GetActiveWindow(), frame_) << "greyed: no command, no box";
 }
 
+TEST_F(FrameTest, BackFromAnIconTheHeaderAndNamesAreReadAgainButNotBackFromMaximised) {
+  start_list();
+  struct Case {
+    int before;
+    bool reread;
+  };
+  const std::uint8_t options[][2] = {{0x00, 0x20}, {0x00, 0x40}};
+  const Case cases[] = {{1, true}, {2, false}};
+  for (int i = 0; i < 2; ++i) {
+    const Case& c = cases[i];
+    desk_.send(frame_, WM_SIZE, c.before, MAKELONG(600, 400));
+    desk_.settle();
+    testing::patch_file(install_.data + "/NAMESTR.DAT", 1902, options[i]);
+    const int scans = count("SCAN_GATEWAY");
+    const std::uint16_t options_c = client_->shell.session.directory.header.options_c;
+    desk_.send(frame_, WM_SIZE, 0, MAKELONG(600, 400));
+    desk_.settle();
+    EXPECT_EQ(count("SCAN_GATEWAY"), scans + (c.reread ? 1 : 0)) << c.before;
+    EXPECT_EQ(client_->shell.session.directory.header.options_c != options_c, c.reread) << c.before;
+  }
+}
+
 }  // namespace
 }  // namespace mrv::shell

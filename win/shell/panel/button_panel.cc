@@ -324,7 +324,8 @@ std::uint16_t SET_NEW_ACTIVITY_INDICATORS(ClientShell& client, std::uint16_t act
   PanelState& p = client.panel;
   if (shell.session.client.guest_access) {
     if (!p.blinking) return 0;
-    p.last_activity = p.last_extra = 0;
+    // The last report is forgotten, so that even a report of nothing is taken and stops the blinking.
+    p.last_activity = p.last_extra = 0xFFFF;
     extra = 0;
   }
   if (activity == p.last_activity && extra == p.last_extra) return 0;

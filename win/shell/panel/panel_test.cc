@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/win/gdi/png_writer.h"
 #include "platform/win/win16.h"
 #include "store/users/activity_queue.h"
 #include "store/users/system_activity.h"
@@ -97,6 +98,12 @@ TEST_F(PanelTest, ExtraBitsLightWithoutBlinkingAndAGuestOnlyStopsTheBlinking) {
   client_->shell.session.client.guest_access = true;
   EXPECT_EQ(report(4), 0) << "nothing blinks: a guest's report is dropped";
   EXPECT_FALSE(client_->panel.enotes_new);
+  client_->shell.session.client.guest_access = false;
+  report(1);
+  client_->shell.session.client.guest_access = true;
+  EXPECT_EQ(report(0, 2), 0) << "the extra bits are dropped";
+  EXPECT_EQ(client_->panel.blinking, 0) << "and the blinking stops";
+  EXPECT_FALSE(client_->shell.new_activity);
 }
 
 TEST_F(PanelTest, TheNewItemsButtonBlinksThroughItsFramesOnTheTimer) {
@@ -183,6 +190,7 @@ TEST_F(PanelTest, DisplayFlagTwoGivesTheTextPanel) {
                                                  {190, "Nambox"},       {180, "Pinkpad"},  {220, "Step Out"},
                                                  {150, "Reports"},      {250, "Change User"}, {130, "View New Items"}};
   for (auto [id, text] : buttons) EXPECT_EQ(desk_.text(GetDlgItem(panel, id)), text) << id;
+  write_png(desk_.screen(), std::string(MRV_WIN_SHELL_TEST_OUTPUT_DIR) + "/mrvw3_text_panel.png");
   panel_command(110);
   EXPECT_EQ(kind(), kTasks);
 }

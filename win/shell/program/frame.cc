@@ -7,6 +7,7 @@
 #include "store/base/guest_access.h"
 #include "store/dates/dates.h"
 #include "store/dates/day_number.h"
+#include "store/maintenance/user_maintenance.h"
 #include "store/users/system_header.h"
 #include "store/users/user_options.h"
 #include "win/shell/commands/dos_client.h"
@@ -232,7 +233,8 @@ void relayout(ClientShell& client, win::HWND hwnd, int size_type, int width, int
     post_to(view, MSG_VIEW_RESIZE, size_type, win::MAKELONG(width, height));
   if ((size_type == 0 || size_type == 2) && client.previous_size_type == 1) {
     LOAD_SYSTEM_HEADER(shell.session);
-    client.stand_ins.ask("REFRESH_NAME_LIST");
+    shell.session.directory.name_list_stale = true;
+    REFRESH_NAME_LIST(shell.session);
     client.stand_ins.ask("SCAN_GATEWAY");
     if (shell.list_view && client.navigator_window) {
       win::SendMessage(client.navigator_window, MSG_SET_DATE, 0, PACK_DATE(shell.session.client.selected_date));
