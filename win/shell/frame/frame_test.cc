@@ -1,5 +1,7 @@
 // The frame over the view stand-ins, in a client started by its WinMain: view switches and their menus, the
 // holiday-mode filter, the look-ahead guard, the help contexts, guests and the re-layout.
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -346,6 +348,25 @@ TEST_F(FrameTest, BackFromAnIconTheHeaderAndNamesAreReadAgainButNotBackFromMaxim
     desk_.settle();
     EXPECT_EQ(count("SCAN_GATEWAY"), scans + (c.reread ? 1 : 0)) << c.before;
     EXPECT_EQ(client_->shell.session.directory.header.options_c != options_c, c.reread) << c.before;
+  }
+}
+
+TEST_F(FrameTest, AnOpenTimeViewIsToldOfTheNewSize) {
+  start_list();
+  command(52);
+  desk_.send(frame_, WM_SIZE, 0, MAKELONG(600, 400));
+  desk_.settle();
+  EXPECT_EQ(count("WeeklyDlg message 1083 0 " + std::to_string(MAKELONG(600, 400))), 1);
+}
+
+TEST_F(FrameTest, TheUpgradeMarkerClosesTheClient) {
+  for (UINT message : {UINT(WM_KILLFOCUS), UINT(MSG_NEW_ACTIVITY)}) {
+    std::filesystem::remove(install_.data + "/UPGRADE");
+    start_list();
+    std::ofstream(install_.data + "/UPGRADE") << "";
+    desk_.post(frame_, message, 0, 0);
+    desk_.settle();
+    EXPECT_FALSE(desk_.running()) << message;
   }
 }
 
