@@ -370,5 +370,24 @@ TEST_F(FrameTest, TheUpgradeMarkerClosesTheClient) {
   }
 }
 
+TEST_F(FrameTest, InHolidayModeEveryOtherCommandBeeps) {
+  start_list();
+  client_->shell.session.client.holiday_mode = true;
+  struct Case {
+    WPARAM id;
+    bool beeps;
+  };
+  const Case cases[] = {{1, true},    {6, true},   {12, true},  {20, true},     {50, true},  {51, true},
+                        {8198, true}, {8200, true}, {32928, true}, {10, false}, {15, false}, {16, false},
+                        {40, false},  {41, false}};
+  for (const Case& c : cases) {
+    desk_.clear_journal();
+    command(c.id);
+    bool beeped = false;
+    for (const JournalEntry& e : desk_.journal()) beeped |= e.describe() == "beep 0";
+    EXPECT_EQ(beeped, c.beeps) << c.id;
+  }
+}
+
 }  // namespace
 }  // namespace mrv::shell
