@@ -17,9 +17,11 @@
 #include "win/shell/logon/log_on.h"
 #include "win/shell/frame/views.h"
 #include "win/shell/program/frame.h"
+#include "win/shell/panel/panel_resources.h"
 #include "win/shell/program/mrvw3_resources.h"
 #include "win/shell/shell_resources.h"
 #include "win/shell/start/init_data.h"
+#include "win/shell/step_out/step_out_resources.h"
 #include "win/shell/start/switches.h"
 #include "win/shell/text_loader.h"
 #include "win/shell/windowed_ui.h"
@@ -253,7 +255,8 @@ bool start_up(ClientShell& client, win::HINSTANCE instance, win::HINSTANCE previ
 
 }  // namespace
 
-win::HINSTANCE add_mrvw3_module() { return win::add_program_module("MRVW3", {&shell_resources(), &mrvw3_resources()}); }
+win::HINSTANCE add_mrvw3_module() { return win::add_program_module(
+      "MRVW3", {&shell_resources(), &mrvw3_resources(), &panel_resources(), &step_out_resources()}); }
 
 int POST_LOGON_SETUP(ClientShell& client) {
   Session& session = client.shell.session;
