@@ -47,6 +47,9 @@ bool APPLY_GUEST_ANSWER(Session& session, const ItemRecord& incoming, std::span<
 // APPLY_MAIL_ANSWER: an answer that came back as a text mail from the guest of that entry. 0.
 int APPLY_MAIL_ANSWER(Session& session, int owner, const ItemRecord& item, std::uint32_t dir_id,
                       std::string_view answer_letter, std::span<const std::uint8_t> text);
+// The same, true when the answer was entered.
+bool apply_mail_answer(Session& session, int owner, const ItemRecord& item, std::uint32_t dir_id,
+                       std::string_view answer_letter, std::span<const std::uint8_t> text);
 
 // GET_ITEM_OWNER_DIR_ID / GET_ITEM_OWNER_INFO: the originator's directory entry, and his name.
 std::uint32_t GET_ITEM_OWNER_DIR_ID(Session& session, const ItemRecord& item);
