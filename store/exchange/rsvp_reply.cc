@@ -29,17 +29,23 @@ constexpr int kKinds[] = {kAppointments, kTasks, kENotes};
 
 bool line_end(char c) { return c == '\r' || c == '\n' || c == 0; }
 
-// The value behind the keyword in the upper-cased search text: up to a blank or the line's end, at most `limit`
-// characters; its place in the text goes to `at`.
+// The value behind the keyword in the upper-cased search text, at most `limit` characters: up to a blank or the
+// line's end, or with `to_line_end` (an answer such as "Yes, gladly") up to the line's end, blanks around it cut.
+// Its place in the text goes to `at`.
 std::optional<std::string> value_behind(const std::string& upper, const std::string& original, std::string_view keyword,
-                                        std::size_t limit, std::size_t& at) {
+                                        std::size_t limit, bool to_line_end, std::size_t& at) {
   std::string key(keyword);
   std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::toupper(c); });
   at = upper.find(key);
   if (at == std::string::npos) return std::nullopt;
-  std::size_t end = at + key.size();
-  const std::size_t first = end;
-  while (end < original.size() && end - first < limit && original[end] != ' ' && !line_end(original[end])) ++end;
+  std::size_t first = at + key.size();
+  if (to_line_end)
+    while (first < original.size() && original[first] == ' ') ++first;
+  std::size_t end = first;
+  while (end < original.size() && end - first < limit && !line_end(original[end]) &&
+         (to_line_end || original[end] != ' '))
+    ++end;
+  while (end > first && original[end - 1] == ' ') --end;
   if (end == first) return std::nullopt;
   return original.substr(first, end - first);
 }
@@ -129,8 +135,8 @@ std::optional<RsvpReplyText> find_rsvp_reply(std::span<const std::uint8_t> text)
   std::string upper = original;
   std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
   std::size_t tag_at = 0, answer_at = 0;
-  auto tag = value_behind(upper, original, kItemIdKeyword, kTagValueLimit, tag_at);
-  auto answer = value_behind(upper, original, kRsvpKeyword, kAnswerLimit, answer_at);
+  auto tag = value_behind(upper, original, kItemIdKeyword, kTagValueLimit, false, tag_at);
+  auto answer = value_behind(upper, original, kRsvpKeyword, kAnswerLimit, true, answer_at);
   if (!tag || !answer) return std::nullopt;
   return RsvpReplyText{*tag, *answer, line_above(original, tag_at)};
 }

@@ -58,8 +58,8 @@ TEST(RsvpReplyText, TheNoteIsTheLineAboveTheTagAndTheKeywordsMayBeInAnyCase) {
   } cases[] = {
       {"I bring the figures   \r\nMarovaneID:0001a2f0U00030004I07eb0506\r\n\r\nRSVP:Y\r\n", "0001a2f0U00030004I07eb0506",
        "Y", "I bring the figures"},
-      {"Sorry\nmarovaneid:00000010u00030004i07eb0506 quoted\nrsvp:no thanks\n", "00000010u00030004i07eb0506", "no",
-       "Sorry"},
+      {"Sorry\nmarovaneid:00000010u00030004i07eb0506 quoted\nrsvp:  no thanks \n", "00000010u00030004i07eb0506",
+       "no thanks", "Sorry"},
       {"MarovaneID:00000010U00030004I07eb0506\r\nRSVP:N", "00000010U00030004I07eb0506", "N", ""},
       {"first\r\n\r\nMarovaneID:00000010U00030004I07eb0506\r\nRSVP:N", "00000010U00030004I07eb0506", "N", ""},
   };
