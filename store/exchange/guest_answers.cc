@@ -121,6 +121,17 @@ std::uint16_t GUEST_COPY_STATUS(Session& session, const ItemRecord& item, int us
   return copy.found ? GUEST_STATUS_BITS(copy.record) : 0;
 }
 
+bool is_stored_guest(Session& session, const ItemRecord& originator, const OriginatorBlock& sender) {
+  bool found = false;
+  walk_guest_chain(session, originator.owner, originator.remote_list_offset, originator.remote_list_length,
+                   [&](StoredGuestBlock& stored) {
+                     for (int i = 0; i < stored.count && !found; ++i)
+                       found = is_sender(session, stored.block.guests[i], {0, &sender});
+                     return !found;
+                   });
+  return found;
+}
+
 bool MARK_GUEST_ANSWER(Session& session, int owner, const ItemRecord& incoming, ItemRecord& originator,
                        const AnswerSender& sender, std::span<const std::uint8_t> text) {
   return mark_answer(session, owner, incoming, originator, sender, text).has_value();

@@ -33,6 +33,9 @@ struct AnswerSender {
   const OriginatorBlock* block = nullptr;
 };
 
+// Whether the sender of the block is one of the item's stored remote guests (by name and address).
+bool is_stored_guest(Session& session, const ItemRecord& originator, const OriginatorBlock& sender);
+
 // MARK_GUEST_ANSWER: the sender's entry in the originator's stored list takes the incoming copy's answer (and
 // the answer text, stored in the owner's heap); the originator's record in memory then shows the guest's
 // previous answer in its answer flags. False, with nothing changed, when the sender is no stored guest.

@@ -261,6 +261,11 @@ class Importer {
   // received who are not yet in the copy's list join it, and the item goes to
   // them (to them alone).
   void merge_guest_list(ItemRecord copy, int holder, const MessageBody &body) {
+    // Only a guest of the owner's item may add guests to it (the item goes to
+    // whoever is added).
+    if ((h_.notice_code & kNoticeFromGuest) && !is_stored_guest(s_, copy, body.originator))
+      return refuse("a guest-list change from " + text_of_field(body.originator.sender_name) +
+                    ", who is no stored guest of the item");
     std::vector<RemoteGuest> received;
     for (const ReceivedGuestBlock &block : body.guests)
       received.insert(received.end(), block.entries.begin(), block.entries.end());

@@ -305,7 +305,12 @@ TEST_F(ImportIncomingTest, AGuestListChangedOnAnotherServerJoinsTheOwnersListAnd
   EXPECT_FALSE(session.group_files.guest_index_exists);
   EXPECT_EQ(activity_of(kOwner).size(), news + 1);
 
-  // The same list again adds nobody and sends nothing.
+  // The same list again adds nobody and sends nothing; nor does a change from someone who is no guest.
+  auto stranger = from_far_person(shown, kNoticeOwnerChange);
+  std::memcpy(stranger.data() + 128 + 64 + 86, "STRANGER\0\0\0", 11);
+  const auto before = books();
+  EXPECT_EQ(import(0, stranger).result, 0);
+  EXPECT_EQ(changed(before, books()), (std::vector<std::string>{"T/BAD/BAD.LOG", "T/BAD/MSG.001"}));
   EXPECT_EQ(import(0, from_far_person(shown, kNoticeOwnerChange)).result, 1);
   EXPECT_EQ(wan_calls.size(), 1u);
   EXPECT_EQ(stored_guests(copy_of(kOwner)).size(), 2u);
