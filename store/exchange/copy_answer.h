@@ -11,6 +11,10 @@
 
 namespace mrv {
 
+// The codes with which an answer goes on to the originator's mail addresses.
+inline constexpr int kForwardAccepted = 0x0007;
+inline constexpr int kForwardDeclined = 0x0107;
+
 // The originator's counter changes (AnswerRequest bits) that the guest's new answer asks; 0 when it stood.
 std::uint16_t answer_request(Session& session, int guest, const ItemRecord& copy, bool accepted);
 

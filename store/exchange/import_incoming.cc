@@ -415,6 +415,8 @@ class Importer {
       if (!spread || d == last || !ADD_DAYS(d, 1)) break;
     }
     if (old && !(old->flags & kItemHasGuests)) remove_copy(a_, *old);
+    if (first_added && resource_answers && s_.hooks.forward_to_mail_addresses)
+      s_.hooks.forward_to_mail_addresses(s_, *first_added, resource_busy_ ? kForwardDeclined : kForwardAccepted);
     // The user's own item that came back through the in-tray goes out to its
     // remote guests again (once: a second send would only repeat the mail).
     if (first_added && (kind & kKindTransfer) == kKindTransfer && stored.empty()) {

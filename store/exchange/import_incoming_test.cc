@@ -195,6 +195,8 @@ TEST_F(ImportIncomingTest, AnAnswerFromASenderWhoIsNoLocalUserIsRefused) {
 }
 
 TEST_F(ImportIncomingTest, ABusyResourceDeclinesAtOnceAndAFreeOneAccepts) {
+  std::vector<int> forwarded;
+  session.hooks.forward_to_mail_addresses = [&](Session &, const ItemRecord &, int code) { forwarded.push_back(code); };
   const ItemRecord item = add_item("Planning");
   ASSERT_EQ(import(0, message_of(item, kKindOtherServer, 0, "USER 6")).added, 1);
   EXPECT_TRUE(day_slots(kRoom)[0].record.flags & kItemAccepted);
@@ -208,6 +210,7 @@ TEST_F(ImportIncomingTest, ABusyResourceDeclinesAtOnceAndAFreeOneAccepts) {
   EXPECT_EQ(std::count_if(slots.begin(), slots.end(), [](const ItemSlot &s) { return s.record.flags & kItemDeclined; }),
             1)
       << slots[0].record.flags << " " << slots[1].record.flags;
+  EXPECT_EQ(forwarded, (std::vector<int>{0x0007, 0x0107}));  // the answers go back to the sender
 }
 
 TEST_F(ImportIncomingTest, AnAvailabilityFileMovesToTheAvailabilityInbox) {

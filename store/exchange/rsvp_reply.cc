@@ -23,8 +23,6 @@ namespace {
 
 constexpr std::size_t kTagValueLimit = 46;
 constexpr std::size_t kAnswerLimit = 18;
-constexpr int kForwardAccepted = 0x0007;
-constexpr int kForwardDeclined = 0x0107;
 constexpr int kKinds[] = {kAppointments, kTasks, kENotes};
 
 bool line_end(char c) { return c == '\r' || c == '\n' || c == 0; }
