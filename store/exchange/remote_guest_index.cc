@@ -209,12 +209,14 @@ int VGUEST(Session& session, const ItemRecord& item, std::span<const RemoteGuest
     if (guest.name[0] == 0 || (guest.state & kGuestOwnerEntry)) continue;
     const std::uint32_t id = guest_entry(session, file.handle(), guest);
     if (id == 0 || id == owner_id) continue;
-    IndexKey there = make_dir_key(field_text(guest.name), id);
+    const IndexKey key = make_dir_key(field_text(guest.name), id);
+    IndexKey there = key;
     if (FIND_EXACT_KEY(there, index) == 1) continue;
     std::uint16_t flags = static_cast<std::uint16_t>(guest.state & kReceivedGuestBits);
     if (mode & kVguestMarkNew) flags |= kKeyByActingUser;
     SET_MEMBER_KEY(session, file.handle(), index, id, nullptr, flags, nullptr, false, mode);
-    ++added;
+    there = key;
+    if (FIND_EXACT_KEY(there, index) == 1) ++added;  // a locked-out entry is refused
   }
   return added;
 }
