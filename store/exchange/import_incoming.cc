@@ -149,7 +149,7 @@ void resend_over_wan(Session &s, const ItemRecord &item, int mode) {
   const UserSet guests = GET_ITEM_GUESTS(s, item).value_or(UserSet{});
   s.exchange.import_resend = true;
   s.exchange.wan_send_mode = mode;
-  s.hooks.send_item_over_wan(s, item, guests, false);
+  s.hooks.send_item_over_wan(s, item, guests, {});  // no change: the item as it stands
   s.exchange.import_resend = false;
   s.exchange.wan_send_mode = 0;
 }

@@ -66,7 +66,7 @@ class ImportIncomingTest : public ExchangeFixture {
   };
   std::vector<WanCall> wan_calls;
   void watch_wan() {
-    session.hooks.send_item_over_wan = [this](Session &s, const ItemRecord &item, const UserSet &, bool) {
+    session.hooks.send_item_over_wan = [this](Session &s, const ItemRecord &item, const UserSet &, auto) {
       WanCall call{s.exchange.import_resend, s.exchange.wan_send_mode, {}};
       if (s.group_files.guest_index_exists)
         for (const IndexKey &k : remote_guest_keys(s, item))
