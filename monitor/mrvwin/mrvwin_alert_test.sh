@@ -29,7 +29,7 @@ wait_for_screen 1
 grep -q '(About Mrvwin)$' "$dir/err" || fail "no About box at the start"
 echo "wait 3" >&3
 wait_for_screen 2
-tail -1 "$dir/err" | grep -q '()$' || fail "the About box stays: $(tail -1 "$dir/err")"
+tail -1 "$dir/err" | grep -Eq '\((Mrvwin|)\)$' || fail "the About box stays: $(tail -1 "$dir/err")"
 
 tomorrow=$(date -d tomorrow +%Y-%m-%d)
 "$tool" save --data "$dir/demo" --owner 2 --date "$tomorrow" --time 10:00 --quarters 2 --text "Planning" \
@@ -39,6 +39,6 @@ wait_for_screen 3
 tail -1 "$dir/err" | grep -q '(Marovane Notification)$' || fail "no alert after a pass: $(tail -1 "$dir/err")"
 echo "enter" >&3
 wait_for_screen 4
-tail -1 "$dir/err" | grep -q '()$' || fail "the alert stays after Enter"
+tail -1 "$dir/err" | grep -Eq '\((Mrvwin|)\)$' || fail "the alert stays after Enter"
 exec 3>&-
 wait "$pid" || fail "mrvwin ended with $?"

@@ -1,6 +1,6 @@
 #include "monitor/program/alert.h"
 
-#include "monitor/program/monitor_menu.h"
+#include "monitor/program/main_window.h"
 #include "platform/win/param_ref.h"
 #include "platform/win/win16.h"
 #include "win/shell/helpers/bitmap_button.h"
@@ -105,6 +105,7 @@ win::BOOL ALERTDLGPROC(win::HWND dlg, win::UINT message, win::WPARAM wParam, win
   switch (message) {
     case win::WM_INITDIALOG:
       monitor->alert_box = dlg;
+      centre_on_screen(dlg);
       win::SetDlgItemText(dlg, 200, monitor->last_alert.line1.c_str());
       win::SetDlgItemText(dlg, 201, monitor->last_alert.line2.c_str());
       lay_out_buttons(dlg, *monitor);

@@ -43,6 +43,7 @@ TEST_F(Alert, AnInvitationFromAnotherClientRaisesTheBoxWithinOnePass) {
   EXPECT_EQ(alert_line(), "ANNA BERG has a new appointment!! ");
   EXPECT_EQ(desk_->text(GetDlgItem(alert(), 201)), "");
   EXPECT_EQ(GetFocus(), GetDlgItem(alert(), IDOK));
+  EXPECT_EQ(desk_->pixel(alert(), {2, 2}), RGB(192, 192, 192));
   const auto& sounds = desk_->system().services().sounds;
   ASSERT_FALSE(sounds.empty());
   EXPECT_EQ(sounds.back(), "C:\\APPT.WAV");

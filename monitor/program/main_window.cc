@@ -15,6 +15,14 @@ void record_command(MonitorState& monitor, const std::string& what) {
   std::cerr << "mrvwin: not carried out yet: " << what << "\n";
 }
 
+void centre_on_screen(win::HWND dlg) {
+  win::RECT r;
+  win::GetWindowRect(dlg, &r);
+  const int width = r.right - r.left, height = r.bottom - r.top;
+  win::MoveWindow(dlg, (win::GetSystemMetrics(win::SM_CXSCREEN) - width) / 2,
+                  (win::GetSystemMetrics(win::SM_CYSCREEN) - height) / 2, width, height, win::TRUE);
+}
+
 void TIMERDELAY(win::HWND hwnd, win::UINT, win::UINT id, win::DWORD) {
   win::KillTimer(hwnd, id);
   win::PostMessage(hwnd, win::WM_COMMAND, win::IDOK, 0);
@@ -23,6 +31,7 @@ void TIMERDELAY(win::HWND hwnd, win::UINT, win::UINT id, win::DWORD) {
 win::BOOL ABOUTDLGPROC(win::HWND dlg, win::UINT message, win::WPARAM wParam, win::LPARAM) {
   switch (message) {
     case win::WM_INITDIALOG:
+      centre_on_screen(dlg);
       win::SetDlgItemText(dlg, 100, "Version 1.0");
       win::SetTimer(dlg, kAboutTimer, kAboutMilliseconds, TIMERDELAY);
       return win::TRUE;

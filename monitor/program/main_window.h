@@ -17,6 +17,8 @@ win::BOOL ABOUTDLGPROC(win::HWND dlg, win::UINT message, win::WPARAM wParam, win
 void TIMERDELAY(win::HWND hwnd, win::UINT message, win::UINT id, win::DWORD time);
 
 void show_about_box(MonitorState& monitor);
+// A box of the monitor, whose window is only an icon, stands in the middle of the screen.
+void centre_on_screen(win::HWND dlg);
 // A command that is not carried out yet.
 void record_command(MonitorState& monitor, const std::string& what);
 

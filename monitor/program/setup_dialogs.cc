@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 
+#include "monitor/program/main_window.h"
 #include "monitor/program/monitor_ini.h"
 #include "monitor/settings/notification_settings.h"
 #include "platform/win/param_ref.h"
@@ -112,6 +113,7 @@ win::BOOL NOTIFICATIONDLG(win::HWND dlg, win::UINT message, win::WPARAM wParam, 
   MonitorState& monitor = *current_monitor();
   switch (message) {
     case win::WM_INITDIALOG: {
+      centre_on_screen(dlg);
       const std::uint16_t notify = editing->notify_mask, alarm = editing->alarm_mask;
       for (const MaskBox& box : kNotifyBoxes) check(dlg, box.id, notify & box.bit);
       check(dlg, kFyiBox, !(notify & kNoFyiNotices));
@@ -158,6 +160,7 @@ win::BOOL PAGERNOTIFICATIONDLG(win::HWND dlg, win::UINT message, win::WPARAM wPa
   MonitorState& monitor = *current_monitor();
   switch (message) {
     case win::WM_INITDIALOG: {
+      centre_on_screen(dlg);
       check(dlg, kPagerEnabledBox, editing->pager_enabled != 0);
       const std::uint16_t notify = editing->pager_notify_mask;
       for (const MaskBox& box : kPagerBoxes) check(dlg, box.id, notify & box.bit);
