@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 #include "monitor/program/pager_secret.h"
 #include "platform/win/services/profile.h"
@@ -95,6 +96,31 @@ void write_pager_line(MonitorState& monitor, bool all_keys) {
   if (all_keys) {
     write_ini("PagerPreDial", p.pre_dial);
     write_ini("PagerPostDial", p.post_dial);
+  }
+}
+
+win::RECT onto_screen(win::RECT place, int screen_width, int screen_height) {
+  constexpr int kMargin = 5;
+  auto pull = [](int start, int size, int screen) {
+    if (start + size + kMargin > screen) start = screen - size - kMargin;
+    return std::max(start, 0);  // a place left of or above the screen comes back too
+  };
+  const int width = place.right - place.left, height = place.bottom - place.top;
+  const int x = pull(place.left, width, screen_width), y = pull(place.top, height, screen_height);
+  return {x, y, x + width, y + height};
+}
+
+void read_mini_monitor_positions(MonitorState& monitor) {
+  const int screen_width = win::GetSystemMetrics(win::SM_CXSCREEN);
+  const int screen_height = win::GetSystemMetrics(win::SM_CYSCREEN);
+  for (std::size_t n = 1; n <= monitor.mini_positions.size(); ++n) {
+    std::string key = "MrvwinMiniMonitorLocation" + std::to_string(n);
+    std::string value = ini_string(key.c_str(), "", 63);
+    if (value.empty() && n == 1) value = ini_string("MrvwinMiniMonitorLocation", "", 63);
+    int x = 0, y = 0, width = 0, height = 0;
+    if (std::sscanf(value.c_str(), "%d , %d , %d , %d", &x, &y, &width, &height) != 4 || width <= 0 || height <= 0)
+      continue;
+    monitor.mini_positions[n - 1] = onto_screen({x, y, x + width, y + height}, screen_width, screen_height);
   }
 }
 

@@ -29,4 +29,9 @@ void write_notify_choices(MonitorState& monitor);
 
 int clamp_snooze(long minutes);
 
+// The mini monitors' stored places ("x, y, width, height"; the key without a number serves user 1 when his is
+// missing), each moved inside the screen with a margin of 5 pixels on every side.
+void read_mini_monitor_positions(MonitorState& monitor);
+win::RECT onto_screen(win::RECT place, int screen_width, int screen_height);
+
 }  // namespace mrv::monitor

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,7 @@ struct MonitorState {
   int passes = 0;
   int close_countdown = 0;
 
+  std::array<std::optional<win::RECT>, 10> mini_positions;  // of users 1 to 10, on the screen
   std::vector<MonitoredUser> users;
   std::size_t current_user = 0;  // the checked item of the "Users" pop-up
 

@@ -202,6 +202,7 @@ bool initialise_monitor(MonitorState& monitor, int show, int& exit_code) {
   monitor.dos_client_pif = (monitor.local_directory.empty() ? monitor.data_directory : monitor.local_directory) + "\\Mrv.pif";
   monitor.help_file = monitor.data_directory + "\\mrvw3.hlp";
   read_intl(monitor);
+  read_mini_monitor_positions(monitor);
   read_monitor_ini(monitor);
   if (!read_system_header(monitor.files)) return false;  // the opener has shown which file failed
   build_client_items(monitor);

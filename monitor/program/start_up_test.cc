@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "monitor/program/monitor_fixture.h"
@@ -229,6 +230,49 @@ TEST_F(StartUp, UsersFromAFileMakeThePopupAndTheSetupsAreTheFirstUsers) {
   EXPECT_FALSE(GetMenuState(users, kCmdFirstUser, MF_BYCOMMAND) & MF_CHECKED);
   EXPECT_TRUE(GetMenuState(menu, kCmdNotifySetup, MF_BYCOMMAND) & MF_GRAYED);
   EXPECT_TRUE(GetMenuState(menu, kCmdPagerSetup, MF_BYCOMMAND) & MF_GRAYED);
+}
+
+TEST_F(StartUp, MiniMonitorPlacesAreBroughtOntoTheScreen) {
+  const std::pair<const char*, const char*> keys[] = {
+      {"MrvwinMiniMonitorLocation", "10, 20, 200, 100"},  // serves user 1
+      {"MrvwinMiniMonitorLocation2", "1900, 1100, 200, 100"},  // stored on a larger screen
+      {"MrvwinMiniMonitorLocation3", "-50, -8, 200, 100"},  // left of and above the screen
+      {"MrvwinMiniMonitorLocation4", "nonsense"}};
+  for (auto [key, value] : keys) WritePrivateProfileString(kMonitorSection, key, value, kMonitorIni);
+  start("/UAnna Berg");
+  const auto& places = monitor_->mini_positions;
+  EXPECT_EQ(places[0], (RECT{10, 20, 210, 120}));
+  EXPECT_EQ(places[1], (RECT{640 - 205, 480 - 105, 640 - 5, 480 - 5}));
+  EXPECT_EQ(places[2], (RECT{0, 0, 200, 100}));
+  EXPECT_FALSE(places[3]);
+}
+
+TEST_F(StartUp, TheUpgradeMarkerEndsARunningMonitorWithinFivePasses) {
+  start("/UAnna Berg");
+  ASSERT_TRUE(desk_->running());
+  std::ofstream(install_.data + "/upgrade") << "";
+  desk_->advance(5 * kOnePass);
+  EXPECT_FALSE(desk_->running());
+}
+
+TEST_F(StartUp, TheLocalCopyIsBroughtUpToDateAndTheClientsStartFromIt) {
+  const std::string programs = install_.temp.path() + "/programs", local = install_.temp.path() + "/local";
+  std::filesystem::create_directories(programs);
+  std::filesystem::create_directories(local);
+  std::ofstream(programs + "/MRVW3.EXE") << "the windowed client";
+  start("/UAnna Berg /DE" + programs + " /DS" + local);
+  ASSERT_TRUE(desk_->running());
+  EXPECT_TRUE(std::filesystem::exists(local + "/MRVW3.EXE"));
+  EXPECT_EQ(monitor_->windows_client, local + "\\MRVW3.EXE");
+  EXPECT_EQ(monitor_->dos_client_pif, local + "\\Mrv.pif");
+  EXPECT_EQ(monitor_->default_client, 'W');
+  EXPECT_FALSE(FindWindow(nullptr, "Updating Local File - Please Wait"));
+}
+
+TEST_F(StartUp, WithoutTheWindowedClientTheDefaultIsTheDosClient) {
+  start("/UAnna Berg /DE" + install_.temp.path());
+  EXPECT_EQ(monitor_->default_client, 'D');
+  EXPECT_FALSE(monitor_->windows_client_exists);
 }
 
 }  // namespace
