@@ -232,6 +232,26 @@ TEST_F(StartUp, UsersFromAFileMakeThePopupAndTheSetupsAreTheFirstUsers) {
   EXPECT_TRUE(GetMenuState(menu, kCmdPagerSetup, MF_BYCOMMAND) & MF_GRAYED);
 }
 
+TEST_F(StartUp, AUserFileWithPasswordsThatOthersMayReadIsWarnedAbout) {
+  const std::string path = install_.data + "/DESK.USR";
+  std::ofstream(path) << "anna berg:/Psecret /IAQ\n";
+  chmod(path.c_str(), 0644);
+  start("/MDESK", false);
+  ASSERT_TRUE(box());
+  EXPECT_EQ(box_text(), "The user name file DESK holds passwords and can be read by other users.");
+  EXPECT_EQ(box_text().find("secret"), std::string::npos);
+  desk_->key(VK_RETURN);
+  if (about()) desk_->advance(2000);
+  ASSERT_TRUE(desk_->running());
+  EXPECT_EQ(monitor_->users[0].password, "secret");
+  EXPECT_EQ(monitor_->users[0].alarm_mask, 0xFFFC);
+  desk_->post(monitor_window(), WM_CLOSE, 0, 0);
+  desk_->settle();
+  chmod(path.c_str(), 0600);
+  start("/MDESK", false);
+  EXPECT_FALSE(box());
+}
+
 TEST_F(StartUp, MiniMonitorPlacesAreBroughtOntoTheScreen) {
   const std::pair<const char*, const char*> keys[] = {
       {"MrvwinMiniMonitorLocation", "10, 20, 200, 100"},  // serves user 1
