@@ -252,6 +252,15 @@ TEST_F(StartUp, AUserFileWithPasswordsThatOthersMayReadIsWarnedAbout) {
   EXPECT_FALSE(box());
 }
 
+TEST_F(StartUp, OpeningTheIconNeverOpensItButAsksForTheDefaultClient) {
+  start("/UAnna Berg");
+  desk_->post(monitor_window(), WM_SYSCOMMAND, SC_RESTORE, 0);
+  desk_->settle();
+  EXPECT_TRUE(IsIconic(monitor_window()));
+  ASSERT_FALSE(monitor_->recorded.empty());
+  EXPECT_EQ(monitor_->recorded.back(), "command 105");  // the DOS client: no windowed client in the programs
+}
+
 TEST_F(StartUp, MiniMonitorPlacesAreBroughtOntoTheScreen) {
   const std::pair<const char*, const char*> keys[] = {
       {"MrvwinMiniMonitorLocation", "10, 20, 200, 100"},  // serves user 1
