@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 #include <memory>
 
 #include "platform/win/services/program.h"
@@ -67,7 +68,7 @@ bool notifier_is_live(const ClientShell& client) {
   win::HWND hwnd(client.notifier_window);
   char name[32] = {};
   return win::IsWindow(hwnd) && win::GetClassName(hwnd, name, sizeof name) > 0 &&
-         std::strcmp(name, "MrvwinWclass") == 0;
+         strcasecmp(name, "MrvwinWclass") == 0;  // class names are case-blind
 }
 
 void tell_notifier(ClientShell& client, win::WPARAM user) {
