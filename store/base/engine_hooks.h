@@ -49,8 +49,9 @@ struct EngineHooks {
   std::function<void(Session&, int user, const ItemRecord&)> queue_sync_item;
   // SEND_ITEM_OVER_WAN: the saved item to every guest on another server and every mail-only guest.
   std::function<void(Session&, const ItemRecord&, const UserSet& guests, bool changed)> send_item_over_wan;
-  // The cancellation of the withdrawn item for the guests of its remote-guest list (local guests find their
-  // notices in their books), with its text: "CANCELLED: " or "CHANGED: " and the first description line.
+  // SEND_CHANGE_NOTICE's mail: the cancellation of the withdrawn item for its remote guests, its mail-only
+  // guests and the e-mail copies (local guests find their notices in their books), with its text:
+  // "CANCELLED: " or "CHANGED: " and the first description line.
   std::function<void(Session&, const ItemRecord&, std::span<const std::uint8_t> text)> send_cancellation;
   // FORWARD_TO_MAIL_ADDRESSES: the item to the mail addresses of its originator on another server, with the
   // forward code (7: a cancellation); the hook decides whether the user's mail forwarding is on.

@@ -13,6 +13,7 @@
 #include "store/books/text_heap.h"
 #include "store/dates/dates.h"
 #include "store/exchange/day_records.h"
+#include "store/exchange/guest_answers.h"
 #include "store/files/file_layer.h"
 #include "store/files/opener.h"
 #include "store/items/add_item.h"
@@ -195,7 +196,11 @@ class Importer {
     const std::uint16_t notice = h_.notice_code.get();
     const OriginatorBlock &o = body.originator;
     if (o.notice_code & kNoticeRemoteGuest) {
-      if (!(notice & kNoticeOwnerChange)) return refuse("an answer from a remote guest (no remote-guest list here)");
+      // A remote guest's answer counts only when he is a stored guest of the item (matched by name and address).
+      if (!(notice & kNoticeOwnerChange)) {
+        if (!APPLY_GUEST_ANSWER(s_, body.record, body.text, o)) refuse("an answer from no stored guest of the item");
+        return;
+      }
       book_ = o.owner.get();
     } else {
       // A sender who is no local user cannot have a copy here: his answer is no
