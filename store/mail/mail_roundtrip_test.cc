@@ -128,6 +128,25 @@ TEST_F(MailRoundTrip, InvitationAcceptanceAndCancellationTravelBetweenTheServers
   EXPECT_EQ(text_of(b, copies[0]), "CANCELLED: Review");
 }
 
+TEST_F(MailRoundTrip, AChangeReplacesTheGuestsCopyOnTheOtherServer) {
+  invite("Review");
+  testing::run_gateway(a, b);
+  SCAN_GATEWAY(b.session);
+  ASSERT_EQ(day_of(b, bert).size(), 1u);
+  // Anna moves the meeting to two o'clock with a new text.
+  a.session.edit.item.record.start_hour = 14;
+  const std::string text = "Review, moved";
+  a.session.edit.description.assign(text.begin(), text.end());
+  ASSERT_TRUE(SAVE_ITEM(a.session));
+  EXPECT_EQ(testing::run_gateway(a, b), 1);
+  SCAN_GATEWAY(b.session);
+  EXPECT_TRUE(files(b, "in").empty());
+  const auto copies = day_of(b, bert);
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(copies[0].start_hour, 14);
+  EXPECT_EQ(text_of(b, copies[0]), text);
+}
+
 TEST_F(MailRoundTrip, AnInvitationAndItsCancellationUnderSwappedNamesAreAppliedInTheOrderWritten) {
   ItemRecord r = invite("Review");
   testing::run_gateway(a, b);

@@ -322,12 +322,12 @@ DisplayName GET_DIR_DISPLAY_NAME(Session& session, int user, std::uint32_t dir_i
 }
 
 void install_mail_hooks(EngineHooks& hooks) {
-  hooks.send_item_over_wan = [](Session& session, const ItemRecord& item, const UserSet& guests, bool changed) {
+  hooks.send_item_over_wan = [](Session& session, const ItemRecord& item, const UserSet& guests,
+                                const AvailChange* change) {
     std::optional<ReplacedCopy> replaced;
-    const ItemRecord& before = session.edit.previous.record;
-    if (changed && before.owner != 0)
-      replaced = ReplacedCopy{before.description_offset.get(), before.description_length.get(), before.day_sequence};
-    SEND_ITEM_OVER_WAN(session, item, guests, changed ? kNoticeReplaces : 0, replaced);
+    if (change)
+      replaced = ReplacedCopy{change->previous_offset.get(), change->previous_length.get(), change->previous_day_sequence};
+    SEND_ITEM_OVER_WAN(session, item, guests, change ? kNoticeReplaces : 0, replaced);
   };
   hooks.send_cancellation = [](Session& session, const ItemRecord& item, std::span<const std::uint8_t> text) {
     SEND_CHANGE_NOTICE(session, item, text);
