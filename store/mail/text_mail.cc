@@ -196,7 +196,8 @@ std::string RENDER_ITEM_AS_TEXT(Session& session, const MailBody& b) {
   const bool answer = is_answer_code(b.notice_code);
   const int kind = base_kind(session);
   std::string head = std::string(kCrLf);
-  if (answer && !b.change_notice)
+  // The owner's number of an item from another server is no user here: its answer names the addressee.
+  if (answer && !b.change_notice && !(item.flags2 & kItem2Remote))
     head += "  " + text(526) + APPEND_GUEST_LINE(session, item.owner, 0, kSelectPeople | kSelectResources);
   else
     head += "  " + text(526) + APPEND_GUEST_LINE(session, b.addressee, b.dir_id, kSelectPeople | kSelectResources);

@@ -76,6 +76,14 @@ TEST_F(TextMail, AnAnswerCarriesTheRsvpLineAndNoGuestsOrDescription) {
   }
 }
 
+TEST_F(TextMail, AnAnswerToAnItemFromAnotherServerNamesItsAddresseeNotALocalNumber) {
+  ItemRecord item = save_with(set_of({kOwner, kAnn}), {}, "Planning");
+  const std::uint32_t origin = add_entry("ANNA AT A", kDirPeerUser, "SERVERB", "SERVERB");
+  EXPECT_NE(mail_of(item, "SERVERB", 0x0007, 0, origin).find("  To: USER 3 "), std::string::npos);
+  item.flags2 |= kItem2Remote;
+  EXPECT_NE(mail_of(item, "SERVERB", 0x0007, 0, origin).find("  To: ANNA AT A "), std::string::npos);
+}
+
 TEST_F(TextMail, ControlCharactersInNamesGiveACleanEnvelope) {
   const ItemRecord item = save_with(set_of({kOwner}), {}, "Planning");
   const std::string mail = mail_of(item, "evil\r\nTO:other\0x", 0);
