@@ -84,10 +84,9 @@ void write_all(Session& session, const OutgoingItem& what, const std::vector<Out
 class NoticeSendingScope {
  public:
   explicit NoticeSendingScope(ExchangeState& s) : s_(s) { s_.notice_sending = true; }
-  ~NoticeSendingScope() {
-    s_.notice_sending = false;
-    s_.change_notice = false;
-  }
+  // ChangeNoticeSwitch stays for the removal's synchronisation record, written after the mail; its callers
+  // clear it.
+  ~NoticeSendingScope() { s_.notice_sending = false; }
   NoticeSendingScope(const NoticeSendingScope&) = delete;
   NoticeSendingScope& operator=(const NoticeSendingScope&) = delete;
 

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <vector>
 
+#include "store/base/text_ops.h"
 #include "store/directory/dir_lookup.h"
 #include "store/directory/dir_names.h"
 #include "store/files/data_file_type.h"
@@ -58,7 +59,7 @@ std::optional<std::string> EXTRACT_KEY_VALUE(std::string_view key, std::string_v
       break;
     value += c;
   }
-  return upper(value);
+  return uppercase_name(value, n);
 }
 
 std::optional<std::string> READ_WAN_KEY(Session& session, std::optional<std::string_view> text, std::string_view key,
