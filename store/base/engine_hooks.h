@@ -12,6 +12,7 @@
 
 #include "store/books/book_format.h"
 #include "store/index/btree_format.h"
+#include "store/schedule/avail_format.h"
 #include "store/dates/dos_date.h"
 #include "store/base/user_set.h"
 
@@ -47,10 +48,13 @@ struct EngineHooks {
   // QUEUE_SYNC_ITEM: a laptop synchronisation record of the saved item for one local guest (the hook decides
   // whether synchronisation is on).
   std::function<void(Session&, int user, const ItemRecord&)> queue_sync_item;
-  // SEND_ITEM_OVER_WAN: the saved item to every guest on another server and every mail-only guest.
-  std::function<void(Session&, const ItemRecord&, const UserSet& guests, bool changed)> send_item_over_wan;
-  // The cancellation of the withdrawn item for the guests of its remote-guest list (local guests find their
-  // notices in their books), with its text: "CANCELLED: " or "CHANGED: " and the first description line.
+  // SEND_ITEM_OVER_WAN: the saved item to every guest on another server and every mail-only guest; for a
+  // change, the description and day sequence it had before (by which the guests find their copies).
+  std::function<void(Session&, const ItemRecord&, const UserSet& guests, const AvailChange* change)>
+      send_item_over_wan;
+  // SEND_CHANGE_NOTICE's mail: the cancellation of the withdrawn item for its remote guests, its mail-only
+  // guests and the e-mail copies (local guests find their notices in their books), with its text:
+  // "CANCELLED: " or "CHANGED: " and the first description line.
   std::function<void(Session&, const ItemRecord&, std::span<const std::uint8_t> text)> send_cancellation;
   // FORWARD_TO_MAIL_ADDRESSES: the item to the mail addresses of its originator on another server, with the
   // forward code (7: a cancellation); the hook decides whether the user's mail forwarding is on.

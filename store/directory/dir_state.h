@@ -19,6 +19,11 @@ struct DirStoreState {
   bool revising = false;          // DirRevising: all users' entries are being made afresh
   std::uint32_t added_last = 0;   // the entry that ADD_USER_DIR_ENTRY made or found last
   DirRows rows;                   // the directory-list window's rows
+  // GET_DIR_DISPLAY_NAME's cache of the current user's text; any rewritten entry empties it.
+  bool display_name_valid = false;
+  int display_name_user = 0;
+  std::string display_name;
+  std::uint16_t display_name_flags = 0;
 };
 
 // The current group (file type 6) and the name-index group's owner switch (file type 7); the file-name

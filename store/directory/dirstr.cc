@@ -57,6 +57,7 @@ bool UPDATE_DIR_ENTRY(Session& session, dosfs::Handle h, std::uint32_t id, DirEn
     session.ui.show_message(text_by_number(kTextNoDirId), "", MessageKind::kError);
     return false;
   }
+  session.dirstore.display_name_valid = false;
   DirFile file(session, h);
   DirLock lock(session, file.handle());
   if (options.with_header && header) write_dir_header(session, file.handle(), *header);

@@ -6,6 +6,7 @@
 #include "store/directory/dir_users.h"
 #include "store/exchange/remote_guest_index.h"
 #include "store/exchange/sync_files.h"
+#include "store/mail/send_plan.h"
 #include "store/maintenance/book_runs.h"
 #include "store/maintenance/user_maintenance.h"
 #include "store/marks/day_marks.h"
@@ -22,6 +23,7 @@ Session make_session(const SessionOptions& options) {
     QUEUE_SYNC_ITEM(session, user, record);
   };
   install_day_mark_hooks(hooks);
+  install_mail_hooks(hooks);
   return Session(SessionAssembly{}, options.data_directory, options.ui, options.clock, std::move(hooks));
 }
 

@@ -25,9 +25,7 @@ TEST(MakeSessionTest, ListsTheHooksThatNoCodeFillsYet) {
   std::cout << "engine hooks still empty:";
   for (const std::string& name : empty) std::cout << ' ' << name;
   std::cout << '\n';
-  EXPECT_EQ(empty, (std::vector<std::string>{"ensure_local_server", "apply_personal_defaults",
-                                             "send_item_over_wan", "send_cancellation",
-                                             "forward_to_mail_addresses"}));
+  EXPECT_EQ(empty, (std::vector<std::string>{"apply_personal_defaults"}));
 }
 
 }  // namespace

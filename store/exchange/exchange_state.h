@@ -10,6 +10,7 @@ struct ExchangeState {
   int sync_in_user = 0;        // the sync-in switch: the user being imported, or
                                // writing a record; 0 = none
   bool change_notice = false;  // ChangeNoticeSwitch: the removal being queued is part of a change
+  bool notice_sending = false;  // NoticeSending: the mail of a change notice is being written
   int start_command = 0;       // StartCommand: 8 while a synchronisation file is
                                // imported, 6 the organiser's
   bool import_resend = false;  // ImportResend: the import is sending an item out again

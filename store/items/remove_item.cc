@@ -145,8 +145,7 @@ bool REMOVE_ITEM(Session& session, ItemRecord& record, const RemoveOptions& opti
         options.tell_guests) {
       const std::vector<std::uint8_t> text = cancellation_text(session, record, options.moving || options.changed);
       if (has_guests) send_local_cancellations(session, record, guests_of(session, record), text);
-      if (record.remote_list_offset != 0 && session.hooks.send_cancellation)
-        session.hooks.send_cancellation(session, record, text);
+      if (session.hooks.send_cancellation) session.hooks.send_cancellation(session, record, text);
     }
     if (from_other_server(record) && session.hooks.forward_to_mail_addresses)
       session.hooks.forward_to_mail_addresses(session, record, kForwardCancellation);

@@ -76,7 +76,8 @@ TEST_F(RemoveItem, TheOwnersRemovalLeavesThePeopleANoticeAndDeletesEveryCopy) {
   }
   for (int user : {kOwner, kRoom}) EXPECT_TRUE(day_slots(user).empty()) << user;
   for (int user : {kOwner, kAnn, kBob, kRoom}) EXPECT_TRUE(day_is_free(user)) << user;
-  EXPECT_TRUE(remote_cancellations.empty());  // no remote guests
+  // The mail side of the withdrawal hears of it too (mail-only guests and e-mail copies are its to decide).
+  EXPECT_EQ(remote_cancellations, std::vector<std::string>{"CANCELLED: Planning"});
   EXPECT_TRUE(forward_codes.empty());
 }
 

@@ -107,7 +107,7 @@ bool SAVE_REPEAT_COPY(Session& session, bool last_copy, bool conflicts_tested) {
         update.new_fyi = &e.info_guests;
       }
       APPEND_ITEM_UPDATE(session, added.record, update);
-      if (session.hooks.send_item_over_wan) session.hooks.send_item_over_wan(session, added.record, e.item.guests, false);
+      if (session.hooks.send_item_over_wan) session.hooks.send_item_over_wan(session, added.record, e.item.guests, nullptr);
     } else if (added.status == AddStatus::kDayFull) {
       session.ui.show_message(text_by_number(517), {}, MessageKind::kError);
     }

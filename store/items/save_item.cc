@@ -186,7 +186,7 @@ void after_save(Session& session, bool is_new, const AvailChange& change) {
     for (int n = 1; n <= kLastUserNumber; ++n)
       if (in_set(e.item.guests, n) && IS_NUMBER_IN_USE(session, n)) session.hooks.queue_sync_item(session, n, rec);
   }
-  if (session.hooks.send_item_over_wan) session.hooks.send_item_over_wan(session, rec, e.item.guests, !is_new);
+  if (session.hooks.send_item_over_wan) session.hooks.send_item_over_wan(session, rec, e.item.guests, is_new ? nullptr : &change);
   if (!is_new) e.loaded_guests = e.item.guests;
 }
 

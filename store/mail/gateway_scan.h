@@ -1,0 +1,33 @@
+// The gateway scan: what other programs left in D\miscout becomes outgoing mail, and what the gateway delivered
+// into D\in is imported. Incoming files are taken in the order they were written (their time stamp, then their
+// name), so a cancellation is never applied before its invitation. A file that is imported or applied is
+// deleted; one that is refused goes to D\in\BAD with a line in BAD.LOG; one that cannot be opened now (another
+// program still holds it) is skipped and stays for the next scan.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "store/base/session.h"
+
+namespace mrv {
+
+// The files of the directory that match the pattern, oldest first (ties by name).
+std::vector<std::string> files_in_written_order(const std::string& directory, const std::string& pattern);
+
+// CONVERT_MISCOUT_FILES: each \miscout file with its "Ok" mark converted or copied to an outbox and deleted; a
+// file whose conversion cannot start, or whose copy fails, stays.
+void CONVERT_MISCOUT_FILES(Session& session);
+
+// IMPORT_GATEWAY_FILES: the files of D\in for user n (extension n in three digits, 000 for the server).
+int IMPORT_GATEWAY_FILES(Session& session, int user);
+
+// IMPORT_IN_DIRECTORY: the batch import of D\in's files without extension, then of its "*.WAI" files; 0 when a
+// file could not be opened for another reason than a denied access (it stays), else 1.
+int IMPORT_IN_DIRECTORY(Session& session, int user);
+
+// SCAN_GATEWAY (with system option C 0x0800 and a current user): \miscout converted, the current user's files
+// imported, and in the batch mode 4 the server's too.
+void SCAN_GATEWAY(Session& session, int batch_mode = 0);
+
+}  // namespace mrv

@@ -1,0 +1,134 @@
+// The scan of \miscout and the batch import of \in, and the questions for this server's names.
+#include "store/mail/gateway_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "store/directory/dir_lookup.h"
+#include "store/exchange/message_writer.h"
+#include "store/mail/mail_fixture.h"
+#include "store/mail/mail_paths.h"
+#include "store/mail/send_plan.h"
+#include "store/mail/wan_config.h"
+
+namespace mrv {
+namespace {
+
+using testing::set_of;
+
+class GatewayScan : public testing::MailFixture {
+ public:
+  GatewayScan() { MAKE_DIRECTORY_PATH(miscout_directory(session)); }
+
+  std::vector<std::uint8_t> miscout_header(std::uint8_t type, std::uint8_t flags, const std::string& to,
+                                           bool ok = true) {
+    std::vector<std::uint8_t> h(512, 0);
+    h[0] = type;
+    h[1] = flags;
+    std::memcpy(h.data() + 2, to.data(), to.size());
+    if (ok) {
+      h[510] = 'O';
+      h[511] = 'k';
+    }
+    return h;
+  }
+  void put(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    ASSERT_TRUE(dosfs::create_whole(path, bytes).ok());
+  }
+  std::string misc(const std::string& name) { return miscout_directory(session) + "\\" + name; }
+};
+
+TEST_F(GatewayScan, AFileForThisInstallationIsDroppedOneForAPeerCopiedWithoutTheLocalHeader) {
+  auto own = miscout_header(3, 0, "SERVERA");
+  put(misc("OWN"), own);
+  auto peer_file = miscout_header(3, 0, "SERVERB");
+  peer_file.insert(peer_file.end(), {'d', 'a', 't', 'a'});
+  put(misc("PEER"), peer_file);
+  put(misc("NOTOK"), miscout_header(3, 0, "SERVERB", false));
+  put(misc("HOSTILE"), miscout_header(3, 0, "..\\T"));
+  put(misc("WITH.EXT"), miscout_header(3, 0, "SERVERB"));
+  CONVERT_MISCOUT_FILES(session);
+  EXPECT_FALSE(FILE_EXISTS(misc("OWN")));
+  EXPECT_FALSE(FILE_EXISTS(misc("PEER")));
+  EXPECT_TRUE(FILE_EXISTS(misc("NOTOK")));
+  EXPECT_TRUE(FILE_EXISTS(misc("HOSTILE")));  // no outbox of that name: left for a later scan
+  EXPECT_TRUE(FILE_EXISTS(misc("WITH.EXT")));
+  const auto out = files_of(outbox("SERVERB"));
+  ASSERT_EQ(out.size(), 1u);
+  std::vector<std::uint8_t> expected(128, 0);
+  expected[1] = 0x80;
+  expected.insert(expected.end(), {'d', 'a', 't', 'a'});
+  EXPECT_EQ(testing::file_bytes(out[0]), expected);
+}
+
+TEST_F(GatewayScan, AnItemLeftForMailBecomesATextMailOfTheOwnersItem) {
+  const ItemRecord item = save_with(set_of({kOwner, kAnn}), {}, "Budget");
+  auto bytes = miscout_header(1, 1, "boss@example.org");
+  bytes[506] = 9;  // the addressee's entry
+  const TransferHeader h = BUILD_MESSAGE_HEADER(session, &item, 1, 0, "");
+  const auto* hp = reinterpret_cast<const std::uint8_t*>(&h);
+  bytes.insert(bytes.end(), hp, hp + sizeof h);
+  const auto body = WRITE_ITEM_BODY(session, kOwner, item);
+  bytes.insert(bytes.end(), body.begin(), body.end());
+  put(misc("ITEM"), bytes);
+  put(misc("SHORT"), miscout_header(1, 1, "boss@example.org"));
+  CONVERT_MISCOUT_FILES(session);
+  EXPECT_FALSE(FILE_EXISTS(misc("ITEM")));
+  EXPECT_TRUE(FILE_EXISTS(misc("SHORT")));
+  const auto mails = files_of(outbox("EMAIL"));
+  ASSERT_EQ(mails.size(), 1u);
+  const std::string mail = text_of_file(mails[0]);
+  EXPECT_EQ(mail.substr(0, mail.find("SUBJECT:")), "FROM:SERVERA\nTO:boss@example.org\n");
+  EXPECT_NE(mail.find("  Budget\r\n"), std::string::npos);
+  EXPECT_NE(mail.find("T00000009\r\n"), std::string::npos);
+  EXPECT_NE(mail.find("  USER 4 "), std::string::npos);
+}
+
+TEST_F(GatewayScan, TheBatchImportTakesFilesWithoutExtensionAndWaitingFilesAndKeepsFailuresInBad) {
+  const std::string in = inst.data + "\\in";
+  MAKE_DIRECTORY_PATH(in);
+  const ItemRecord item = save_with(set_of({kOwner}), {}, "Visit");
+  const TransferHeader h = BUILD_MESSAGE_HEADER(session, &item, kKindOtherServer, 0, "USER 4");
+  std::vector<std::uint8_t> message(reinterpret_cast<const std::uint8_t*>(&h),
+                                    reinterpret_cast<const std::uint8_t*>(&h) + sizeof h);
+  const auto body = WRITE_ITEM_BODY(session, kOwner, item);
+  message.insert(message.end(), body.begin(), body.end());
+  put(in + "\\VISIT", message);
+  put(in + "\\JUNK.WAI", std::vector<std::uint8_t>(200, 3));
+  put(in + "\\OTHER.005", std::vector<std::uint8_t>(200, 3));
+  EXPECT_EQ(IMPORT_IN_DIRECTORY(session, 0), 1);
+  EXPECT_FALSE(FILE_EXISTS(in + "\\VISIT"));
+  EXPECT_FALSE(FILE_EXISTS(in + "\\JUNK.WAI"));
+  EXPECT_TRUE(FILE_EXISTS(in + "\\BAD\\JUNK.WAI"));
+  EXPECT_TRUE(FILE_EXISTS(in + "\\OTHER.005"));  // the gateway scan's, not the batch's
+  EXPECT_EQ(day_slots(kAnn).size(), 1u);
+}
+
+TEST_F(GatewayScan, TheScanRunsOnlyWithItsOption) {
+  put(misc("OWN"), miscout_header(3, 0, "SERVERA"));
+  SCAN_GATEWAY(session);
+  EXPECT_TRUE(FILE_EXISTS(misc("OWN")));
+  session.directory.settings.runtime_options = kOptionGatewayScan;
+  SCAN_GATEWAY(session);
+  EXPECT_FALSE(FILE_EXISTS(misc("OWN")));
+}
+
+TEST_F(GatewayScan, AGatewayNameIsAskedWhenMissingAndTakenOnlyInItsForm) {
+  session.directory.settings.gateway_name.clear();
+  ui.prompt_answers = {std::string("..\\X")};
+  ENSURE_LOCAL_SERVER(session);
+  EXPECT_EQ(session.directory.settings.gateway_name, "");
+  EXPECT_EQ(ui.count("beep"), 1);
+  ui.prompt_answers = {std::string("serverc")};
+  ENSURE_LOCAL_SERVER(session);
+  EXPECT_EQ(session.directory.settings.gateway_name, "SERVERC");
+  EXPECT_NE(FIND_DIR_ID_BY_NAME(session, "SERVERC"), 0u);
+  session.directory.settings.wan_exchange = false;
+  session.directory.settings.gateway_name.clear();
+  ENSURE_LOCAL_SERVER(session);  // nothing asked without WAN exchange
+  EXPECT_EQ(ui.count("prompt"), 2);
+}
+
+}  // namespace
+}  // namespace mrv

@@ -1,0 +1,143 @@
+// Who is written to, in which form and with which code: the addressing table of the senders.
+#include "store/mail/send_plan.h"
+
+#include <gtest/gtest.h>
+
+#include "store/exchange/exchange_state.h"
+#include "store/mail/mail_fixture.h"
+
+namespace mrv {
+namespace {
+
+using testing::set_of;
+
+struct Sent {
+  std::string name;
+  bool native;
+  std::uint16_t code;
+  bool operator==(const Sent&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Sent& s) {
+  return os << "{" << s.name << (s.native ? " native " : " text ") << std::hex << s.code << "}";
+}
+
+std::vector<Sent> sent(const std::vector<OutgoingMail>& plan) {
+  std::vector<Sent> out;
+  for (const OutgoingMail& m : plan) out.push_back({m.address.name, m.native(), m.code});
+  return out;
+}
+
+class SendPlan : public testing::MailFixture {
+ public:
+  SendPlan() {
+    set_addresses(kAnn, "ann1+ann2+ann3");
+    set_addresses(kBob, "bob1+bob2+bob3");
+    item.owner = kOwner;
+    item.date = kToday;
+  }
+  ItemRecord item{};
+};
+
+TEST_F(SendPlan, AMailOnlyGuestGetsOneMessageAForwardingUserTwoFlaggedAsFurther) {
+  set_user_flags(kAnn, kUserMailOnly);
+  set_user_flags(kBob, kUserForwarded);
+  EXPECT_EQ(sent(plan_item_over_wan(session, item, set_of({kOwner, kAnn, kBob, kCid}), 0)),
+            (std::vector<Sent>{{"ann1", false, 0}, {"bob2", false, 0x0800}, {"bob3", false, 0x0800}}));
+}
+
+TEST_F(SendPlan, ActingForTheOwnerAndInformationOnlyAddTheirBits) {
+  set_user_flags(kAnn, kUserMailOnly);
+  session.client.acting_user = kBob;
+  TOGGLE_BIT(session.edit.info_guests.bits, kAnn);
+  EXPECT_EQ(sent(plan_item_over_wan(session, item, set_of({kAnn}), 0x0400)),
+            (std::vector<Sent>{{"ann1", false, 0x2408}}));
+}
+
+TEST_F(SendPlan, WithTheOwnEmailOptionTheCurrentUserGetsAnEmailCopyOnly) {
+  set_email(kOwner, "me@example.org+second@example.org");
+  session.directory.settings.runtime_options = kOptionOwnEmailCopy;
+  EXPECT_EQ(sent(plan_item_over_wan(session, item, set_of({kOwner}), 0)),
+            (std::vector<Sent>{{"me@example.org", false, 0x8000}}));
+  EXPECT_EQ(plan_item_over_wan(session, item, set_of({kOwner}), 0).front().address.gateway, "EMAIL");
+}
+
+TEST_F(SendPlan, WithWanExchangeOffNothingGoesOverTheWan) {
+  set_user_flags(kAnn, kUserMailOnly);
+  session.directory.settings.wan_exchange = false;
+  EXPECT_TRUE(plan_item_over_wan(session, item, set_of({kAnn}), 0).empty());
+  EXPECT_TRUE(plan_forward_to_mail_addresses(session, kOwner, item, 7, user_record(kAnn).dir_id.get(), kAnn).empty());
+}
+
+TEST_F(SendPlan, RemoteGuestsGetEveryAddressNativeOnlyAtAPeersEntry) {
+  const std::uint32_t bert = add_remote("BERT");
+  const std::uint32_t mail = add_entry("CAROL", kDirMailAddress, "carol@example.org+carol2@example.org");
+  const ItemRecord saved = save_with(set_of({kOwner}), {bert, mail}, "Planning");
+  const auto plan = plan_item_over_wan(session, saved, set_of({kOwner}), 0);
+  EXPECT_EQ(sent(plan), (std::vector<Sent>{{"SERVERB", true, 0x1800},
+                                           {"carol@example.org", false, 0x1800},
+                                           {"carol2@example.org", false, 0x1800}}));
+  EXPECT_EQ(plan[0].header_name, "BERT");
+  EXPECT_EQ(plan[0].dir_id, bert);
+}
+
+TEST_F(SendPlan, AChangeToARemoteGuestWhoNeverHadTheItemGoesAsNew) {
+  const std::uint32_t bert = add_remote("BERT");
+  // Just added in the editor, his key is not marked sent: the change reaches him as a new item.
+  OPEN_GUEST_INDEX(session);
+  ADD_DIR_GUEST_TO_INDEX(session, bert);
+  auto plan = plan_item_over_wan(session, item, set_of({kOwner}), 0x0400);
+  DISCARD_GUEST_INDEX(session);
+  ASSERT_EQ(plan.size(), 1u);
+  EXPECT_EQ(plan[0].code, 0x1800);
+  // Once the item was sent to him, a change replaces his copy.
+  const ItemRecord saved = save_with(set_of({kOwner}), {bert}, "Planning");
+  plan = plan_item_over_wan(session, saved, set_of({kOwner}), 0x0400);
+  ASSERT_EQ(plan.size(), 1u);
+  EXPECT_EQ(plan[0].code, 0x1C00);
+}
+
+TEST_F(SendPlan, ACancellationGoesToTheMailOnlyGuestAndTheRemoteGuestWithTheirCodes) {
+  set_user_flags(kAnn, kUserMailOnly);
+  const std::uint32_t bert = add_remote("BERT");
+  const ItemRecord saved = save_with(set_of({kOwner, kAnn}), {bert}, "Planning");
+  for (bool change : {false, true}) {
+    session.exchange.change_notice = change;
+    EXPECT_EQ(sent(plan_change_notice(session, saved, set_of({kOwner, kAnn}))),
+              (std::vector<Sent>{{"ann1", false, 0x0100}, {"SERVERB", true, change ? 0x0300 : 0x0100}}))
+        << change;
+  }
+}
+
+TEST_F(SendPlan, AForwardingUsersFurtherAddressesLoseTheAnswerBitsAndGainTheFurtherBit) {
+  set_user_flags(kAnn, kUserForwarded);
+  session.client.current_user = kAnn;
+  ItemRecord copy = item;  // an item of the owner here, without an originator copy: forwarding only
+  EXPECT_EQ(sent(plan_forward_to_mail_addresses(session, kAnn, copy, 0x0007, 0, 0)),
+            (std::vector<Sent>{{"ann2", false, 0x4C02}, {"ann3", false, 0x4C02}}));
+  // An item that came from another server is not forwarded.
+  copy.flags2 = kItem2Remote;
+  EXPECT_TRUE(plan_forward_to_mail_addresses(session, kAnn, copy, 0x0007, 0, 0).empty());
+}
+
+TEST_F(SendPlan, AnAnswerCopyToTheUsersEmailAddressNeedsItsOption) {
+  set_email(kAnn, "ann@example.org");
+  EXPECT_TRUE(plan_forward_address(session, kAnn, 0x0002).empty());
+  session.directory.settings.runtime_options = kOptionAnswerCopies;
+  EXPECT_EQ(sent(plan_forward_address(session, kAnn, 0x0002)), (std::vector<Sent>{{"ann@example.org", false, 2}}));
+  EXPECT_TRUE(plan_forward_address(session, kAnn, 0x0001).empty());
+}
+
+TEST_F(SendPlan, TheDisplayNameIsCachedUntilAnEntryIsRewritten) {
+  set_addresses(kOwner, "owner+POSTA");
+  EXPECT_EQ(GET_DIR_DISPLAY_NAME(session, kOwner, 0, false).text, "owner+POSTA");
+  set_addresses(kOwner, "changed");  // a field write keeps the cache
+  EXPECT_EQ(GET_DIR_DISPLAY_NAME(session, kOwner, 0, false).text, "owner+POSTA");
+  DirEntry e{};
+  READ_DIR_ENTRY(session, 0, user_record(kOwner).dir_id.get(), e);
+  ASSERT_TRUE(UPDATE_DIR_ENTRY(session, 0, user_record(kOwner).dir_id.get(), e));
+  EXPECT_EQ(GET_DIR_DISPLAY_NAME(session, kOwner, 0, false).text, "changed");
+  EXPECT_EQ(GET_DIR_DISPLAY_NAME(session, 0, 0, false).text, "SERVERA");
+}
+
+}  // namespace
+}  // namespace mrv

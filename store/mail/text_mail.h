@@ -1,0 +1,82 @@
+// The text mail of an item, for a mail address that is no peer installation of this system: an envelope of
+// keyword lines each ended by LF ("FROM:", "TO:", "SUBJECT:", "ATTACHMENT:" only when given, "TEXT:" with the
+// body's four-digit length), then a body of CR LF lines a person can read and answer. An item body carries the
+// description, the guests and the conflicts; an answer body (a notice code with a bit of 0x001E) an "RSVP:"
+// line. Both carry the item-id tag by which a reply is matched.
+// Nothing received or typed can forge envelope or tag lines: control characters in envelope values and names
+// become blanks, and a description line that holds the tag or answer keyword has its colon blanked. A body is
+// capped at 9,999 bytes (the length field's four digits) by leaving out the guest and conflict lines that
+// would pass it; the tag stands before them and always goes.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "store/base/session.h"
+#include "store/base/user_set.h"
+#include "store/books/book_format.h"
+
+namespace mrv {
+
+inline constexpr std::size_t kLongestMailBody = 9999;
+
+// A value fit for one line: CR, LF, NUL and other control characters as blanks.
+std::string mail_line_value(std::string_view text);
+
+// FORMAT_ITEM_WHEN: the date, and for an appointment its start and end ("3/10/25 10:00a-11:00a").
+std::string FORMAT_ITEM_WHEN(Session& session, const ItemRecord& item);
+
+// BUILD_NOTICE_SUBJECT: sender, " CHANGED/CANCELLED" for a cancellation, the kind, the time text; at most 74.
+std::string BUILD_NOTICE_SUBJECT(Session& session, const ItemRecord& item, std::uint16_t notice_code,
+                                 std::string_view sender);
+
+struct MailAttachment {
+  std::string path;
+  std::uint32_t number = 0;
+};
+
+// WRITE_MAIL_ENVELOPE: the lines up to "TEXT:" (the body's length field follows it at once).
+std::string WRITE_MAIL_ENVELOPE(Session& session, std::string_view to, std::string_view subject,
+                                const MailAttachment* attachment = nullptr);
+
+// Guest-line selectors: people, resources.
+inline constexpr std::uint32_t kSelectPeople = 0x0000FFFF;
+inline constexpr std::uint32_t kSelectResources = 0xFFFF0000;
+
+// APPEND_GUEST_LINE: the name cut and padded to 18, ">", a blank, the e-mail list and CR LF; empty when the
+// entry is not admitted by the selector.
+std::string APPEND_GUEST_LINE(Session& session, int user, std::uint32_t dir_id, std::uint32_t selector);
+
+// APPEND_ITEM_ID_TAG for the addressee (user 0 and his entry for a remote guest).
+std::string APPEND_ITEM_ID_TAG(const ItemRecord& item, int user, std::uint32_t dir_id);
+
+// APPEND_CONFLICT_LINES: up to three items of the user's day that overlap the item.
+std::string APPEND_CONFLICT_LINES(Session& session, const ItemRecord& item, int user);
+
+struct MailRemoteGuest {
+  std::uint32_t dir_id = 0;
+  std::uint16_t flags = 0;  // the remote-guest index flags
+};
+
+struct MailBody {
+  const ItemRecord* item = nullptr;
+  std::span<const std::uint8_t> description;  // nine zero-ended lines
+  int addressee = 0;                          // 0 for a remote guest or a mail address
+  std::uint32_t dir_id = 0;                   // the addressee's entry
+  std::uint16_t notice_code = 0;
+  const UserSet* guests = nullptr;          // the local guests
+  std::vector<MailRemoteGuest> remote_guests;
+  bool change_notice = false;  // a change notice is being sent
+};
+
+// An answer body (an answer, a note, a change for the owner) rather than an item body.
+bool is_answer_code(std::uint16_t notice_code);
+
+// RENDER_ITEM_AS_TEXT with the length field: the field's line and the body.
+std::string RENDER_ITEM_AS_TEXT(Session& session, const MailBody& body);
+
+}  // namespace mrv
