@@ -72,6 +72,8 @@ void add_group(const std::string& data, const char* name, std::uint16_t flags, s
 int cmd_demo(const Args& args) {
   if (args.words.size() != 1) throw UsageError("expected DIR");
   const std::string data = args.words[0];
+  // As every command's --data, the directory is named from the root; refused before anything is made.
+  if (data.empty() || data[0] != '/') throw std::runtime_error("not a data directory: " + data);
   const SystemClock clock;
   const DosDate today = clock.now().date;
   const year_month_day now{year{today.year.get()}, month{today.month}, day{today.day}};

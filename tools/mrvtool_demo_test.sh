@@ -29,3 +29,7 @@ grep -q '"records"' <<<"$("$tool" book --data "$data" 1 enotes)" || fail "no e-n
 
 if "$tool" demo "$data" 2>/dev/null; then fail "a second demo over the first"; fi
 echo ok
+
+# A directory named from where the caller stands is refused, as by every command, and nothing is made.
+if (cd "$dir" && "$tool" demo rel 2>/dev/null); then fail "a relative demo directory was taken"; fi
+[ ! -e "$dir/rel" ] || fail "a refused demo left its directory"
