@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -24,15 +25,19 @@ struct FileCall {
   std::uint32_t packed() const { return (ok ? 0x10000u : 0u) | value; }
 };
 
-// Owns one open handle and closes it when it goes.
+// Owns one open handle and closes it when it goes. A handle from the opener also clears the opener's mark of
+// the file it opened last when it closes.
 class SharedFile {
  public:
   SharedFile() = default;
   explicit SharedFile(dosfs::Handle h) : handle_(h) {}
-  SharedFile(SharedFile&& o) noexcept : handle_(o.release()) {}
+  SharedFile(dosfs::Handle h, std::weak_ptr<dosfs::Handle> opened_last)
+      : handle_(h), opened_last_(std::move(opened_last)) {}
+  SharedFile(SharedFile&& o) noexcept : opened_last_(std::move(o.opened_last_)) { handle_ = o.release(); }
   SharedFile& operator=(SharedFile&& o) noexcept {
     if (this != &o) {
       close();
+      opened_last_ = std::move(o.opened_last_);
       handle_ = o.release();
     }
     return *this;
@@ -52,6 +57,7 @@ class SharedFile {
 
  private:
   dosfs::Handle handle_ = 0;
+  std::weak_ptr<dosfs::Handle> opened_last_;
 };
 
 // SHOW_FATAL_ERROR: shows the text and second line through the UI seam and abandons the operation.
