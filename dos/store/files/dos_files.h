@@ -7,6 +7,7 @@
 // 64 MB is refused.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -66,7 +67,7 @@ class DosFiles final : public FileRules {
   // it has verified the block; none: there is no request to take.
   le16* notifier_request = nullptr;
   // The key lines' mark-up texts by number; entry 0 holds none.
-  std::string key_lines[kKeyLineCount + 1];
+  std::array<std::string, kKeyLineCount + 1> key_lines;
 
   FileCall read(dosfs::Handle h, std::span<std::uint8_t> buffer) override;
   FileCall write(dosfs::Handle h, std::span<const std::uint8_t> data) override;

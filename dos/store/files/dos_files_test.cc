@@ -125,7 +125,6 @@ TEST_F(DosFilesTest, AWriteOfNothingEndsFatallyAndAWriteOfNoBytesSucceeds) {
     others.push_back(OPEN_HANDLE(files, heap_path(), dosfs::kRead | dosfs::kDenyNone));
     ASSERT_TRUE(others.back().ok);
   }
-  const dosfs::Handle h = others.back().file.handle();
   const std::uint8_t record[6] = {1, 2, 3, 4, 5, 6};
   SharedFile own = std::move(OPEN_HANDLE(files, heap_path(), dosfs::kReadWrite | dosfs::kDenyNone).file);
   EXPECT_EQ(WRITE_HANDLE(files, own.handle(), std::span(record).first(0)), 1);
@@ -137,7 +136,6 @@ TEST_F(DosFilesTest, AWriteOfNothingEndsFatallyAndAWriteOfNoBytesSucceeds) {
   EXPECT_EQ(inst.ui.events[0].second_line, std::to_string(own.handle()));
   EXPECT_GE(own.handle(), 10);
   EXPECT_EQ(inst.ui.events[1].second_line, "0") << "the count DOS wrote";
-  (void)h;
 }
 
 TEST_F(DosFilesTest, TheOpenersHandleIsForgottenWhenItsFileCloses) {
@@ -224,7 +222,7 @@ TEST_F(DosFilesTest, ThePositionChecks) {
         EXPECT_EQ(messages(), 0);
         break;
     }
-    EXPECT_EQ(files.LastSeek.handle, c.outcome == kRefused ? files.LastSeek.handle : h);
+    if (c.outcome != kRefused) EXPECT_EQ(files.LastSeek.handle, h);
   }
   EXPECT_EQ(files.LargeFileCheck, 1) << "the scopes put it back";
 }
