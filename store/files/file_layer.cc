@@ -45,6 +45,11 @@ FileCall READ_FILE(dosfs::Handle h, std::span<std::uint8_t> buffer) {
   return {true, static_cast<std::uint16_t>(r.value), r.value};
 }
 
+FileCall READ_FILE(Session& session, dosfs::Handle h, std::span<std::uint8_t> buffer) {
+  FileRules* rules = session.file_layer.rules;
+  return rules && h > 0 ? rules->read(h, buffer) : READ_FILE(h, buffer);
+}
+
 FileCall WRITE_FILE(Session& session, dosfs::Handle h, std::span<const std::uint8_t> data) {
   if (h < 1) {
     // The report names the handle and count only: the data may be a user's record.
@@ -200,8 +205,7 @@ void pause_between_attempts(const Session& session) {
 
 bool read_at(Session& session, dosfs::Handle h, std::uint32_t offset, std::span<std::uint8_t> buffer) {
   if (!SEEK_FILE(session, h, nullptr, static_cast<std::int32_t>(offset), dosfs::kFromStart)) return false;
-  FileRules* rules = session.file_layer.rules;
-  auto r = rules && h > 0 ? rules->read(h, buffer) : READ_FILE(h, buffer);
+  auto r = READ_FILE(session, h, buffer);
   return r.ok && r.count == buffer.size();
 }
 

@@ -66,6 +66,8 @@ class SharedFile {
 FileCall OPEN_FILE(std::string_view path, std::uint8_t mode);
 int CLOSE_FILE(dosfs::Handle h);
 FileCall READ_FILE(dosfs::Handle h, std::span<std::uint8_t> buffer);
+// As READ_FILE, under the session's file rules when a client installed its own.
+FileCall READ_FILE(Session& session, dosfs::Handle h, std::span<std::uint8_t> buffer);
 // A handle below 1 is a programming error: reported fatally with the handle and the count.
 FileCall WRITE_FILE(Session& session, dosfs::Handle h, std::span<const std::uint8_t> data);
 // 1, or 0 for a handle of 0 or below; a position above 128 MB or a failed seek is fatal (text 340).

@@ -248,5 +248,12 @@ TEST_F(DosFilesTest, TheEnginesRoutinesFollowTheDosRules) {
   EXPECT_EQ(SEEK_TEXT_POSITION(inst.session, heap.handle(), nullptr, kBeyondEndLimit + 1, 0), -1);
 }
 
+TEST_F(DosFilesTest, TheHeaderLoadRidesOverFailingReads) {
+  dosfs::set_faults({.failing_reads = 10});
+  LOAD_SYSTEM_HEADER(inst.session);
+  EXPECT_EQ(messages(), 0);
+  EXPECT_TRUE(inst.session.directory.is_number_in_use(user));
+}
+
 }  // namespace
 }  // namespace mrv::dos
