@@ -98,6 +98,8 @@ const Command kCommands[] = {
      " skew USER --date D --days N [--kinds K]   (each [--kind appointments|tasks|enotes])"},
     {"import", cmd_import, "import --data DIR [--user N] FILE"},
     {"message", cmd_message, "message [--data DIR] FILE"},
+    {"log", cmd_log, "log --data DIR --user N TEXT1 [TEXT2 [TEXT3]]"},
+    {"settings", cmd_settings, "settings --data DIR USER"},
 };
 
 void usage(std::ostream& out) {

@@ -255,6 +255,7 @@ Result<std::uint32_t> write_all(int fd, std::span<const std::uint8_t> data,
   ++s.writes;
   if (s.writes == s.faults.fail_write_at || (s.faults.stop_at != 0 && s.writes >= s.faults.stop_at))
     return {0, kWriteFault};
+  if (s.writes == s.faults.empty_write_at) return {0, kNoError};
   bool cut_short = s.writes == s.faults.short_write_at;
   std::size_t wanted = cut_short ? data.size() / 2 : data.size();
   std::size_t done = 0;
@@ -347,6 +348,7 @@ Result<Handle> create_new(std::string_view path, std::uint16_t) {
 
 Result<Handle> create_unique(std::string& directory, std::uint16_t) {
   auto lock = hold();
+  if (busy_by_fault(directory)) return {0, kAccessDenied};
   std::string base = directory;
   if (base.empty() || base.back() != '\\') base += '\\';
   for (int attempt = 0; attempt < kUniqueNameAttempts; ++attempt) {
@@ -396,6 +398,10 @@ Result<std::uint32_t> read(Handle h, std::span<std::uint8_t> buffer) {
   OpenFile* file = find_file(h);
   if (!file) return {0, kInvalidHandle};
   if (!file->can_read) return {0, kAccessDenied};
+  if (Faults& f = state().faults; f.failing_reads > 0) {
+    --f.failing_reads;
+    return {0, kReadFault};
+  }
   std::size_t wanted = std::min<std::size_t>(buffer.size(), kLargestPosition);
   std::size_t done = 0;
   while (done < wanted) {
@@ -431,6 +437,10 @@ Result<std::uint32_t> seek(Handle h, std::int32_t offset, int origin) {
   auto lock = hold();
   OpenFile* file = find_file(h);
   if (!file) return {0, kInvalidHandle};
+  if (Faults& f = state().faults; f.failing_seeks > 0) {
+    --f.failing_seeks;
+    return {0, kSeekError};
+  }
   std::int64_t base = 0;
   if (origin == kFromCurrent) {
     base = static_cast<std::int64_t>(file->position);

@@ -38,6 +38,7 @@ enum DosError : std::uint16_t {
   kAccessDenied = 5,
   kInvalidHandle = 6,
   kInvalidAccess = 12,  // an open-mode byte with an access or sharing code DOS does not know
+  kSeekError = 25,
   kNoMoreFiles = 18,
   kWriteFault = 29,  // a short write (disk full): a failure, never a short count
   kReadFault = 30,
@@ -177,9 +178,15 @@ struct Faults {
   int fail_write_at = 0;   // the k-th write from now fails (error 29), 0 = never
   int short_write_at = 0;  // the k-th write from now writes half its bytes, then fails
   int stop_at = 0;         // the k-th write from now and every later one fail: a process stopped there
+  int empty_write_at = 0;  // the k-th write from now writes nothing and reports no error (a full disk that
+                           // DOS does not report)
+  int failing_reads = 0;   // the next reads of the process fail (error 30), as on a server that drops them
+  int failing_seeks = 0;   // the next seeks of the process fail (error 25)
   bool refuse_locks = false;  // every lock and unlock answers 33
   bool cannot_lock = false;   // every lock request fails as on a file system without locks (ENOLCK)
-  std::string busy_path;  // the next busy_count opens and creates of this path answer 5, as when another holds it
+  // The next busy_count opens and creates of this path (unique creates: of this directory) answer 5, as when
+  // another holds it.
+  std::string busy_path;
   int busy_count = 0;
 };
 void set_faults(const Faults& faults);

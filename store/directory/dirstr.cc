@@ -17,7 +17,7 @@ constexpr int kTextNoDirId = 413;
 // The count read at an offset; the rest of the buffer is zeroed.
 std::uint32_t read_bytes(Session& session, dosfs::Handle h, std::uint32_t offset, std::span<std::uint8_t> out) {
   SEEK_FILE(session, h, nullptr, static_cast<std::int32_t>(offset), dosfs::kFromStart);
-  FileCall r = READ_FILE(h, out);
+  FileCall r = READ_FILE(session, h, out);
   const std::uint32_t count = r.ok ? r.count : 0;
   std::fill(out.begin() + count, out.end(), std::uint8_t{0});
   return count;

@@ -13,6 +13,8 @@
 namespace mrv {
 
 int SharedFile::close() {
+  if (handle_ > 0)
+    if (auto last = opened_last_.lock(); last && *last == handle_) *last = 0;
   int r = CLOSE_FILE(handle_);
   handle_ = 0;
   return r;
@@ -43,6 +45,11 @@ FileCall READ_FILE(dosfs::Handle h, std::span<std::uint8_t> buffer) {
   return {true, static_cast<std::uint16_t>(r.value), r.value};
 }
 
+FileCall READ_FILE(Session& session, dosfs::Handle h, std::span<std::uint8_t> buffer) {
+  FileRules* rules = session.file_layer.rules;
+  return rules && h > 0 ? rules->read(h, buffer) : READ_FILE(h, buffer);
+}
+
 FileCall WRITE_FILE(Session& session, dosfs::Handle h, std::span<const std::uint8_t> data) {
   if (h < 1) {
     // The report names the handle and count only: the data may be a user's record.
@@ -50,6 +57,7 @@ FileCall WRITE_FILE(Session& session, dosfs::Handle h, std::span<const std::uint
     std::snprintf(text, sizeof text, "Write to bad handle %d for %zu bytes ->", h, data.size());
     SHOW_FATAL_ERROR(session, text, "");
   }
+  if (FileRules* rules = session.file_layer.rules) return rules->write(h, data);
   auto r = dosfs::write(h, data);
   if (!r.ok()) return {};
   return {true, static_cast<std::uint16_t>(r.value), r.value};
@@ -77,6 +85,14 @@ std::int64_t seek_target(dosfs::Handle h, std::int32_t offset, int origin) {
 int SEEK_FILE(Session& session, dosfs::Handle h, std::uint32_t* result, std::int32_t offset, int origin) {
   session.file_layer.last_seek_handle = 0;
   if (h <= 0) return 0;
+  if (FileRules* rules = session.file_layer.rules) {
+    const int done = rules->seek(h, result, offset, origin);
+    if (done == 1) {
+      session.file_layer.last_seek_handle = h;
+      session.file_layer.last_seek_offset = offset;
+    }
+    return done;
+  }
   std::int64_t target = seek_target(h, offset, origin);
   if (target < 0 || target > kMaxFilePosition)
     SHOW_FATAL_ERROR(session, text_by_number(340), text_by_number(291));
@@ -94,6 +110,7 @@ int SEEK_FILE(Session& session, dosfs::Handle h, std::uint32_t* result, std::int
 }
 
 int SEEK_TEXT_POSITION(Session& session, dosfs::Handle h, std::uint32_t* result, std::int32_t offset, int origin) {
+  if (FileRules* rules = session.file_layer.rules) return h <= 0 ? 0 : rules->seek_text(h, result, offset, origin);
   if (offset > static_cast<std::int32_t>(kMaxFilePosition)) return -1;
   return SEEK_FILE(session, h, result, offset, origin);
 }
@@ -135,6 +152,11 @@ dosfs::Handle CREATE_SHARED_FILE(Session& session, std::string_view path, std::u
 // (and none is left changed by a failure); otherwise a missing backslash is appended.
 dosfs::Handle CREATE_UNIQUE_FILE(Session& session, std::string& directory, std::uint16_t attribute) {
   session.file_layer.dir_result = 0;
+  if (FileRules* rules = session.file_layer.rules) {
+    const dosfs::Handle made = rules->create_unique(directory, attribute);
+    if (made <= 0) session.file_layer.dir_result = -1;
+    return made;
+  }
   std::string original = directory;
   if (session.file_layer.system_options & kOptionUniqueInCurrentDirectory) {
     while (original.size() > 1 && original.back() == '\\') original.pop_back();
@@ -183,7 +205,7 @@ void pause_between_attempts(const Session& session) {
 
 bool read_at(Session& session, dosfs::Handle h, std::uint32_t offset, std::span<std::uint8_t> buffer) {
   if (!SEEK_FILE(session, h, nullptr, static_cast<std::int32_t>(offset), dosfs::kFromStart)) return false;
-  auto r = READ_FILE(h, buffer);
+  auto r = READ_FILE(session, h, buffer);
   return r.ok && r.count == buffer.size();
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -24,15 +25,19 @@ struct FileCall {
   std::uint32_t packed() const { return (ok ? 0x10000u : 0u) | value; }
 };
 
-// Owns one open handle and closes it when it goes.
+// Owns one open handle and closes it when it goes. A handle from the opener also clears the opener's mark of
+// the file it opened last when it closes.
 class SharedFile {
  public:
   SharedFile() = default;
   explicit SharedFile(dosfs::Handle h) : handle_(h) {}
-  SharedFile(SharedFile&& o) noexcept : handle_(o.release()) {}
+  SharedFile(dosfs::Handle h, std::weak_ptr<dosfs::Handle> opened_last)
+      : handle_(h), opened_last_(std::move(opened_last)) {}
+  SharedFile(SharedFile&& o) noexcept : opened_last_(std::move(o.opened_last_)) { handle_ = o.release(); }
   SharedFile& operator=(SharedFile&& o) noexcept {
     if (this != &o) {
       close();
+      opened_last_ = std::move(o.opened_last_);
       handle_ = o.release();
     }
     return *this;
@@ -52,6 +57,7 @@ class SharedFile {
 
  private:
   dosfs::Handle handle_ = 0;
+  std::weak_ptr<dosfs::Handle> opened_last_;
 };
 
 // SHOW_FATAL_ERROR: shows the text and second line through the UI seam and abandons the operation.
@@ -60,6 +66,8 @@ class SharedFile {
 FileCall OPEN_FILE(std::string_view path, std::uint8_t mode);
 int CLOSE_FILE(dosfs::Handle h);
 FileCall READ_FILE(dosfs::Handle h, std::span<std::uint8_t> buffer);
+// As READ_FILE, under the session's file rules when a client installed its own.
+FileCall READ_FILE(Session& session, dosfs::Handle h, std::span<std::uint8_t> buffer);
 // A handle below 1 is a programming error: reported fatally with the handle and the count.
 FileCall WRITE_FILE(Session& session, dosfs::Handle h, std::span<const std::uint8_t> data);
 // 1, or 0 for a handle of 0 or below; a position above 128 MB or a failed seek is fatal (text 340).

@@ -203,7 +203,12 @@ SharedFile OPEN_DATA_FILE(Session& session, int type, int user, std::uint8_t mod
   if (waiting && show_hourglass) session.ui.end_wait();
   s.last_open_error = r.ok ? 0 : r.value;
 
-  if (r.ok) return SharedFile(static_cast<dosfs::Handle>(r.value));
+  if (r.ok) {
+    const auto h = static_cast<dosfs::Handle>(r.value);
+    *s.opened_last = h;
+    s.opened_last_path = s.data_path;
+    return SharedFile(h, s.opened_last);
+  }
   if (!options.retry_allowed && r.value == dosfs::kAccessDenied) return {};
   if (options.may_be_missing) return {};
   if (policy.quiet) throw FatalStoreError("cannot open " + s.data_path);

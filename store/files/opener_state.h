@@ -3,11 +3,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "platform/dos/dosfs.h"
+#include "store/files/file_rules.h"
 
 namespace mrv {
 
@@ -50,6 +52,10 @@ struct OpenPolicy {
 struct OpenerState {
   OpenPolicy policy;
   std::string data_path;  // DataPathBuffer: the path of the last open or built path
+  // The handle of the file the opener opened last (0 once that file is closed, so that a number given again
+  // to another file is never taken for it); its owner forgets it when it closes.
+  std::shared_ptr<dosfs::Handle> opened_last = std::make_shared<dosfs::Handle>(0);
+  std::string opened_last_path;  // its full path
   std::uint16_t last_open_error = 0;  // LastOpenError
   bool open_created = false;  // OpenCreated
   int last_open_attempts = 0;  // attempts the last OPEN_DATA_FILE made
@@ -75,6 +81,7 @@ struct FileLayerState {
   // GET_CONNECTION_NUMBER's answer: this session's slot in the installation's connection table, 0 until asked.
   int connection_number = 0;
   HeldHandle connection_slot;
+  FileRules* rules = nullptr;  // a client's own read, write and seek rules; none: this layer's
 };
 
 }  // namespace mrv

@@ -48,7 +48,7 @@ class ActivityFile {
     image_.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
     std::uint32_t got = 0;
     if (!image_.empty() && SEEK_FILE(session, file_.handle(), nullptr, 0, dosfs::kFromStart)) {
-      const auto r = READ_FILE(file_.handle(), image_);
+      const auto r = READ_FILE(session, file_.handle(), image_);
       if (r.ok) got = static_cast<std::uint32_t>(r.count);
     }
     image_.resize(got);

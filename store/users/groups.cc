@@ -234,7 +234,7 @@ bool read_entries(Session& session, dosfs::Handle h, int first, int count) {
   bool any = false;
   for (int done = 0; done < count;) {
     const int want = std::min(20, count - done);
-    auto r = READ_FILE(h, std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(block), want * kGroupRecordSize));
+    auto r = READ_FILE(session, h, std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(block), want * kGroupRecordSize));
     const int got = r.ok ? static_cast<int>(r.count / kGroupRecordSize) : 0;
     if (done == 0) any = r.ok && r.count > 0;
     for (int i = 0; i < got; ++i) session.directory.groups.entries[first + done + i] = block[i].entry;

@@ -15,7 +15,7 @@
 namespace mrv {
 
 std::uint32_t READ_SYSTEM_HEADER_BLOCK(Session& session, dosfs::Handle h) {
-  auto r = READ_FILE(h, record_bytes(session.directory.header));
+  auto r = READ_FILE(session, h, record_bytes(session.directory.header));
   return r.ok ? r.count : 0;
 }
 
@@ -88,7 +88,7 @@ void take_settings(Session& session) {
 void read_name_table(Session& session, dosfs::Handle h) {
   std::array<UserRecord, 16> block;
   for (int first = 1; first <= kLastUserNumber; first += 16) {
-    auto r = READ_FILE(h, std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(block.data()), sizeof block));
+    auto r = READ_FILE(session, h, std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(block.data()), sizeof block));
     if (!r.ok || r.count == 0) return;
     const int whole = static_cast<int>(r.count / kUserRecordSize);
     for (int i = 0; i < whole; ++i) {
@@ -145,7 +145,7 @@ void LOAD_SYSTEM_HEADER(Session& session) {
       WRITE_SYSTEM_HEADER_BLOCK(session, f.handle());
     }
     d.initials = InitialsList{};
-    READ_FILE(f.handle(), record_bytes(d.initials));
+    READ_FILE(session, f.handle(), record_bytes(d.initials));
     SEEK_FILE(session, f.handle(), nullptr, static_cast<std::int32_t>(kUserRecordsOffset), dosfs::kFromStart);
     if (d.own_name_file) take_settings(session);
     read_name_table(session, f.handle());

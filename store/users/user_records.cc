@@ -12,7 +12,7 @@ bool READ_USER_RECORD(Session& session, int n, std::span<UserRecord> buffer, dos
   if (bytes_read) *bytes_read = 0;
   if (n < 1 || n > kLastUserNumber || buffer.empty()) return false;
   SEEK_FILE(session, h, nullptr, static_cast<std::int32_t>(user_record_offset(n)), dosfs::kFromStart);
-  auto r = READ_FILE(h, std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(buffer.data()), buffer.size_bytes()));
+  auto r = READ_FILE(session, h, std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(buffer.data()), buffer.size_bytes()));
   const std::uint32_t count = r.ok ? r.count : 0;
   if (bytes_read) *bytes_read = count;
   return count >= kUserRecordSize && (buffer[0].flags & kUserDeleted) == 0;

@@ -1,42 +1,18 @@
-// The PersonalSettings record at the start of a user's c.001 (572 bytes, all zero when the file is made): his
-// option bits, print bits, file polling interval, item serial counter and display flags. The profile area of
-// the file is the first 6540 bytes: this record, the access table and the monitor block with what follows it.
+// The windowed client's readers and writers of the PersonalSettings record at the start of a user's c.001 (the
+// record itself is store/users/personal_settings.h), and the profile area of the file: the first 6540 bytes.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
-#include "platform/common/le.h"
 #include "platform/dos/dosfs.h"
 #include "store/base/session.h"
+#include "store/users/personal_settings.h"
 
 namespace mrv::shell {
 
-struct PersonalSettings {
-  std::uint8_t zero0[6];
-  le16 option_bits;  // PersonalOption bits
-  std::uint8_t zero8[358];
-  le16 print_bits;        // 0x0001 pause for manual feed
-  le16 polling_interval;  // seconds
-  le32 item_serial;       // NEXT_ITEM_SERIAL's counter
-  le16 display_flags;     // DisplayFlags: 0x0002 text buttons, 0x0004 DDMonYY dates
-  std::uint8_t zero376[196];
-};
-static_assert(sizeof(PersonalSettings) == 572);
-static_assert(offsetof(PersonalSettings, option_bits) == 6 && offsetof(PersonalSettings, print_bits) == 366);
-static_assert(offsetof(PersonalSettings, polling_interval) == 368 && offsetof(PersonalSettings, item_serial) == 370);
-static_assert(offsetof(PersonalSettings, display_flags) == 374);
-
-enum PersonalOption : std::uint16_t {
-  kZapchatAllowed = 0x0002,
-  kMiniMonitorAllowed = 0x0004,
-  kSettingsSetUp = 0x0008,
-  kFilterFyiNamedDays = 0x0010,
-};
-inline constexpr std::uint16_t kPauseForManualFeed = 0x0001;
-inline constexpr std::uint16_t kTextButtons = 0x0002;  // display flag
-inline constexpr std::uint16_t kDefaultPollingInterval = 15;
-inline constexpr std::uint32_t kProfileAreaSize = 6 * 1024 + 396;
+// The record is the engine's, shared with the DOS client and the monitor.
+using ::mrv::PersonalSettings;
+using ::mrv::kTextButtons;
 
 // Reads or writes the record at offset 0 of an open c.001; false on a failed or short transfer.
 bool READ_PERSONAL_DEFAULTS(Session& session, dosfs::Handle file, PersonalSettings& record);

@@ -1,0 +1,66 @@
+// The DOS client's files as mrv reaches them: a log entry appended, a user's personal settings read.
+#include <nlohmann/json.hpp>
+
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dos/store/files/dos_files.h"
+#include "dos/store/log/log_file.h"
+#include "dos/store/settings/personal_settings_access.h"
+#include "store/users/system_header.h"
+#include "store/users/user_options.h"
+#include "tools/oem_text.h"
+#include "tools/tool_session.h"
+
+namespace mrv::tool {
+
+namespace {
+
+int user_number(const std::string& text) {
+  const int user = Args::number(text);
+  if (user < 0 || user > 1200) throw UsageError("not a user number: " + text);
+  return user;
+}
+
+}  // namespace
+
+int cmd_log(const Args& args) {
+  if (!args.has("user") || args.words.empty() || args.words.size() > 3)
+    throw UsageError("expected --user N TEXT1 [TEXT2 [TEXT3]]");
+  ToolSession t(args);
+  LOAD_SYSTEM_HEADER(t.session);
+  dos::DosFiles files(t.session);
+  const int user = user_number(args.option("user"));
+  t.session.client.current_user = user;
+  if (user != 0) {
+    UserOptions options;
+    LOAD_USER_OPTIONS(t.session, user, options);
+    dos::TAKE_DATE_ORDER(t.session.intl, options);
+  } else {
+    t.session.client.holiday_mode = true;  // the system's own log
+  }
+  std::vector<std::string> texts;
+  for (const std::string& word : args.words) texts.push_back(utf8_to_oem(word));
+  const auto text = [&](std::size_t n) {
+    return n < texts.size() ? std::optional<std::string_view>(texts[n]) : std::nullopt;
+  };
+  dos::APPEND_LOG_ENTRY(files, texts[0], text(1), text(2));
+  return 0;
+}
+
+int cmd_settings(const Args& args) {
+  if (args.words.size() != 1) throw UsageError("expected USER");
+  ToolSession t(args);
+  dos::DosFiles files(t.session);
+  const int user = user_number(args.words[0]);
+  PersonalSettings record;
+  const bool found = dos::READ_PERSONAL_SETTINGS(files, user, record) == 1;
+  nlohmann::json words = nlohmann::json::array();
+  for (int n = 1; n <= 5; ++n) words.push_back(dos::GET_PERSONAL_SETTING(files, user, n));
+  std::cout << nlohmann::json{{"found", found}, {"words", words}}.dump() << "\n";
+  return 0;
+}
+
+}  // namespace mrv::tool
