@@ -257,6 +257,34 @@ struct SlotLocks {
   SharedMutex data;
 };
 
+// The serial and printer ports' registers as programs set them (the 8250's line and modem control, the divisor
+// latch; the printer port's data latch and control), and the host device each port is mapped to ("" = none).
+struct SerialPortState {
+  std::uint8_t line_control;
+  std::uint8_t modem_control;
+  std::uint8_t interrupt_enable;
+  std::uint8_t scratch;
+  le16 divisor;
+  std::uint8_t reserved[2];
+};
+struct PrinterPortState {
+  std::uint8_t data;
+  std::uint8_t control;
+};
+constexpr std::size_t kSerialPorts = 4;
+constexpr std::size_t kPrinterPorts = 3;
+struct PortSettings {
+  std::uint8_t serial_device[kSerialPorts][256];
+  std::uint8_t printer_device[kPrinterPorts][256];
+  SerialPortState serial[kSerialPorts];
+  PrinterPortState printer[kPrinterPorts];
+};
+
+// The machine's make-up as the host was told: which adapter the video BIOS answers as (AdapterProfile), and
+// whether the speaker is heard on the host (SoundSetting).
+enum class AdapterProfile : std::uint8_t { kVga = 0, kMda = 1, kHercules = 2, kCga = 3, kEga = 4, kMcga = 5 };
+enum class SoundSetting : std::uint8_t { kBell = 0, kOff = 1 };
+
 enum class ClockRequest : std::uint32_t { kNone = 0, kSetTime = 1, kSpeed = 2, kSetDate = 3 };
 
 constexpr std::size_t kProcessSlots = 32;
@@ -311,6 +339,10 @@ struct ControlArea {
   HookRecord hooks[kHookRecords];
   std::uint8_t drives[26][kHostPathBytes];  // host directory of each drive letter, "" = none
   ProcessSlot slots[kProcessSlots];
+  PortSettings ports;
+  std::uint8_t adapter_profile;  // AdapterProfile
+  std::uint8_t sound_setting;    // SoundSetting
+  std::uint8_t reserved_end[6];
 };
 static_assert(offsetof(ControlArea, doorbell) % 4 == 0 && offsetof(ControlArea, key_sequence) % 4 == 0);
 static_assert(offsetof(ControlArea, kernel_lock) % 8 == 0 && offsetof(ControlArea, ring_lock) % 8 == 0);

@@ -1,5 +1,7 @@
 #include "platform/dos/ports.h"
 
+#include "platform/dos/port_devices.h"
+
 namespace mrv::vpc {
 namespace {
 
@@ -46,7 +48,7 @@ std::uint8_t port_in(Machine& machine, std::uint16_t port) {
     case 0x60: return c.keyboard_data;
     case 0x61: return c.port61;
     case 0x64: return 0x1C;
-    default: return 0xFF;
+    default: return port_device_in(machine, port).value_or(0xFF);
   }
 }
 
@@ -79,7 +81,7 @@ void port_out(Machine& machine, std::uint16_t port, std::uint8_t value) {
       if (speaker_on(c) != was_on) log_speaker(machine, speaker_on(c) ? tone_of(c.pit2_divisor) : 0);
       break;
     }
-    default: break;
+    default: port_device_out(machine, port, value); break;
   }
 }
 
