@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/dos/ports.h"
+#include "platform/dos/video_adapter.h"
 
 namespace mrv::vpc {
 namespace {
@@ -163,6 +164,7 @@ void video_bios(Machine& machine, Registers& r) {
   auto bh = static_cast<std::uint8_t>(r.bx >> 8), bl = static_cast<std::uint8_t>(r.bx);
   auto ch = static_cast<std::uint8_t>(r.cx >> 8), cl = static_cast<std::uint8_t>(r.cx);
   auto dh = static_cast<std::uint8_t>(r.dx >> 8), dl = static_cast<std::uint8_t>(r.dx);
+  if (adapter_bios(machine, r)) return;
   switch (ah) {
     case 0x00: set_video_mode(machine, al); break;
     case 0x01: set_cursor_shape(machine, r.cx); break;
@@ -187,18 +189,6 @@ void video_bios(Machine& machine, Registers& r) {
     case 0x0F:
       r.ax = static_cast<std::uint16_t>((b.columns << 8) | b.video_mode);
       r.bx = static_cast<std::uint16_t>((b.active_page << 8) | bl);
-      break;
-    case 0x10:
-      if (al == 0x03) set_blink(machine, bl != 0);
-      break;
-    case 0x12:
-      if (bl == 0x10) r.bx = static_cast<std::uint16_t>((b.video_mode == 7 ? 0x0100 : 0) | 0x03);
-      break;
-    case 0x1A:
-      if (al == 0x00) {
-        r.ax = 0x001A;
-        r.bx = b.video_mode == 7 ? 0x0007 : 0x0008;
-      }
       break;
     default: break;
   }

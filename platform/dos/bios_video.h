@@ -23,8 +23,8 @@ void write_cells(Machine& machine, std::uint8_t page, std::uint8_t ch, std::uint
 void teletype(Machine& machine, std::uint8_t ch);
 // AX 1003h: bit 7 of attributes blinks (true) or brightens the background.
 void set_blink(Machine& machine, bool blink);
-// Int 10h with registers, for the functions above, the border colour (0Bh, BH = 0) and the adapter queries
-// (0Fh, 12h BL=10h, 1A00h).
+// Int 10h with registers, for the functions above, the border colour (0Bh, BH = 0), the mode query (0Fh), and
+// the palette, font-select and adapter queries of the machine's adapter (video_adapter.h).
 void video_bios(Machine& machine, Registers& registers);
 // The segment of the active adapter's video memory.
 std::uint16_t video_segment(const Machine& machine);

@@ -22,6 +22,7 @@
 #include "platform/dos/process_image.h"
 #include "platform/dos/process_table.h"
 #include "platform/dos/stale_sessions.h"
+#include "platform/dos/video_adapter.h"
 #include "platform/dos/video_snapshot.h"
 
 namespace mrv::vpc {
@@ -142,7 +143,7 @@ bool ConsoleHost::start() {
   }
   for (const auto& [port, device] : options_.serial_devices) map_serial_port(*machine_, port, device);
   for (const auto& [port, device] : options_.printer_devices) map_printer_port(*machine_, port, device);
-  machine_->control().adapter_profile = static_cast<std::uint8_t>(options_.adapter);
+  apply_adapter_profile(*machine_, options_.adapter);
   machine_->control().sound_setting = static_cast<std::uint8_t>(options_.sound);
   bell_.emplace(*machine_);
   if (!options_.drives.empty()) {

@@ -285,6 +285,22 @@ struct PortSettings {
 enum class AdapterProfile : std::uint8_t { kVga = 0, kMda = 1, kHercules = 2, kCga = 3, kEga = 4, kMcga = 5 };
 enum class SoundSetting : std::uint8_t { kBell = 0, kOff = 1 };
 
+// The EGA/VGA registers a program reaches through ports and the video BIOS: the attribute controller (its
+// index/data flip-flop, which a status-port read resets), the sequencer, the graphics controller and the
+// colour registers of the DAC (6 bits a component).
+struct VideoRegisters {
+  std::uint8_t attribute[32];  // 0-15 palette, 10h mode control, 11h overscan, 12h colour-plane enable
+  std::uint8_t attribute_data_next;
+  std::uint8_t sequencer_index;
+  std::uint8_t sequencer[8];
+  std::uint8_t graphics_index;
+  std::uint8_t graphics[16];
+  std::uint8_t dac_read_index;
+  std::uint8_t dac_write_index;
+  std::uint8_t dac_component;
+  std::uint8_t dac[256][3];
+};
+
 enum class ClockRequest : std::uint32_t { kNone = 0, kSetTime = 1, kSpeed = 2, kSetDate = 3 };
 
 constexpr std::size_t kProcessSlots = 32;
@@ -342,7 +358,7 @@ struct ControlArea {
   PortSettings ports;
   std::uint8_t adapter_profile;  // AdapterProfile
   std::uint8_t sound_setting;    // SoundSetting
-  std::uint8_t reserved_end[6];
+  VideoRegisters video;
 };
 static_assert(offsetof(ControlArea, doorbell) % 4 == 0 && offsetof(ControlArea, key_sequence) % 4 == 0);
 static_assert(offsetof(ControlArea, kernel_lock) % 8 == 0 && offsetof(ControlArea, ring_lock) % 8 == 0);
