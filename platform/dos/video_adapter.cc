@@ -12,6 +12,9 @@ constexpr std::uint8_t kEgaPalette[16] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x
 constexpr std::uint8_t kOverscan = 0x11;
 constexpr std::uint8_t kPlaneEnable = 0x12;
 constexpr std::uint16_t kSavePointerTable = 0x04A8;  // in segment 0: the BIOS data area's word at A8h
+constexpr std::uint16_t kBiosSaveTable = 0x1000;      // in the BIOS segment, clear of the handlers' offsets
+constexpr std::uint16_t kBiosSaveTableBytes = 28;
+constexpr std::uint16_t kBiosParameterTable = 0x1100;
 
 bool ega_class(AdapterProfile p) { return p == AdapterProfile::kEga || p == AdapterProfile::kVga; }
 bool has_dac(AdapterProfile p) { return p == AdapterProfile::kVga || p == AdapterProfile::kMcga; }
@@ -33,7 +36,9 @@ void keep_in_save_area(Machine& m) {
   if (table.segment == 0 && table.offset == 0) return;
   const FarPtr area = m.record_at<FarPtr>(table.segment, static_cast<std::uint16_t>(table.offset + 4));
   if (area.segment == 0 && area.offset == 0) return;
-  std::memcpy(m.at(area.segment, area.offset), m.control().video.attribute, 17);
+  std::uint8_t* saved = m.at(area.segment, area.offset);
+  std::memcpy(saved, m.control().video.attribute, 16);
+  saved[16] = m.control().video.attribute[kOverscan];
 }
 
 std::uint8_t high(std::uint16_t w) { return static_cast<std::uint8_t>(w >> 8); }
@@ -118,6 +123,12 @@ void apply_adapter_profile(Machine& machine, AdapterProfile profile) {
   bool mono = profile == AdapterProfile::kMda || profile == AdapterProfile::kHercules;
   b.equipment = static_cast<std::uint16_t>((b.equipment & ~0x0030) | (mono ? 0x0030 : 0x0020));
   if (mono) set_video_mode(machine, 7);
+  // A PS/2 model 30 carries the MCGA; its machine byte leads programs to the display-combination call.
+  *machine.at(kBiosSegment, 0xFFFE) = profile == AdapterProfile::kMcga ? 0xFA : 0xFC;
+  // The BIOS's save-pointer table, in the BIOS segment: the video parameter table and no save areas.
+  std::memset(machine.at(kBiosSegment, kBiosSaveTable), 0, kBiosSaveTableBytes);
+  machine.record_at<FarPtr>(kBiosSegment, kBiosSaveTable) = FarPtr{kBiosParameterTable, kBiosSegment};
+  b.video_save_table = ega_class(profile) ? FarPtr{kBiosSaveTable, kBiosSegment} : FarPtr{};
   if (!ega_class(profile)) {
     b.ega_info = 0;
     b.ega_switches = 0;
