@@ -6,6 +6,7 @@
 #include "dos/runtime/runtime.h"
 #include "dos/runtime/screen_state.h"
 #include "dos/runtime/vectors.h"
+#include "dos/runtime/xms.h"
 
 namespace mrv::rt {
 namespace {
@@ -38,7 +39,7 @@ StartupTable library_startup_table() {
       }},
       {{
           {"register the extended-memory medium for screen saves", nullptr},
-          {"DETECT_XMS", nullptr},
+          {"DETECT_XMS", [](Runtime& rt) { DETECT_XMS(rt); }},
           {"register the expanded-memory version hook of the screen save", nullptr},
           {"capture the video initialisation for REDETECT_VIDEO", capture_video_initialisation},
           {"initialise ALLOCATE_PARAGRAPHS", init_allocate_paragraphs},

@@ -82,6 +82,8 @@ class Kernel {
   // A software interrupt through the vector chain; returns the handlers' registers. Int 21h is this
   // program's own kernel (dos_call).
   Registers raise(std::uint8_t number, Registers registers);
+  // A far call of an entry point the machine provides (the XMS driver's); registers in and out.
+  void call_far(FarPtr entry, Registers& registers);
   // Int 21h with registers, for the library's CALL_DOS gate: the pointers (DS:DX, ES:BX, DS:SI, ES:DI) are
   // addresses in the machine's memory. Carry and AX report errors; an unknown function of DOS's own range
   // answers carry and error 1, one beyond it (a network shell's) AL = 0, as DOS without the shell does.

@@ -301,6 +301,17 @@ struct VideoRegisters {
   std::uint8_t dac[256][3];
 };
 
+// Extended memory, behind the control area, as the XMS driver hands it out in blocks of whole KB.
+constexpr std::uint32_t kExtendedMemoryKb = 4096;
+constexpr std::size_t kXmsBlocks = 32;
+struct XmsBlock {
+  le16 start_kb;
+  le16 size_kb;  // 0 = a free handle
+  le16 owner_psp;
+  std::uint8_t locks;
+  std::uint8_t reserved;
+};
+
 enum class ClockRequest : std::uint32_t { kNone = 0, kSetTime = 1, kSpeed = 2, kSetDate = 3 };
 
 constexpr std::size_t kProcessSlots = 32;
@@ -359,6 +370,7 @@ struct ControlArea {
   std::uint8_t adapter_profile;  // AdapterProfile
   std::uint8_t sound_setting;    // SoundSetting
   VideoRegisters video;
+  XmsBlock xms[kXmsBlocks];  // handle n is entry n - 1
 };
 static_assert(offsetof(ControlArea, doorbell) % 4 == 0 && offsetof(ControlArea, key_sequence) % 4 == 0);
 static_assert(offsetof(ControlArea, kernel_lock) % 8 == 0 && offsetof(ControlArea, ring_lock) % 8 == 0);
@@ -370,6 +382,7 @@ static_assert(offsetof(ControlArea, clock_request_sequence) % 4 == 0 &&
 static_assert(offsetof(ControlArea, speaker_count) % 4 == 0 && offsetof(ControlArea, transcript_written) % 4 == 0);
 static_assert(offsetof(ControlArea, slots) % 4 == 0);
 
-constexpr std::size_t kMachineBytes = kAddressSpaceBytes + sizeof(ControlArea);
+constexpr std::size_t kExtendedMemoryOffset = (kAddressSpaceBytes + sizeof(ControlArea) + 0xFFF) & ~std::size_t{0xFFF};
+constexpr std::size_t kMachineBytes = kExtendedMemoryOffset + kExtendedMemoryKb * 1024;
 
 }  // namespace mrv::vpc
