@@ -180,5 +180,37 @@ TEST_F(KernelServicesTest, WriteFaultAsksTheCriticalErrorHandler) {
   }
 }
 
+TEST_F(KernelServicesTest, SlowTimerHandlerHoldsUpNeitherKeysNorItself) {
+  // The handler may still be called once the test has put the vector back: its state outlives the test.
+  static std::atomic<int> running{0}, most{0}, calls{0};
+  static std::atomic<bool> slow{true};
+  FarPtr previous = kernel_->get_vector(0x1C);
+  FarPtr hook = kernel_->add_interrupt_handler([](InterruptFrame&) {
+    int now = ++running;
+    most = std::max(most.load(), now);
+    ++calls;
+    if (slow) std::this_thread::sleep_for(1500ms);
+    --running;
+  });
+  kernel_->set_vector(0x1C, hook);
+  ASSERT_TRUE(eventually([&] { return calls.load() > 0; })) << "the host runs the timer hook";
+  ControlArea& c = machine().control();
+  auto sent = std::chrono::steady_clock::now();
+  {
+    SharedLock lock = lock_injected_keys(machine());
+    c.injected[0] = InjectedKey{0x1E, 0, 0, 1, 0x1E61, 0, 0};
+    c.inject_count = 1;
+  }
+  ring_host_doorbell(machine());
+  std::optional<std::uint16_t> key;
+  ASSERT_TRUE(eventually([&] { return (key = take_key(machine())).has_value(); }));
+  EXPECT_LT(std::chrono::steady_clock::now() - sent, 700ms) << "the key came while the handler slept";
+  EXPECT_EQ(*key, 0x1E61);
+  EXPECT_TRUE(eventually([&] { return calls.load() >= 2; })) << "the ticks go on once it has finished";
+  slow = false;
+  EXPECT_EQ(most.load(), 1) << "ticks that came meanwhile wait for the handler to finish";
+  kernel_->set_vector(0x1C, previous);
+}
+
 }  // namespace
 }  // namespace mrv::vpc::testing
