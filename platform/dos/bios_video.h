@@ -9,7 +9,10 @@
 
 namespace mrv::vpc {
 
-void set_video_mode(Machine& machine, std::uint8_t mode);      // 3 colour or 7 monochrome; bit 7 keeps memory
+// 3 colour or 7 monochrome text, or a graphics mode the adapter has (its memory cleared; the terminal shows a
+// placeholder); any other mode becomes 3. Bit 7 keeps memory.
+void set_video_mode(Machine& machine, std::uint8_t mode);
+bool is_graphics_mode(std::uint8_t mode);  // 4-6 and 0Dh-13h
 void set_cursor_shape(Machine& machine, std::uint16_t shape);  // start line high byte; 0x20 in it hides
 void set_cursor_position(Machine& machine, std::uint8_t page, std::uint8_t row, std::uint8_t column);
 void select_page(Machine& machine, std::uint8_t page);

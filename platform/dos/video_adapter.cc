@@ -122,7 +122,7 @@ void apply_adapter_profile(Machine& machine, AdapterProfile profile) {
   BiosDataArea& b = machine.bda();
   bool mono = profile == AdapterProfile::kMda || profile == AdapterProfile::kHercules;
   b.equipment = static_cast<std::uint16_t>((b.equipment & ~0x0030) | (mono ? 0x0030 : 0x0020));
-  if (mono) set_video_mode(machine, 7);
+  if (mono || b.video_mode == 7) set_video_mode(machine, mono ? 7 : 3);
   // A PS/2 model 30 carries the MCGA; its machine byte leads programs to the display-combination call.
   *machine.at(kBiosSegment, 0xFFFE) = profile == AdapterProfile::kMcga ? 0xFA : 0xFC;
   // The BIOS's save-pointer table, in the BIOS segment: the video parameter table and no save areas.

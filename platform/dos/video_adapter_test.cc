@@ -6,6 +6,7 @@
 
 #include "platform/dos/bios_video.h"
 #include "platform/dos/ports.h"
+#include "platform/dos/video_snapshot.h"
 
 namespace mrv::vpc {
 namespace {
@@ -102,6 +103,29 @@ TEST_F(VideoAdapterTest, EgaKeepsTheSetPaletteInTheBiosSaveArea) {
   EXPECT_EQ(m_.at(0x2000, 0x100)[6], 0x14) << "the rest as the default palette";
   Registers r = bios(0x1007, 0x0003);
   EXPECT_EQ(r.bx >> 8, 0) << "an EGA cannot read its palette back";
+}
+
+TEST_F(VideoAdapterTest, GraphicsModesAreTheAdaptersOwnAndShowAPlaceholder) {
+  struct Case {
+    AdapterProfile profile;
+    std::uint8_t asked, mode;
+  } cases[] = {
+      {AdapterProfile::kVga, 0x12, 0x12}, {AdapterProfile::kEga, 0x10, 0x10}, {AdapterProfile::kEga, 0x13, 3},
+      {AdapterProfile::kMcga, 0x13, 0x13}, {AdapterProfile::kCga, 0x06, 0x06}, {AdapterProfile::kCga, 0x0D, 3},
+      {AdapterProfile::kHercules, 0x06, 3},
+  };
+  for (const Case& c : cases) {
+    apply_adapter_profile(m_, c.profile);
+    bios(c.asked);
+    EXPECT_EQ(m_.bda().video_mode, c.mode) << static_cast<int>(c.profile) << " " << int(c.asked);
+  }
+  apply_adapter_profile(m_, AdapterProfile::kVga);
+  bios(0x0012);
+  ScreenSnapshot s = take_snapshot(m_);
+  EXPECT_NE(snapshot_text(s).find("[graphics mode 12h: not shown in a terminal]"), std::string::npos);
+  EXPECT_FALSE(s.cursor_visible);
+  bios(0x0003);
+  EXPECT_EQ(snapshot_text(take_snapshot(m_)).find("graphics"), std::string::npos);
 }
 
 }  // namespace
