@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "dos/runtime/vectors.h"
 #include "dos/runtime/xms.h"
 #include "platform/dos/xms_driver.h"
 
@@ -89,6 +90,29 @@ class Medium {
   std::uint32_t position_;
 };
 
+using HookedVectors = std::vector<std::pair<std::uint8_t, FarPtr>>;
+
+// Nothing of the program may run from an interrupt while its memory is away: every vector of the hooked
+// chain that still names its handler gets its previous value back until the program returns.
+HookedVectors release_hooked_vectors(Runtime& rt) {
+  HookedVectors hooked;
+  std::uint16_t at = rt.words().control.hook_chain;
+  for (int i = 0; at != 0 && i < 64; ++i) {
+    const auto& r = rt.data<HookedVectorRecord>(at);
+    auto number = static_cast<std::uint8_t>(r.number.get());
+    FarPtr now = rt.kernel.get_vector(number);
+    if (now.segment == rt.control.psp) hooked.emplace_back(number, now);
+    at = r.next;
+  }
+  RESTORE_HOOKED_VECTORS(rt);
+  return hooked;
+}
+
+void hook_again(Runtime& rt, const HookedVectors& hooked) {
+  std::lock_guard<std::mutex> interrupts_off(rt.interrupts);
+  for (const auto& [number, handler] : hooked) rt.kernel.set_vector(number, handler);
+}
+
 std::int32_t result_of(const vpc::DosResult& r) {
   if (!r.ok()) return -static_cast<std::int32_t>(r.error);
   std::uint16_t word = static_cast<std::uint16_t>(r.value);
@@ -145,9 +169,11 @@ std::int32_t SWAP_AND_RUN(Runtime& rt, SwapRunBlock& block) {
     if (child_start < closed_end) pieces.push_back({child_start, static_cast<std::uint32_t>(closed_end - child_start)});
     keep_end = child_start;
   }
+  HookedVectors hooked = release_hooked_vectors(rt);
   Medium medium(rt, block);
   for (const Piece& piece : pieces) {
     if (!medium.transfer(piece, true)) {
+      hook_again(rt, hooked);
       rt.kernel.resize_memory(psp, block_paragraphs);
       restore_copy();
       return -1;
@@ -180,6 +206,7 @@ std::int32_t SWAP_AND_RUN(Runtime& rt, SwapRunBlock& block) {
   if (carried)
     std::memcpy(rt.machine.at(block.carried_area.segment, block.carried_area.offset), carried_now.data(),
                 block.carried_bytes);
+  hook_again(rt, hooked);
   return result;
 }
 

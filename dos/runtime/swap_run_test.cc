@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dos/runtime/startup.h"
+#include "dos/runtime/vectors.h"
 #include "dos/runtime/xms.h"
 #include "platform/dos/xms_driver.h"
 #include "platform/dos/kernel_session_fixture.h"
@@ -104,9 +105,14 @@ TEST_F(SwapRunTest, ChildRunsThroughExtendedMemoryAndTheProgramComesBackUnchange
   ASSERT_GE(GET_XMS_FREE(*rt_), (planned + 63) / 64);
   b.medium_handle = ALLOCATE_XMS(*rt_, static_cast<std::uint16_t>((planned + 63) / 64));
   ASSERT_NE(b.medium_handle, 0);
+  FarPtr handler = kernel_->add_interrupt_handler([](vpc::InterruptFrame&) {});
+  rt_->data<FarPtr>(kProgramDataOffset + 0x40) = FarPtr{0xFFFF, 0xFFFF};  // not hooked yet
+  HOOK_INTERRUPT(*rt_, 0x60, handler, kProgramDataOffset + 0x40, kProgramDataOffset + 0x48);
+  ASSERT_TRUE(kernel_->get_vector(0x60) == handler);
   std::vector<std::uint8_t> before = program_memory();
-  EXPECT_EQ(swap_and_run(b), 0);
+  EXPECT_EQ(swap_and_run(b, [&] { EXPECT_FALSE(kernel_->get_vector(0x60) == handler) << "unhooked meanwhile"; }), 0);
   EXPECT_TRUE(program_memory() == before);
+  EXPECT_TRUE(kernel_->get_vector(0x60) == handler) << "hooked again";
   FREE_XMS(*rt_, b.medium_handle);
 }
 
