@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "dos/runtime/ems.h"
 #include "dos/runtime/vectors.h"
 #include "dos/runtime/xms.h"
 #include "platform/dos/xms_driver.h"
@@ -49,7 +50,9 @@ void move_paragraphs(Runtime& rt, std::uint16_t to, std::uint16_t from, std::uin
 // One file-like set of operations over the caller's medium, positioned from its starting offset.
 class Medium {
  public:
-  Medium(Runtime& rt, const SwapRunBlock& block) : rt_(rt), block_(block), position_(block.medium_offset) {}
+  // EMS positions count bytes from the first logical page, which the offset's low word names.
+  Medium(Runtime& rt, const SwapRunBlock& block)
+      : rt_(rt), block_(block), position_(block.medium == kMediumXms || block.medium == kMediumFile ? block.medium_offset.get() : 0) {}
   bool transfer(const Piece& piece, bool writing) {
     std::uint32_t bytes = piece.paragraphs * 16;
     bool done = false;
@@ -57,11 +60,12 @@ class Medium {
       done = xms(piece.segment, bytes, writing);
     else if (block_.medium == kMediumFile)
       done = file(piece.segment, bytes, writing);
-    // Expanded memory: the virtual PC has no manager, so no page frame can be written.
+    else
+      done = ems(piece.segment, bytes, writing);
     position_ += bytes;
     return done;
   }
-  void rewind() { position_ = block_.medium_offset; }
+  void rewind() { position_ = block_.medium == kMediumXms || block_.medium == kMediumFile ? block_.medium_offset.get() : 0; }
 
  private:
   bool xms(std::uint16_t segment, std::uint32_t bytes, bool writing) {
@@ -72,6 +76,31 @@ class Medium {
     bool ok = MOVE_XMS(rt_, FarPtr{kMoveRecordOffset, vpc::kBiosDataSegment}) == 1;
     move = vpc::XmsMove{};
     return ok;
+  }
+  // Logical pages one after the other through physical page 3 of the frame, the page map kept around it;
+  // the low word of the starting offset is the first logical page.
+  bool ems(std::uint16_t segment, std::uint32_t bytes, bool writing) {
+    std::uint16_t handle = block_.medium_handle;
+    if (!SAVE_EMS_PAGE_MAP(rt_, handle)) return false;
+    std::uint8_t* window = rt_.machine.at(static_cast<std::uint16_t>(block_.medium + 3 * vpc::kEmsPageBytes / 16));
+    std::uint8_t* at = rt_.machine.at(segment);
+    std::uint32_t first_page = block_.medium_offset & 0xFFFF;
+    std::uint32_t offset = position_;
+    bool done = true;
+    for (std::uint32_t moved = 0; moved < bytes && done;) {
+      std::uint32_t page = first_page + (offset + moved) / vpc::kEmsPageBytes;
+      std::uint32_t within = (offset + moved) % vpc::kEmsPageBytes;
+      std::uint32_t n = std::min(vpc::kEmsPageBytes - within, bytes - moved);
+      done = MAP_EMS_PAGE(rt_, handle, static_cast<std::uint16_t>(page), 3) == 1;
+      if (done) {
+        if (writing)
+          std::memcpy(window + within, at + moved, n);
+        else
+          std::memcpy(at + moved, window + within, n);
+      }
+      moved += n;
+    }
+    return RESTORE_EMS_PAGE_MAP(rt_, handle) && done;
   }
   bool file(std::uint16_t segment, std::uint32_t bytes, bool writing) {
     if (!rt_.kernel.seek_file(block_.medium_handle, static_cast<std::int32_t>(position_), 0).ok()) return false;

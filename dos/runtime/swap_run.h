@@ -1,6 +1,7 @@
 // Swapping the program out to run another one: after the plan (swap_plan.h), the free gap is closed by moving
 // the part of the program above it down onto the end of the used data; when that is not enough, the planned
-// paragraphs are written to the caller's medium (extended memory through the XMS driver's moves, or a DOS
+// paragraphs are written to the caller's medium (extended memory through the XMS driver's moves, expanded
+// memory a 16 KB logical page at a time through physical page 3 with the page map kept around it, or a DOS
 // file at its offset in pieces of 0xFC00 bytes), the program's hooked vectors are given back, the swap
 // kernel's records take the low part behind the first image paragraph with the caller's carried area behind
 // them, and the program's DOS block is cut to what it keeps while the child runs. Afterwards everything comes back in the opposite order. The library also keeps

@@ -1,5 +1,5 @@
-// SWAP_AND_RUN in a session: a large program runs a child that needs 400 KiB through each medium, and gets
-// its memory back unchanged.
+// SWAP_AND_RUN in a session: a large program runs a child that needs 400 KiB through extended memory,
+// expanded memory and a file, and gets its memory back unchanged.
 #include "dos/runtime/swap_run.h"
 
 #include <gtest/gtest.h>
@@ -8,9 +8,11 @@
 #include <functional>
 #include <vector>
 
+#include "dos/runtime/ems.h"
 #include "dos/runtime/startup.h"
 #include "dos/runtime/vectors.h"
 #include "dos/runtime/xms.h"
+#include "platform/dos/ems_manager.h"
 #include "platform/dos/xms_driver.h"
 #include "platform/dos/kernel_session_fixture.h"
 
@@ -135,6 +137,21 @@ TEST_F(SwapRunTest, MediumLostWhileTheChildRanIsRepairedFromTheLibrarysCopy) {
   EXPECT_TRUE(program_memory() == before);
 }
 
+TEST_F(SwapRunTest, ChildRunsThroughExpandedMemory) {
+  ASSERT_EQ(DETECT_EMS(*rt_), 40);
+  std::uint16_t frame = GET_EMS_PAGE_FRAME(*rt_);
+  SwapRunBlock b = block(frame, 0);
+  std::int32_t planned = PLAN_SWAP_RUN(*rt_, b);
+  ASSERT_GT(planned, 0);
+  b.medium_handle = ALLOCATE_EMS(*rt_, static_cast<std::uint16_t>((planned + 1023) / 1024));
+  ASSERT_NE(b.medium_handle, 0);
+  std::vector<std::uint8_t> before = program_memory();
+  EXPECT_EQ(swap_and_run(b), 0);
+  EXPECT_TRUE(program_memory() == before);
+  FREE_EMS(*rt_, b.medium_handle);
+  EXPECT_EQ(rt_->control.LastEmsStatus, 0);
+}
+
 TEST_F(SwapRunTest, ChildRunsThroughASwapFileThatIsThenDeleted) {
   SwapRunBlock b = block(kMediumFile, 0);
   ASSERT_GT(PLAN_SWAP_RUN(*rt_, b), 0);
@@ -158,7 +175,7 @@ TEST_F(SwapRunTest, MediumThatCannotBeWrittenRunsNothing) {
   std::vector<std::uint8_t> before = program_memory();
   std::uint16_t size = block_size();
   std::size_t ran = children_that_got_their_memory();
-  for (std::uint16_t medium : {kMediumFile, std::uint16_t{0xD000}}) {  // no expanded memory in this machine
+  for (std::uint16_t medium : {kMediumFile, vpc::kEmsPageFrameSegment}) {  // a read-only file, no EMS handle
     SwapRunBlock b = block(medium, static_cast<std::uint16_t>(read_only.value));
     ASSERT_GT(PLAN_SWAP_RUN(*rt_, b), 0);
     EXPECT_EQ(SWAP_AND_RUN(*rt_, b), -1) << medium;

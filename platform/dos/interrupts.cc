@@ -14,6 +14,7 @@
 #include "platform/dos/keyboard_ring.h"
 #include "platform/dos/port_devices.h"
 #include "platform/dos/ports.h"
+#include "platform/dos/ems_manager.h"
 #include "platform/dos/xms_driver.h"
 #include "platform/dos/process_table.h"
 
@@ -98,6 +99,7 @@ void run_builtin_handler(Machine& machine, std::uint8_t vector, Registers& regis
     case 0x24: registers.ax = static_cast<std::uint16_t>((registers.ax & 0xFF00) | kCriticalFail); break;
     case 0x28: idle_wait(machine); break;
     case 0x2F: xms_multiplex(registers); break;
+    case 0x67: ems_manager(machine, registers); break;
     default: break;
   }
 }

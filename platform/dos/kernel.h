@@ -166,7 +166,7 @@ class Kernel {
   void port_out(std::uint16_t port, std::uint8_t value);
 
  private:
-  enum class Device { kClosed, kConsole, kNull, kFile };
+  enum class Device { kClosed, kConsole, kNull, kFile, kExpandedMemory };
   struct HandleEntry {
     Device device = Device::kClosed;
     dosfs::Handle file = 0;

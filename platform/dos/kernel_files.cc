@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 
 #include "platform/dos/dos_paths.h"
+#include "platform/dos/ems_manager.h"
 #include "platform/dos/kernel.h"
 #include "platform/dos/kernel_lock.h"
 
@@ -82,7 +84,28 @@ void Kernel::close_all_files() {
   }
 }
 
+// The expanded-memory manager's device, whatever directory the name is given in.
+bool names_ems_device(std::string_view path) {
+  std::size_t cut = path.find_last_of("\\/:");
+  std::string_view name = cut == std::string_view::npos ? path : path.substr(cut + 1);
+  if (name.size() != kEmsDeviceName.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (std::toupper(static_cast<unsigned char>(name[i])) != kEmsDeviceName[i]) return false;
+  }
+  return true;
+}
+
 DosResult Kernel::open_file(std::string_view path, std::uint8_t mode) {
+  if (names_ems_device(path)) {
+    for (std::uint16_t h = 5; h < handles_.size(); ++h) {
+      if (handles_[h].device == Device::kClosed) {
+        handles_[h] = HandleEntry{Device::kExpandedMemory, 0, 0};
+        psp_record().handle_table[h] = static_cast<std::uint8_t>(h);
+        return {h, 0};
+      }
+    }
+    return {0, kTooManyOpenFiles};
+  }
   ResolvedPath r = resolve_dos_path(machine_, path);
   if (r.error) return {0, r.error};
   InDos mark(slot());
@@ -131,7 +154,7 @@ DosResult Kernel::close_file(std::uint16_t handle) {
 DosResult Kernel::read_file(std::uint16_t handle, std::span<std::uint8_t> buffer) {
   HandleEntry* e = entry(handle);
   if (!e) return {0, kInvalidHandle};
-  if (e->device == Device::kNull) return {0, 0};
+  if (e->device == Device::kNull || e->device == Device::kExpandedMemory) return {0, 0};
   if (e->device == Device::kConsole) {
     std::string line = read_console_line(buffer.size() >= 2 ? buffer.size() - 2 : 0) + "\r\n";
     std::size_t n = std::min(line.size(), buffer.size());
@@ -145,7 +168,7 @@ DosResult Kernel::read_file(std::uint16_t handle, std::span<std::uint8_t> buffer
 DosResult Kernel::write_file(std::uint16_t handle, std::span<const std::uint8_t> data) {
   HandleEntry* e = entry(handle);
   if (!e) return {0, kInvalidHandle};
-  if (e->device == Device::kNull) return {static_cast<std::uint32_t>(data.size()), 0};
+  if (e->device == Device::kNull || e->device == Device::kExpandedMemory) return {static_cast<std::uint32_t>(data.size()), 0};
   if (e->device == Device::kConsole) {
     write_console(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
     return {static_cast<std::uint32_t>(data.size()), 0};
@@ -308,6 +331,7 @@ DosResult Kernel::device_information(std::uint16_t handle) {
   switch (e->device) {
     case Device::kConsole: return {0x80D3, 0};  // a device: console input and output, binary-safe
     case Device::kNull: return {0x8084, 0};
+    case Device::kExpandedMemory: return {0xC080, 0};  // a device that takes IOCTL calls
     default: return {e->drive, 0};
   }
 }
@@ -315,7 +339,7 @@ DosResult Kernel::device_information(std::uint16_t handle) {
 DosResult Kernel::input_status(std::uint16_t handle) {
   HandleEntry* e = entry(handle);
   if (!e) return {0, kInvalidHandle};
-  if (e->device == Device::kNull) return {0, 0};
+  if (e->device == Device::kNull || e->device == Device::kExpandedMemory) return {0, 0};
   if (e->device == Device::kConsole) return {peek_key(false) ? 0xFFu : 0u, 0};
   InDos mark(slot());
   auto at = dosfs::seek(e->file, 0, dosfs::kFromCurrent);

@@ -16,6 +16,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/dos/ems_manager.h"
 #include "platform/dos/memory_chain.h"
 #include "platform/dos/port_devices.h"
 #include "platform/dos/video_adapter.h"
@@ -219,6 +220,7 @@ void power_on(Machine& machine, std::uint32_t ticks, std::uint16_t day_number) {
     machine.memory()[linear_address(kColourVideoSegment, 0) + i + 1] = 0x07;
   }
   apply_adapter_profile(machine, AdapterProfile::kVga);
+  reset_ems(machine);
 }
 
 bool futex_wait(le32& word, std::uint32_t expected, std::chrono::milliseconds timeout) {

@@ -312,6 +312,26 @@ struct XmsBlock {
   std::uint8_t reserved;
 };
 
+// Expanded memory, behind extended memory: 16 KB logical pages that the manager maps into the four physical
+// pages of its page frame. A mapping copies: the frame holds the pages mapped into it, and a page mapped
+// out is written back to its own place first.
+constexpr std::uint16_t kEmsPageFrameSegment = 0xD000;
+constexpr std::uint32_t kEmsPages = 128;
+constexpr std::uint32_t kEmsPageBytes = 0x4000;
+constexpr std::size_t kEmsHandles = 16;
+constexpr std::uint16_t kEmsUnmapped = 0xFFFF;
+struct EmsHandle {
+  le16 first_page;  // in the pool
+  le16 pages;
+  std::uint8_t in_use;
+  std::uint8_t map_saved;
+  le16 saved_map[4];  // pool pages of the physical pages, as function 47h saved them
+};
+struct EmsState {
+  EmsHandle handles[kEmsHandles];
+  le16 mapped[4];  // the pool page in each physical page, kEmsUnmapped when none
+};
+
 enum class ClockRequest : std::uint32_t { kNone = 0, kSetTime = 1, kSpeed = 2, kSetDate = 3 };
 
 constexpr std::size_t kProcessSlots = 32;
@@ -371,6 +391,7 @@ struct ControlArea {
   std::uint8_t sound_setting;    // SoundSetting
   VideoRegisters video;
   XmsBlock xms[kXmsBlocks];  // handle n is entry n - 1
+  EmsState ems;
 };
 static_assert(offsetof(ControlArea, doorbell) % 4 == 0 && offsetof(ControlArea, key_sequence) % 4 == 0);
 static_assert(offsetof(ControlArea, kernel_lock) % 8 == 0 && offsetof(ControlArea, ring_lock) % 8 == 0);
@@ -383,6 +404,7 @@ static_assert(offsetof(ControlArea, speaker_count) % 4 == 0 && offsetof(ControlA
 static_assert(offsetof(ControlArea, slots) % 4 == 0);
 
 constexpr std::size_t kExtendedMemoryOffset = (kAddressSpaceBytes + sizeof(ControlArea) + 0xFFF) & ~std::size_t{0xFFF};
-constexpr std::size_t kMachineBytes = kExtendedMemoryOffset + kExtendedMemoryKb * 1024;
+constexpr std::size_t kExpandedMemoryOffset = kExtendedMemoryOffset + kExtendedMemoryKb * 1024;
+constexpr std::size_t kMachineBytes = kExpandedMemoryOffset + kEmsPages * kEmsPageBytes;
 
 }  // namespace mrv::vpc

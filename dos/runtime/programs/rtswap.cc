@@ -1,12 +1,13 @@
 // A test program of the run-time library: it grows to nearly all conventional memory, as the DOS client is,
 // and runs a child that needs 400 KiB (the stand-in's probe, which waits for a key) by swapping itself out,
-// once through extended memory and once through a swap file, checking afterwards that its memory came back
+// through extended memory, expanded memory and a swap file in turn, checking afterwards that its memory came back
 // unchanged. While the child waits, `vpcctl SESSION memory` shows this program cut to its kept part.
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "dos/runtime/ems.h"
 #include "dos/runtime/startup.h"
 #include "dos/runtime/swap_run.h"
 #include "dos/runtime/xms.h"
@@ -59,6 +60,11 @@ int run(Runtime& rt) {
     std::uint16_t handle = ALLOCATE_XMS(rt, static_cast<std::uint16_t>((planned + 63) / 64));
     run_child(rt, "extended memory", kMediumXms, handle);
     FREE_XMS(rt, handle);
+  }
+  if (DETECT_EMS(rt)) {
+    std::uint16_t handle = ALLOCATE_EMS(rt, static_cast<std::uint16_t>((planned + 1023) / 1024));
+    if (handle) run_child(rt, "expanded memory", GET_EMS_PAGE_FRAME(rt), handle);
+    FREE_EMS(rt, handle);
   }
   mrv::vpc::DosResult file = rt.kernel.create_file("RTSWAP.$$$", 0);
   if (file.ok()) {
