@@ -17,6 +17,7 @@ namespace {
 constexpr std::size_t kLongestTail = 126;
 constexpr std::uint16_t kMoveRecordOffset = 0xF0;  // the BIOS data area's inter-application area
 constexpr std::uint8_t kKernelMark[8] = {'S', 'W', 'A', 'P', 'K', 'E', 'R', 'N'};
+constexpr std::uint16_t kHeaderTailBytes = sizeof(RtHeader) - 16;  // of the header, in the kept part's first paragraph
 
 struct Piece {
   std::uint16_t segment;
@@ -208,9 +209,12 @@ std::int32_t SWAP_AND_RUN(Runtime& rt, SwapRunBlock& block) {
       return -1;
     }
   }
-  // The kernel's records in the kept low part, the caller's area behind them.
-  std::memset(rt.machine.at(p0), 0, kSwapKernelParagraphs * 16u);
-  std::memcpy(rt.machine.at(p0), kKernelMark, sizeof kKernelMark);
+  // The kernel's records in the kept low part, behind the header's last bytes (its state, which other
+  // programs read, stays where they look), the caller's area behind them; the header names the kernel's
+  // segment while the child runs (the medium brings the previous word back).
+  std::memset(rt.machine.at(p0, kHeaderTailBytes), 0, kSwapKernelParagraphs * 16u - kHeaderTailBytes);
+  std::memcpy(rt.machine.at(p0, kHeaderTailBytes), kKernelMark, sizeof kKernelMark);
+  rt.header().reserved_10 = p0;
   if (carried)
     std::memcpy(rt.machine.at(p0, kSwapKernelParagraphs * 16), rt.machine.at(block.carried_area.segment, block.carried_area.offset),
                 block.carried_bytes);

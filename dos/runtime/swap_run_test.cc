@@ -112,7 +112,13 @@ TEST_F(SwapRunTest, ChildRunsThroughExtendedMemoryAndTheProgramComesBackUnchange
   HOOK_INTERRUPT(*rt_, 0x60, handler, kProgramDataOffset + 0x40, kProgramDataOffset + 0x48);
   ASSERT_TRUE(kernel_->get_vector(0x60) == handler);
   std::vector<std::uint8_t> before = program_memory();
-  EXPECT_EQ(swap_and_run(b, [&] { EXPECT_FALSE(kernel_->get_vector(0x60) == handler) << "unhooked meanwhile"; }), 0);
+  EXPECT_EQ(swap_and_run(b,
+                         [&] {
+                           EXPECT_FALSE(kernel_->get_vector(0x60) == handler) << "unhooked meanwhile";
+                           EXPECT_EQ(rt_->header().reserved_10.get(), kernel_->psp() + 0x11) << "the kernel's segment";
+                           EXPECT_EQ(rt_->header().state, kStateRunning) << "the header stays readable";
+                         }),
+            0);
   EXPECT_TRUE(program_memory() == before);
   EXPECT_TRUE(kernel_->get_vector(0x60) == handler) << "hooked again";
   FREE_XMS(*rt_, b.medium_handle);
