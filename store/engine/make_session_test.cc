@@ -27,7 +27,7 @@ TEST(MakeSessionTest, ListsTheHooksThatNoCodeFillsYet) {
   std::cout << '\n';
   EXPECT_EQ(empty, (std::vector<std::string>{"ensure_local_server", "apply_personal_defaults",
                                              "send_item_over_wan", "send_cancellation",
-                                             "forward_to_mail_addresses"}));
+                                             "forward_to_mail_addresses", "send_to_forward_address"}));
 }
 
 }  // namespace

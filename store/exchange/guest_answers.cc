@@ -153,8 +153,8 @@ int APPLY_MAIL_ANSWER(Session& session, int owner, const ItemRecord& item, std::
   const char letter = answer_letter.empty()
                           ? '\0'
                           : static_cast<char>(std::toupper(static_cast<unsigned char>(answer_letter.front())));
-  const bool accept = letter == GET_KEY_LETTER(0);
-  if (!accept && letter != GET_KEY_LETTER(1)) {
+  const bool accept = letter == GET_KEY_LETTER(session, 0);
+  if (!accept && letter != GET_KEY_LETTER(session, 1)) {
     session.journal.note("mail answer without an answer letter, left out");
     return 0;
   }
