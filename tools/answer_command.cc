@@ -68,7 +68,7 @@ int cmd_answer(const Args& args) {
   if (accept) ACCEPT_ITEM(session, copy.record);
   else DECLINE_COPY(session, copy.record);
 
-  const FoundItem answered = FIND_ITEM_IN_BOOK(session, user, identity);
+  FoundItem answered = FIND_ITEM_IN_BOOK(session, user, identity);
   nlohmann::ordered_json out{{"user", user}, {"owner", owner}, {"offset", identity.description_offset.get()}};
   out["copy"] = {{"accepted", (answered.record.flags & kItemAccepted) != 0},
                  {"declined", (answered.record.flags & kItemDeclined) != 0},

@@ -133,7 +133,7 @@ TEST_F(StatusCodes, KeyLettersAreBuiltInUnlessText1114BeginsWithTheMakersLetters
     std::string letters;
   };
   const Case cases[] = {
-      {"no text 1114", std::nullopt, built_in},
+      {"the text 1114 as shipped", std::nullopt, built_in},
       {"the maker's letters first", "VTX" + translated, translated},
       {"another beginning", "XYZ" + translated, built_in},
   };
