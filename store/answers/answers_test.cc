@@ -12,6 +12,9 @@
 #include "store/answers/task_done.h"
 #include "store/books/book_writer.h"
 #include "store/books/edit_buffer.h"
+#include "store/exchange/message_format.h"
+#include "store/exchange/sync_files.h"
+#include "store/files/file_layer.h"
 #include "store/items/save_item.h"
 #include "tests/guest_fixture.h"
 
@@ -116,6 +119,20 @@ TEST_F(Answers, AnAnswerLeavesTheGuestsActivityAndARefusalReachesTheOwner) {
   answer(kBob, 'N');
   EXPECT_TRUE(activity_of(kBob).empty());
   EXPECT_EQ(activity_of(kOwner), std::vector<std::uint32_t>{item.description_offset});
+}
+
+// With laptop synchronisation on, each answer goes into the guest's outgoing file with its own code.
+TEST_F(Answers, AnAnswerIsQueuedForTheGuestsLaptop) {
+  save();
+  MAKE_DIRECTORY_PATH(inst.data + "\\T");
+  session.directory.settings.options_a |= kLaptopSyncOption;
+  const std::pair<int, char> answers[] = {{kAnn, 'Y'}, {kBob, 'N'}};
+  for (const auto& [guest, what] : answers) {
+    answer(guest, what);
+    const TransferHeader header = testing::record_at<TransferHeader>(BUILD_DATA_PATH(session, kSyncOut, guest), 0);
+    EXPECT_EQ(header.kind, what == 'Y' ? kSyncActivityAccepted + 2 : kSyncActivityDeclined + 2) << guest;
+    EXPECT_EQ(header.date, kToday);
+  }
 }
 
 TEST_F(Answers, AnAnswerWhoseOriginatorIsGoneChangesTheCopyAlone) {
