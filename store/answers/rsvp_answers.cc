@@ -35,7 +35,8 @@ void request_of_owner(Session& session, const ItemRecord& copy, std::uint16_t re
 }
 
 void queue_for_laptop(Session& session, const ItemRecord& copy, std::uint16_t activity) {
-  if (session.hooks.write_sync_record) session.hooks.write_sync_record(session, session.client.current_user, copy, activity);
+  if (session.hooks.write_sync_record)
+    session.hooks.write_sync_record(session, session.client.current_user, copy, activity);
 }
 
 void send_to_own_address(Session& session, const ItemRecord& copy, int code) {
@@ -106,7 +107,8 @@ void ACCEPT_ITEM(Session& session, ItemRecord& copy) {
   const int me = session.client.current_user;
   MARK_ITEM_ACCEPTED(session, copy);
   REMOVE_ACTIVITY(session, me, copy.description_offset, copy.owner);
-  send_to_own_address(session, copy, session.flavour == ClientFlavour::kDos ? kDosForwardAcceptCode : kForwardAnswerCode);
+  const bool dos = session.flavour == ClientFlavour::kDos;
+  send_to_own_address(session, copy, dos ? kDosForwardAcceptCode : kForwardAnswerCode);
   rebuild_busy_map(session, copy);
 }
 

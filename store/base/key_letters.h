@@ -14,8 +14,10 @@ struct Session;
 inline constexpr int kKeyLetterCount = 27;
 
 struct KeyLetters {
-  std::array<char, kKeyLetterCount> letters{'Y', 'N', 'C', '\xA8', '!', 'I', 'i', '\xAD', 'D', 'R', 'r', 'U', 'P', '*',
-                                            '~', '?', '\x0E', '\x1A', '\x10', '\x07', '.', 'O', 'S', 'P', 'G', 'Z', 'V'};
+  // The built-in letters, code 0 first (OEM characters).
+  std::array<char, kKeyLetterCount> letters{
+      'Y', 'N', 'C', '\xA8', '!', 'I', 'i', '\xAD', 'D', 'R', 'r', 'U', 'P', '*',
+      '~', '?', '\x0E', '\x1A', '\x10', '\x07', '.', 'O', 'S', 'P', 'G', 'Z', 'V'};
   char am = 'a';  // lower case
   char pm = 'p';
 };
