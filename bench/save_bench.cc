@@ -1,7 +1,9 @@
 // Saving an appointment with 10, 100 and 1000 local guests, changing its description and removing it, each
 // reported per guest beside a floor measured in the same run: open, lock, read 3 KiB, write 512 bytes and close
 // one file per guest. A save into guests with 0 and with 500 unread notices shows that the cost does not grow
-// with the notices.
+// with the notices. BM_SaveBeside measures in one round the save alone, the file floor with an activity append
+// per guest, and SQLite making the same logical write in one transaction (synchronous OFF and FULL), and gives
+// the ratios as counters.
 //
 // Release build, one shared machine under heavy load (CPU time per round, so noisy by some 20%):
 //   before (seek + read/write pairs, one share marker per lock call, a read per activity node):
@@ -11,8 +13,17 @@
 //   checked a run at a time, the activity file read once per open and walked in memory):
 //     save, change, remove  10 guests 2.7 ms, 100 guests 31 ms, 1000 guests 302 ms; floor 0.21 / 2.4 / 24 ms
 //     save into 0 / 500 unread notices: 0.55 / 0.69 ms (the rest is the guests' bigger books)
+//   the save alone beside the floor (with an activity append) and SQLite, same round:
+//     10 guests   save 0.84 ms  floor 0.37 ms  SQLite OFF 0.59 ms  FULL 11.3 ms   save/floor 2.3
+//     100 guests  save 5.9 ms   floor 4.3 ms   SQLite OFF 0.77 ms  FULL 12.2 ms   save/floor 1.4
+//     1000 guests save 52 ms    floor 42 ms    SQLite OFF 6.4 ms   FULL 26.1 ms   save/floor 1.2
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
+#include <chrono>
+#include <filesystem>
+
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -136,6 +147,114 @@ void BM_SaveUnread(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SaveUnread)->Arg(0)->Arg(500)->Unit(benchmark::kMillisecond);
+
+double seconds_of(const std::function<void()>& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Per guest: open the book, lock, read 2 + 1 KiB, write 512 bytes, unlock, close; then append a 32-byte notice
+// to the guest's activity file.
+void file_floor(Session& session, int guests) {
+  std::vector<std::uint8_t> block(2048), more(1024), record(512, 0), notice(32, 0);
+  for (int n = 2; n <= guests + 1; ++n) {
+    auto h = dosfs::open(BUILD_DATA_PATH(session, kAppointmentBook, n), 0x42);
+    if (!h.ok()) std::abort();
+    dosfs::lock(h.value, 0);
+    dosfs::read(h.value, block);
+    dosfs::read(h.value, more);
+    dosfs::seek(h.value, 0, dosfs::kFromStart);
+    dosfs::write(h.value, record);
+    dosfs::unlock(h.value, 0);
+    dosfs::close(h.value);
+    auto a = dosfs::open(BUILD_DATA_PATH(session, kActivityFile, n), 0x42);
+    if (!a.ok()) std::abort();
+    dosfs::seek(a.value, 0, dosfs::kFromEnd);
+    dosfs::write(a.value, notice);
+    dosfs::close(a.value);
+  }
+}
+
+// The same logical write in SQLite: each guest's day row rewritten and a notice row added, one transaction.
+class SqliteOffice {
+ public:
+  SqliteOffice(const std::string& path, bool full_sync) {
+    std::filesystem::remove(path);
+    if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) std::abort();
+    exec(full_sync ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF");
+    exec("CREATE TABLE days(user INTEGER PRIMARY KEY, day BLOB)");
+    exec("CREATE TABLE notices(id INTEGER PRIMARY KEY, user INTEGER, notice BLOB)");
+    exec("BEGIN");
+    for (int n = 1; n <= kUsers; ++n)
+      exec(("INSERT INTO days VALUES(" + std::to_string(n) + ", zeroblob(3072))").c_str());
+    exec("COMMIT");
+    if (sqlite3_prepare_v2(db_, "UPDATE days SET day = ? WHERE user = ?", -1, &day_, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(db_, "INSERT INTO notices(user, notice) VALUES(?, ?)", -1, &notice_, nullptr) != SQLITE_OK)
+      std::abort();
+  }
+  ~SqliteOffice() {
+    sqlite3_finalize(day_);
+    sqlite3_finalize(notice_);
+    sqlite3_close(db_);
+  }
+  void save(int guests) {
+    static const std::vector<std::uint8_t> day(512, 1), notice(32, 2);
+    exec("BEGIN");
+    for (int n = 2; n <= guests + 1; ++n) {
+      sqlite3_bind_blob(day_, 1, day.data(), static_cast<int>(day.size()), SQLITE_STATIC);
+      sqlite3_bind_int(day_, 2, n);
+      if (sqlite3_step(day_) != SQLITE_DONE) std::abort();
+      sqlite3_reset(day_);
+      sqlite3_bind_int(notice_, 1, n);
+      sqlite3_bind_blob(notice_, 2, notice.data(), static_cast<int>(notice.size()), SQLITE_STATIC);
+      if (sqlite3_step(notice_) != SQLITE_DONE) std::abort();
+      sqlite3_reset(notice_);
+    }
+    exec("COMMIT");
+  }
+
+ private:
+  void exec(const char* sql) {
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) std::abort();
+  }
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* day_ = nullptr;
+  sqlite3_stmt* notice_ = nullptr;
+};
+
+// The save of a new appointment alone (its removal is not timed), beside the floor and SQLite in the same round.
+void BM_SaveBeside(benchmark::State& state) {
+  Office& o = office();
+  Session& session = o.session;
+  const int guests = static_cast<int>(state.range(0));
+  const std::string dir = o.inst.temp.path();
+  SqliteOffice off(dir + "/off.db", false), full(dir + "/full.db", true);
+  double save = 0, floor = 0, sqlite_off = 0, sqlite_full = 0;
+  for (auto _ : state) {
+    session.day_list.current.reset();
+    edit_new(session, guests, "Town meeting");
+    const double this_save = seconds_of([&] {
+      if (!SAVE_ITEM(session)) std::abort();
+    });
+    state.SetIterationTime(this_save);
+    save += this_save;
+    ItemRecord r = session.edit.item.record;
+    session.edit.current_item = nullptr;
+    REMOVE_ITEM(session, r);
+    floor += seconds_of([&] { file_floor(session, guests); });
+    sqlite_off += seconds_of([&] { off.save(guests); });
+    sqlite_full += seconds_of([&] { full.save(guests); });
+  }
+  const double rounds = static_cast<double>(state.iterations());
+  state.counters["floor_ms"] = floor / rounds * 1e3;
+  state.counters["sqlite_off_ms"] = sqlite_off / rounds * 1e3;
+  state.counters["sqlite_full_ms"] = sqlite_full / rounds * 1e3;
+  state.counters["save/floor"] = save / floor;
+  state.counters["save/sqlite_off"] = save / sqlite_off;
+  state.counters["save/sqlite_full"] = save / sqlite_full;
+}
+BENCHMARK(BM_SaveBeside)->Arg(10)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace mrv

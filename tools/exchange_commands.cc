@@ -1,6 +1,7 @@
-// mrvtool import and message: one item-message file imported for its addressee,
-// and a message file shown as JSON (its header and each body as the reader
-// takes it, or the reader's fault).
+// mrvtool import and message: one item-message file imported for its addressee
+// (a text reply, which begins with the word 128, answers for the guest its tag
+// names, as the gateway scan offers it), and a message file shown as JSON (its
+// header and each body as the reader takes it, or the reader's fault).
 #include <cstring>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -9,6 +10,7 @@
 #include "store/dates/day_number.h"
 #include "store/exchange/import_incoming.h"
 #include "store/exchange/message_reader.h"
+#include "store/exchange/rsvp_reply.h"
 #include "store/files/file_check.h"
 #include "store/users/system_header.h"
 #include "tools/mrvtool.h"
@@ -61,6 +63,17 @@ int cmd_import(const Args &args) {
     throw std::runtime_error("not a data directory: " + session.data_directory);
   LOAD_SYSTEM_HEADER(session);
   const int user = args.has("user") ? Args::number(args.option("user")) : 0;
+  if (const auto bytes = read_whole_file(args.words[0])) {
+    const RsvpOutcome reply = read_rsvp_reply(session, *bytes, false);
+    if (reply.text_reply) {
+      nlohmann::ordered_json json{{"reply", true}, {"applied", reply.applied}};
+      if (reply.fault) json["fault"] = *reply.fault;
+      if (reply.applied) dosfs::remove(args.words[0]);
+      else MOVE_TO_BAD_DIR(session, args.words[0], *reply.fault);
+      std::cout << json.dump() << std::endl;
+      return reply.applied ? 0 : 1;
+    }
+  }
   const ImportOutcome out = import_message_file(session, user, args.words[0]);
   nlohmann::ordered_json json{{"result", out.result}, {"added", out.added}, {"removed", out.removed}};
   if (out.fault) json["fault"] = *out.fault;

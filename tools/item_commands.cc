@@ -1,4 +1,4 @@
-// mrvtool save, change, remove and activity: an appointment saved, changed or removed through the engine as a
+// mrvtool save, change, remove, delete and activity: an appointment saved, changed or removed through the engine as a
 // user would, and a user's activity queue, as JSON.
 #include <nlohmann/json.hpp>
 
@@ -18,6 +18,7 @@
 #include "store/files/opener.h"
 #include "store/users/activity_file.h"
 #include "store/users/name_table.h"
+#include "store/edit/delete_checked.h"
 #include "store/items/remove_item.h"
 #include "store/items/repeat_copies.h"
 #include "store/items/save_item.h"
@@ -188,6 +189,22 @@ int cmd_remove(const Args& args) {
   DECLINE_BEFORE_DELETE(s, found);
   REMOVE_ITEM(s, found);
   return 0;
+}
+
+// As the daily view deletes: no confirmation; with --series the later copies too, the question "Affect repeated
+// copies?" answered with Enter by the headless UI. Refusals (the item held by another user) are its messages.
+int cmd_delete(const Args& args) {
+  ToolSession t(args);
+  Session& s = t.session;
+  for (const char* need : {"user", "date", "offset"})
+    if (!args.has(need)) throw UsageError(std::string("--") + need + " is required");
+  LOAD_SYSTEM_HEADER(s);
+  const int user = user_option(s, args, "user");
+  start(t, user);
+  ItemRecord& found = find_item(s, args, identity_of(args, 0));
+  const int result = DELETE_ITEM_CHECKED(s, found, false, args.has("series"));
+  print_json(Json{{"result", result}});
+  return result == kNothingDeleted ? 1 : 0;
 }
 
 int cmd_change(const Args& args) {

@@ -1,5 +1,7 @@
 // mrvtool mark: a day mark (holiday, vacation, special day or multi-day item) over a range of days in one user's
-// book, refused like the editor refuses it when it would overlap another mark of the user.
+// book, refused like the editor refuses it when it would overlap another mark of the user; with --system the
+// manager's system-wide mark in every person's book, made in holiday mode once the System Manager's password
+// (--password -, from standard input) is proved.
 #include <nlohmann/json.hpp>
 
 #include <iostream>
@@ -7,7 +9,9 @@
 #include "store/books/book_format.h"
 #include "store/dates/dates.h"
 #include "store/marks/day_marks.h"
+#include "store/users/manager_mode.h"
 #include "store/users/name_table.h"
+#include "store/users/passwords.h"
 #include "store/users/system_header.h"
 #include "tools/mrvtool.h"
 #include "tools/oem_text.h"
@@ -37,7 +41,9 @@ int cmd_mark(const Args& args) {
   if (!args.words.empty()) throw UsageError("mark takes options only");
   ToolSession t(args);
   Session& session = t.session;
-  const int user = Args::number(required_option(args, "user"));
+  const bool system_wide = args.has("system");
+  if (system_wide == args.has("user")) throw UsageError("give --user N or --system");
+  int user = system_wide ? 0 : Args::number(required_option(args, "user"));
   const std::uint16_t kind = mark_kind_option(required_option(args, "kind"));
   const DosDate from = date_value(required_option(args, "from"));
   const DosDate to = date_value(required_option(args, "to"));
@@ -45,6 +51,15 @@ int cmd_mark(const Args& args) {
   if (COMPARE_DATES(to, CompareMode::kBefore, from)) throw UsageError("--to lies before --from");
 
   LOAD_SYSTEM_HEADER(session);
+  if (system_wide) {
+    std::string typed = password_option(args);
+    const ClearPassword password(typed);
+    session.client.holiday_mode = true;
+    if (!PROVE_MANAGER_PASSWORD(session, password)) throw std::runtime_error("not the System Manager's password");
+    for (int n = 1; n <= kLastUserNumber && user == 0; ++n)
+      if (IS_NUMBER_IN_USE(session, n) && !IS_RESOURCE(session, n)) user = n;
+    if (user == 0) throw std::runtime_error("nobody to mark the days for");
+  }
   if (user < 1 || user > kLastUserNumber || !IS_NUMBER_IN_USE(session, user))
     throw std::runtime_error("user " + std::to_string(user) + " is not in use");
   if (!IS_VALID_DATE(session.range, from) || !IS_VALID_DATE(session.range, to))
@@ -64,13 +79,14 @@ int cmd_mark(const Args& args) {
   mark.first = from;
   mark.last = to;
   mark.kind = kind;
+  mark.system_wide = system_wide;
   mark.description = {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
   const int days = save_day_mark(session, mark);
-  nlohmann::ordered_json out{{"owner", user},
+  nlohmann::ordered_json out{{"owner", system_wide ? nlohmann::ordered_json("system") : nlohmann::ordered_json(user)},
                              {"from", iso_date_text(from)},
                              {"to", iso_date_text(to)},
                              {"kind", kind},
-                             {"days", days}};
+                             {system_wide ? "records" : "days", days}};
   print_json(out);
   return days > 0 ? 0 : 1;
 }

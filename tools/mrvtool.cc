@@ -32,7 +32,8 @@ namespace {
 
 // Options that take no value.
 bool is_flag(const std::string& name) {
-  return name == "resource" || name == "release" || name == "confirm" || name == "keep-first";
+  return name == "resource" || name == "release" || name == "confirm" || name == "keep-first" ||
+         name == "series" || name == "system";
 }
 
 Args parse(int argc, char** argv) {
@@ -85,8 +86,10 @@ const Command kCommands[] = {
      "suggest --data DIR --guests 2,3,1201 --from YYYY-MM-DD --to YYYY-MM-DD --window HH:MM-HH:MM --quarters Q"
      " [--owner N]"},
     {"remove", cmd_remove, "remove --data DIR --user N --date YYYY-MM-DD --offset O [--owner N] [--serial S]"},
+    {"delete", cmd_delete, "delete --data DIR --user N --date YYYY-MM-DD --offset O [--owner N] [--series]"},
     {"mark", cmd_mark,
-     "mark --data DIR --user N --kind holiday|vacation|special|multiday --from YYYY-MM-DD --to YYYY-MM-DD --text T"},
+     "mark --data DIR (--user N | --system [--password -]) --kind holiday|vacation|special|multiday"
+     " --from YYYY-MM-DD --to YYYY-MM-DD --text T"},
     {"answer", cmd_answer, "answer --data DIR --user N --date YYYY-MM-DD --owner O --offset X accept|decline"},
     {"activity", cmd_activity, "activity --data DIR USER"},
     {"transfer", cmd_transfer, "transfer --data DIR USER --from YYYY-MM-DD --to YYYY-MM-DD"},

@@ -27,6 +27,10 @@ struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The password of "--password -", read from the first line of standard input (unechoed at a terminal), so that
+// it never stands on a command line; empty without the option.
+std::string password_option(const Args& args);
+
 int cmd_activity(const Args& args);
 int cmd_additem(const Args& args);
 int cmd_adduser(const Args& args);
@@ -34,6 +38,7 @@ int cmd_answer(const Args& args);
 int cmd_book(const Args& args);
 int cmd_change(const Args& args);
 int cmd_check(const Args& args);
+int cmd_delete(const Args& args);
 int cmd_demo(const Args& args);
 int cmd_dir(const Args& args);
 int cmd_heap(const Args& args);

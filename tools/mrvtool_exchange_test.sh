@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # mrvtool message shows an item message as JSON, and mrvtool import adds it to its addressee's book; a file the
-# reader refuses is moved into BAD beside it with a log line, and the books stay as they were.
+# reader refuses is moved into BAD beside it with a log line, and the books stay as they were. A text reply whose
+# tag names no item is refused the same way.
 set -euo pipefail
 tool=$1
 dir=$(mktemp -d)
@@ -66,6 +67,12 @@ if "$tool" import --data "$data" "$dir/in/WRONG" > "$dir/import.json"; then fail
 [ -e "$dir/in/BAD/WRONG" ] && [ ! -e "$dir/in/WRONG" ] || fail "the wrong file was not moved into BAD"
 grep -q 'WRONG: body 1: hour 30' "$dir/in/BAD/BAD.LOG" || fail "log: $(cat "$dir/in/BAD/BAD.LOG")"
 [ "$before" = "$("$tool" book --data "$data" 1 appointments --date 2025-03-06)" ] || fail "the book changed"
+
+printf '\x80\x00Thanks\r\nMarovaneID:00000010U00070001I07e90306\r\nRSVP:Y\r\n' > "$dir/in/REPLY"
+if "$tool" import --data "$data" "$dir/in/REPLY" > "$dir/reply.json"; then fail "a reply for no item was applied"; fi
+grep -q '"reply":true,"applied":false' "$dir/reply.json" || fail "reply: $(cat "$dir/reply.json")"
+[ -e "$dir/in/BAD/REPLY" ] && grep -q 'REPLY: the tag' "$dir/in/BAD/BAD.LOG" || fail "reply log: $(cat "$dir/in/BAD/BAD.LOG")"
+[ "$before" = "$("$tool" book --data "$data" 1 appointments --date 2025-03-06)" ] || fail "the reply changed the book"
 
 out=$("$tool" import --data "$data" "$msg")
 [ "$out" = '{"result":1,"added":1,"removed":0}' ] || fail "import: $out"

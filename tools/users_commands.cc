@@ -58,6 +58,8 @@ class AnsweringUi : public HeadlessUi {
   ClearPassword password_;
 };
 
+}  // namespace
+
 // A password never comes on the command line, where other accounts can read it: "--password -" reads it from
 // the first line of standard input.
 std::string password_option(const Args& args) {
@@ -84,8 +86,6 @@ std::string password_option(const Args& args) {
   std::getline(std::cin, line);
   return line;
 }
-
-}  // namespace
 
 int cmd_init(const Args& args) {
   if (!args.words.empty()) throw UsageError("init takes no words");

@@ -66,8 +66,19 @@ std::uint16_t OPEN_DOS_FILE(Runtime& rt, FarPtr name) {
   return call.name(name).run_for(call.r.ax);
 }
 
+std::uint16_t OPEN_DOS_FILE_MODE(Runtime& rt, FarPtr name, std::uint8_t mode) {
+  DosCall call(rt, static_cast<std::uint16_t>(0x3D00 | mode));
+  return call.name(name).run_for(call.r.ax);
+}
+
 std::uint16_t CREATE_DOS_FILE(Runtime& rt, FarPtr name, std::uint16_t attributes) {
   DosCall call(rt, 0x3C00);
+  call.r.cx = attributes;
+  return call.name(name).run_for(call.r.ax);
+}
+
+std::uint16_t CREATE_NEW_DOS_FILE(Runtime& rt, FarPtr name, std::uint16_t attributes) {
+  DosCall call(rt, 0x5B00);
   call.r.cx = attributes;
   return call.name(name).run_for(call.r.ax);
 }
@@ -112,6 +123,14 @@ std::uint32_t GET_DOS_FILE_TIME(Runtime& rt, std::uint16_t handle) {
   call.r.bx = handle;
   if (!call.run()) return rt.control.LastDosError;
   return (static_cast<std::uint32_t>(call.r.dx.get()) << 16) | call.r.cx.get();
+}
+
+void SET_DOS_FILE_TIME(Runtime& rt, std::uint16_t handle, std::uint32_t date_time) {
+  DosCall call(rt, 0x5701);
+  call.r.bx = handle;
+  call.r.cx = static_cast<std::uint16_t>(date_time);
+  call.r.dx = static_cast<std::uint16_t>(date_time >> 16);
+  call.run();
 }
 
 std::uint16_t GET_FILE_ATTRIBUTES(Runtime& rt, FarPtr name) {

@@ -20,7 +20,11 @@ struct RegisterRecord {
 };
 
 std::uint16_t OPEN_DOS_FILE(Runtime& rt, FarPtr name);  // read/write, compatibility sharing
+// With the access and sharing byte of function 3Dh (0x12: read and write, others denied everything).
+std::uint16_t OPEN_DOS_FILE_MODE(Runtime& rt, FarPtr name, std::uint8_t mode);
 std::uint16_t CREATE_DOS_FILE(Runtime& rt, FarPtr name, std::uint16_t attributes);
+// Fails (error 80) when the name exists.
+std::uint16_t CREATE_NEW_DOS_FILE(Runtime& rt, FarPtr name, std::uint16_t attributes);
 // DOS appends the name it chose to the directory path in the buffer.
 std::uint16_t CREATE_UNIQUE_DOS_FILE(Runtime& rt, FarPtr directory, std::uint16_t attributes);
 void CLOSE_DOS_FILE(Runtime& rt, std::uint16_t handle);
@@ -31,6 +35,7 @@ void DELETE_DOS_FILE(Runtime& rt, FarPtr name);
 void RENAME_DOS_FILE(Runtime& rt, FarPtr old_name, FarPtr new_name);
 // The packed date in the high word, the packed time in the low word.
 std::uint32_t GET_DOS_FILE_TIME(Runtime& rt, std::uint16_t handle);
+void SET_DOS_FILE_TIME(Runtime& rt, std::uint16_t handle, std::uint32_t date_time);
 std::uint16_t GET_FILE_ATTRIBUTES(Runtime& rt, FarPtr name);
 std::uint16_t SET_FILE_ATTRIBUTES(Runtime& rt, FarPtr name, std::uint16_t attributes);
 // 0 when a file was found, else DOS's error code (file not found, no more files).

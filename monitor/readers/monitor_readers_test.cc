@@ -127,6 +127,7 @@ TEST_F(MonitorReaders, TheMonitorGivesUpAfterAHundredAttempts) {
 
 TEST_F(MonitorReaders, UsersByNameAndNumber) {
   EXPECT_EQ(look_up_user(files, "Carl Dahl"), carl);
+  EXPECT_EQ(look_up_user(files, "CARL DAHL"), carl);  // the monitor's capitals find a mixed-case name
   EXPECT_EQ(look_up_user(files, "Nobody Here"), 0);
   EXPECT_EQ(user_name(files, anna), "Anna Berg");
   EXPECT_EQ(user_name(files, 0), "");

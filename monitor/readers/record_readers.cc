@@ -1,5 +1,7 @@
 #include "monitor/readers/record_readers.h"
 
+#include <algorithm>
+#include <cctype>
 #include <vector>
 
 #include "platform/win/codepage.h"
@@ -20,7 +22,20 @@ constexpr std::size_t kPersonalWordsEnd = 376;
 }  // namespace
 
 int look_up_user(MonitorFiles& files, std::string_view name) {
-  return read_or(files, false, 0, [&] { return FIND_USER_BY_NAME(files.session, name); });
+  const int found = read_or(files, false, 0, [&] { return FIND_USER_BY_NAME(files.session, name); });
+  if (found != 0 || name.empty()) return found;
+  // The monitor names users in capitals; the shared data may hold them in mixed case.
+  const auto& bitmap = files.session.directory.header.user_bitmap;
+  for (int n = 1; n <= kLastUserNumber; ++n) {
+    if (!(bitmap[(n - 1) / 8] & (1 << ((n - 1) % 8)))) continue;
+    const std::string stored = user_name(files, n);
+    if (stored.size() == name.size() &&
+        std::equal(stored.begin(), stored.end(), name.begin(), [](char a, char b) {
+          return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
+        }))
+      return n;
+  }
+  return 0;
 }
 
 std::string user_name(MonitorFiles& files, int user) {

@@ -59,7 +59,8 @@ UsersOrFailure take_single_user(MonitorFiles& files, std::string_view text, std:
 UsersOrFailure read_user_file(MonitorFiles& files, const std::string& name) {
   UsersOrFailure result;
   std::optional<std::vector<std::uint8_t>> bytes;
-  for (const std::string& path : {name, files.session.data_directory + "/" + name, name + ".USR"}) {
+  const std::string under_data = files.session.data_directory + "/" + name;
+  for (const std::string& path : {name, under_data, name + ".USR", under_data + ".USR"}) {
     if ((bytes = read_whole_file(path))) break;
   }
   if (!bytes) {

@@ -21,8 +21,13 @@ struct MonitoredUser {
   int number = 0;
   std::uint16_t notify_mask = 0xEFFF;
   std::uint16_t alarm_mask = 0xFFFF;
-  bool mini_monitor_closed = false;
+  bool mini_monitor_closed = false;  // /Q in the user file
   bool in = false;  // the IN status
+  bool reported = false;  // the windowed client has logged this user on in this run
+  bool mini_monitor_on = false;
+  bool mini_monitor_allowed = true;
+  std::optional<std::uint16_t> quick_alarm;  // HourMinute, once the options were saved
+  int lead_minutes = 0;  // the default alarm lead time
 };
 
 // The users, or the message that ends the start.

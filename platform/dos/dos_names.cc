@@ -8,6 +8,8 @@
 #include <span>
 #include <vector>
 
+#include "platform/dos/host_calls.h"
+
 namespace mrv::dosfs {
 namespace {
 
@@ -57,6 +59,7 @@ std::optional<ParsedPath> parse(std::string_view path) {
 
 bool is_directory(const std::string& host) {
   struct stat st;
+  count_host_call(HostCall::kStat);
   return ::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -69,7 +72,9 @@ struct Entry {
 std::optional<Entry> lookup(const std::string& dir, const std::string& name) {
   struct stat st;
   std::string host = dir + "/" + name;
+  count_host_call(HostCall::kStat);
   if (::stat(host.c_str(), &st) == 0) return Entry{host, S_ISDIR(st.st_mode)};
+  count_host_call(HostCall::kDirectory);
   DIR* d = ::opendir(dir.c_str());
   if (!d) return std::nullopt;
   std::optional<std::string> found;  // the smallest such host name, so the choice is deterministic
@@ -94,6 +99,22 @@ std::optional<std::string> walk(std::string dir, std::span<const std::string_vie
     dir = std::move(entry->host);
   }
   return dir;
+}
+
+// The whole path in its stored names (upper case, as the system makes them) found with one call: what a walk
+// with a lookup per component finds first, since each lookup tries the upper-case name before a scan.
+std::optional<Entry> direct_entry(const std::string& dir, std::span<const std::string_view> components) {
+  std::string host = dir;
+  for (std::string_view component : components) {
+    auto name = dos_name(component);
+    if (!name) return std::nullopt;
+    host += '/';
+    host += *name;
+  }
+  struct stat st;
+  count_host_call(HostCall::kStat);
+  if (::stat(host.c_str(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) return std::nullopt;
+  return Entry{std::move(host), S_ISDIR(st.st_mode)};
 }
 
 std::string host_parent(const std::string& host) {
@@ -161,6 +182,14 @@ Result<Location> locate(std::string_view path) {
     loc.parent = host_parent(loc.host);
   } else {
     std::span<const std::string_view> all(parsed->components);
+    if (auto direct = direct_entry(parsed->host_dir, all)) {
+      loc.host = std::move(direct->host);
+      loc.parent = host_parent(loc.host);
+      loc.exists = true;
+      loc.is_directory = direct->is_directory;
+      if (loc.directory_path && !loc.is_directory) return {{}, kPathNotFound};
+      return {std::move(loc)};
+    }
     auto parent = walk(parsed->host_dir, all.first(all.size() - 1));
     auto name = dos_name(all.back());
     if (!parent || !name) return {{}, kPathNotFound};
@@ -175,6 +204,7 @@ Result<Location> locate(std::string_view path) {
     loc.host = loc.parent + "/" + *name;
   }
   struct stat st;
+  count_host_call(HostCall::kStat);
   if (::stat(loc.host.c_str(), &st) == 0) {
     loc.exists = true;
     loc.is_directory = S_ISDIR(st.st_mode);

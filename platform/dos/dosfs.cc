@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/dos/dos_names.h"
+#include "platform/dos/host_calls.h"
 #include "platform/dos/share_locks.h"
 
 namespace mrv::dosfs {
@@ -57,6 +58,7 @@ struct OpenFile {
 std::int64_t size_of(OpenFile& file) {
   if (file.size >= 0) return file.size;
   struct stat st;
+  count_host_call(HostCall::kStat);
   if (::fstat(file.fd, &st) != 0) return -1;
   if (file.denies_write) file.size = st.st_size;
   return st.st_size;
@@ -81,7 +83,10 @@ class Descriptor {
  public:
   explicit Descriptor(int fd) : fd_(fd) {}
   ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) {
+      count_host_call(HostCall::kClose);
+      ::close(fd_);
+    }
   }
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
@@ -179,7 +184,9 @@ enum class Named { kThisFile, kOtherFile, kNoFile };
 // Whether `host` still names the regular file open on `fd`.
 Named names_file(int fd, const std::string& host) {
   struct stat open_st, named_st;
+  count_host_call(HostCall::kStat);
   if (::fstat(fd, &open_st) != 0 || !S_ISREG(open_st.st_mode)) return Named::kNoFile;
+  count_host_call(HostCall::kStat);
   if (::stat(host.c_str(), &named_st) != 0) return Named::kOtherFile;
   return open_st.st_dev == named_st.st_dev && open_st.st_ino == named_st.st_ino ? Named::kThisFile
                                                                                 : Named::kOtherFile;
@@ -199,6 +206,7 @@ Status with_gated_file(std::string_view path, Want want, Use use) {
     if (at.exists && want == Want::kNew) return {kFileExists};
     if (!at.exists && want == Want::kExisting) return {kFileNotFound};
     int flags = O_RDWR | O_CLOEXEC | O_NOCTTY | (at.exists ? 0 : O_CREAT | O_EXCL);
+    count_host_open(at.host);
     Descriptor fd(::open(at.host.c_str(), flags, kFileMode));
     if (fd.get() < 0) {
       if ((errno == ENOENT && at.exists) || (errno == EEXIST && want != Want::kNew)) continue;
@@ -220,6 +228,7 @@ Result<Handle> open_handle(std::string_view path, Want want, const ShareMode& mo
   Handle handle = 0;
   Status status = with_gated_file(path, want, [&](const Location&, Descriptor& fd) -> Status {
     if (share_conflict(fd.get(), mode)) return {kAccessDenied};
+    if (empty_it) count_host_call(HostCall::kWrite);
     if (empty_it && ::ftruncate(fd.get(), 0) != 0) return {kAccessDenied};
     take_share_markers(fd.get(), mode);
     handle = add_file(fd.release(), mode);
@@ -250,6 +259,7 @@ Result<std::uint32_t> write_all(int fd, std::span<const std::uint8_t> data,
   std::size_t wanted = cut_short ? data.size() / 2 : data.size();
   std::size_t done = 0;
   while (done < wanted) {
+    count_host_call(HostCall::kWrite);
     ssize_t n = offset ? ::pwrite(fd, data.data() + done, wanted - done, static_cast<off_t>(*offset + done))
                        : ::write(fd, data.data() + done, wanted - done);
     if (n < 0 && errno == EINTR) continue;
@@ -263,6 +273,7 @@ Result<std::uint32_t> write_all(int fd, std::span<const std::uint8_t> data,
 // The next entry of a search after the one last returned, in name order.
 Status next_match(FindData& data) {
   for (;;) {
+    count_host_call(HostCall::kDirectory);
     DIR* d = ::opendir(data.directory_host.c_str());
     if (!d) return {kNoMoreFiles};
     std::optional<std::string> best;
@@ -375,6 +386,7 @@ Status close(Handle h) {
   if (!file) return {kInvalidHandle};
   int fd = std::exchange(*file, OpenFile{}).fd;
   // A late write error (over NFS) shows at close.
+  count_host_call(HostCall::kClose);
   if (::close(fd) != 0 && errno != EINTR) return {kWriteFault};
   return {};
 }
@@ -387,6 +399,7 @@ Result<std::uint32_t> read(Handle h, std::span<std::uint8_t> buffer) {
   std::size_t wanted = std::min<std::size_t>(buffer.size(), kLargestPosition);
   std::size_t done = 0;
   while (done < wanted) {
+    count_host_call(HostCall::kRead);
     ssize_t n = ::pread(file->fd, buffer.data() + done, wanted - done, static_cast<off_t>(file->position + done));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return {static_cast<std::uint32_t>(done), kReadFault};
@@ -408,6 +421,7 @@ Result<std::uint32_t> write(Handle h, std::span<const std::uint8_t> data) {
   if (file->size >= 0) file->size = std::max<std::int64_t>(file->size, static_cast<std::int64_t>(file->position));
   if (written.ok() && data.empty()) {
     file->size = -1;
+    count_host_call(HostCall::kWrite);
     if (::ftruncate(file->fd, static_cast<off_t>(file->position)) != 0) return {0, kWriteFault};
   }
   return written;
@@ -465,6 +479,7 @@ Result<std::uint32_t> get_file_time(Handle h) {
   OpenFile* file = find_file(h);
   if (!file) return {0, kInvalidHandle};
   struct stat st;
+  count_host_call(HostCall::kStat);
   if (::fstat(file->fd, &st) != 0) return {0, kAccessDenied};
   return {pack_time(st.st_mtime)};
 }

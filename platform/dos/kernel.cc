@@ -159,11 +159,15 @@ ClockTime Kernel::get_time() const {
 }
 
 void Kernel::write_console(std::string_view bytes) {
+  record_console_output(bytes);
+  for (char ch : bytes) teletype(machine_, static_cast<std::uint8_t>(ch));
+}
+
+void Kernel::record_console_output(std::string_view bytes) {
   ControlArea& c = machine_.control();
   std::uint32_t at = atomic_word(c.transcript_written).fetch_add(static_cast<std::uint32_t>(bytes.size()));
   for (std::size_t i = 0; i < bytes.size(); ++i)
     c.transcript[(at + i) % kTranscriptBytes] = static_cast<std::uint8_t>(bytes[i]);
-  for (char ch : bytes) teletype(machine_, static_cast<std::uint8_t>(ch));
   if (echo_to_stdout_) {
     std::string utf8 = console_output_to_utf8(bytes);
     std::size_t done = 0;

@@ -141,6 +141,9 @@ class Kernel {
 
   // The console: output through the BIOS teletype (and the session's transcript), line input with echo.
   void write_console(std::string_view bytes);
+  // What a program drew on the screen itself, as console text: the transcript, and standard output in a
+  // session without a terminal.
+  void record_console_output(std::string_view bytes);
   std::string read_console_line(std::size_t max);
 
   // BIOS keyboard (int 16h), video (int 10h) and ports.

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/dos/dosfs.h"
+#include "platform/dos/host_calls.h"
 
 namespace mrv::dosfs {
 namespace {
@@ -30,6 +31,7 @@ bool request(int fd, int command, short type, off_t start, off_t length) {
   fl.l_start = start;
   fl.l_len = length;
   if (locking_fault()) throw LockingUnavailable(std::string("file locking failed: ") + std::strerror(ENOLCK));
+  count_host_call(HostCall::kLock);
   while (::fcntl(fd, command, &fl) != 0) {
     if (errno == EINTR) continue;
     if (errno == EAGAIN || errno == EACCES) return false;
@@ -97,6 +99,7 @@ Gate::~Gate() {
   fl.l_whence = SEEK_SET;
   fl.l_start = kMarkerBase + kGateByte;
   fl.l_len = 1;
+  count_host_call(HostCall::kLock);
   ::fcntl(fd_, F_OFD_SETLK, &fl);  // cannot fail once the lock was granted; closing would drop it anyway
 }
 

@@ -1,6 +1,8 @@
 // The edit buffers of one client: the item that the editor or a view works on with its guest sets and its
 // description, the item before a change, and the day-mark kind being edited. Loading an item for editing
-// fills them; the save, change, delete, answer and day-mark operations work on them.
+// fills them; the save, change, delete, answer and day-mark operations work on them. The one-call switches of the
+// removal and copy routines are the options of those calls (RemoveOptions: tell_guests, changed; SAVE_REPEAT_COPY:
+// last_copy, conflicts_tested); the item lock is held here for as long as the edit keeps the item.
 #pragma once
 
 #include <array>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "store/books/book_format.h"
+#include "store/edit/item_lock_state.h"
 #include "store/items/repeat_rule.h"
 #include "store/base/user_set.h"
 
@@ -36,6 +39,7 @@ struct EditBuffer {
   ItemRecord* current_item = nullptr;  // CurrentItem: the record of the open day list being edited
   int day_mark_kind = 0;               // DayMarkKind: 0 for an ordinary item
   ItemRecord last_saved{};             // LastSavedItem
+  HeldItemLock lock;                   // the item lock the edit holds (LOCK_ITEM), on the owner's open heap
 };
 
 struct EditLoadOptions {

@@ -110,11 +110,8 @@ std::uint32_t ADD_DIR_ENTRY(Session& session, dosfs::Handle h, DirEntry& entry, 
 
   const IndexKey key = entry_key(session, entry, id);
   BTreeIndex record;
-  BTreeIndex* index = OPEN_NAME_INDEX(session, nullptr, record);
-  if (!index) {
-    fail_for_index(session, lock);
-    return 0;
-  }
+  BTreeIndex* index = open_name_index_locked(session, lock, nullptr, record);
+  if (!index) return 0;
 
   if (!options.always_new) {
     IndexKey found{};

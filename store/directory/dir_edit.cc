@@ -89,11 +89,8 @@ bool DELETE_DIR_ENTRY(Session& session, dosfs::Handle h, std::uint32_t id, const
   DirLock lock(session, file.handle());
   {
     BTreeIndex record;
-    BTreeIndex* index = OPEN_NAME_INDEX(session, nullptr, record);
-    if (!index) {
-      fail_for_index(session, lock);
-      return false;
-    }
+    BTreeIndex* index = open_name_index_locked(session, lock, nullptr, record);
+    if (!index) return false;
     IndexKey key = make_dir_key(dir_name(named), id);
     if (FIND_EXACT_KEY(key, *index) == 1) DELETE_KEY(key, *index);
     CLOSE_INDEX(*index);
@@ -123,11 +120,8 @@ int RENAME_DIR_ENTRY(Session& session, dosfs::Handle h, std::uint32_t id, std::s
   DirFile file(session, h);
   DirLock lock(session, file.handle());
   BTreeIndex record;
-  BTreeIndex* index = OPEN_NAME_INDEX(session, nullptr, record);
-  if (!index) {
-    fail_for_index(session, lock);
-    return 0;
-  }
+  BTreeIndex* index = open_name_index_locked(session, lock, nullptr, record);
+  if (!index) return 0;
 
   IndexKey probe = make_dir_key(name, id);
   if (FIND_EXACT_KEY(probe, *index) == 1) return 0;
@@ -171,11 +165,8 @@ int SET_KEY_OWNER(Session& session, dosfs::Handle h, BTreeIndex* given, std::uin
   DirFile file(session, h);
   DirLock lock(session, file.handle());
   BTreeIndex record;
-  BTreeIndex* index = OPEN_NAME_INDEX(session, given, record);
-  if (!index) {
-    fail_for_index(session, lock);
-    return 0;
-  }
+  BTreeIndex* index = open_name_index_locked(session, lock, given, record);
+  if (!index) return 0;
   IndexKey key = make_dir_key(name, id);
   int result = 0;
   if (FIND_EXACT_KEY(key, *index) == 1) {

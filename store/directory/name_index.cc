@@ -50,6 +50,12 @@ void fail_for_index(Session& session, DirLock& lock) {
   SHOW_INDEX_ERROR(session);
 }
 
+BTreeIndex* open_name_index_locked(Session& session, DirLock& lock, BTreeIndex* given, BTreeIndex& record) {
+  BTreeIndex* index = OPEN_NAME_INDEX(session, given, record);
+  if (!index) fail_for_index(session, lock);
+  return index;
+}
+
 bool find_visible_key(Session& session, BTreeIndex& index, std::string_view text, IndexKey& key) {
   key = make_dir_key(text, 0);
   if (FIND_KEY(key, index) != 1) return false;

@@ -24,6 +24,9 @@ void SHOW_INDEX_ERROR(Session& session);
 // The same for the changes whose DOS client copies go on: there the lock is released, the error shown, and the
 // caller gives 0; the Windows client abandons.
 void fail_for_index(Session& session, DirLock& lock);
+// OPEN_NAME_INDEX for a change held under the directory lock: on failure the failure above is reported and
+// the result is null.
+BTreeIndex* open_name_index_locked(Session& session, DirLock& lock, BTreeIndex* given, BTreeIndex& record);
 
 // The first key of that text that the user sees, copied into `key`; false when there is none.
 bool find_visible_key(Session& session, BTreeIndex& index, std::string_view text, IndexKey& key);

@@ -8,7 +8,12 @@
 #include <vector>
 
 #include "store/books/text_heap.h"
+#include "store/directory/dir_edit.h"
+#include "store/directory/group_files.h"
 #include "store/exchange/import_incoming.h"
+#include "store/exchange/remote_guest_index.h"
+#include "store/items/save_item.h"
+#include "tests/directory_support.h"
 #include "store/exchange/message_writer.h"
 #include "store/files/file_layer.h"
 #include "store/items/add_item.h"
@@ -47,6 +52,25 @@ class ExchangeFixture : public GuestFixture {
       REWRITE_ITEM_HEADER(session, kOwner, added.record);
     }
     return added.record;
+  }
+
+  // A directory entry of a person on another server.
+  std::uint32_t remote(const std::string &name, std::uint16_t flags = kDirPeerUser, const std::string &at = "FAR") {
+    DirEntry e = named_entry(name, flags, at);
+    DirHeader header{};
+    return ADD_DIR_ENTRY(session, 0, e, header);
+  }
+
+  // A new appointment of the owner, with Ann as his local guest, saved with these entries as remote guests; its
+  // stored record.
+  ItemRecord save_with(const std::vector<std::uint32_t> &ids, const std::string &text = "Review") {
+    OPEN_GUEST_INDEX(session);
+    for (std::uint32_t id : ids) ADD_DIR_GUEST_TO_INDEX(session, id);
+    edit_new(set_of({kOwner, kAnn}), {}, text);
+    std::memcpy(session.edit.item.record.layout_mark, "W1", 2);
+    EXPECT_TRUE(SAVE_ITEM(session));
+    DISCARD_GUEST_INDEX(session);
+    return copy_of(kOwner);
   }
 
   // Remote guests "REMOTE n" stored as the item's list, 27 to a block.

@@ -116,6 +116,17 @@ std::uint16_t GUEST_COPY_STATUS(Session& session, const ItemRecord& item, int us
   return copy.found ? GUEST_STATUS_BITS(copy.record) : 0;
 }
 
+bool is_stored_guest(Session& session, const ItemRecord& originator, const OriginatorBlock& sender) {
+  bool found = false;
+  walk_guest_chain(session, originator.owner, originator.remote_list_offset, originator.remote_list_length,
+                   [&](StoredGuestBlock& stored) {
+                     for (int i = 0; i < stored.count && !found; ++i)
+                       found = is_sender(session, stored.block.guests[i], {0, &sender});
+                     return !found;
+                   });
+  return found;
+}
+
 bool MARK_GUEST_ANSWER(Session& session, int owner, const ItemRecord& incoming, ItemRecord& originator,
                        const AnswerSender& sender, std::span<const std::uint8_t> text) {
   return mark_answer(session, owner, incoming, originator, sender, text).has_value();
@@ -143,15 +154,15 @@ bool APPLY_GUEST_ANSWER(Session& session, const ItemRecord& incoming, std::span<
   return true;
 }
 
-int APPLY_MAIL_ANSWER(Session& session, int owner, const ItemRecord& item, std::uint32_t dir_id,
-                      std::string_view answer_letter, std::span<const std::uint8_t> text) {
+bool apply_mail_answer(Session& session, int owner, const ItemRecord& item, std::uint32_t dir_id,
+                       std::string_view answer_letter, std::span<const std::uint8_t> text) {
   const char letter = answer_letter.empty()
                           ? '\0'
                           : static_cast<char>(std::toupper(static_cast<unsigned char>(answer_letter.front())));
   const bool accept = letter == GET_KEY_LETTER(session, 0);
   if (!accept && letter != GET_KEY_LETTER(session, 1)) {
     session.journal.note("mail answer without an answer letter, left out");
-    return 0;
+    return false;
   }
   ItemRecord incoming = item;
   incoming.flags = static_cast<std::uint16_t>((item.flags & ~(kItemAccepted | kItemDeclined)) |
@@ -160,9 +171,15 @@ int APPLY_MAIL_ANSWER(Session& session, int owner, const ItemRecord& item, std::
   const auto previous = mark_answer(session, owner, incoming, originator, {dir_id, nullptr}, text);
   if (!previous) {
     session.journal.note("mail answer of entry " + std::to_string(dir_id) + ", who is no guest of the item, left out");
-    return 0;
+    return false;
   }
   record_answer(session, owner, originator, accept, *previous);
+  return true;
+}
+
+int APPLY_MAIL_ANSWER(Session& session, int owner, const ItemRecord& item, std::uint32_t dir_id,
+                      std::string_view answer_letter, std::span<const std::uint8_t> text) {
+  apply_mail_answer(session, owner, item, dir_id, answer_letter, text);
   return 0;
 }
 

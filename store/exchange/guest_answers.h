@@ -33,6 +33,9 @@ struct AnswerSender {
   const OriginatorBlock* block = nullptr;
 };
 
+// Whether the sender of the block is one of the item's stored remote guests (by name and address).
+bool is_stored_guest(Session& session, const ItemRecord& originator, const OriginatorBlock& sender);
+
 // MARK_GUEST_ANSWER: the sender's entry in the originator's stored list takes the incoming copy's answer (and
 // the answer text, stored in the owner's heap); the originator's record in memory then shows the guest's
 // previous answer in its answer flags. False, with nothing changed, when the sender is no stored guest.
@@ -47,6 +50,9 @@ bool APPLY_GUEST_ANSWER(Session& session, const ItemRecord& incoming, std::span<
 // APPLY_MAIL_ANSWER: an answer that came back as a text mail from the guest of that entry. 0.
 int APPLY_MAIL_ANSWER(Session& session, int owner, const ItemRecord& item, std::uint32_t dir_id,
                       std::string_view answer_letter, std::span<const std::uint8_t> text);
+// The same, true when the answer was entered.
+bool apply_mail_answer(Session& session, int owner, const ItemRecord& item, std::uint32_t dir_id,
+                       std::string_view answer_letter, std::span<const std::uint8_t> text);
 
 // GET_ITEM_OWNER_DIR_ID / GET_ITEM_OWNER_INFO: the originator's directory entry, and his name.
 std::uint32_t GET_ITEM_OWNER_DIR_ID(Session& session, const ItemRecord& item);

@@ -12,13 +12,18 @@
 #include "store/books/item_lookup.h"
 #include "store/books/text_heap.h"
 #include "store/dates/dates.h"
+#include "store/exchange/copy_answer.h"
 #include "store/exchange/day_records.h"
+#include "store/exchange/guest_answers.h"
+#include "store/exchange/localize_guests.h"
+#include "store/exchange/remote_guest_index.h"
 #include "store/files/file_layer.h"
 #include "store/files/opener.h"
 #include "store/items/add_item.h"
 #include "store/items/remove_item.h"
 #include "store/schedule/avail_update.h"
 #include "store/schedule/free_test.h"
+#include "store/users/access_rights.h"
 #include "store/users/activity_queue.h"
 #include "store/users/name_lookup.h"
 #include "store/users/name_table.h"
@@ -37,6 +42,10 @@ constexpr int kLaptopMode = 8;
 constexpr int kOrganiserMode = 6;
 constexpr int kMatchPrefix = 20;
 constexpr std::size_t kNoticeLine = 74;
+constexpr std::uint16_t kOptionLockOut = 0x0004;  // options word C: the selection lock-out stops imports
+constexpr std::uint16_t kAnswerNotice = 0x18;
+constexpr int kResendNewGuests = 0x0001;
+constexpr int kMergeReceivedGuests = 9;
 
 // The user, the item kind and the import mode of one import, put back however
 // it ends.
@@ -133,16 +142,16 @@ std::string free_name(const std::string &directory, const std::string &name) {
   return {};
 }
 
-// The owner's bits of the guest's copy that an answer changes in the
-// originator's counters.
-std::uint16_t answer_request(Session &s, int guest, const ItemRecord &copy, bool accepted) {
-  std::uint16_t request = accepted ? kRequestAcceptedUp : kRequestDeclinedUp;
-  if (copy.flags & kItemAccepted) request |= kRequestAcceptedDown;
-  if (copy.flags & kItemDeclined) request |= kRequestDeclinedDown;
-  if (accepted && (copy.flags & kItemAccepted)) request = 0;
-  if (!accepted && (copy.flags & kItemDeclined)) request = 0;
-  if (request && IS_RESOURCE(s, guest)) request |= kRequestResource;
-  return request;
+// The import's re-send of an item over WAN: ImportResend on (and the send
+// mode) for the one call.
+void resend_over_wan(Session &s, const ItemRecord &item, int mode) {
+  if (!s.hooks.send_item_over_wan) return;
+  const UserSet guests = GET_ITEM_GUESTS(s, item).value_or(UserSet{});
+  s.exchange.import_resend = true;
+  s.exchange.wan_send_mode = mode;
+  s.hooks.send_item_over_wan(s, item, guests, {});  // no change: the item as it stands
+  s.exchange.import_resend = false;
+  s.exchange.wan_send_mode = 0;
 }
 
 class Importer {
@@ -163,6 +172,11 @@ class Importer {
     if (!IS_NUMBER_IN_USE(s_, addressee)) return refuse("addressee " + std::to_string(addressee) + " not in use");
     a_ = addressee;
     s_.client.current_user = a_;
+    if ((s_.directory.header.options_c & kOptionLockOut) &&
+        (GET_ACCESS_RIGHTS(s_, 0, a_) & kRightSelectionLockOut)) {
+      s_.ui.beep();
+      return refuse("the addressee " + std::to_string(a_) + " is locked out of selection");
+    }
     if (notice == 0) {
       for (const MessageBody &b : m_.bodies) add_body(b);
       return;
@@ -195,7 +209,11 @@ class Importer {
     const std::uint16_t notice = h_.notice_code.get();
     const OriginatorBlock &o = body.originator;
     if (o.notice_code & kNoticeRemoteGuest) {
-      if (!(notice & kNoticeOwnerChange)) return refuse("an answer from a remote guest (no remote-guest list here)");
+      // A remote guest's answer counts only when he is a stored guest of the item (matched by name and address).
+      if (!(notice & kNoticeOwnerChange)) {
+        if (!APPLY_GUEST_ANSWER(s_, body.record, body.text, o)) refuse("an answer from no stored guest of the item");
+        return;
+      }
       book_ = o.owner.get();
     } else {
       // A sender who is no local user cannot have a copy here: his answer is no
@@ -235,8 +253,38 @@ class Importer {
     } else if (notice & kNoticeRsvp) {
       record_answer(copy, holder, first);
     } else if (notice & kNoticeOwnerChange) {
-      refuse("a change of a remote-guest list made on another server");
+      merge_guest_list(copy, holder, first);
     }
+  }
+
+  // A change of the owner's guest list made on another server: the guests
+  // received who are not yet in the copy's list join it, and the item goes to
+  // them (to them alone).
+  void merge_guest_list(ItemRecord copy, int holder, const MessageBody &body) {
+    // Only a guest of the owner's item may add guests to it (the item goes to
+    // whoever is added).
+    if ((h_.notice_code & kNoticeFromGuest) && !is_stored_guest(s_, copy, body.originator))
+      return refuse("a guest-list change from " + text_of_field(body.originator.sender_name) +
+                    ", who is no stored guest of the item");
+    std::vector<RemoteGuest> received;
+    for (const ReceivedGuestBlock &block : body.guests)
+      received.insert(received.end(), block.entries.begin(), block.entries.end());
+    const int user = s_.client.current_user;
+    s_.client.current_user = holder;
+    DISCARD_GUEST_INDEX(s_);
+    VALIDATE_REMOTE_GUESTS(s_, copy);
+    const int added = VGUEST(s_, copy, received, kMergeReceivedGuests);
+    if (added > 0) {
+      if (!STORE_REMOTE_GUEST_LIST(s_, copy)) {
+        DISCARD_GUEST_INDEX(s_);
+        s_.client.current_user = user;
+        return refuse("the merged remote-guest list could not be stored");
+      }
+      resend_over_wan(s_, copy, kResendNewGuests);
+    }
+    DISCARD_GUEST_INDEX(s_);
+    POST_ACTIVITY(s_, copy.owner, copy, kAnswerNotice, 0);
+    s_.client.current_user = user;
   }
 
   void remove_copy(int holder, ItemRecord &copy) {
@@ -261,7 +309,7 @@ class Importer {
     copy.flags2 = static_cast<std::uint16_t>(copy.flags2 & ~kItem2NoteRead);
     REWRITE_ITEM(s_, guest, copy);
     if (!body.text.empty()) REPLACE_PERSONAL_NOTE(s_, guest, copy, body.text);
-    POST_ACTIVITY(s_, copy.owner, copy, 0x18, 0);
+    POST_ACTIVITY(s_, copy.owner, copy, kAnswerNotice, 0);
   }
 
   // Adds one body to the addressee's book, on its date or every day of its
@@ -344,6 +392,7 @@ class Importer {
     AddOptions options;
     options.import_mode = s_.exchange.start_command;
     DosDate d = r.date;
+    std::optional<ItemRecord> first_added;
     for (int day = 0; day < kDayIndexEntries; ++day) {
       item.date = d;
       const AddResult added = ADD_ITEM_TO_BOOK(s_, item, options);
@@ -357,6 +406,8 @@ class Importer {
           REWRITE_ITEM(s_, a_, copy);
         }
         if (kind & kKindOtherServer) keep_guest_list(copy, body);
+        if (laptop_or_organiser(s_)) localize(copy, body.originator, fyi);
+        if (!first_added) first_added = copy;
         after_add(copy, replaced_duplicate);
       } else {
         refuse("the addressee's day is full or the item cannot be booked");
@@ -364,6 +415,16 @@ class Importer {
       if (!spread || d == last || !ADD_DAYS(d, 1)) break;
     }
     if (old && !(old->flags & kItemHasGuests)) remove_copy(a_, *old);
+    if (first_added && resource_answers && s_.hooks.forward_to_mail_addresses)
+      s_.hooks.forward_to_mail_addresses(s_, *first_added, resource_busy_ ? kForwardDeclined : kForwardAccepted);
+    // The user's own item that came back through the in-tray goes out to its
+    // remote guests again (once: a second send would only repeat the mail).
+    if (first_added && (kind & kKindTransfer) == kKindTransfer && stored.empty()) {
+      DISCARD_GUEST_INDEX(s_);
+      VALIDATE_REMOTE_GUESTS(s_, *first_added);
+      resend_over_wan(s_, *first_added, 0);
+      DISCARD_GUEST_INDEX(s_);
+    }
   }
 
   // The received guest list becomes the copy's remote-guest list, 27 entries to
@@ -390,6 +451,17 @@ class Importer {
       std::memcpy(bytes.data(), &head, sizeof head);
       if (!ADD_REMOTE_GUEST_BLOCK(s_, copy, bytes)) return;
     }
+  }
+
+  // The copy's remote guests who are people here become its local guests.
+  void localize(ItemRecord &copy, const OriginatorBlock &block, UserSet fyi) {
+    if (copy.remote_list_offset == 0) return;
+    UserSet guests{};
+    TEST_AND_SET_BIT(guests, a_);
+    const std::uint32_t list = copy.remote_list_offset;
+    const std::uint8_t answering = copy.moved;
+    LOCALIZE_REMOTE_GUESTS(s_, copy, block, guests, fyi, s_.exchange.start_command == kLaptopMode);
+    if (copy.remote_list_offset != list || copy.moved != answering) REWRITE_ITEM(s_, a_, copy, &guests);
   }
 
   void after_add(const ItemRecord &added, bool replaced_duplicate) {

@@ -7,9 +7,14 @@
 
 #include "store/base/texts.h"
 #include "store/books/item_lookup.h"
+#include "store/directory/dir_keys.h"
 #include "store/exchange/exchange_fixture.h"
+#include "store/exchange/guest_chain.h"
+#include "store/exchange/remote_guest_entry.h"
+#include "store/exchange/remote_guest_index.h"
 #include "store/files/opener.h"
 #include "store/schedule/free_test.h"
+#include "store/users/access_rights.h"
 
 namespace mrv {
 namespace {
@@ -26,6 +31,48 @@ class ImportIncomingTest : public ExchangeFixture {
     for (const ItemSlot &s : day_slots(user))
       texts.push_back(text_of(s.record.owner, s.record.description_offset, s.record.description_length));
     return texts;
+  }
+
+  // A guest's message from another server about the owner's item, as FAR PERSON sends it.
+  std::vector<std::uint8_t> from_far_person(const ItemRecord &item, std::uint16_t notice) {
+    auto bytes = message_of(item, kKindOtherServer, kNoticeFromGuest | notice, "USER 3");
+    OriginatorBlock block;
+    std::memcpy(&block, bytes.data() + 128 + 64, sizeof block);
+    block.notice_code = static_cast<std::uint16_t>(block.notice_code | kNoticeRemoteGuest);
+    std::memset(block.sender_name, 0, sizeof block.sender_name);
+    put_field_text(block.sender_name, "FAR PERSON");
+    std::memset(block.sender_address, 0, sizeof block.sender_address);
+    put_field_text(block.sender_address, "FAR");
+    std::memcpy(bytes.data() + 128 + 64, &block, sizeof block);
+    return bytes;
+  }
+
+  // The names of an item's stored remote guests.
+  std::vector<std::string> stored_guests(const ItemRecord &item) {
+    std::vector<std::string> names;
+    walk_guest_chain(session, item.owner, item.remote_list_offset, item.remote_list_length, [&](StoredGuestBlock &b) {
+      for (int i = 0; i < b.count; ++i) names.emplace_back(field_text(b.block.guests[i].name));
+      return true;
+    });
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  // What the WAN sender saw of each call: the switches and the remote-guest keys of the open index.
+  struct WanCall {
+    bool import_resend;
+    int mode;
+    std::vector<std::pair<std::string, bool>> keys;  // name, marked as newly added
+  };
+  std::vector<WanCall> wan_calls;
+  void watch_wan() {
+    session.hooks.send_item_over_wan = [this](Session &s, const ItemRecord &item, const UserSet &, auto) {
+      WanCall call{s.exchange.import_resend, s.exchange.wan_send_mode, {}};
+      if (s.group_files.guest_index_exists)
+        for (const IndexKey &k : remote_guest_keys(s, item))
+          call.keys.emplace_back(std::string(k.key_text()), (key_flags(k) & kKeyByActingUser) != 0);
+      wan_calls.push_back(call);
+    };
   }
 
   // Sends the item to Ann as another server would: kind 1, her name.
@@ -148,6 +195,8 @@ TEST_F(ImportIncomingTest, AnAnswerFromASenderWhoIsNoLocalUserIsRefused) {
 }
 
 TEST_F(ImportIncomingTest, ABusyResourceDeclinesAtOnceAndAFreeOneAccepts) {
+  std::vector<int> forwarded;
+  session.hooks.forward_to_mail_addresses = [&](Session &, const ItemRecord &, int code) { forwarded.push_back(code); };
   const ItemRecord item = add_item("Planning");
   ASSERT_EQ(import(0, message_of(item, kKindOtherServer, 0, "USER 6")).added, 1);
   EXPECT_TRUE(day_slots(kRoom)[0].record.flags & kItemAccepted);
@@ -161,6 +210,7 @@ TEST_F(ImportIncomingTest, ABusyResourceDeclinesAtOnceAndAFreeOneAccepts) {
   EXPECT_EQ(std::count_if(slots.begin(), slots.end(), [](const ItemSlot &s) { return s.record.flags & kItemDeclined; }),
             1)
       << slots[0].record.flags << " " << slots[1].record.flags;
+  EXPECT_EQ(forwarded, (std::vector<int>{0x0007, 0x0107}));  // the answers go back to the sender
 }
 
 TEST_F(ImportIncomingTest, AnAvailabilityFileMovesToTheAvailabilityInbox) {
@@ -195,6 +245,92 @@ TEST_F(ImportIncomingTest, AMissingInTrayIsReportedAsNotFound) {
   EXPECT_EQ(out.result, 1);
   EXPECT_TRUE(out.not_found);
   EXPECT_EQ(ui.last("message")->text, text_by_number(327));
+}
+
+TEST_F(ImportIncomingTest, AnAddresseeLockedOutOfSelectionGetsABeepAndNothingIsImported) {
+  const ItemRecord item = add_item("Planning");
+  session.directory.header.options_c = static_cast<std::uint16_t>(session.directory.header.options_c | 0x0004);
+  ASSERT_EQ(SET_ACCESS_RIGHTS(session, 0, kAnn, GET_ACCESS_RIGHTS(session, 0, kAnn) | kRightSelectionLockOut), 1);
+  const auto before = books();
+  const ImportOutcome out = send_to_ann(item, 0);
+  EXPECT_EQ(out.result, 0);
+  EXPECT_NE(out.fault->find("locked out"), std::string::npos);
+  EXPECT_EQ(ui.count("beep"), 1);
+  EXPECT_EQ(changed(before, books()), (std::vector<std::string>{"T/BAD/BAD.LOG", "T/BAD/MSG.001"}));
+}
+
+TEST_F(ImportIncomingTest, ARemoteGuestsAnswerIsEnteredInTheOwnersGuestList) {
+  ItemRecord item = save_with({remote("FAR PERSON")});
+  const std::uint16_t accepted = item.accepted_or_note_length;
+  item.flags = static_cast<std::uint16_t>(item.flags | kItemAccepted);
+  const ImportOutcome out = import(0, from_far_person(item, kNoticeRsvp));
+  EXPECT_EQ(out.result, 1);
+  EXPECT_FALSE(out.fault);
+  EXPECT_EQ(copy_of(kOwner).accepted_or_note_length, accepted + 1);
+
+  remote("STRANGER");
+  auto stranger = from_far_person(item, kNoticeRsvp);
+  std::memcpy(stranger.data() + 128 + 64 + 86, "STRANGER\0\0\0", 11);
+  const auto before = books();
+  EXPECT_EQ(import(0, stranger).result, 0);
+  EXPECT_EQ(changed(before, books()), (std::vector<std::string>{"T/BAD/BAD.LOG", "T/BAD/MSG.001"}));
+}
+
+TEST_F(ImportIncomingTest, AGuestListChangedOnAnotherServerJoinsTheOwnersListAndGoesToTheNewGuestsAlone) {
+  const ItemRecord item = save_with({remote("FAR PERSON")});
+  ASSERT_EQ(stored_guests(item), (std::vector<std::string>{"FAR PERSON"}));
+  // The other side's list: the owner, FAR PERSON and a guest added there.
+  ItemRecord shown = item;
+  GuestBlock block{};
+  block.head.length = kGuestListHeadSize;
+  block.head.entry_size = kRemoteGuestSize;
+  block.head.entries = 1;
+  const DirEntry added = testing::named_entry("NEW PERSON", kDirPeerUser, "FAR");
+  block.guests[0] = make_remote_guest(&added, nullptr, 0, kGuestSent);
+  ASSERT_TRUE(ADD_REMOTE_GUEST_BLOCK(session, shown,
+                                     std::span(reinterpret_cast<std::uint8_t *>(&block),
+                                               kGuestListHeadSize + kRemoteGuestSize),
+                                     false));
+  watch_wan();
+  activity_of(kOwner);
+  const std::size_t news = activity_of(kOwner).size();
+  const ImportOutcome out = import(0, from_far_person(shown, kNoticeOwnerChange));
+  EXPECT_EQ(out.result, 1);
+  EXPECT_FALSE(out.fault);
+  const ItemRecord owners = copy_of(kOwner);
+  EXPECT_EQ(stored_guests(owners), (std::vector<std::string>{"FAR PERSON", "NEW PERSON"}));
+  ASSERT_EQ(wan_calls.size(), 1u);
+  EXPECT_TRUE(wan_calls[0].import_resend);
+  EXPECT_EQ(wan_calls[0].mode, 0x0001);
+  EXPECT_EQ(wan_calls[0].keys,
+            (std::vector<std::pair<std::string, bool>>{{"FAR PERSON", false}, {"NEW PERSON", true}}));
+  EXPECT_FALSE(session.exchange.import_resend);
+  EXPECT_FALSE(session.group_files.guest_index_exists);
+  EXPECT_EQ(activity_of(kOwner).size(), news + 1);
+
+  // The same list again adds nobody and sends nothing; nor does a change from someone who is no guest.
+  auto stranger = from_far_person(shown, kNoticeOwnerChange);
+  std::memcpy(stranger.data() + 128 + 64 + 86, "STRANGER\0\0\0", 11);
+  const auto before = books();
+  EXPECT_EQ(import(0, stranger).result, 0);
+  EXPECT_EQ(changed(before, books()), (std::vector<std::string>{"T/BAD/BAD.LOG", "T/BAD/MSG.001"}));
+  EXPECT_EQ(import(0, from_far_person(shown, kNoticeOwnerChange)).result, 1);
+  EXPECT_EQ(wan_calls.size(), 1u);
+  EXPECT_EQ(stored_guests(copy_of(kOwner)).size(), 2u);
+}
+
+TEST_F(ImportIncomingTest, TheOwnersOwnItemComingBackThroughTheInTrayGoesOutAgainOnce) {
+  const ItemRecord item = add_item("Planning");
+  watch_wan();
+  const auto text = testing::bytes_of("Planning, room 2");
+  BodyOptions options;
+  options.text = std::span<const std::uint8_t>(text);
+  const ImportOutcome out = import(kOwner, message_of(item, kKindTransfer, 0, "USER 3", options));
+  EXPECT_EQ(out.added, 1);
+  ASSERT_EQ(wan_calls.size(), 1u);
+  EXPECT_TRUE(wan_calls[0].import_resend);
+  EXPECT_EQ(wan_calls[0].mode, 0);
+  EXPECT_FALSE(session.exchange.import_resend);
 }
 
 // A malformed file: the good message with bytes changed at an offset (from the

@@ -2,17 +2,40 @@
 // the body reader. Neither may read outside the bytes, and whatever they accept
 // must be a message the import can apply without a fault of its own kind: dates
 // inside the range, times within the day, a text no longer than the description
-// buffer.
+// buffer. The same bytes go through the text-reply search and the item-id tag
+// reader, whose parts stay within their limits and whose tags read back the same
+// when written again.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <span>
 
 #include "store/dates/dates.h"
+#include "store/exchange/item_id_tag_parse.h"
 #include "store/exchange/message_reader.h"
+#include "store/exchange/rsvp_reply.h"
+
+namespace {
+
+void check_reply(std::span<const std::uint8_t> bytes) {
+  using namespace mrv;
+  const auto reply = find_rsvp_reply(bytes);
+  if (!reply) return;
+  if (reply->tag.size() > 46 || reply->answer.size() > 18 || reply->note.size() > kDescriptionBuffer) std::abort();
+  const auto tag = parse_item_id_tag(reply->tag);
+  if (!tag || (tag->user == 0) != (tag->dir_id != 0)) return;
+  const std::string again = format_item_id_tag(*tag);
+  const auto back = parse_item_id_tag(std::string_view(again).substr(kItemIdKeyword.size()));
+  if (!back || back->description_offset != tag->description_offset || back->owner != tag->owner ||
+      back->user != tag->user || !(back->date == tag->date) || back->dir_id != tag->dir_id)
+    std::abort();
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   using namespace mrv;
+  check_reply(std::span<const std::uint8_t>(data, size));
   ReceivingEnd end;
   end.range.start = DosDate{1, 1, 2025};
   end.range.length_code = 2;

@@ -28,6 +28,10 @@ namespace {
 
 constexpr std::uint16_t kGuestsNotEntered = 0x0040;  // system options word C: unknown guests stay out
 constexpr std::uint16_t kLocalGuestKey = kKeyLocalGuest | kKeyDisplayOnly;  // 0x3000
+constexpr int kVguestMarkNew = 0x0008;
+// What a received guest's state brings into the index: his answer and kind, not the other list's own marks.
+constexpr std::uint16_t kReceivedGuestBits =
+    kGuestAccepted | kGuestDeclined | kGuestInformationOnly | kGuestPrivateNote | kGuestResource | kGuestDone;
 
 // Group 1360 selected as the current group with its index open; the former selection back when it goes.
 class OpenGuestIndex {
@@ -74,6 +78,19 @@ std::uint32_t guest_entry(Session& session, dosfs::Handle h, const RemoteGuest& 
   return ADD_DIR_ENTRY(session, h, entry, header, add);
 }
 
+// One guest of a list keyed through his directory entry; a nameless entry is reported and passed over. The
+// entry's id, 0 when he was not keyed.
+std::uint32_t key_guest(Session& session, dosfs::Handle h, BTreeIndex& index, const RemoteGuest& guest,
+                        std::uint16_t flags, const GuestAnswerText* answer, int mode) {
+  if (guest.name[0] == 0) {
+    session.ui.show_message(text_by_number(320), text_by_number(291), MessageKind::kError);
+    return 0;
+  }
+  const std::uint32_t id = guest_entry(session, h, guest);
+  if (id != 0) SET_MEMBER_KEY(session, h, index, id, nullptr, flags, answer, false, mode);
+  return id;
+}
+
 // Keys every guest of the owner's stored list, clearing the state bits of `clear` first.
 void key_stored_guests(Session& session, dosfs::Handle h, BTreeIndex& index, const ItemRecord& owner, int mode,
                        std::uint16_t clear) {
@@ -82,14 +99,8 @@ void key_stored_guests(Session& session, dosfs::Handle h, BTreeIndex& index, con
                      for (int i = 0; i < stored.count; ++i) {
                        RemoteGuest& guest = stored.block.guests[i];
                        guest.state = static_cast<std::uint16_t>(guest.state & ~clear);
-                       if (guest.name[0] == 0) {
-                         session.ui.show_message(text_by_number(320), text_by_number(291), MessageKind::kError);
-                         continue;
-                       }
-                       const std::uint32_t id = guest_entry(session, h, guest);
-                       if (id == 0) continue;
                        const GuestAnswerText answer{guest.answer_offset, guest.answer_length};
-                       SET_MEMBER_KEY(session, h, index, id, nullptr, guest.state, &answer, false, mode);
+                       key_guest(session, h, index, guest, guest.state, &answer, mode);
                      }
                      return true;
                    });
@@ -181,6 +192,33 @@ void REFRESH_GUEST_INDEX(Session& session, const ItemRecord& item, BTreeIndex* o
 
 void VALIDATE_REMOTE_GUESTS(Session& session, const ItemRecord& item, bool reset_answers) {
   REFRESH_GUEST_INDEX(session, item, nullptr, reset_answers ? 6 : 2);
+}
+
+int VGUEST(Session& session, const ItemRecord& item, std::span<const RemoteGuest> list, int mode) {
+  if (!session.group_files.guest_index_exists) OPEN_GUEST_INDEX(session);
+  OpenGuestIndex open(session);
+  if (!open.get()) return 0;
+  BTreeIndex& index = *open.get();
+  DirFile file(session, 0);
+  DirLock lock(session, file.handle());
+  const std::uint32_t owner_id = GET_USER_DIR_ID(session, item.owner);
+  int added = 0;
+  for (const RemoteGuest& guest : list) {
+    // The received list names its writer's owner (the guest who holds the copy there, or this item's owner),
+    // who is no new guest; answers' heap offsets are another server's and are not taken.
+    if (guest.name[0] == 0 || (guest.state & kGuestOwnerEntry)) continue;
+    const std::uint32_t id = guest_entry(session, file.handle(), guest);
+    if (id == 0 || id == owner_id) continue;
+    const IndexKey key = make_dir_key(field_text(guest.name), id);
+    IndexKey there = key;
+    if (FIND_EXACT_KEY(there, index) == 1) continue;
+    std::uint16_t flags = static_cast<std::uint16_t>(guest.state & kReceivedGuestBits);
+    if (mode & kVguestMarkNew) flags |= kKeyByActingUser;
+    SET_MEMBER_KEY(session, file.handle(), index, id, nullptr, flags, nullptr, false, mode);
+    there = key;
+    if (FIND_EXACT_KEY(there, index) == 1) ++added;  // a locked-out entry is refused
+  }
+  return added;
 }
 
 void ADD_LOCAL_GUESTS_TO_INDEX(Session& session) {
@@ -292,6 +330,19 @@ bool STORE_REMOTE_GUEST_LIST(Session& session, ItemRecord& item) {
   if (session.item_headers) session.item_headers->REWRITE_ITEM_HEADER(session, item);
   FREE_TEXT_CHAIN(session, item.owner, former_offset, former_length);
   return true;
+}
+
+bool store_remote_guest_keys(Session& session, ItemRecord& item, const std::vector<IndexKey>& keys) {
+  DISCARD_GUEST_INDEX(session);
+  OPEN_GUEST_INDEX(session);
+  {
+    OpenGuestIndex open(session);
+    if (!open.get()) return false;
+    for (IndexKey key : keys) INSERT_KEY(key, *open.get());
+  }
+  const bool stored = STORE_REMOTE_GUEST_LIST(session, item);
+  DISCARD_GUEST_INDEX(session);
+  return stored;
 }
 
 void DROP_GUEST_INDEX(Session& session, bool delete_file) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/dos/dosfs.h"
@@ -30,6 +31,12 @@ void REFRESH_GUEST_INDEX(Session& session, const ItemRecord& item, BTreeIndex* o
 // VALIDATE_REMOTE_GUESTS: REFRESH_GUEST_INDEX in mode 6 with answers reset, else 2.
 void VALIDATE_REMOTE_GUESTS(Session& session, const ItemRecord& item, bool reset_answers = false);
 
+// VGUEST over a received remote-guest list (mode 9, the import's): every guest not yet in the open index (made
+// when none is open) is keyed through his directory entry (entered when new), marked 0x4000 so that the
+// import's re-send writes to the newly added guests alone; keys already there stay as they are, and the
+// item's owner is passed over. The number of guests added.
+int VGUEST(Session& session, const ItemRecord& item, std::span<const RemoteGuest> list, int mode);
+
 // ADD_LOCAL_GUESTS_TO_INDEX: the edited item's local people keyed for the display (flags 0x3000).
 void ADD_LOCAL_GUESTS_TO_INDEX(Session& session);
 // ADD_DIR_GUEST_TO_INDEX: one entry keyed (0x0080 for a resource); a key already there stays as it is.
@@ -48,6 +55,10 @@ void REMOVE_MARKED_GUESTS(Session& session);
 // guests taken out are taken off its counters, and its header rewritten. Only when every block is stored does
 // the item point at the new chain and its former chain go; false (the item as it was) otherwise.
 bool STORE_REMOTE_GUEST_LIST(Session& session, ItemRecord& item);
+
+// The item's list stored anew from these keys alone (through a fresh index, dropped afterwards); false, and the
+// item as it was, when the list could not be stored.
+bool store_remote_guest_keys(Session& session, ItemRecord& item, const std::vector<IndexKey>& keys);
 
 // DROP_GUEST_INDEX: forgets the index (its file deleted when asked) unless it is kept; DISCARD_GUEST_INDEX
 // deletes it.

@@ -15,6 +15,7 @@
 #include "store/directory/dir_keys.h"
 #include "store/directory/group_files.h"
 #include "store/exchange/guest_answers.h"
+#include "store/exchange/exchange_fixture.h"
 #include "store/exchange/guest_chain.h"
 #include "store/exchange/remote_guest_entry.h"
 #include "store/items/save_item.h"
@@ -28,27 +29,12 @@ using testing::set_of;
 
 constexpr const char* kFar = "FAR";
 
-class RemoteGuests : public testing::GuestFixture {
+class RemoteGuests : public testing::ExchangeFixture {
  public:
-  std::uint32_t remote(const std::string& name, std::uint16_t flags = kDirPeerUser, const std::string& at = kFar) {
-    DirEntry e = testing::named_entry(name, flags, at);
-    DirHeader header{};
-    return ADD_DIR_ENTRY(session, 0, e, header);
-  }
   static std::string numbered(int n) {
     char name[16];
     std::snprintf(name, sizeof name, "REMOTE %02d", n);
     return name;
-  }
-  // A new appointment of the owner saved with these entries as remote guests; its stored record.
-  ItemRecord save_with(const std::vector<std::uint32_t>& ids) {
-    OPEN_GUEST_INDEX(session);
-    for (std::uint32_t id : ids) ADD_DIR_GUEST_TO_INDEX(session, id);
-    edit_new(set_of({kOwner, kAnn}), {}, "Review");
-    std::memcpy(session.edit.item.record.layout_mark, "W1", 2);
-    EXPECT_TRUE(SAVE_ITEM(session));
-    DISCARD_GUEST_INDEX(session);
-    return copy_of(kOwner);
   }
   std::vector<StoredGuestBlock> blocks_of(const ItemRecord& item) {
     std::vector<StoredGuestBlock> blocks;

@@ -78,31 +78,36 @@ const BTreeNode& BTreeIndex::node_at(std::uint32_t position, int level) {
     if (level != 0) fail_reading(position);
     return root_;
   }
-  const BTreeNode* node = nullptr;
-  for (const auto& slot : cache_)
-    if (slot.position == position) node = &slot.node;
-  if (!node) {
+  CacheSlot& slot = cache_slot_for(position);
+  if (slot.position != position) {
     BTreeNodeRecord record;
     read_record(position, record_bytes(record));
     ParsedNode parsed = parse_node(record, position, file_size_);
     if (!parsed.node) fail_reading(position);
-    last_slot_ = (last_slot_ + 1) % kCacheSlots;
-    cache_[last_slot_] = {position, std::move(*parsed.node)};
-    node = &cache_[last_slot_].node;
+    slot.position = position;
+    slot.node = std::move(*parsed.node);
   }
+  slot.used = ++uses_;
+  const BTreeNode* node = &slot.node;
   // Every leaf lies at the height's depth; this also bounds every descent, whatever the file holds.
   if (node->is_leaf() != (level == height_ - 1)) fail_reading(position);
   return *node;
 }
 
+BTreeIndex::CacheSlot& BTreeIndex::cache_slot_for(std::uint32_t position) {
+  CacheSlot* oldest = &cache_[0];
+  for (auto& slot : cache_) {
+    if (slot.position == position) return slot;
+    if (slot.used < oldest->used) oldest = &slot;
+  }
+  return *oldest;
+}
+
 void BTreeIndex::remember(const BTreeNode& node) {
-  for (auto& slot : cache_)
-    if (slot.position == node.position) {
-      slot.node = node;
-      return;
-    }
-  last_slot_ = (last_slot_ + 1) % kCacheSlots;
-  cache_[last_slot_] = {node.position, node};
+  CacheSlot& slot = cache_slot_for(node.position);
+  slot.position = node.position;
+  slot.used = ++uses_;
+  slot.node = node;
 }
 
 void BTreeIndex::forget(std::uint32_t position) {

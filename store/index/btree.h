@@ -145,14 +145,18 @@ class BTreeIndex {
   int depth_ = 0;
   std::array<Step, kMaxLevels> steps_{};
 
-  // A few recently read nodes; the root is always at hand.
+  // Recently used nodes, enough for the whole path from the root and a sibling at every level, so a split or a
+  // merge rereads nothing; the root is always at hand. The file is held exclusively while open, so no other
+  // client can change a cached node.
   struct CacheSlot {
     std::uint32_t position = 0;  // 0: empty
+    std::uint64_t used = 0;      // the use it was last touched at; the least recent is replaced
     BTreeNode node;
   };
-  static constexpr std::size_t kCacheSlots = 3;
+  static constexpr std::size_t kCacheSlots = 2 * kMaxLevels;
+  CacheSlot& cache_slot_for(std::uint32_t position);  // its slot, else the one to replace
   std::array<CacheSlot, kCacheSlots> cache_{};
-  std::size_t last_slot_ = 0;
+  std::uint64_t uses_ = 0;
 
   BTreeStats stats_;
 };

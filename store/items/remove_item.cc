@@ -143,7 +143,7 @@ bool REMOVE_ITEM(Session& session, ItemRecord& record, const RemoveOptions& opti
     const bool moved_day_mark = options.moving && (record.flags & kItemDayMark);
     if (!done_task && !moved_day_mark && base_kind(session) != kENotes && !from_other_server(record) &&
         options.tell_guests) {
-      const std::vector<std::uint8_t> text = cancellation_text(session, record, options.moving);
+      const std::vector<std::uint8_t> text = cancellation_text(session, record, options.moving || options.changed);
       if (has_guests) send_local_cancellations(session, record, guests_of(session, record), text);
       if (record.remote_list_offset != 0 && session.hooks.send_cancellation)
         session.hooks.send_cancellation(session, record, text);

@@ -47,7 +47,7 @@ void prepare_fyi_guests(Session& session) {
 
 }  // namespace
 
-bool SAVE_REPEAT_COPY(Session& session, bool last_copy) {
+bool SAVE_REPEAT_COPY(Session& session, bool last_copy, bool conflicts_tested) {
   if (!holiday_write_allowed(session)) return false;
   EditBuffer& e = session.edit;
   ItemRecord& rec = e.item.record;
@@ -70,7 +70,8 @@ bool SAVE_REPEAT_COPY(Session& session, bool last_copy) {
   const bool appointments = (session.client.item_kind & ~kNewItemsBit) == kAppointments;
   ConflictOptions conflicts;
   conflicts.is_new = true;
-  if (!appointments || session.client.holiday_mode || CHECK_CONFLICTS(session, rec, conflicts) == kConflictGoOn) {
+  if (!appointments || session.client.holiday_mode || conflicts_tested ||
+      CHECK_CONFLICTS(session, rec, conflicts) == kConflictGoOn) {
     if (e.repeat.kind.get() != kRepeatNone) {
       rec.flags2 |= kItem2RepeatCopy;
       if (last_copy) rec.flags2 |= kItem2Series | kItem2LastOfSeries;

@@ -13,6 +13,7 @@
 #include "store/users/name_table.h"
 #include "store/books/overlaps.h"
 #include "store/schedule/pools.h"
+#include "store/items/resource_bookings.h"
 #include "store/books/text_heap.h"
 #include "store/base/texts.h"
 
@@ -55,6 +56,14 @@ SaveResult save_new(Session& session, const SaveOptions& options) {
     show(session, 517);
     result.status = SaveStatus::kDayFull;
     return result;
+  }
+  if (IS_RESOURCE(session, user) && is_appointment_book(session)) {
+    // A resource's own booking takes the time from others only once nothing can refuse the save.
+    if (!is_bookable_duration(session.client.item_kind & ~kNewItemsBit, rec.duration)) {
+      result.status = SaveStatus::kBadDuration;
+      return result;
+    }
+    BUMP_RESOURCE_BOOKINGS(session);
   }
   NewItem n;
   n.owner = user;
@@ -132,6 +141,7 @@ SaveResult save_change(Session& session, const SaveOptions& options, AvailChange
     result.status = SaveStatus::kTextNotStored;
     return result;
   }
+  if (IS_RESOURCE(session, user) && is_appointment_book(session)) BUMP_RESOURCE_BOOKINGS(session);
   change.new_offset = rec.description_offset;
   change.new_length = rec.description_length;
   change.new_day_sequence = rec.day_sequence;

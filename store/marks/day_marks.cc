@@ -17,6 +17,7 @@
 #include "store/dates/dates.h"
 #include "store/items/add_item.h"
 #include "store/items/remove_item.h"
+#include "store/users/manager_mode.h"
 #include "store/users/name_table.h"
 
 namespace mrv {
@@ -106,30 +107,40 @@ DosDate mark_first_day(const ItemRecord& mark) {
 }
 
 int save_day_mark(Session& session, const NewDayMark& mark) {
+  // A system-wide mark is the manager's, in holiday mode: every person's book gets a copy of his own.
+  if (mark.system_wide && (!session.client.holiday_mode || !holiday_write_allowed(session))) return 0;
   MarkRunScope scope(session);
   session.edit.day_mark_kind = mark.kind;
   std::string title(mark.description.begin(), mark.description.end());
   title = title.substr(0, std::min(title.find('\0'), kTitleLength));
   std::uint16_t title_flags = static_cast<std::uint16_t>(mark.kind | kMarkDayMark);
   if (mark.system_wide) title_flags |= kMarkSystemWide;
+  std::vector<int> owners{mark.owner};
+  if (mark.system_wide) {
+    owners.clear();
+    for (int user : mark_users(session))
+      if (!IS_RESOURCE(session, user)) owners.push_back(user);
+  }
   int written = 0;
-  for_each_day(session, mark.first, mark.last, [&](int, const DosDate& date) {
-    NewItem n;
-    n.owner = mark.owner;
-    n.date = date;
-    n.first_date = mark.first;
-    n.second_date = mark.last;
-    n.duration = kWholeDay;
-    n.flags = kItemDayMark;
-    if (COMPARE_DATES(date, CompareMode::kAfter, mark.first)) n.flags |= kItemContinuation;
-    if (mark.system_wide) n.flags |= kItemSystemWide;
-    n.description = mark.description;
-    AddOptions add;
-    add.insert_in_list = false;
-    if (ADD_ITEM_TO_BOOK(session, n, add).status != AddStatus::kAdded) return;
-    WRITE_DAY_TITLE(session, mark.owner, date, title, title_flags);
-    ++written;
-  });
+  for (int owner : owners) {
+    for_each_day(session, mark.first, mark.last, [&](int, const DosDate& date) {
+      NewItem n;
+      n.owner = owner;
+      n.date = date;
+      n.first_date = mark.first;
+      n.second_date = mark.last;
+      n.duration = kWholeDay;
+      n.flags = kItemDayMark;
+      if (COMPARE_DATES(date, CompareMode::kAfter, mark.first)) n.flags |= kItemContinuation;
+      if (mark.system_wide) n.flags |= kItemSystemWide;
+      n.description = mark.description;
+      AddOptions add;
+      add.insert_in_list = false;
+      if (ADD_ITEM_TO_BOOK(session, n, add).status != AddStatus::kAdded) return;
+      WRITE_DAY_TITLE(session, owner, date, title, title_flags);
+      ++written;
+    });
+  }
   return written;
 }
 

@@ -25,7 +25,9 @@ struct NewDayMark {
   std::span<const std::uint8_t> description{};
 };
 // save_day_mark: one record of the mark on every day from first to last in the owner's book, continuations
-// flagged, each day offered the mark's title. The number of days written (a full day is skipped).
+// flagged, each day offered the mark's title. A system-wide mark (holiday mode only, the manager's password
+// proved) goes into every person's book instead, each copy his own, flagged 0x4000. The number of records
+// written (a full day is skipped).
 int save_day_mark(Session& session, const NewDayMark& mark);
 
 // CHECK_OVERLAP_RULES: the kind bits of a day mark of the user in [first, last] outside the previous range of

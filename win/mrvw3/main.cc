@@ -17,6 +17,7 @@
 #include "platform/win/x11/x11_desktop.h"
 #include "platform/win/win16.h"
 #include "win/shell/program/win_main.h"
+#include "win/shell/start/inherited_password.h"
 
 namespace {
 
@@ -28,19 +29,6 @@ std::string setting(const char* name) {
 std::string unix_account() {
   const passwd* pw = getpwuid(getuid());
   return pw && pw->pw_name ? pw->pw_name : "";
-}
-
-std::string password_from_descriptor() {
-  std::string fd_text = setting("MRVW3_PASSWORD_FD");
-  if (fd_text.empty()) return {};
-  int fd = std::atoi(fd_text.c_str());
-  char buffer[16] = {};
-  ssize_t n = read(fd, buffer, sizeof buffer - 1);
-  close(fd);
-  std::string password(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
-  explicit_bzero(buffer, sizeof buffer);
-  while (!password.empty() && (password.back() == '\n' || password.back() == '\r')) password.pop_back();
-  return password;
 }
 
 }  // namespace
@@ -63,7 +51,7 @@ int main(int argc, char** argv) {
     surroundings.network.connection_number = [account] { return account.empty() ? 0 : 1; };
     surroundings.network.connection_name = [account](int) { return account; };
   }
-  surroundings.inherited_password = password_from_descriptor;
+  surroundings.inherited_password = [] { return shell::password_from_descriptor("MRVW3_PASSWORD_FD", 15); };
   if (win::x11_wanted()) {
     std::optional<win::X11Desktop> x11;
     try {

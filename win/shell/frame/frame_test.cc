@@ -1,5 +1,7 @@
 // The frame over the view stand-ins, in a client started by its WinMain: view switches and their menus, the
 // holiday-mode filter, the look-ahead guard, the help contexts, guests and the re-layout.
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -194,6 +196,197 @@ TEST_F(FrameTest, AltUAsksForANameAndCtrlURestoresTheLogOnUserWithoutAPassword) 
   desk_.key('D', {VK_MENU});
   desk_.settle();
   EXPECT_EQ(client_->view_mode, 2) << "Alt+D reaches the daily view";
+}
+
+TEST_F(FrameTest, SwitchedOffAccessoriesAreGreyedAndTheirCommandsOpenAView) {
+  const std::uint8_t options_c[] = {0x00, 0xE0};  // Zapchat, Nambox and Pinkpad off
+  testing::patch_file(install_.data + "/NAMESTR.DAT", 1902, options_c);
+  start_list();
+  for (UINT id : {20u, 21u, 24u}) EXPECT_EQ(state(id), MF_GRAYED) << id;
+  for (auto [id, view] : {std::pair{20, 2}, {21, 3}, {24, 4}}) {
+    command(id);
+    EXPECT_EQ(client_->view_mode, view) << id;
+  }
+}
+
+TEST_F(FrameTest, FindSearchesFromNinetyDaysBackToThirtyAheadButNotInTheMonthlyView) {
+  start_list();
+  client_->shell.session.client.selected_date = DosDate{15, 3, 2025};
+  desk_.post(frame_, WM_COMMAND, 33008, 0);
+  desk_.settle();
+  ASSERT_TRUE(find("Item Search"));
+  EXPECT_EQ(client_->shell.find_from.day, 15);
+  EXPECT_EQ(client_->shell.find_from.month, 12);
+  EXPECT_EQ(client_->shell.find_to.day, 14);
+  EXPECT_EQ(client_->shell.find_to.month, 4);
+  answer("lunch");
+  EXPECT_EQ(count("FIND_TEXT_IN_ITEMS LUNCH 90 30") + count("FIND_TEXT_IN_ITEMS lunch 90 30"), 1);
+  command(53);
+  desk_.post(frame_, WM_COMMAND, 33008, 0);
+  desk_.settle();
+  EXPECT_FALSE(find("Item Search"));
+}
+
+TEST_F(FrameTest, PrintScreenTakesThePictureAndPrintsItOnlyWhenTheJobStarts) {
+  start_list();
+  command(61);
+  EXPECT_EQ(count("BEGIN_PRINT_JOB 1 portrait"), 1);
+  EXPECT_EQ(count("PRINT_DIB"), 0) << "no printer: nothing printed";
+  bool started = false;
+  SIZE printed{};
+  client_->print.begin_print_job = [&](int, bool) { return started = true; };
+  client_->print.print_dib = [&](HBITMAP picture) {
+    BITMAP info;
+    GetObject(picture, sizeof info, &info);
+    printed = {info.bmWidth, info.bmHeight};
+  };
+  command(61);
+  EXPECT_TRUE(started);
+  RECT r{};
+  GetWindowRect(frame_, &r);
+  EXPECT_EQ(printed.cx, r.right - r.left);
+  EXPECT_EQ(printed.cy, r.bottom - r.top);
+}
+
+TEST_F(FrameTest, CloseWaitsForTheOpenItemWindow) {
+  start_list();
+  client_->view_item_window = CreateWindow("MrvViewStandIn", "ViewItem", WS_POPUP | WS_VISIBLE, 10, 10, 100, 80,
+                                           frame_, HMENU{}, client_->shell.instance, 0);
+  HWND item = client_->view_item_window;
+  desk_.post(frame_, WM_CLOSE, 0, 0);
+  desk_.settle();
+  EXPECT_TRUE(desk_.running()) << "the frame stays";
+  EXPECT_FALSE(IsWindow(item)) << "the item window is closed";
+  desk_.post(frame_, WM_CLOSE, 0, 0);
+  desk_.settle();
+  EXPECT_FALSE(desk_.running());
+}
+
+TEST_F(FrameTest, ChangedWindowsSettingsAreReadAgain) {
+  int reads = 0;
+  surroundings_.peers.read_intl_settings = [&] { ++reads; };
+  start_list();
+  const int at_start = reads;
+  desk_.post(frame_, WM_WININICHANGE, 0, 0);
+  desk_.settle();
+  EXPECT_EQ(reads, at_start + 1);
+}
+
+TEST_F(FrameTest, ThePopUpsFollowTheLookAheadOptionAndTheWindowsVersion) {
+  start_list();
+  auto checked = [&] { return (GetMenuState(client_->main_menu, 32938, MF_BYCOMMAND) & MF_CHECKED) != 0; };
+  desk_.post(frame_, WM_INITMENUPOPUP, 0, MAKELONG(2, 0));
+  desk_.settle();
+  EXPECT_TRUE(checked());
+  client_->shell.session.intl.intl_flags |= kIntlLookAheadOff;
+  desk_.post(frame_, WM_INITMENUPOPUP, 0, MAKELONG(2, 0));
+  desk_.settle();
+  EXPECT_FALSE(checked());
+  desk_.post(frame_, WM_INITMENUPOPUP, 0, MAKELONG(5, 0));
+  desk_.settle();
+  EXPECT_EQ(state(15), 0u);
+  client_->windows_minor = 0;
+  desk_.post(frame_, WM_INITMENUPOPUP, 0, MAKELONG(5, 0));
+  desk_.settle();
+  EXPECT_EQ(state(15), MF_GRAYED) << "no Help Search on Windows 3.00";
+}
+
+TEST_F(FrameTest, AMissingNavigatorIsMadeAgainAtTheReLayout) {
+  start_list();
+  const int shown = count("SET_NAVIGATOR_DATE");
+  DestroyWindow(client_->navigator_window);
+  client_->navigator_window = HWND{};
+  desk_.send(frame_, WM_SIZE, 0, MAKELONG(600, 400));
+  desk_.settle();
+  EXPECT_TRUE(client_->navigator_window);
+  EXPECT_EQ(count("SET_NAVIGATOR_DATE"), shown + 1) << "the selected date shown in it";
+}
+
+TEST_F(FrameTest, RestoreUserLeavesTheHolidayModeAndAnOrdinaryCommandForgetsTheManagersPassword) {
+  start_list();
+  ASSERT_EQ(client_->shell.session.client.current_user, 1);
+  client_->shell.session.client.holiday_mode = true;
+  client_->shell.session.edit.day_mark_kind = 21;
+  command(13);
+  EXPECT_EQ(count("LEAVE_HOLIDAY_MODE"), 1);
+  client_->shell.session.client.holiday_mode = false;
+  client_->shell.session.client.manager_proved = true;
+  command(37);
+  EXPECT_FALSE(client_->shell.session.client.manager_proved);
+}
+
+TEST_F(FrameTest, CtrlQWithTheQuickAlarmGreyedSendsNothing) {
+  start_list();
+  client_->shell.session.client.guest_access = true;
+  desk_.key('Q', {VK_CONTROL});
+  desk_.settle();
+  ASSERT_NE(GetActiveWindow(), frame_) << "enabled: the guest is refused";
+  desk_.key(VK_RETURN);
+  desk_.settle();
+  EnableMenuItem(client_->main_menu, 32928, MF_GRAYED);  // as a guest's log-on leaves it
+  desk_.key('Q', {VK_CONTROL});
+  desk_.settle();
+  EXPECT_EQ(GetActiveWindow(), frame_) << "greyed: no command, no box";
+}
+
+TEST_F(FrameTest, BackFromAnIconTheHeaderAndNamesAreReadAgainButNotBackFromMaximised) {
+  start_list();
+  struct Case {
+    int before;
+    bool reread;
+  };
+  const std::uint8_t options[][2] = {{0x00, 0x20}, {0x00, 0x40}};
+  const Case cases[] = {{1, true}, {2, false}};
+  for (int i = 0; i < 2; ++i) {
+    const Case& c = cases[i];
+    desk_.send(frame_, WM_SIZE, c.before, MAKELONG(600, 400));
+    desk_.settle();
+    testing::patch_file(install_.data + "/NAMESTR.DAT", 1902, options[i]);
+    const int scans = count("SCAN_GATEWAY");
+    const std::uint16_t options_c = client_->shell.session.directory.header.options_c;
+    desk_.send(frame_, WM_SIZE, 0, MAKELONG(600, 400));
+    desk_.settle();
+    EXPECT_EQ(count("SCAN_GATEWAY"), scans + (c.reread ? 1 : 0)) << c.before;
+    EXPECT_EQ(client_->shell.session.directory.header.options_c != options_c, c.reread) << c.before;
+  }
+}
+
+TEST_F(FrameTest, AnOpenTimeViewIsToldOfTheNewSize) {
+  start_list();
+  command(52);
+  desk_.send(frame_, WM_SIZE, 0, MAKELONG(600, 400));
+  desk_.settle();
+  EXPECT_EQ(count("WeeklyDlg message 1083 0 " + std::to_string(MAKELONG(600, 400))), 1);
+}
+
+TEST_F(FrameTest, TheUpgradeMarkerClosesTheClient) {
+  for (UINT message : {UINT(WM_KILLFOCUS), UINT(MSG_NEW_ACTIVITY)}) {
+    std::filesystem::remove(install_.data + "/UPGRADE");
+    start_list();
+    std::ofstream(install_.data + "/UPGRADE") << "";
+    desk_.post(frame_, message, 0, 0);
+    desk_.settle();
+    EXPECT_FALSE(desk_.running()) << message;
+  }
+}
+
+TEST_F(FrameTest, InHolidayModeEveryOtherCommandBeeps) {
+  start_list();
+  client_->shell.session.client.holiday_mode = true;
+  struct Case {
+    WPARAM id;
+    bool beeps;
+  };
+  const Case cases[] = {{1, true},    {6, true},   {12, true},  {20, true},     {50, true},  {51, true},
+                        {8198, true}, {8200, true}, {32928, true}, {10, false}, {15, false}, {16, false},
+                        {40, false},  {41, false}};
+  for (const Case& c : cases) {
+    desk_.clear_journal();
+    command(c.id);
+    bool beeped = false;
+    for (const JournalEntry& e : desk_.journal()) beeped |= e.describe() == "beep 0";
+    EXPECT_EQ(beeped, c.beeps) << c.id;
+  }
 }
 
 }  // namespace

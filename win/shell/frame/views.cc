@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/win/win16.h"
+#include "win/shell/panel/button_panel.h"
 #include "win/shell/text_loader.h"
 
 namespace mrv::shell {
@@ -93,17 +94,19 @@ void register_view_stand_ins(win::HINSTANCE instance) {
   win::RegisterClass(&wc);
 }
 
-void OPEN_LIST_VIEW(ClientShell& client) {
-  client.view_mode = kViewList;
+void open_navigator(ClientShell& client) {
   win::RECT r = frame_client_rect(client);
   client.navigator_window =
       create_stand_in(client, "CalendarDlg", std::max(0, int(r.right) - kNavigatorWidth), 0, kNavigatorWidth,
                       kNavigatorHeight, win::SW_SHOWNORMAL);
+}
+
+void OPEN_LIST_VIEW(ClientShell& client) {
+  client.view_mode = kViewList;
+  win::RECT r = frame_client_rect(client);
+  open_navigator(client);
   bool text_panel = (client.shell.session.intl.display_flags & 0x0002) && !client.shell.session.client.holiday_mode;
-  // The panel takes the room left of the navigator.
-  client.button_panel = create_stand_in(client, text_panel ? "MainButtonDlg" : "ControlCenter", 0, 0,
-                                        std::max(0, int(r.right) - kNavigatorWidth), kNavigatorHeight,
-                                        win::SW_SHOWNORMAL);
+  open_button_panel(client, text_panel);
   Shell& shell = client.shell;
   shell.list_view = create_stand_in(client, "RarErarDlg", 0, kNavigatorHeight, r.right,
                                     r.bottom > kNavigatorHeight ? r.bottom - kNavigatorHeight : 0, win::SW_HIDE);

@@ -16,6 +16,8 @@ inline constexpr int kViewList = 1, kViewDaily = 2, kViewWeekly = 3, kViewMonthl
 // The stand-in views' window class; registered once per module.
 void register_view_stand_ins(win::HINSTANCE instance);
 
+// The month navigator at the frame's top right.
+void open_navigator(ClientShell& client);
 void OPEN_LIST_VIEW(ClientShell& client);
 void OPEN_DAILY_VIEW(ClientShell& client);
 void OPEN_WEEKLY_VIEW(ClientShell& client);

@@ -5,12 +5,18 @@
 
 #include "platform/win/win16.h"
 #include "store/base/guest_access.h"
+#include "store/dates/dates.h"
+#include "store/dates/day_number.h"
+#include "store/maintenance/user_maintenance.h"
 #include "store/users/system_header.h"
+#include "store/users/user_options.h"
 #include "win/shell/commands/dos_client.h"
 #include "win/shell/commands/item_kinds.h"
 #include "win/shell/commands/quick_alarm.h"
 #include "win/shell/display/window_placement.h"
+#include "win/shell/find_dialog.h"
 #include "win/shell/frame/help.h"
+#include "win/shell/frame/print_screen.h"
 #include "win/shell/frame/packed_date.h"
 #include "win/shell/frame/views.h"
 #include "win/shell/logon/log_on.h"
@@ -33,6 +39,11 @@ constexpr win::UINT MSG_SET_DATE = 1057;
 constexpr win::UINT MSG_RELAYOUT = 1062;
 constexpr win::UINT MSG_VIEW_RESIZE = 1083;
 constexpr win::UINT MSG_RELOAD_USER = 1547;
+constexpr std::uint16_t kNamboxOff = 0x4000, kZapchatOff = 0x2000, kPinkpadOff = 0x8000;
+constexpr int kViewPopup = 2, kHelpPopup = 5;
+constexpr int kFindDaysBack = 90, kFindDaysForward = 30;
+
+std::uint16_t options_c(ClientShell& client) { return client.shell.session.directory.header.options_c; }
 
 bool is_guest(ClientShell& client) { return client.shell.session.client.guest_access; }
 
@@ -82,15 +93,39 @@ void look_ahead_step(ClientShell& client, int id, win::LPARAM lParam) {
 void change_user(ClientShell& client, win::HWND hwnd, int id) {
   // Only Restore User names the user; a caller that means another user sets PendingUser itself.
   if (id == 13) client.pending_user = client.shell.session.client.logon_user;
+  const ClientState& state = client.shell.session.client;
+  if (state.holiday_mode && client.shell.session.edit.day_mark_kind != 0 && state.current_user == 1)
+    client.stand_ins.ask("LEAVE_HOLIDAY_MODE");
   CHANGE_USER(client);
-  if (client.button_panel) win::InvalidateRect(win::GetDlgItem(client.button_panel, 2805), nullptr, true);
+  if (client.button_panel) client.peers.refresh_dlg_item(client.button_panel, 2805);
   post_to(client.shell.list_view, MSG_REFRESH_ACTIVITY);
   for (win::HWND view : {client.shell.daily_view, client.weekly_view, client.monthly_view}) {
     if (!view) continue;
     win::SendMessage(view, MSG_RELOAD_USER, 0, 0);
     win::PostMessage(view, MSG_REFRESH_VIEW, 0, 0);
+    client.peers.refresh_dlg_item(view, 2806);
   }
   (void)hwnd;
+}
+
+void find(ClientShell& client) {
+  Shell& shell = client.shell;
+  const DosDate selected = shell.session.client.selected_date;
+  shell.find_from = selected;
+  SUBTRACT_DAYS(shell.find_from, kFindDaysBack);
+  shell.find_to = selected;
+  ADD_DAYS(shell.find_to, kFindDaysForward);
+  std::string text;
+  if (GET_FIND_STRING(shell, text) && !text.empty())
+    client.stand_ins.ask("FIND_TEXT_IN_ITEMS " + text + " " + std::to_string(GET_DAY_NUMBER(selected) - GET_DAY_NUMBER(shell.find_from)) +
+                         " " + std::to_string(GET_DAY_NUMBER(shell.find_to) - GET_DAY_NUMBER(selected)));
+  refresh(client);
+}
+
+// An accessory switched off by the system options opens a view instead.
+void accessory(ClientShell& client, win::HWND hwnd, int id, std::uint16_t off_bit, int instead) {
+  if (options_c(client) & off_bit) win::PostMessage(hwnd, win::WM_COMMAND, instead, 0);
+  else not_built(client, id);
 }
 
 void help_for_views(ClientShell& client, win::HWND hwnd) {
@@ -110,6 +145,7 @@ win::LRESULT run_command(ClientShell& client, win::HWND hwnd, int id, win::LPARA
     client.stand_ins.ask("SYSTEM_MANAGEMENT " + std::to_string(id));
     return 1;
   }
+  shell.session.client.manager_proved = false;  // the management password is asked again after this
   if (is_guest(client) && owner_only(id)) {
     if (id != 23) SHOW_GUEST_DENIED(shell.session);
     return 0;
@@ -124,10 +160,12 @@ win::LRESULT run_command(ClientShell& client, win::HWND hwnd, int id, win::LPARA
     case 12: RUN_DOS_CLIENT(client, hwnd, kRunDosClient); refresh(client); break;
     case 14: help_for_views(client, hwnd); break;
     case 15: win::PostMessage(hwnd, MSG_SHOW_HELP, 261, 0); break;
+    case 20: accessory(client, hwnd, id, kNamboxOff, 50); break;
+    case 21: accessory(client, hwnd, id, kPinkpadOff, 52); break;
     case 22: RUN_DOS_CLIENT(client, hwnd, kRunTallypad); break;
     case 24:
       if (is_guest(client)) win::PostMessage(hwnd, win::WM_COMMAND, 53, 0);
-      else not_built(client, id);
+      else accessory(client, hwnd, id, kZapchatOff, 53);
       break;
     case 37: post_to(client.navigator_window, MSG_NAVIGATOR_TODAY); break;
     case 39: if (client.active_view) win::SendMessage(client.active_view, MSG_COPY_ITEM, 0, 0); break;
@@ -145,9 +183,16 @@ win::LRESULT run_command(ClientShell& client, win::HWND hwnd, int id, win::LPARA
     case 56: post_to(client.monthly_view, win::WM_COMMAND, 3030); break;
     case 59:
     case 32908:
-    case 33008:
       if (new_only) break;
       not_built(client, id);
+      break;
+    case 61:
+      PRINT_SCREEN(client);
+      refresh(client);
+      break;
+    case 33008:
+      if (new_only || client.view_mode == kViewMonthly) break;
+      find(client);
       break;
     case 32868:
     case 32878:
@@ -188,12 +233,17 @@ void relayout(ClientShell& client, win::HWND hwnd, int size_type, int width, int
     post_to(view, MSG_VIEW_RESIZE, size_type, win::MAKELONG(width, height));
   if ((size_type == 0 || size_type == 2) && client.previous_size_type == 1) {
     LOAD_SYSTEM_HEADER(shell.session);
-    client.stand_ins.ask("REFRESH_NAME_LIST");
+    shell.session.directory.name_list_stale = true;
+    REFRESH_NAME_LIST(shell.session);
     client.stand_ins.ask("SCAN_GATEWAY");
     if (shell.list_view && client.navigator_window) {
       win::SendMessage(client.navigator_window, MSG_SET_DATE, 0, PACK_DATE(shell.session.client.selected_date));
       win::PostMessage(shell.list_view, MSG_RELAYOUT, 0, 0);
     }
+  }
+  if (shell.list_view && !client.navigator_window) {
+    open_navigator(client);
+    client.stand_ins.ask("SET_NAVIGATOR_DATE");
   }
   if (shell.list_view) {
     win::RECT r{};
@@ -205,6 +255,46 @@ void relayout(ClientShell& client, win::HWND hwnd, int size_type, int width, int
   }
   client.previous_size_type = size_type;
   win::PostMessage(hwnd, MSG_VIEW_RESIZE, size_type, 0);
+  if (CHECK_UPGRADE_MARKER(shell)) win::PostMessage(hwnd, win::WM_CLOSE, 0, 0);
+}
+
+void grey_switched_off_accessories(ClientShell& client) {
+  const std::uint16_t c = options_c(client);
+  if (c & kNamboxOff) win::EnableMenuItem(client.main_menu, 20, win::MF_GRAYED);
+  if (c & kZapchatOff) win::EnableMenuItem(client.main_menu, 24, win::MF_GRAYED);
+  if (c & kPinkpadOff) win::EnableMenuItem(client.main_menu, 21, win::MF_GRAYED);
+}
+
+void pop_up(ClientShell& client, int index) {
+  if (index == 0)
+    win::EnableMenuItem(client.main_menu, 12, is_guest(client) ? win::MF_GRAYED : win::MF_ENABLED);
+  if (index == kViewPopup) {
+    Shell& shell = client.shell;
+    const bool on = (shell.session.client.item_kind & 0x7F) == kTasks
+                        ? shell.session.day_list.task_range
+                        : !(shell.session.intl.intl_flags & kIntlLookAheadOff);
+    CHECK_LOOK_AHEAD_MENU(client, on ? 1 : 0);
+  }
+  if (index == kHelpPopup && client.windows_major == 3 && client.windows_minor == 0)
+    win::EnableMenuItem(client.main_menu, 15, win::MF_GRAYED);
+}
+
+// The item window of the list view closes first; the frame stays until it has.
+bool item_window_closes_first(ClientShell& client) {
+  win::HWND w = client.view_item_window;
+  if (!w || !win::IsWindow(w) || !win::IsWindowVisible(w)) return false;
+  win::PostMessage(w, win::WM_CLOSE, 0, 0);
+  return true;
+}
+
+void reread_settings(ClientShell& client) {
+  client.peers.read_intl_settings();
+  client.peers.read_intl_date_settings();
+  const int user = client.shell.session.client.current_user;
+  if (user >= 1) {
+    UserOptions options{};
+    LOAD_USER_OPTIONS(client.shell.session, user, options);
+  }
 }
 
 void close_if_upgraded(ClientShell& client, win::HWND hwnd) {
@@ -222,6 +312,7 @@ win::LRESULT WNDPROC(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win:
     case win::WM_CREATE:
       client->shell.main_window = hwnd;
       client->main_menu = win::GetMenu(hwnd);
+      grey_switched_off_accessories(*client);
       client->look_ahead_guard = 0;
       register_view_stand_ins(client->shell.instance);
       SHOW_USER_TITLE(*client);
@@ -257,8 +348,13 @@ win::LRESULT WNDPROC(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win:
     case win::WM_COMMAND:
       return run_command(*client, hwnd, static_cast<int>(wParam), lParam);
     case win::WM_INITMENUPOPUP:
-      if (win::LOWORD(lParam) == 0)
-        win::EnableMenuItem(client->main_menu, 12, is_guest(*client) ? win::MF_GRAYED : win::MF_ENABLED);
+      pop_up(*client, win::LOWORD(lParam));
+      break;
+    case win::WM_CLOSE:
+      if (item_window_closes_first(*client)) return 1;
+      break;
+    case win::WM_WININICHANGE:
+      reread_settings(*client);
       break;
     case MSG_SHOW_HELP:
     case MSG_SHOW_HELP_STATUS:

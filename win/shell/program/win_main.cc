@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 #include <memory>
 
 #include "platform/win/services/program.h"
@@ -17,9 +18,11 @@
 #include "win/shell/logon/log_on.h"
 #include "win/shell/frame/views.h"
 #include "win/shell/program/frame.h"
+#include "win/shell/panel/panel_resources.h"
 #include "win/shell/program/mrvw3_resources.h"
 #include "win/shell/shell_resources.h"
 #include "win/shell/start/init_data.h"
+#include "win/shell/step_out/step_out_resources.h"
 #include "win/shell/start/switches.h"
 #include "win/shell/text_loader.h"
 #include "win/shell/windowed_ui.h"
@@ -65,7 +68,7 @@ bool notifier_is_live(const ClientShell& client) {
   win::HWND hwnd(client.notifier_window);
   char name[32] = {};
   return win::IsWindow(hwnd) && win::GetClassName(hwnd, name, sizeof name) > 0 &&
-         std::strcmp(name, "MrvwinWclass") == 0;
+         strcasecmp(name, "MrvwinWclass") == 0;  // class names are case-blind
 }
 
 void tell_notifier(ClientShell& client, win::WPARAM user) {
@@ -253,7 +256,8 @@ bool start_up(ClientShell& client, win::HINSTANCE instance, win::HINSTANCE previ
 
 }  // namespace
 
-win::HINSTANCE add_mrvw3_module() { return win::add_program_module("MRVW3", {&shell_resources(), &mrvw3_resources()}); }
+win::HINSTANCE add_mrvw3_module() { return win::add_program_module(
+      "MRVW3", {&shell_resources(), &mrvw3_resources(), &panel_resources(), &step_out_resources()}); }
 
 int POST_LOGON_SETUP(ClientShell& client) {
   Session& session = client.shell.session;

@@ -250,5 +250,21 @@ TEST_F(WinMainTest, GoldenWindowsAndAPictureOfTheStart) {
   EXPECT_FALSE(desk_.running());
 }
 
+TEST_F(WinMainTest, GoldenFrameOfALoggedOnUserWithThePanelAndAPicture) {
+  write_ini("Marovane", "DefaultScreen", "list");
+  start("/U smith");
+  ASSERT_TRUE(desk_.running());
+  HWND frame = find("Marovane");
+  ASSERT_TRUE(frame);
+  expect_golden("logged_on_frame.txt", dump_window_tree(frame));
+  write_png(desk_.screen(), std::string(MRV_WIN_SHELL_TEST_OUTPUT_DIR) + "/mrvw3_logged_on.png");
+  desk_.key('D', {VK_MENU});
+  desk_.settle();
+  expect_golden("daily_stand_in.txt", dump_window_tree(frame));
+  desk_.post(frame, WM_CLOSE, 0, 0);
+  desk_.settle();
+  EXPECT_FALSE(desk_.running());
+}
+
 }  // namespace
 }  // namespace mrv::shell

@@ -19,6 +19,8 @@
 #include "platform/win/types.h"
 #include "store/dates/dos_date.h"
 #include "store/users/passwords.h"
+#include "win/shell/frame/print_services.h"
+#include "win/shell/panel/panel_state.h"
 #include "win/shell/shell.h"
 #include "win/shell/start/peer_routines.h"
 
@@ -95,6 +97,9 @@ struct ClientShell {
   int look_ahead_shown = -1;      // LookAheadShown
   int look_ahead_kind = -1;       // LookAheadKind
   std::vector<ToolButton> tool_buttons;
+  PanelState panel;
+  win::HWND view_item_window;  // ViewItemWindow: the list view's window of one item
+  PrintServices print;
 
   // WinExec, replaceable so that tests keep the command lines instead of starting programs.
   std::function<win::UINT(const std::string&, win::UINT)> exec;

@@ -1,0 +1,139 @@
+// mrvwin on an X server of the test's own (skipped without Xvfb): it comes up as its icon over the demo data,
+// a second mrvwin is refused, mrvtool in another process invites the monitored user, the alert shows within a
+// pass of the poll (a screenshot is kept), and a click on OK closes it.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/win/gdi/png_writer.h"
+#include "platform/win/gdi/surface.h"
+#include "platform/win/types.h"
+#include "tests/temp_dir.h"
+#include "tests/xvfb_server.h"
+
+// Last: Xlib's macros would clash with the test framework's names.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace mrv::monitor {
+namespace {
+
+constexpr int kWidth = 800, kHeight = 600;
+
+class MrvwinX11 : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!server_.available()) GTEST_SKIP() << "no X server for the test: " << testing::kXvfb << " is not installed";
+    display_ = XOpenDisplay(server_.display().c_str());
+    ASSERT_NE(display_, nullptr);
+    setenv("XDG_CONFIG_HOME", (temp_.path() + "/config").c_str(), 1);
+    unsetenv("MRVNAME");
+    data_ = temp_.path() + "/demo";
+    testing::ChildProgram demo(MRVTOOL_PROGRAM, {"demo", data_}, server_.display(), runtime_.path());
+    ASSERT_EQ(demo.wait(), 0);
+  }
+  void TearDown() override {
+    if (display_) XCloseDisplay(display_);
+  }
+
+  // The top-level X window with that name (and at least that wide) once it is shown, or 0 after timeout_ms.
+  ::Window shown_window(const char* name, int timeout_ms, int min_width = 0) {
+    for (int waited = 0; waited < timeout_ms; waited += 50) {
+      ::Window root, parent, *children = nullptr;
+      unsigned count = 0;
+      XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count);
+      ::Window found = 0;
+      for (unsigned i = 0; i < count && !found; ++i) {
+        char* title = nullptr;
+        XWindowAttributes a;
+        if (XFetchName(display_, children[i], &title) && title && std::string(title) == name &&
+            XGetWindowAttributes(display_, children[i], &a) && a.map_state == IsViewable && a.width >= min_width)
+          found = children[i];
+        if (title) XFree(title);
+      }
+      if (children) XFree(children);
+      if (found) return found;
+      usleep(50000);
+    }
+    return 0;
+  }
+
+  void screenshot(const std::string& name) {
+    XImage* image = XGetImage(display_, DefaultRootWindow(display_), 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
+    win::Surface s(kWidth, kHeight, false);
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        unsigned long p = XGetPixel(image, x, y);
+        s.set_pixel(x, y, win::RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF));
+      }
+    XDestroyImage(image);
+    win::write_png(s, std::string(MRV_MONITOR_TEST_OUTPUT_DIR) + "/" + name + ".png");
+  }
+
+  void click(::Window w, int x, int y) {
+    for (int type : {ButtonPress, ButtonRelease}) {
+      XEvent e{};
+      e.xbutton.type = type;
+      e.xbutton.display = display_;
+      e.xbutton.window = w;
+      e.xbutton.root = DefaultRootWindow(display_);
+      e.xbutton.button = Button1;
+      e.xbutton.x = x;
+      e.xbutton.y = y;
+      e.xbutton.same_screen = True;
+      XSendEvent(display_, w, False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &e);
+    }
+    XFlush(display_);
+  }
+
+  testing::XvfbServer server_{kWidth, kHeight};
+  testing::TempDir runtime_;
+  testing::TempDir temp_;
+  Display* display_ = nullptr;
+  std::string data_;
+};
+
+TEST_F(MrvwinX11, TheIconAlertsAnInvitationFromAnotherProcessAndOkClosesIt) {
+  const std::vector<std::string> args = {"/DD" + data_, "/UAnna Berg"};
+  testing::ChildProgram monitor(MRVWIN_PROGRAM, args, server_.display(), runtime_.path());
+  ASSERT_TRUE(shown_window("About Mrvwin", 20000)) << "the About box at the start";
+  ASSERT_TRUE(shown_window("Mrvwin", 5000)) << "the icon";
+  for (int i = 0; i < 100 && shown_window("About Mrvwin", 0); ++i) usleep(50000);
+  screenshot("mrvwin_x11_icon");
+
+  testing::ChildProgram second(MRVWIN_PROGRAM, args, server_.display(), runtime_.path());
+  ::Window refused = shown_window("Mrvwin", 20000, 100);  // the box, not the icon
+  ASSERT_TRUE(refused) << "no box for the second monitor";
+  XWindowAttributes box;
+  XGetWindowAttributes(display_, refused, &box);
+  click(refused, box.width / 2, box.height - 30);
+  EXPECT_EQ(second.wait(10000), 1);
+
+  char tomorrow[16];
+  time_t t = time(nullptr) + 24 * 60 * 60;
+  strftime(tomorrow, sizeof tomorrow, "%Y-%m-%d", localtime(&t));
+  testing::ChildProgram save(MRVTOOL_PROGRAM,
+                             {"save", "--data", data_, "--owner", "2", "--date", tomorrow, "--time", "10:00",
+                              "--quarters", "2", "--text", "Planning", "--guests", "1"},
+                             server_.display(), runtime_.path());
+  ASSERT_EQ(save.wait(), 0);
+  ::Window alert = shown_window("Marovane Notification", 40000);
+  ASSERT_TRUE(alert) << "no alert within a pass of the poll";
+  usleep(300000);
+  screenshot("mrvwin_x11_alert");
+  XWindowAttributes a;
+  XGetWindowAttributes(display_, alert, &a);
+  click(alert, a.width / 2, a.height - 28);
+  bool closed = false;
+  for (int i = 0; i < 100 && !closed; ++i) {
+    closed = !shown_window("Marovane Notification", 0);
+    if (!closed) usleep(50000);
+  }
+  EXPECT_TRUE(closed) << "OK did not close the alert";
+}
+
+}  // namespace
+}  // namespace mrv::monitor

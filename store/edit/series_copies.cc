@@ -1,0 +1,247 @@
+#include "store/edit/series_copies.h"
+
+#include <optional>
+#include <vector>
+
+#include "store/base/store_ui.h"
+#include "store/base/texts.h"
+#include "store/books/book_file.h"
+#include "store/books/book_reader.h"
+#include "store/books/day_index.h"
+#include "store/books/day_queries.h"
+#include "store/books/item_lookup.h"
+#include "store/books/text_heap.h"
+#include "store/dates/dates.h"
+#include "store/items/add_item.h"
+#include "store/items/remove_item.h"
+#include "store/items/repeat_copies.h"
+#include "store/items/save_item.h"
+#include "store/schedule/conflict_test.h"
+#include "store/users/manager_mode.h"
+
+namespace mrv {
+
+namespace {
+
+constexpr int kAffectRepeatedCopies = 277;
+constexpr int kDayFullText = 517;
+constexpr int kOriginatorOnlyText = 165;
+
+int base_kind(const Session& session) { return session.client.item_kind & ~kNewItemsBit; }
+
+bool same_item(const ItemRecord& a, const ItemRecord& b) {
+  return a.owner == b.owner && a.description_offset == b.description_offset && a.date == b.date;
+}
+
+bool affect_repeated_copies(Session& session) {
+  return session.ui.show_message(text_by_number(kAffectRepeatedCopies), {}, MessageKind::kQuestion) == kKeyOk;
+}
+
+// The new-items bit of the current kind is off for its lifetime.
+class WholeKind {
+ public:
+  explicit WholeKind(Session& session) : session_(session), kind_(session.client.item_kind) {
+    session.client.item_kind &= ~kNewItemsBit;
+  }
+  ~WholeKind() { session_.client.item_kind = kind_; }
+  WholeKind(const WholeKind&) = delete;
+  WholeKind& operator=(const WholeKind&) = delete;
+
+ private:
+  Session& session_;
+  int kind_;
+};
+
+// Declines where a guest's answer is due, then deletes. The record of the open day list is taken when the copy
+// is the one it holds, so the list loses it too.
+void decline_and_delete(Session& session, ItemRecord& item, ItemRecord& copy) {
+  ItemRecord& target = same_item(item, copy) ? item : copy;
+  DECLINE_BEFORE_DELETE(session, target);
+  REMOVE_ITEM(session, target);
+}
+
+// What PreviousItem needs to be put back: its guests and its text, read before it is taken out.
+struct KeptPrevious {
+  ItemRecord record{};
+  std::optional<UserSet> guests;
+  std::vector<std::uint8_t> text;
+};
+
+KeptPrevious keep_previous(Session& session, const ItemRecord& previous) {
+  KeptPrevious kept;
+  kept.record = previous;
+  if (previous.flags & kItemHasGuests) {
+    GuestReadOptions raw;
+    raw.raw = true;
+    kept.guests = READ_ITEM_GUESTS(session, previous, raw);
+  }
+  kept.text.assign(previous.description_length, 0);
+  if (!kept.text.empty() &&
+      !READ_ITEM_TEXT(session, previous.owner, previous.description_offset, kept.text, session.client.item_kind))
+    kept.text.clear();
+  return kept;
+}
+
+void put_back(Session& session, const KeptPrevious& kept) {
+  const ItemRecord& r = kept.record;
+  NewItem n;
+  n.owner = r.owner;
+  n.date = r.date;
+  n.second_date = r.second_date;
+  n.first_date = r.first_date;
+  n.start_hour = r.start_hour;
+  n.start_minute = r.start_minute;
+  n.duration = r.duration;
+  n.flags = static_cast<std::uint16_t>(r.flags & ~(kItemHasGuests | kItemContinuation | kItemAccepted |
+                                                    kItemDeclined | kItemDeleted | kItemOverlaps));
+  n.flags2 = r.flags2;
+  n.guests = kept.guests ? &*kept.guests : nullptr;
+  n.description = kept.text;
+  n.alarm = r.alarm;
+  n.serial = r.serial;
+  ADD_ITEM_TO_BOOK(session, n);
+}
+
+// The refusals of saving the edited item as new, tested before PreviousItem is taken out: the manager's
+// password in holiday mode, the originator, the duration, and room on the new day (the previous item's own
+// place counts when it lies on that day).
+bool new_save_allowed(Session& session, const ItemRecord& previous) {
+  const ItemRecord& rec = session.edit.item.record;
+  const int user = session.client.current_user;
+  if (!holiday_write_allowed(session)) return false;
+  if (previous.owner != user || rec.owner != user) {
+    session.ui.show_message(text_by_number(kOriginatorOnlyText), {}, MessageKind::kError);
+    return false;
+  }
+  if (!is_bookable_duration(base_kind(session), rec.duration)) return false;
+  if (!DAY_HAS_ROOM(session, user, rec) && rec.date != previous.date) {
+    session.ui.show_message(text_by_number(kDayFullText), {}, MessageKind::kError);
+    return false;
+  }
+  return true;
+}
+
+// One later copy replaced by the edited version at its date. The new version's conflict test comes first, with
+// the copy's identity, so the copy itself is no conflict; refused, the copy stays as it was. The copy's own
+// place on its day makes the room for its new version.
+void replace_copy(Session& session, const ItemRecord& edited, const UserSet& guests, const UserSet& info,
+                  const ItemRecord& found) {
+  EditBuffer& e = session.edit;
+  ItemRecord& rec = e.item.record;
+  rec = edited;
+  rec.date = found.date;
+  rec.second_date = edited.second_date == edited.date ? found.date : found.second_date;
+  rec.first_date = found.first_date;
+  rec.serial = found.serial;
+  rec.description_offset = found.description_offset;
+  rec.flags2 = static_cast<std::uint16_t>((edited.flags2 & ~kItem2LastOfSeries) | (found.flags2 & kItem2LastOfSeries));
+  e.item.guests = guests;
+  e.info_guests = info;
+  ConflictOptions conflicts;
+  conflicts.force = true;
+  if (base_kind(session) == kAppointments && !session.client.holiday_mode &&
+      CHECK_CONFLICTS(session, rec, conflicts) != kConflictGoOn)
+    return;
+  ItemRecord old = found;
+  RemoveOptions removal;
+  removal.changed = true;
+  if (!REMOVE_ITEM(session, old, removal)) return;
+  SAVE_REPEAT_COPY(session, (found.flags2 & kItem2LastOfSeries) != 0, true);
+}
+
+}  // namespace
+
+bool FIND_ITEM_BY_SERIAL(Session& session, const DosDate& from, const DosDate& to, ItemRecord& pattern) {
+  if (pattern.flags2 & kItem2LastOfSeries) return false;
+  if (pattern.serial.get() == 0 || !(pattern.flags2 & (kItem2Series | kItem2RepeatCopy))) return false;
+  WholeKind whole(session);
+  BookFile book(session, session.client.current_user, session.client.item_kind, OpenOptions{.may_be_missing = true});
+  if (!book) return false;
+  DosDate day = from;
+  for (int guard = 0; guard < 1024 && !COMPARE_DATES(day, CompareMode::kAfter, to); ++guard, ADD_DAYS(day, 1)) {
+    const auto entry = book_day_of(session.range, day);
+    if (!entry) continue;
+    const std::uint16_t block = book.day_block(*entry);
+    if (block == kNoBlock) continue;
+    DayList list;
+    DayRead read;
+    read.filter.accept_all = true;
+    READ_DAY_BLOCKS(book, block, read, list);
+    for (int i = 0; i < list.size(); ++i) {
+      if (list[i].owner != pattern.owner || list[i].serial != pattern.serial) continue;
+      pattern = list[i];
+      return true;
+    }
+  }
+  return false;
+}
+
+void DELETE_REPEATED_COPIES(Session& session, ItemRecord& item) {
+  const bool ask = item.originator_offset.get() == 0 && !(item.flags2 & kItem2LastOfSeries);
+  if (!ask || !affect_repeated_copies(session)) {
+    WaitCursor wait(session.ui);
+    decline_and_delete(session, item, item);
+    session.day_list.stale = true;
+    return;
+  }
+  WaitCursor wait(session.ui);
+  const DosDate end = GET_RANGE_END(session.range);
+  ItemRecord pattern = item;
+  bool any = false;
+  while (COMPARE_DATES(pattern.date, CompareMode::kBefore, end) &&
+         FIND_ITEM_BY_SERIAL(session, pattern.date, end, pattern)) {
+    any = true;
+    ItemRecord copy = pattern;
+    decline_and_delete(session, item, copy);
+    ADD_DAYS(pattern.date, 1);
+  }
+  if (!any) decline_and_delete(session, item, item);
+  session.day_list.stale = true;
+}
+
+bool APPLY_TO_REPEATED_COPIES(Session& session, const ItemRecord& pattern, bool remove_previous) {
+  EditBuffer& e = session.edit;
+  const bool yes = affect_repeated_copies(session);
+  std::optional<KeptPrevious> previous;
+  if (remove_previous) {
+    if (!new_save_allowed(session, e.previous.record)) return false;
+    previous = keep_previous(session, e.previous.record);
+    ItemRecord copy = e.previous.record;
+    ItemRecord& gone = e.current_item ? *e.current_item : copy;
+    RemoveOptions removal;
+    removal.changed = true;
+    REMOVE_ITEM(session, gone, removal);
+    e.current_item = nullptr;
+  }
+  const SaveResult saved = SAVE_ITEM(session);
+  if (!saved) {
+    if (previous) put_back(session, *previous);
+    return false;
+  }
+  if (!yes) return true;
+
+  WaitCursor wait(session.ui);
+  const ItemRecord edited = e.item.record;
+  const UserSet guests = e.item.guests;
+  const UserSet info = e.info_guests;
+  ItemRecord* const current = e.current_item;
+  ItemRecord local = pattern;
+  if (local.date.month == 0) local.date = session.clock.now().date;
+  const DosDate end = GET_RANGE_END(session.range);
+  while (COMPARE_DATES(local.date, CompareMode::kBefore, end) &&
+         FIND_ITEM_BY_SERIAL(session, local.date, end, local)) {
+    const ItemRecord found = local;
+    ADD_DAYS(local.date, 1);
+    if (same_item(found, edited)) continue;  // the copy just saved
+    replace_copy(session, edited, guests, info, found);
+  }
+  e.item.record = edited;
+  e.item.guests = guests;
+  e.info_guests = info;
+  e.loaded_guests = guests;
+  e.current_item = current;
+  session.day_list.stale = true;
+  return true;
+}
+
+}  // namespace mrv

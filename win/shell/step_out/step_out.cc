@@ -1,0 +1,168 @@
+#include "win/shell/step_out/step_out.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "platform/win/win16.h"
+#include "store/books/book_writer.h"
+#include "store/dates/dates.h"
+#include "store/dates/dos_clock.h"
+#include "store/dates/time_rounding.h"
+#include "store/directory/dir_lookup.h"
+#include "store/directory/dirstr.h"
+#include "store/items/add_item.h"
+#include "win/shell/editor/item_duration.h"
+#include "win/shell/helpers/window_helpers.h"
+#include "win/shell/text_loader.h"
+
+namespace mrv::shell {
+namespace {
+
+thread_local ClientShell* step_out_client = nullptr;
+
+constexpr int kReturnField = 100;
+constexpr int kReasonField = 110;
+constexpr int kCreateBox = 120;
+constexpr int kReasonLength = 39;
+constexpr int kDescriptionBytes = 684;
+constexpr int kDayFullText = 517;
+constexpr std::uint16_t kCreateRight = 0x0040;
+constexpr int kSlotsPerDay = 96;
+
+ItemRecord& edit_item(ClientShell& client) { return client.shell.session.edit.item.record; }
+HourMinute start_of(const ItemRecord& item) { return make_hour_minute(item.start_hour, item.start_minute); }
+
+// Midnight at the end of the day is shown as 0:00, as the user types it.
+void show_time(ClientShell& client, win::HWND dlg, HourMinute time) {
+  if (time >> 8 >= 24) time = make_hour_minute((time >> 8) - 24, time & 0xFF);
+  win::SetDlgItemText(dlg, kReturnField, client.peers.format_time_short(time).c_str());
+}
+
+std::optional<HourMinute> typed_time(ClientShell& client, win::HWND dlg) {
+  char text[10] = {};
+  win::GetDlgItemText(dlg, kReturnField, text, sizeof text);
+  std::optional<std::uint16_t> parsed = client.peers.parse_time_text(text);
+  if (!parsed) return std::nullopt;
+  return static_cast<HourMinute>(*parsed);
+}
+
+// The field's checks: a time at or before the start (0:00 aside) gives one quarter hour; the duration follows
+// the time. A text that is no time keeps the end shown before. The end as the duration gives it.
+HourMinute check_return_time(ClientShell& client, win::HWND dlg) {
+  ItemRecord& item = edit_item(client);
+  const HourMinute start = start_of(item);
+  std::optional<HourMinute> typed = typed_time(client, dlg);
+  HourMinute time = typed ? *typed : GET_END_TIME(item);
+  if (time == start || (time < start && time != 0)) {
+    item.duration = 1;
+    time = GET_END_TIME(item);
+    win::SetFocus(win::GetDlgItem(dlg, kReturnField));
+  }
+  COMPUTE_ITEM_DURATION(item, time);
+  show_time(client, dlg, time);
+  return time;
+}
+
+void open(ClientShell& client, win::HWND dlg) {
+  Session& session = client.shell.session;
+  win::SendDlgItemMessage(dlg, kReasonField, win::EM_LIMITTEXT, kReasonLength, 0);
+  ItemRecord& item = edit_item(client);
+  item = ItemRecord{};
+  DosTime now{};
+  STORE_CURRENT_TIME(session.clock, now);
+  HourMinute start = make_hour_minute(now.hour, now.minute);
+  ROUND_TIME_DOWN(start);
+  item.date = client.today;
+  item.start_hour = static_cast<std::uint8_t>(start >> 8);
+  item.start_minute = static_cast<std::uint8_t>(start & 0xFF);
+  // An hour, but never past midnight.
+  item.duration = static_cast<std::uint16_t>(std::min(4, kSlotsPerDay - TIME_TO_SLOT(start)));
+  item.alarm = kNoAlarm;
+  show_time(client, dlg, GET_END_TIME(item));
+  const ClientState& state = session.client;
+  if (state.guest_access && !(state.guest_rights & kCreateRight)) win::EnableWindow(win::GetDlgItem(dlg, kCreateBox), false);
+}
+
+void book(ClientShell& client, const std::string& reason) {
+  Session& session = client.shell.session;
+  const int user = session.client.current_user;
+  std::vector<std::uint8_t> description(kDescriptionBytes, 0);
+  std::memcpy(description.data(), reason.data(), reason.size());
+  ItemRecord& item = edit_item(client);
+  item.serial = NEXT_ITEM_SERIAL(session, user);
+  NewItem n;
+  n.owner = user;
+  n.date = n.second_date = n.first_date = client.today;
+  n.start_hour = item.start_hour;
+  n.start_minute = item.start_minute;
+  n.duration = item.duration;
+  n.description = std::span<const std::uint8_t>(description.data(), reason.size() + 11);
+  n.alarm = 0;
+  n.to_edit_buffer = true;
+  n.serial = item.serial;
+  AddResult added = ADD_ITEM_TO_BOOK(session, n);
+  // The status record is written all the same; the user is told his day had no room.
+  if (added.status == AddStatus::kDayFull)
+    session.ui.show_message(LOAD_TEXT(client.shell, kDayFullText), {}, MessageKind::kError);
+}
+
+void confirm(ClientShell& client, win::HWND dlg) {
+  Session& session = client.shell.session;
+  const HourMinute back = check_return_time(client, dlg);
+  std::array<std::uint8_t, 42> record{};
+  std::string reason;
+  GET_DLG_TEXT_OEM(dlg, kReasonField, reason, kReasonLength + 1);
+  std::memcpy(record.data() + 2, reason.data(), std::min<std::size_t>(reason.size(), kReasonLength));
+  if (win::IsDlgButtonChecked(dlg, kCreateBox) && win::IsWindowEnabled(win::GetDlgItem(dlg, kCreateBox)))
+    book(client, reason);
+  const HourMinute stored = back >> 8 >= 24 ? 0 : back;
+  record[0] = static_cast<std::uint8_t>(stored & 0xFF);
+  record[1] = static_cast<std::uint8_t>(stored >> 8);
+  const std::uint32_t id = GET_USER_DIR_ID(session, session.client.current_user);
+  WRITE_DIR_FIELD(session, dosfs::Handle{}, id, offsetof(DirEntry, in_out), record);
+  win::EndDialog(dlg, 1);
+}
+
+}  // namespace
+
+win::BOOL MINIAPPTDLG(win::HWND dlg, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
+  ClientShell* client = step_out_client;
+  if (!client) return false;
+  switch (message) {
+    case win::WM_INITDIALOG:
+      open(*client, dlg);
+      return true;
+    case win::WM_COMMAND:
+      if (wParam == kReturnField && win::HIWORD(lParam) == win::EN_KILLFOCUS)
+        check_return_time(*client, dlg);
+      else if (wParam == win::IDOK)
+        confirm(*client, dlg);
+      else if (wParam == win::IDCANCEL)
+        win::EndDialog(dlg, 0);
+      return true;
+    case win::WM_CLOSE:
+      win::EndDialog(dlg, 0);
+      return true;
+    default:
+      return false;
+  }
+}
+
+int RUN_STEP_OUT_DLG(ClientShell& client) {
+  Session& session = client.shell.session;
+  const int kind = session.client.item_kind;
+  session.client.item_kind = kAppointments;
+  client.shell.item_kind = kAppointments;
+  step_out_client = &client;
+  win::HWND owner = win::GetActiveWindow();
+  int result = win::DialogBoxParam(client.shell.instance, "MiniApptDlg", owner, MINIAPPTDLG, 0);
+  if (client.shell.list_view) win::PostMessage(client.shell.list_view, MSG_REFRESH_LIST, 0, 0);
+  session.client.item_kind = kind;
+  client.shell.item_kind = kind;
+  return result == 1 ? 1 : 0;
+}
+
+}  // namespace mrv::shell
