@@ -90,6 +90,7 @@ const Command kCommands[] = {
     {"mark", cmd_mark,
      "mark --data DIR (--user N | --system [--password -]) --kind holiday|vacation|special|multiday"
      " --from YYYY-MM-DD --to YYYY-MM-DD --text T"},
+    {"answer", cmd_answer, "answer --data DIR --user N --date YYYY-MM-DD --owner O --offset X accept|decline"},
     {"activity", cmd_activity, "activity --data DIR USER"},
     {"transfer", cmd_transfer, "transfer --data DIR USER --from YYYY-MM-DD --to YYYY-MM-DD"},
     {"maint", cmd_maint,

@@ -59,6 +59,12 @@ struct EngineHooks {
   // FORWARD_TO_MAIL_ADDRESSES: the item to the mail addresses of its originator on another server, with the
   // forward code (7: a cancellation); the hook decides whether the user's mail forwarding is on.
   std::function<void(Session&, const ItemRecord&, int code)> forward_to_mail_addresses;
+  // WRITE_SYNC_RECORD: a laptop synchronisation record of an answer (activity 0x4100 accepted, 0x4200
+  // declined) to user a's copy, for the answers below the exchange (the hook decides whether it is on).
+  std::function<void(Session&, int user, const ItemRecord&, std::uint16_t activity)> write_sync_record;
+  // SEND_TO_FORWARD_ADDRESS: one copy of the item with the code to the first address of the user's e-mail
+  // list (the hook decides, from the options, whether it goes).
+  std::function<void(Session&, const ItemRecord&, int user, int code)> send_to_forward_address;
   // The keys of the item's remote-guest index in key order (the index built from its stored list when none is
   // open, and dropped afterwards): entry ids as record pointers, DirKey key fields.
   std::function<std::vector<IndexKey>(Session&, const ItemRecord&)> remote_guest_keys;

@@ -20,6 +20,7 @@
 #include "store/dates/installed_range.h"
 #include "store/base/intl_settings.h"
 #include "store/base/journal.h"
+#include "store/base/key_letters.h"
 #include "store/books/list_state.h"
 #include "store/files/opener_state.h"
 #include "store/base/scratch_sets.h"
@@ -90,6 +91,7 @@ struct Session {
   // Accounts besides root whose marker files open the manager's functions without a password (a setting).
   std::vector<std::uint32_t> marker_file_owners;
   ExchangeState exchange;               // the item-message and synchronisation switches
+  KeyLetters key_letters;               // the status codes' letters and the am/pm letters (LOAD_KEY_LETTERS)
 };
 
 }  // namespace mrv

@@ -246,6 +246,31 @@ TEST_F(LoadForEdit, ClearingTheLinesEmptiesThemAndTheDescriptionAndPutsThePointe
   EXPECT_EQ(PACK_DESCRIPTION_LINES(edit), edit.description);
 }
 
+// Packing follows the line pointers and stores a line of blanks as an empty one; unpacking cuts a stored line
+// that is longer than a line holds.
+TEST_F(LoadForEdit, PackedLinesFollowTheLinePointersAndBlankLinesPackEmpty) {
+  EditBuffer edit;
+  CLEAR_DESCRIPTION_LINES(edit);
+  const std::string first = "First", blanks = "   ";
+  std::copy(first.begin(), first.end(), edit.lines[0].begin());
+  std::copy(blanks.begin(), blanks.end(), edit.lines[1].begin());
+  edit.lines[2][0] = 'x';
+  INSERT_LINE_POINTER(edit, 2, 0);
+  // Line 2 now stands first and third; line 8 dropped off.
+  std::vector<std::uint8_t> expected = {'x', 0, 'F', 'i', 'r', 's', 't', 0, 0, 'x', 0};
+  expected.resize(expected.size() + 5, 0);
+  EXPECT_EQ(PACK_DESCRIPTION_LINES(edit), expected);
+
+  std::vector<std::uint8_t> block(100, 'y');
+  block.push_back(0);
+  block.push_back('z');
+  block.push_back(0);
+  UNPACK_DESCRIPTION_LINES(block, edit.lines);
+  EXPECT_EQ(std::string(edit.lines[0].data()), std::string(kDescriptionLineLength - 1, 'y'));
+  EXPECT_EQ(std::string(edit.lines[1].data()), "z");
+  EXPECT_EQ(std::string(edit.lines[2].data()), "");
+}
+
 TEST_F(LoadForEdit, LinePointersMoveDownAndTheLastDropsOff) {
   EditBuffer edit;
   INSERT_LINE_POINTER(edit, 8, 2);

@@ -22,6 +22,9 @@ Session make_session(const SessionOptions& options) {
   hooks.queue_sync_item = [](Session& session, int user, const ItemRecord& record) {
     QUEUE_SYNC_ITEM(session, user, record);
   };
+  hooks.write_sync_record = [](Session& session, int user, const ItemRecord& record, std::uint16_t activity) {
+    WRITE_SYNC_RECORD(session, user, record, std::nullopt, activity);
+  };
   install_day_mark_hooks(hooks);
   install_mail_hooks(hooks);
   return Session(SessionAssembly{}, options.data_directory, options.ui, options.clock, std::move(hooks));
@@ -48,6 +51,8 @@ std::vector<std::string> empty_engine_hooks(const EngineHooks& hooks) {
   note(hooks.send_cancellation, "send_cancellation");
   note(hooks.forward_to_mail_addresses, "forward_to_mail_addresses");
   note(hooks.remote_guest_keys, "remote_guest_keys");
+  note(hooks.write_sync_record, "write_sync_record");
+  note(hooks.send_to_forward_address, "send_to_forward_address");
   return names;
 }
 

@@ -1,7 +1,7 @@
-// A local guest's answer on his own copy of an item, as the import applies it: the originator's counters move
-// from the copy's previous answer to the new one (an information-only copy's acceptance is not counted), the
-// copy takes the answer flags and is rewritten, the laptop copy is told, and a refusal is posted to the owner.
-// An answer that already stood changes no counter.
+// A local guest's answer on his own copy of an item, as the import and the text replies apply it: accepted or
+// declined as the guest himself would (ACCEPT_ITEM, DECLINE_COPY), so the originator's counters move from the
+// copy's previous answer to the new one, an information-only copy changes no counter, the laptop copy is told
+// and a refusal is posted to the owner. An answer that already stood changes no counter.
 #pragma once
 
 #include <cstdint>

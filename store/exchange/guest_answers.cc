@@ -5,6 +5,7 @@
 #include <cstring>
 #include <optional>
 
+#include "store/answers/rsvp_answers.h"
 #include "store/base/key_letters.h"
 #include "store/books/item_lookup.h"
 #include "store/books/text_heap.h"
@@ -47,14 +48,8 @@ bool is_sender(Session& session, const RemoteGuest& guest, const AnswerSender& s
 // The guest's answer moved on the originator's counters: from the previous answer that the record's answer
 // flags show to the new one. Nothing when the answer already stood.
 void count_answer(Session& session, int owner, const ItemRecord& originator, bool accept, bool resource) {
-  const bool was_accepted = (originator.flags & kItemAccepted) != 0;
-  const bool was_declined = (originator.flags & kItemDeclined) != 0;
-  if ((accept && was_accepted) || (!accept && was_declined)) return;
-  std::uint16_t request = 0;
-  if (was_accepted) request = kRequestAcceptedDown | kRequestDeclinedUp;
-  else if (was_declined) request = kRequestDeclinedDown | kRequestAcceptedUp;
-  else request = accept ? kRequestAcceptedUp : kRequestDeclinedUp;
-  if (resource) request |= kRequestResource;
+  const std::uint16_t request = answer_request_bits(originator.flags, accept, resource);
+  if (request == 0) return;
   FindItemOptions options;
   options.answer_request = request;
   FIND_ITEM_IN_BOOK(session, owner, originator, options);
@@ -164,8 +159,8 @@ bool apply_mail_answer(Session& session, int owner, const ItemRecord& item, std:
   const char letter = answer_letter.empty()
                           ? '\0'
                           : static_cast<char>(std::toupper(static_cast<unsigned char>(answer_letter.front())));
-  const bool accept = letter == GET_KEY_LETTER(0);
-  if (!accept && letter != GET_KEY_LETTER(1)) {
+  const bool accept = letter == GET_KEY_LETTER(session, 0);
+  if (!accept && letter != GET_KEY_LETTER(session, 1)) {
     session.journal.note("mail answer without an answer letter, left out");
     return false;
   }

@@ -100,11 +100,11 @@ std::optional<std::string> check_owner_and_date(Session& session, const ItemIdTa
 }
 
 // The answer letter: accept, decline, or neither.
-std::optional<bool> answer_of(std::string_view answer) {
+std::optional<bool> answer_of(const Session& session, std::string_view answer) {
   if (answer.empty()) return std::nullopt;
   const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(answer.front())));
-  if (letter == GET_KEY_LETTER(0)) return true;
-  if (letter == GET_KEY_LETTER(1)) return false;
+  if (letter == GET_KEY_LETTER(session, 0)) return true;
+  if (letter == GET_KEY_LETTER(session, 1)) return false;
   return std::nullopt;
 }
 
@@ -164,7 +164,7 @@ std::optional<std::string> APPLY_RSVP_REPLY(Session& session, std::string_view v
   if (!tag) return "the item tag " + std::string(value) + " cannot be read";
   if (tag->dir_id == 0) return APPLY_LOCAL_RSVP_REPLY(session, *tag, answer, note);
   if (auto fault = check_owner_and_date(session, *tag)) return fault;
-  if (!answer_of(answer)) return "the answer " + std::string(answer) + " is neither accept nor decline";
+  if (!answer_of(session, answer)) return "the answer " + std::string(answer) + " is neither accept nor decline";
   ReplyScope scope(session);
   const auto item = find_tagged(session, tag->owner, *tag);
   if (!item) return std::string("the owner no longer has the item");
@@ -180,7 +180,7 @@ std::optional<std::string> APPLY_LOCAL_RSVP_REPLY(Session& session, const ItemId
   if (user < 1 || user > 1200 || !IS_NUMBER_IN_USE(session, user))
     return "the tag's guest " + std::to_string(user) + " is no user";
   if (user == tag.owner) return std::string("the tag names the item's owner as its guest");
-  const auto accept = answer_of(answer);
+  const auto accept = answer_of(session, answer);
   if (!accept) return "the answer " + std::string(answer) + " is neither accept nor decline";
   ReplyScope scope(session);
   auto copy = find_tagged(session, user, tag);

@@ -336,6 +336,9 @@ void install_mail_hooks(EngineHooks& hooks) {
     FORWARD_TO_MAIL_ADDRESSES(session, session.client.current_user, item, static_cast<std::uint16_t>(code), 0, 0);
   };
   hooks.ensure_local_server = [](Session& session) { ENSURE_LOCAL_SERVER(session); };
+  hooks.send_to_forward_address = [](Session& session, const ItemRecord& item, int user, int code) {
+    SEND_TO_FORWARD_ADDRESS(session, item, user, static_cast<std::uint16_t>(code));
+  };
 }
 
 }  // namespace mrv

@@ -40,7 +40,7 @@ bool delete_entry(Session& session, std::uint32_t id) {
   if (is_local_user_in_use(session, e)) return false;
   const auto answer =
       session.ui.prompt_string(0, std::string(dir_name(e)) + std::string(text_by_number(506)), 1, false);
-  if (!answer || answer->empty() || (*answer)[0] != GET_KEY_LETTER(0)) return false;
+  if (!answer || answer->empty() || (*answer)[0] != GET_KEY_LETTER(session, 0)) return false;
   DirHeader header{};
   if (!DELETE_DIR_ENTRY(session, 0, id, e, header)) return false;
   if (e.user != 0 && IS_NUMBER_IN_USE(session, e.user)) {

@@ -147,7 +147,7 @@ int PRUNE_UNLISTED_USERS(Session& session, bool answer_yes) {
       const std::string question = std::string(dir_name(e)) + std::string(text_by_number(506));
       const auto answer = session.ui.prompt_string(0, question, 1, false);
       if (!answer) break;
-      yes = !answer->empty() && (*answer)[0] == GET_KEY_LETTER(0);
+      yes = !answer->empty() && (*answer)[0] == GET_KEY_LETTER(session, 0);
     }
     if (yes && TOGGLE_USER_INACTIVE(session, n) == 1) ++deactivated;
   }

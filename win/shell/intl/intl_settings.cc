@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/win/services/profile.h"
+#include "store/base/key_letters.h"
 #include "win/shell/personal/personal_settings.h"
 
 namespace mrv::shell {
@@ -32,6 +33,10 @@ void READ_INTL_SETTINGS(Shell& shell) {
   shell.session.intl.time_separator = intl_char("sTime", ':');
   intl.am_text = intl_text("s1159", "AM", 4);
   intl.pm_text = intl_text("s2359", "PM", 4);
+  // The key letters load with them: the am and pm letters of typed times come from the same two settings.
+  LOAD_KEY_LETTERS(shell.session, intl_text("s1159", "", 4), intl_text("s2359", "", 4));
+  intl.am_letter = shell.session.key_letters.am;
+  intl.pm_letter = shell.session.key_letters.pm;
   shell.session.intl.short_date_picture = intl_text("sShortDate", "MM/dd/yy", 11);
   intl.long_date_picture = intl_text("sLongDate", "ddd', 'MMMM' 'dd', 'yyyy", 34);
 }

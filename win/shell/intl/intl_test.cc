@@ -141,6 +141,26 @@ TEST_F(TypedTimeTest, TwelveHourClock) {
   }
 }
 
+// The letters of a typed time follow [intl]: with "VORM" and "NACHM", v and n mark morning and afternoon.
+TEST_F(TypedTimeTest, TheClockLettersComeFromTheIntlSuffixes) {
+  win::WriteProfileString("intl", "s1159", "VORM");
+  win::WriteProfileString("intl", "s2359", "NACHM");
+  READ_INTL_SETTINGS(shell_);
+  const struct {
+    const char* typed;
+    HourMinute time;
+  } cases[] = {{"9:30v", make_hour_minute(9, 30)}, {"9:30N", make_hour_minute(21, 30)}};
+  for (const auto& c : cases) {
+    std::string text = c.typed;
+    HourMinute time = 0;
+    EXPECT_EQ(PARSE_TIME_TEXT(shell_, text, time), 1) << c.typed;
+    EXPECT_EQ(time, c.time) << c.typed;
+  }
+  std::string text = "9:30a";
+  HourMinute time = 0;
+  EXPECT_EQ(PARSE_TIME_TEXT(shell_, text, time), 0);
+}
+
 TEST_F(TypedTimeTest, TwentyFourHourClockAndDurations) {
   session_.intl.intl_flags |= kIntlClock24;
   struct Case {
