@@ -236,7 +236,7 @@ std::string RENDER_ITEM_AS_TEXT(Session& session, const MailBody& b) {
     if (kind == kAppointments) middle.push_back(APPEND_CONFLICT_LINES(session, item, b.addressee) + std::string(kCrLf));
   }
   std::string tail;
-  if (answer) tail += text(1002) + GET_KEY_LETTER((item.flags & kItemDeclined) ? 1 : 0) + std::string(kCrLf);
+  if (answer) tail += text(1002) + GET_KEY_LETTER(session, (item.flags & kItemDeclined) ? 1 : 0) + std::string(kCrLf);
   tail += text(662) + std::string(kCrLf);
   if (const std::string message = LOAD_WAN_MESSAGE(session); !message.empty())
     tail += neutralised(mail_line_value(message)) + std::string(kCrLf);
