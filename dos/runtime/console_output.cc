@@ -14,7 +14,7 @@ namespace {
 
 enum class Size { kDefault, kLong, kShort };
 
-struct Spec {
+struct Field {
   bool left = false, plus = false, blank = false, alternate = false, zero = false;
   int width = 0;
   int precision = -1;  // none
@@ -46,37 +46,37 @@ std::string digits_of(std::uint64_t value, unsigned base, bool upper) {
 }
 
 // The field padded to its width: blanks (left or right), or zeros after the sign and prefix.
-std::string pad(const Spec& spec, const std::string& prefix, std::string body, bool zero_allowed) {
+std::string pad(const Field& field, const std::string& prefix, std::string body, bool zero_allowed) {
   const int length = static_cast<int>(prefix.size() + body.size());
-  if (length >= spec.width) return prefix + body;
-  const std::size_t fill = static_cast<std::size_t>(spec.width - length);
-  if (spec.left) return prefix + body + std::string(fill, ' ');
-  if (spec.zero && zero_allowed) return prefix + std::string(fill, '0') + body;
+  if (length >= field.width) return prefix + body;
+  const std::size_t fill = static_cast<std::size_t>(field.width - length);
+  if (field.left) return prefix + body + std::string(fill, ' ');
+  if (field.zero && zero_allowed) return prefix + std::string(fill, '0') + body;
   return std::string(fill, ' ') + prefix + body;
 }
 
-std::string integer(const Spec& spec, char conversion, std::int64_t raw) {
+std::string integer(const Field& field, char conversion, std::int64_t raw) {
   const bool is_signed = conversion == 'd' || conversion == 'i';
   std::uint64_t magnitude = 0;
   bool negative = false;
   if (is_signed) {
-    const std::int64_t v = spec.size == Size::kLong ? static_cast<std::int32_t>(raw) : static_cast<std::int16_t>(raw);
+    const std::int64_t v = field.size == Size::kLong ? static_cast<std::int32_t>(raw) : static_cast<std::int16_t>(raw);
     negative = v < 0;
     magnitude = negative ? static_cast<std::uint64_t>(-v) : static_cast<std::uint64_t>(v);
   } else {
-    magnitude = spec.size == Size::kLong ? static_cast<std::uint32_t>(raw) : static_cast<std::uint16_t>(raw);
+    magnitude = field.size == Size::kLong ? static_cast<std::uint32_t>(raw) : static_cast<std::uint16_t>(raw);
   }
   const unsigned base = conversion == 'o' ? 8 : (conversion == 'x' || conversion == 'X') ? 16 : 10;
-  std::string body = spec.precision == 0 && magnitude == 0 ? "" : digits_of(magnitude, base, conversion == 'X');
-  if (spec.precision > static_cast<int>(body.size()))
-    body.insert(0, static_cast<std::size_t>(spec.precision) - body.size(), '0');
+  std::string body = field.precision == 0 && magnitude == 0 ? "" : digits_of(magnitude, base, conversion == 'X');
+  if (field.precision > static_cast<int>(body.size()))
+    body.insert(0, static_cast<std::size_t>(field.precision) - body.size(), '0');
   std::string prefix;
-  if (is_signed) prefix = negative ? "-" : spec.plus ? "+" : spec.blank ? " " : "";
-  if (spec.alternate && magnitude != 0) {
+  if (is_signed) prefix = negative ? "-" : field.plus ? "+" : field.blank ? " " : "";
+  if (field.alternate && magnitude != 0) {
     if (base == 8 && (body.empty() || body[0] != '0')) body.insert(0, "0");
     if (base == 16) prefix += conversion == 'X' ? "0X" : "0x";
   }
-  return pad(spec, prefix, body, spec.precision < 0);
+  return pad(field, prefix, body, field.precision < 0);
 }
 
 }  // namespace
@@ -90,51 +90,51 @@ std::string format_output(const char* format, std::span<const PrintArg> all) {
       continue;
     }
     const char* start = p++;
-    Spec spec;
+    Field field;
     for (;; ++p) {
-      if (*p == '-') spec.left = true;
-      else if (*p == '+') spec.plus = true;
-      else if (*p == ' ') spec.blank = true;
-      else if (*p == '#') spec.alternate = true;
-      else if (*p == '0') spec.zero = true;
+      if (*p == '-') field.left = true;
+      else if (*p == '+') field.plus = true;
+      else if (*p == ' ') field.blank = true;
+      else if (*p == '#') field.alternate = true;
+      else if (*p == '0') field.zero = true;
       else break;
     }
     if (*p == '*') {
       const std::int64_t w = static_cast<std::int16_t>(args.number());
-      if (w < 0) spec.left = true;
-      spec.width = static_cast<int>(std::min<std::int64_t>(w < 0 ? -w : w, 1024));
+      if (w < 0) field.left = true;
+      field.width = static_cast<int>(std::min<std::int64_t>(w < 0 ? -w : w, 1024));
       ++p;
     } else {
-      while (*p >= '0' && *p <= '9') spec.width = std::min(spec.width * 10 + (*p++ - '0'), 1024);
+      while (*p >= '0' && *p <= '9') field.width = std::min(field.width * 10 + (*p++ - '0'), 1024);
     }
     if (*p == '.') {
       ++p;
-      spec.precision = 0;
+      field.precision = 0;
       if (*p == '*') {
         const std::int64_t v = static_cast<std::int16_t>(args.number());
-        spec.precision = v < 0 ? -1 : static_cast<int>(std::min<std::int64_t>(v, 1024));
+        field.precision = v < 0 ? -1 : static_cast<int>(std::min<std::int64_t>(v, 1024));
         ++p;
       } else {
-        while (*p >= '0' && *p <= '9') spec.precision = std::min(spec.precision * 10 + (*p++ - '0'), 1024);
+        while (*p >= '0' && *p <= '9') field.precision = std::min(field.precision * 10 + (*p++ - '0'), 1024);
       }
     }
-    if (*p == 'l') spec.size = Size::kLong, ++p;
-    else if (*p == 'h') spec.size = Size::kShort, ++p;
+    if (*p == 'l') field.size = Size::kLong, ++p;
+    else if (*p == 'h') field.size = Size::kShort, ++p;
     switch (*p) {
       case 'd': case 'i': case 'u': case 'o': case 'x': case 'X':
-        out += integer(spec, *p, args.number());
+        out += integer(field, *p, args.number());
         break;
       case 'c': {
         std::string body(1, static_cast<char>(args.number()));
-        out += pad(spec, "", body, false);
+        out += pad(field, "", body, false);
         break;
       }
       case 's': {
         const PrintArg& a = args.next();
         std::string body = a.kind == PrintArg::Kind::kText && a.text ? a.text : "(null)";
-        if (spec.precision >= 0 && body.size() > static_cast<std::size_t>(spec.precision))
-          body.resize(static_cast<std::size_t>(spec.precision));
-        out += pad(spec, "", body, false);
+        if (field.precision >= 0 && body.size() > static_cast<std::size_t>(field.precision))
+          body.resize(static_cast<std::size_t>(field.precision));
+        out += pad(field, "", body, false);
         break;
       }
       case '%': out += '%'; break;
