@@ -6,9 +6,6 @@
 // command line (/DD data directory, /U name, ...). The network log-in name is the Unix account's unless
 // MRVWIN_NETWORK_NAME=off; VINES only when MRVWIN_VINES=on. MRVWIN_PASSWORD_FD names an inherited descriptor
 // that holds the password handed to the clients, for a starter that must not put it on the command line.
-#include <pwd.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -23,21 +20,12 @@
 #include "platform/win/win16.h"
 #include "platform/win/x11/x11_desktop.h"
 #include "win/shell/start/inherited_password.h"
+#include "win/shell/start/program_host.h"
 
 namespace {
 
 constexpr mrv::win::DWORD kOnePass = 17 * 937;
 constexpr int kCloseAttempts = 8;
-
-std::string setting(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
-}
-
-std::string unix_account() {
-  const passwd* pw = getpwuid(getuid());
-  return pw && pw->pw_name ? pw->pw_name : "";
-}
 
 int run_headless(mrv::win::HeadlessDesktop& desk, std::function<int()> program, const std::string& screens) {
   using namespace mrv::win;
@@ -82,19 +70,11 @@ int run_headless(mrv::win::HeadlessDesktop& desk, std::function<int()> program, 
 
 int main(int argc, char** argv) {
   using namespace mrv;
-  std::string line;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) line += ' ';
-    line += argv[i];
-  }
-  win::SystemOptions options;
-  options.screen_width = 800;
-  options.screen_height = 600;
-  options.services.sound_player = "auto";
-  if (setting("MRVWIN_VINES") != "on") options.services.libraries["VNSAPI.DLL"] = false;
+  const std::string line = shell::command_line(argc, argv);
+  const win::SystemOptions options = shell::windowed_program_options("MRVWIN");
   monitor::MonitorSurroundings surroundings;
-  if (setting("MRVWIN_NETWORK_NAME") != "off") {
-    std::string account = unix_account();
+  if (shell::host_setting("MRVWIN_NETWORK_NAME") != "off") {
+    std::string account = shell::unix_account();
     surroundings.network_name = [account] { return account; };
   }
   surroundings.inherited_password = [] { return shell::password_from_descriptor("MRVWIN_PASSWORD_FD", 64); };
@@ -112,7 +92,7 @@ int main(int argc, char** argv) {
   }
   win::HeadlessDesktop desk(options);
   win::HINSTANCE instance = monitor::add_mrvwin_module();
-  std::string screens = setting("MRVWIN_SCREENS");
+  std::string screens = shell::host_setting("MRVWIN_SCREENS");
   if (screens.empty()) screens = ".";
   return run_headless(
       desk, [&] { return monitor::WinMain(instance, win::HINSTANCE{}, line, win::SW_SHOWMINNOACTIVE, surroundings); },

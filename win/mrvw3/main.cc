@@ -3,9 +3,6 @@
 // its command line (/U name, /DD data directory, ...). The network log-in name is the Unix account's unless
 // MRVW3_NETWORK_NAME=off; VINES only when MRVW3_VINES=on. MRVW3_PASSWORD_FD names an inherited descriptor that
 // holds the start password, for a starter that must not put it on the command line.
-#include <pwd.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -18,36 +15,15 @@
 #include "platform/win/win16.h"
 #include "win/shell/program/win_main.h"
 #include "win/shell/start/inherited_password.h"
-
-namespace {
-
-std::string setting(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
-}
-
-std::string unix_account() {
-  const passwd* pw = getpwuid(getuid());
-  return pw && pw->pw_name ? pw->pw_name : "";
-}
-
-}  // namespace
+#include "win/shell/start/program_host.h"
 
 int main(int argc, char** argv) {
   using namespace mrv;
-  std::string line;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) line += ' ';
-    line += argv[i];
-  }
-  win::SystemOptions options;
-  options.screen_width = 800;
-  options.screen_height = 600;
-  options.services.sound_player = "auto";
-  if (setting("MRVW3_VINES") != "on") options.services.libraries["VNSAPI.DLL"] = false;
+  const std::string line = shell::command_line(argc, argv);
+  const win::SystemOptions options = shell::windowed_program_options("MRVW3");
   shell::ClientSurroundings surroundings;
-  if (setting("MRVW3_NETWORK_NAME") != "off") {
-    std::string account = unix_account();
+  if (shell::host_setting("MRVW3_NETWORK_NAME") != "off") {
+    std::string account = shell::unix_account();
     surroundings.network.connection_number = [account] { return account.empty() ? 0 : 1; };
     surroundings.network.connection_name = [account](int) { return account; };
   }
@@ -67,7 +43,7 @@ int main(int argc, char** argv) {
 
   win::HeadlessDesktop desk(options);
   win::HINSTANCE instance = shell::add_mrvw3_module();
-  std::string screens = setting("MRVW3_SCREENS");
+  std::string screens = shell::host_setting("MRVW3_SCREENS");
   if (screens.empty()) screens = ".";
   return win::run_with_input_lines(
       desk, [&] { return shell::WinMain(instance, win::HINSTANCE{}, line, win::SW_SHOWNORMAL, surroundings); },
