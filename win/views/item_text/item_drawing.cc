@@ -237,6 +237,11 @@ void DRAW_ITEM_BOX(const ViewContext& view, const ViewDrawing& drawing, ItemText
   if (old_font) win::SelectObject(dc, old_font);
 }
 
+std::string FORMAT_VIEW_DATE(const std::function<std::string(const DosDate&, int)>& format_intl_date,
+                             const DosDate& date, bool short_form) {
+  return format_intl_date ? format_intl_date(date, short_form ? 0x0A : 0x0E) : std::string();
+}
+
 void DRAW_WRAPPED_TEXT(PrintScaling& print, win::HDC dc, const win::RECT& rect, const std::string& text) {
   win::TEXTMETRIC tm{};
   win::GetTextMetrics(dc, &tm);

@@ -66,6 +66,9 @@ int DRAW_STATUS_ICON(win::HDC dc, ItemTexts& texts, const ViewDrawing& drawing, 
 void DRAW_ITEM_BOX(const ViewContext& view, const ViewDrawing& drawing, ItemTexts& texts, win::HDC dc,
                    const ItemRecord& item, const win::RECT& box, LineCache& cache, int position, bool selected,
                    std::uint16_t& flags);
+// The date as the views show it: option bits 0x0A, or 0x0E when not short, through the client's date format.
+std::string FORMAT_VIEW_DATE(const std::function<std::string(const DosDate&, int)>& format_intl_date,
+                             const DosDate& date, bool short_form);
 // Paper: words end at blanks and punctuation; a word wider than the line is printed alone, clipped.
 void DRAW_WRAPPED_TEXT(PrintScaling& print, win::HDC dc, const win::RECT& rect, const std::string& text);
 

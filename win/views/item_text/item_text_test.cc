@@ -268,6 +268,56 @@ TEST_F(ItemBoxTest, WrappedTextForPaperKeepsAccentedWords) {
   EXPECT_EQ(at(100, 100), RGB(255, 255, 255));  // white on paper
 }
 
+TEST_F(ItemBoxTest, PaperLinesBreakAtBlanksAndKeepLongWordsWhole) {
+  OneToOnePrint print;
+  win::SelectObject(dc, win::GetStockObject(win::SYSTEM_FONT));
+  win::TEXTMETRIC tm{};
+  win::GetTextMetrics(dc, &tm);
+  auto lines_with_ink = [&](int left, int right) {
+    int lines = 0;
+    for (int line = 0; line < 6; ++line) {
+      bool ink = false;
+      for (int y = 10 + line * tm.tmHeight; y < 10 + (line + 1) * tm.tmHeight && y < 120; ++y)
+        for (int x = left; x < right; ++x) ink |= at(x, y) != RGB(255, 255, 255);
+      lines += ink;
+    }
+    return lines;
+  };
+  win::RECT white{0, 0, 200, 120};
+  win::FillRect(dc, &white, win::HBRUSH(win::GetStockObject(win::WHITE_BRUSH)));
+  win::SetBkMode(dc, win::TRANSPARENT);
+  // "Lunch M\xFCller" where the first line has room for "Lunch M\xFC" but not the whole name: the name moves
+  // to the second line whole instead of breaking after its accented letter.
+  const int room = win::LOWORD(win::GetTextExtent(dc, "Lunch M\xFC", 8)) + 2;
+  const int lunch = win::LOWORD(win::GetTextExtent(dc, "Lunch", 5));
+  DRAW_WRAPPED_TEXT(print, dc, {0, 0, 10 + room, 120}, "Lunch M\xFCller");
+  EXPECT_EQ(lines_with_ink(0, 100), 2);
+  int first_right = 0;
+  for (int x = 0; x < 100; ++x)
+    for (int y = 10; y < 10 + tm.tmHeight; ++y)
+      if (at(x, y) != RGB(255, 255, 255)) first_right = x;
+  EXPECT_LE(first_right, 10 + lunch);
+  // A word wider than the line is printed alone on its line, clipped.
+  win::FillRect(dc, &white, win::HBRUSH(win::GetStockObject(win::WHITE_BRUSH)));
+  DRAW_WRAPPED_TEXT(print, dc, {0, 0, 50, 120}, "Supercalifragilistic day");
+  EXPECT_EQ(lines_with_ink(0, 200), 2);
+  bool past = false;
+  for (int x = 51; x < 200; ++x)
+    for (int y = 0; y < 120; ++y) past |= at(x, y) != RGB(255, 255, 255);
+  EXPECT_FALSE(past);
+}
+
+TEST(ViewDates, ShortAndLongOptionBits) {
+  std::vector<int> asked;
+  auto format = [&asked](const DosDate&, int flags) {
+    asked.push_back(flags);
+    return std::string("x");
+  };
+  FORMAT_VIEW_DATE(format, DosDate{1, 2, 2028}, true);
+  FORMAT_VIEW_DATE(format, DosDate{1, 2, 2028}, false);
+  EXPECT_EQ(asked, (std::vector<int>{0x0A, 0x0E}));
+}
+
 TEST_F(ItemBoxTest, TheItemListMenuHasTwoColumnsFromEighteen) {
   ItemMenuTexts menu_texts;
   menu_texts.time_text = [](HourMinute t) { return std::to_string(t >> 8) + ":" + std::to_string(t & 0xFF); };
