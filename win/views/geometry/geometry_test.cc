@@ -204,3 +204,86 @@ TEST(TimeLabels, NormalizedInPlace) {
 
 }  // namespace
 }  // namespace mrv::views
+
+#include "platform/win/headless.h"
+#include "platform/win/win16.h"
+
+namespace mrv::views {
+namespace {
+
+thread_local std::vector<std::string>* texts_set = nullptr;
+
+win::LRESULT NOTINGPROC(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
+  if (message == win::WM_SETTEXT && texts_set) texts_set->push_back(win::ParamPtr<const char>(lParam));
+  return win::DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+class HelperTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    win::WNDCLASS wc;
+    wc.lpfnWndProc = NOTINGPROC;
+    wc.lpszClassName = "Noting";
+    wc.hbrBackground = win::HBRUSH(win::GetStockObject(win::WHITE_BRUSH));
+    win::RegisterClass(&wc);
+    main = win::CreateWindow("Noting", "main", win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE, 0, 0, 400, 300,
+                             win::HWND{}, win::HMENU{}, win::HINSTANCE{}, 0);
+    desk.settle();
+    texts_set = &set;
+  }
+  void TearDown() override { texts_set = nullptr; }
+  win::HWND child(int id, int x, int y) {
+    return win::CreateWindow("Noting", "text", win::WS_CHILD | win::WS_VISIBLE, x, y, 40, 20, main,
+                             win::HMENU(static_cast<win::WORD>(id)), win::HINSTANCE{}, 0);
+  }
+  win::HeadlessDesktop desk;
+  win::HWND main;
+  std::vector<std::string> set;
+};
+
+TEST_F(HelperTest, MovingAndRepaintingControls) {
+  win::HWND c = child(300, 10, 20);
+  MOVE_DLG_ITEM_BY(main, 300, 5, -4);
+  win::RECT r{};
+  win::GetWindowRect(c, &r);
+  win::POINT corner{r.left, r.top};
+  win::ScreenToClient(main, &corner);
+  EXPECT_EQ(corner.x, 15);
+  EXPECT_EQ(corner.y, 16);
+  EXPECT_EQ(r.right - r.left, 40);
+  child(302, 60, 20);  // owner-drawn: its text is set again
+  REPAINT_DLG_CONTROL(main, 302, true);
+  EXPECT_EQ(set, std::vector<std::string>{"text"});
+  REPAINT_DLG_CONTROL(main, 300, true);  // any other is only invalidated
+  EXPECT_EQ(set.size(), 1u);
+}
+
+TEST_F(HelperTest, TheMainWindowInFrontUnlessADialogOfItIs) {
+  win::SetActiveWindow(main);
+  EXPECT_TRUE(MAIN_WINDOW_IN_FRONT(main));
+  win::HWND owned = win::CreateWindow("Noting", "dialog", win::WS_POPUP | win::WS_VISIBLE, 50, 50, 100, 80, main,
+                                      win::HMENU{}, win::HINSTANCE{}, 0);
+  win::SetActiveWindow(owned);
+  EXPECT_FALSE(MAIN_WINDOW_IN_FRONT(main));
+  win::HWND other = win::CreateWindow("Noting", "other", win::WS_POPUP | win::WS_VISIBLE, 50, 50, 100, 80,
+                                      win::HWND{}, win::HMENU{}, win::HINSTANCE{}, 0);
+  win::SetActiveWindow(other);
+  EXPECT_TRUE(MAIN_WINDOW_IN_FRONT(main));
+}
+
+TEST_F(HelperTest, CellsFillOnePixelLowerAndRowLinesCrossTheArea) {
+  win::HDC dc = win::GetDC(main);
+  ViewContext view;
+  win::HBRUSH red = win::CreateSolidBrush(win::RGB(255, 0, 0));
+  FILL_CELL(dc, {10, 10, 30, 20}, red);
+  DRAW_ROW_LINE(view, dc, {0, 100, 200, 300}, 1);  // the bottom of row 1: y = 139
+  win::DeleteObject(red);
+  win::ReleaseDC(main, dc);
+  EXPECT_EQ(desk.pixel(main, {15, 20}), win::RGB(255, 0, 0));
+  EXPECT_NE(desk.pixel(main, {15, 21}), win::RGB(255, 0, 0));
+  EXPECT_EQ(desk.pixel(main, {5, 139}), win::RGB(0, 0, 0));
+  EXPECT_EQ(desk.pixel(main, {190, 139}), win::RGB(0, 0, 0));
+}
+
+}  // namespace
+}  // namespace mrv::views
