@@ -130,6 +130,12 @@ TEST_F(MonthGridTest, BoxesOfSelectedTodayAndMonthOnlyInTheMainGrid) {
   win::InvalidateRect(next, nullptr, win::TRUE);
   EXPECT_NE(cell(next, 3, 1), kGrey);
   EXPECT_EQ(data.selected_cell, (win::RECT{40, 29, 59, 43}));
+  // A common February starting on Sunday fills four rows; the last two show March without boxes.
+  for (int col = 0; col < 7; ++col) {
+    EXPECT_NE(cell(main, col, 5), kNavy) << col;
+    EXPECT_NE(cell(main, col, 6), kNavy) << col;
+    EXPECT_EQ(cell(main, col, 4), kNavy) << col;  // 22 to 28 February
+  }
 }
 
 TEST_F(MonthGridTest, HolidaysYellowInBothGrids) {

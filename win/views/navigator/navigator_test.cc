@@ -236,6 +236,16 @@ TEST_F(NavigatorTest, APictureWithAHoliday) {
   win::RECT r{};
   win::GetClientRect(title, &r);
   EXPECT_EQ(desk.pixel(title, {1, 1}), win::RGB(128, 0, 0));
+  // Without a title: the banner text in navy on light grey, and the counts on light yellow.
+  win::SendMessage(nav, MSG_SET_DATE, 0, PACK_DATE(date(2028, 2, 15)));
+  desk.settle();
+  EXPECT_EQ(desk.pixel(title, {1, 1}), win::RGB(192, 192, 192));
+  win::Surface banner = desk.picture(title);
+  bool navy = false;
+  for (int y = 0; y < banner.height(); ++y)
+    for (int x = 0; x < banner.width(); ++x) navy |= banner.pixel(x, y) == win::RGB(0, 0, 128);
+  EXPECT_TRUE(navy);
+  EXPECT_EQ(desk.pixel(win::GetDlgItem(nav, 164), {3, 3}), win::RGB(255, 255, 198));
 }
 
 }  // namespace
