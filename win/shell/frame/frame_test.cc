@@ -313,6 +313,13 @@ TEST_F(FrameTest, RestoreUserLeavesTheHolidayModeAndAnOrdinaryCommandForgetsTheM
   client_->shell.session.client.manager_proved = true;
   command(37);
   EXPECT_FALSE(client_->shell.session.client.manager_proved);
+  // The navigator asks for the date to go to; cancelled, nothing changes.
+  const DosDate before = client_->shell.session.client.selected_date;
+  ASSERT_NE(GetActiveWindow(), frame_);
+  desk_.key(VK_ESCAPE);
+  desk_.settle();
+  EXPECT_EQ(GetActiveWindow(), frame_);
+  EXPECT_EQ(client_->shell.session.client.selected_date, before);
 }
 
 TEST_F(FrameTest, CtrlQWithTheQuickAlarmGreyedSendsNothing) {

@@ -1,24 +1,11 @@
-// A date carried in a message's 32-bit parameter: the day in the low byte, the month in the next, the full year
-// in the high word.
+// The views' packed message date, for the shell's callers.
 #pragma once
 
-#include "platform/win/types.h"
-#include "store/dates/dos_date.h"
+#include "win/views/month_grid/packed_date.h"
 
 namespace mrv::shell {
 
-inline win::LPARAM PACK_DATE(const DosDate& date) {
-  return static_cast<win::LPARAM>(static_cast<win::DWORD>(date.day) | static_cast<win::DWORD>(date.month) << 8 |
-                                  static_cast<win::DWORD>(static_cast<std::uint16_t>(date.year)) << 16);
-}
-
-inline DosDate UNPACK_DATE(win::LPARAM packed) {
-  auto bits = static_cast<win::DWORD>(packed);
-  DosDate d{};
-  d.day = static_cast<std::uint8_t>(bits & 0xFF);
-  d.month = static_cast<std::uint8_t>(bits >> 8 & 0xFF);
-  d.year = static_cast<std::uint16_t>(bits >> 16);
-  return d;
-}
+using views::PACK_DATE;
+using views::UNPACK_DATE;
 
 }  // namespace mrv::shell

@@ -5,14 +5,21 @@
 
 #include "platform/win/win16.h"
 #include "win/shell/panel/button_panel.h"
+#include "store/books/day_queries.h"
+#include "win/shell/commands/item_kinds.h"
+#include "win/shell/display/about_splash.h"
+#include "win/shell/intl/date_text.h"
+#include "win/shell/logon/log_on.h"
+#include "win/shell/prompt_dialog.h"
+#include "win/shell/start/init_data.h"
 #include "win/shell/text_loader.h"
+#include "win/views/navigator/navigator.h"
 
 namespace mrv::shell {
 namespace {
 
 constexpr const char* kStandInClass = "MrvViewStandIn";
-constexpr int kNavigatorHeight = 150;  // the navigator's client height
-constexpr int kNavigatorWidth = 220;
+constexpr int kNavigatorHeight = 150;  // without a navigator
 
 thread_local ClientShell* view_client = nullptr;
 
@@ -96,9 +103,50 @@ void register_view_stand_ins(win::HINSTANCE instance) {
 
 void open_navigator(ClientShell& client) {
   win::RECT r = frame_client_rect(client);
-  client.navigator_window =
-      create_stand_in(client, "CalendarDlg", std::max(0, int(r.right) - kNavigatorWidth), 0, kNavigatorWidth,
-                      kNavigatorHeight, win::SW_SHOWNORMAL);
+  views::NavigatorHost& host = client.navigator;
+  fill_navigator_host(client);
+  client.navigator_window = views::open_month_navigator(host, client.shell.instance, client.shell.main_window, 0, 0);
+  if (!client.navigator_window) return;
+  win::RECT own{};
+  win::GetWindowRect(client.navigator_window, &own);
+  int width = own.right - own.left;
+  win::SetWindowPos(client.navigator_window, win::HWND{}, std::max(0, int(r.right) - width), 0, 0, 0,
+                    win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NOACTIVATE);
+  UPDATE_ITEM_COUNTS(client, win::HWND{});  // its first refresh came before the client knew it
+  client.stand_ins.ask("create CalendarDlg");
+}
+
+void fill_navigator_host(ClientShell& client) {
+  views::NavigatorHost& host = client.navigator;
+  Shell& shell = client.shell;
+  host.session = &shell.session;
+  host.today = &client.today;
+  host.daily_view = &shell.daily_view;
+  host.list_view = &shell.list_view;
+  host.item_editor = &shell.item_editor_window;
+  host.day_of_year = shell.display.daily_day_of_year;
+  host.text = [&shell](int n) { return std::string(LOAD_TEXT(shell, n)); };
+  host.format_date = [&shell](const DosDate& d, int flags) { return FORMAT_INTL_DATE(shell, d, flags); };
+  host.ask_date = [&shell](win::HWND, const std::string& initial) -> std::optional<std::string> {
+    shell.prompt = PromptRequest{};
+    shell.prompt.kind = 54;
+    shell.prompt.initial_text = initial;
+    std::string answer = initial;
+    if (!ACCEPT_STRING_DLG(shell, answer, 20)) return std::nullopt;
+    return answer;
+  };
+  host.read_today = [&client] { GET_TODAY(client); };
+  host.update_item_counts = [&client] { UPDATE_ITEM_COUNTS(client, win::HWND{}); };
+  host.show_user_title = [&client] { SHOW_USER_TITLE(client); };
+  host.paint_splash = [&shell](win::HWND nav) {
+    win::RECT r{};
+    win::GetWindowRect(nav, &r);
+    win::POINT corner{r.right, r.top};
+    if (shell.main_window) win::ScreenToClient(shell.main_window, &corner);
+    PAINT_SPLASH_BITMAP(shell, corner.x, 0, r.bottom - r.top);
+  };
+  host.load_titles = [&shell](int user, const DosDate& d) { LOAD_MONTH_DAY_TITLES(shell.session, user, d); };
+  views::set_navigator_host(&host);
 }
 
 void OPEN_LIST_VIEW(ClientShell& client) {
@@ -108,8 +156,14 @@ void OPEN_LIST_VIEW(ClientShell& client) {
   bool text_panel = (client.shell.session.intl.display_flags & 0x0002) && !client.shell.session.client.holiday_mode;
   open_button_panel(client, text_panel);
   Shell& shell = client.shell;
-  shell.list_view = create_stand_in(client, "RarErarDlg", 0, kNavigatorHeight, r.right,
-                                    r.bottom > kNavigatorHeight ? r.bottom - kNavigatorHeight : 0, win::SW_HIDE);
+  int top = kNavigatorHeight;
+  if (client.navigator_window) {
+    win::RECT nav{};
+    win::GetWindowRect(client.navigator_window, &nav);
+    top = nav.bottom - nav.top;
+  }
+  shell.list_view =
+      create_stand_in(client, "RarErarDlg", 0, top, r.right, r.bottom > top ? r.bottom - top : 0, win::SW_HIDE);
   set_menu(client, true, true);
   win::ShowWindow(shell.list_view, win::SW_SHOWNORMAL);
   win::SendMessage(shell.list_view, MSG_LIST_INIT, 0, 0);

@@ -377,14 +377,6 @@ win::LRESULT WNDPROC(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win:
   return win::DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-win::LRESULT BASECALENDARPROC(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
-  return win::DefWindowProc(hwnd, message, wParam, lParam);
-}
-
-win::LRESULT CALENDARPROC(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
-  return win::DefWindowProc(hwnd, message, wParam, lParam);
-}
-
 void close_views(ClientShell& client) {
   CLOSE_LIST_VIEW(client);
   CLOSE_DAILY_VIEW(client);

@@ -14,8 +14,6 @@ namespace mrv::shell {
 void set_frame_client(ClientShell* client);
 
 win::LRESULT WNDPROC(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
-win::LRESULT BASECALENDARPROC(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
-win::LRESULT CALENDARPROC(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
 
 
 

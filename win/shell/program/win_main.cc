@@ -26,6 +26,10 @@
 #include "win/shell/start/switches.h"
 #include "win/shell/text_loader.h"
 #include "win/shell/windowed_ui.h"
+#include "win/views/month_grid/month_grid.h"
+#include "win/views/item_text/status_resources.h"
+#include "win/views/navigator/navigator_resources.h"
+#include "win/views/trash/trash_resources.h"
 
 namespace mrv::shell {
 namespace {
@@ -86,14 +90,7 @@ bool register_classes(ClientShell& client, win::HINSTANCE instance) {
   wc.lpszMenuName = "Mrvw3";
   wc.lpszClassName = "Mrvw3";
   if (!win::RegisterClass(&wc)) return false;
-  wc.hIcon = win::HICON{};
-  wc.lpszMenuName = nullptr;
-  wc.lpfnWndProc = BASECALENDARPROC;
-  wc.lpszClassName = "BaseCalendarClass";
-  win::RegisterClass(&wc);
-  wc.lpfnWndProc = CALENDARPROC;
-  wc.lpszClassName = "CalendarClass";
-  win::RegisterClass(&wc);
+  views::register_month_grid_classes(instance, wc.hbrBackground, wc.hCursor);
   return true;
 }
 
@@ -257,7 +254,9 @@ bool start_up(ClientShell& client, win::HINSTANCE instance, win::HINSTANCE previ
 }  // namespace
 
 win::HINSTANCE add_mrvw3_module() { return win::add_program_module(
-      "MRVW3", {&shell_resources(), &mrvw3_resources(), &panel_resources(), &step_out_resources()}); }
+      "MRVW3", {&shell_resources(), &mrvw3_resources(), &panel_resources(), &step_out_resources(),
+                                         &views::navigator_resources(), &views::status_resources(),
+                                         &views::trash_resources()}); }
 
 int POST_LOGON_SETUP(ClientShell& client) {
   Session& session = client.shell.session;

@@ -1,4 +1,5 @@
 #include "win/shell/program/win_main.h"
+#include "win/views/month_grid/month_grid.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -262,6 +263,26 @@ TEST_F(WinMainTest, GoldenFrameOfALoggedOnUserWithThePanelAndAPicture) {
   desk_.settle();
   expect_golden("daily_stand_in.txt", dump_window_tree(frame));
   desk_.post(frame, WM_CLOSE, 0, 0);
+  desk_.settle();
+  EXPECT_FALSE(desk_.running());
+}
+
+TEST_F(WinMainTest, AClickOnADayOfTheNavigatorMovesTheSelectedDate) {
+  write_ini("Marovane", "DefaultScreen", "list");
+  start("/U smith");
+  ASSERT_TRUE(desk_.running());
+  ASSERT_TRUE(client_ && client_->navigator_window);
+  HWND grid = GetDlgItem(client_->navigator_window, 1000);
+  ASSERT_TRUE(grid);
+  RECT r{};
+  GetClientRect(grid, &r);
+  int w = r.right / 7, h = r.bottom / 7;
+  DosDate first = client_->shell.session.client.selected_date;
+  first.day = 1;
+  desk_.click(grid, {w / 2, 6 * h + h / 2});  // the first cell of the last row
+  desk_.settle();
+  EXPECT_EQ(client_->shell.session.client.selected_date, views::grid_cell_date(first, 6, 0));
+  desk_.post(find("Marovane"), WM_CLOSE, 0, 0);
   desk_.settle();
   EXPECT_FALSE(desk_.running());
 }

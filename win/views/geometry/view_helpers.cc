@@ -1,0 +1,82 @@
+#include "win/views/geometry/view_helpers.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "platform/win/win16.h"
+#include "win/views/geometry/slots.h"
+
+namespace mrv::views {
+
+void FILL_CELL(win::HDC dc, const win::RECT& rect, win::HBRUSH brush) {
+  win::RECT r = rect;
+  r.bottom += 1;
+  win::FillRect(dc, &r, brush);
+}
+
+void DRAW_ROW_LINE(const ViewContext& view, win::HDC dc, const win::RECT& area, int row) {
+  win::RECT cell{};
+  GET_GRID_CELL_RECT(view, area, cell, kAppointmentCells, 0, row);
+  win::HGDIOBJ old = win::SelectObject(dc, win::GetStockObject(win::BLACK_PEN));
+  win::MoveTo(dc, area.left, cell.bottom);
+  win::LineTo(dc, area.right, cell.bottom);
+  win::SelectObject(dc, old);
+}
+
+void MOVE_DLG_ITEM_BY(win::HWND dialog, int id, int dx, int dy) {
+  win::HWND control = win::GetDlgItem(dialog, id);
+  if (!control) return;
+  win::RECT r{};
+  win::GetWindowRect(control, &r);
+  win::POINT corner{r.left, r.top};
+  win::ScreenToClient(dialog, &corner);
+  win::MoveWindow(control, corner.x + dx, corner.y + dy, r.right - r.left, r.bottom - r.top, win::FALSE);
+}
+
+void NORMALIZE_TYPED_TIME(bool off_the_hour, char* text, std::size_t size, char separator) {
+  if (!text || size == 0) return;
+  text[size - 1] = '\0';
+  std::size_t n = std::strlen(text);
+  for (std::size_t i = 0; i < n; ++i) text[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
+  if (n > 0 && text[n - 1] == 'M') text[--n] = '\0';
+  if (off_the_hour) {
+    std::size_t digits = 0;
+    while (digits < n && std::isdigit(static_cast<unsigned char>(text[digits]))) ++digits;
+    std::memmove(text, text + digits, n - digits + 1);
+    n -= digits;
+    if (n > 0 && (text[n - 1] == 'A' || text[n - 1] == 'P')) text[n - 1] = ' ';
+  }
+  // Blanks in front until the separator stands third; a text without one gets none.
+  const char* sep = static_cast<const char*>(std::memchr(text, separator, n));
+  if (!sep) return;
+  std::size_t at = static_cast<std::size_t>(sep - text);
+  while (at < 2 && n + 1 < size) {
+    std::memmove(text + 1, text, n + 1);
+    text[0] = ' ';
+    ++n, ++at;
+  }
+}
+
+bool MAIN_WINDOW_IN_FRONT(win::HWND main_window) {
+  win::HWND active = win::GetActiveWindow();
+  if (!active || active == main_window) return true;
+  for (win::HWND w = active; w; w = win::GetParent(w))
+    if (w == main_window) return false;
+  return true;
+}
+
+void REPAINT_DLG_CONTROL(win::HWND dialog, int id, bool erase) {
+  static constexpr int kOwnerDrawn[] = {202, 302, 304, 402, 601, 602, 604, 2806, 2809};
+  win::HWND control = win::GetDlgItem(dialog, id);
+  if (!control) return;
+  for (int drawn : kOwnerDrawn)
+    if (drawn == id) {
+      char text[101] = {};
+      win::GetWindowText(control, text, 100);
+      win::SetWindowText(control, text);
+      return;
+    }
+  win::InvalidateRect(control, nullptr, erase ? win::TRUE : win::FALSE);
+}
+
+}  // namespace mrv::views

@@ -1,0 +1,27 @@
+// Small routines every view calls: filling a cell down to its line, the black line under a grid row, moving a
+// dialog control, lining up the grid's time labels on their separator, telling whether a dialog of the program
+// stands in front, and repainting a control (the owner-drawn ones by setting their text again).
+#pragma once
+
+#include <cstddef>
+
+#include "platform/win/types.h"
+#include "win/views/geometry/view_context.h"
+
+namespace mrv::views {
+
+// Fills the rectangle with its bottom edge one pixel lower.
+void FILL_CELL(win::HDC dc, const win::RECT& rect, win::HBRUSH brush);
+// A black line across the area at the bottom edge of the appointment grid's row.
+void DRAW_ROW_LINE(const ViewContext& view, win::HDC dc, const win::RECT& area, int row);
+// Moves the control by (dx, dy) inside the dialog, keeping its size, without repainting.
+void MOVE_DLG_ITEM_BY(win::HWND dialog, int id, int dx, int dy);
+// Rewrites a time label in place: upper case, a final "M" dropped; for a row off the full hour only the minutes;
+// blanks in front until the separator stands third. Never writes past size bytes (with the zero).
+void NORMALIZE_TYPED_TIME(bool off_the_hour, char* text, std::size_t size, char separator);
+// False while the active window is owned by or a child of the main window.
+bool MAIN_WINDOW_IN_FRONT(win::HWND main_window);
+// Owner-drawn controls repaint by setting their own text again; any other is invalidated.
+void REPAINT_DLG_CONTROL(win::HWND dialog, int id, bool erase);
+
+}  // namespace mrv::views
