@@ -393,6 +393,12 @@ TEST_F(FrameTest, InHolidayModeEveryOtherCommandBeeps) {
     bool beeped = false;
     for (const JournalEntry& e : desk_.journal()) beeped |= e.describe() == "beep 0";
     EXPECT_EQ(beeped, c.beeps) << c.id;
+    // A command that runs opens its box; it is closed before the next, so none outlives the client.
+    for (int n = 0; n < 3 && GetActiveWindow() != frame_; ++n) {
+      desk_.key(VK_ESCAPE);
+      desk_.settle();
+    }
+    EXPECT_EQ(GetActiveWindow(), frame_) << c.id;
   }
 }
 
