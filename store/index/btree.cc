@@ -78,47 +78,39 @@ const StoredNode& BTreeIndex::node_at(std::uint32_t position, int level) {
     if (level != 0) fail_reading(position);
     return root_;
   }
-  CacheSlot& slot = cache_slot_for(position);
-  if (slot.position != position) {
+  const StoredNode* node = cache_.find(position);
+  if (!node) {
     BTreeNodeRecord record;
     read_record(position, record_bytes(record));
-    if (!slot.node.check(record, position, file_size_).empty()) fail_reading(position);
-    slot.position = position;
+    StoredNode checked;
+    if (!checked.check(record, position, file_size_).empty()) fail_reading(position);
+    node = &cache_.put(checked);
   }
-  slot.used = ++uses_;
-  const StoredNode* node = &slot.node;
   // Every leaf lies at the height's depth; this also bounds every descent, whatever the file holds.
   if (node->is_leaf() != (level == height_ - 1)) fail_reading(position);
   return *node;
 }
 
-BTreeIndex::CacheSlot& BTreeIndex::cache_slot_for(std::uint32_t position) {
-  CacheSlot* oldest = &cache_[0];
-  for (auto& slot : cache_) {
-    if (slot.position == position) return slot;
-    if (slot.used < oldest->used) oldest = &slot;
+void BTreeIndex::remember(const StoredNode& node) { cache_.put(node); }
+
+void BTreeIndex::write_changed(const StoredNode& node) {
+  if (node.position() == 0) {
+    write_header(node.record(), height_, free_head_);
+    root_ = node;
+    return;
   }
-  return *oldest;
+  write_record(node.position(), record_bytes(node.record()));
+  remember(node);
 }
 
-void BTreeIndex::remember(const StoredNode& node) {
-  CacheSlot& slot = cache_slot_for(node.position());
-  slot.position = node.position();
-  slot.used = ++uses_;
-  slot.node = node;
-}
-
-void BTreeIndex::forget(std::uint32_t position) {
-  for (auto& slot : cache_)
-    if (slot.position == position) slot = {};
-}
+void BTreeIndex::forget(std::uint32_t position) { cache_.forget(position); }
 
 void BTreeIndex::load(Session& session, const std::string& path, dosfs::Handle file, bool duplicates_allowed) {
   session_ = &session;
   path_ = path;
   file_ = file;
   duplicates_allowed_ = duplicates_allowed;
-  cache_ = {};
+  cache_.clear();
   stats_ = {};
   rewind();
 
@@ -137,7 +129,7 @@ void BTreeIndex::load(Session& session, const std::string& path, dosfs::Handle f
 
 void BTreeIndex::release() {
   file_ = 0;
-  cache_ = {};
+  cache_.clear();
   rewind();
 }
 

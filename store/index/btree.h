@@ -19,6 +19,7 @@
 #include "platform/dos/dosfs.h"
 #include "store/index/btree_format.h"
 #include "store/index/btree_kinds.h"
+#include "store/index/btree_node_cache.h"
 #include "store/index/btree_stored_node.h"
 #include "store/base/session.h"
 
@@ -115,6 +116,8 @@ class BTreeIndex {
   void write_record(std::uint32_t position, std::span<const std::uint8_t> bytes);
   void write_header(const BTreeNodeRecord& root, int height, std::uint32_t free_head);
   void remember(const StoredNode& node);  // a node just written
+  // A node changed in place, the only change of its call: written, or the root written into the header.
+  void write_changed(const StoredNode& node);
   void forget(std::uint32_t position);   // a node just freed
 
   bool settle_forward();
@@ -147,18 +150,10 @@ class BTreeIndex {
   int depth_ = 0;
   std::array<Step, kMaxLevels> steps_{};
 
-  // Recently used nodes, enough for the whole path from the root and a sibling at every level, so a split or a
-  // merge rereads nothing; the root is always at hand. The file is held exclusively while open, so no other
-  // client can change a cached node.
-  struct CacheSlot {
-    std::uint32_t position = 0;  // 0: empty
-    std::uint64_t used = 0;      // the use it was last touched at; the least recent is replaced
-    StoredNode node;
-  };
-  static constexpr std::size_t kCacheSlots = 2 * kMaxLevels;
-  CacheSlot& cache_slot_for(std::uint32_t position);  // its slot, else the one to replace
-  std::array<CacheSlot, kCacheSlots> cache_{};
-  std::uint64_t uses_ = 0;
+  // Recently used nodes, at least the whole path from the root and a sibling at every level, so a split or a
+  // merge rereads nothing; the root is always at hand.
+  static constexpr std::size_t kCacheNodes = 4096;
+  NodeCache cache_{kCacheNodes};
 
   BTreeStats stats_;
 };

@@ -254,17 +254,25 @@ std::size_t slot_after(const StoredNode& n, std::string_view text) {
 int INSERT_KEY(const IndexKey& key, BTreeIndex& index) {
   index.require_open();
   index.rewind();
-  BTreeEntry entry = BTreeEntry::from_key(key);
+  const std::string_view text = key.key_text();
   std::vector<BTreeIndex::Step> path;
   std::uint32_t position = 0;
+  const StoredNode* n = nullptr;
   for (int level = 0;; ++level) {
-    const StoredNode& n = index.node_at(position, level);
-    const std::size_t slot = slot_after(n, entry.text);
-    if (!index.duplicates_allowed_ && slot > 0 && n.text(slot - 1) == entry.text) return 0;
+    n = &index.node_at(position, level);
+    const std::size_t slot = slot_after(*n, text);
+    if (!index.duplicates_allowed_ && slot > 0 && n->text(slot - 1) == text) return 0;
     path.push_back({position, static_cast<int>(slot)});
-    if (n.is_leaf()) break;
-    position = n.child(slot);
+    if (n->is_leaf()) break;
+    position = n->child(slot);
   }
+  // A leaf with room takes the key in place; nothing else changes.
+  StoredNode changed = *n;
+  if (changed.insert_leaf_entry(static_cast<std::size_t>(path.back().index), key)) {
+    index.write_changed(changed);
+    return 1;
+  }
+  BTreeEntry entry = BTreeEntry::from_key(key);
   BTreeEdit edit(index);
   BTreeNode& leaf = edit.node(path.back().position, 0);
   leaf.entries.insert(leaf.entries.begin() + path.back().index, std::move(entry));
@@ -280,10 +288,18 @@ int DELETE_KEY(const IndexKey& key, BTreeIndex& index) {
   index.rewind();
   if (!found) return 0;
 
-  BTreeEdit edit(index);
   const std::size_t level = path.size() - 1;
   const int rank = index.height_ - 1 - static_cast<int>(level);
   const auto at = static_cast<std::size_t>(path[level].index);
+  // A leaf left long enough (or the root) loses the key in place; nothing else changes.
+  const StoredNode& stored = index.node_at(path[level].position, static_cast<int>(level));
+  if (stored.is_leaf() && (level == 0 || stored.bytes_used() - stored.entry_size(at) >= kShortNode)) {
+    StoredNode changed = stored;
+    changed.erase_entry(at);
+    index.write_changed(changed);
+    return 1;
+  }
+  BTreeEdit edit(index);
   BTreeNode& holder = edit.node(path[level].position, rank);
   if (holder.is_leaf()) {
     holder.entries.erase(holder.entries.begin() + static_cast<std::ptrdiff_t>(at));

@@ -71,6 +71,37 @@ void StoredNode::assign(const BTreeNode& node) {
   starts_[count_] = static_cast<std::uint16_t>(offset);
 }
 
+bool StoredNode::insert_leaf_entry(std::size_t i, const IndexKey& key) {
+  const std::string_view text = key.key_text();
+  const auto size = static_cast<std::uint32_t>(text.size()) + kEntryOverhead;
+  const std::uint32_t used = bytes_used();
+  if (used + size > kEntryArea) return false;
+  std::uint8_t* at = record_.entries + starts_[i];
+  std::memmove(at + size, at, used - starts_[i]);
+  BTreeEntryHead head;
+  head.right_child = kNoNode;
+  head.record = key.record;
+  std::memcpy(head.key_fields, key.key_fields, sizeof head.key_fields);
+  std::memcpy(at, &head, sizeof head);
+  std::memcpy(at + sizeof head, text.data(), text.size());
+  at[sizeof head + text.size()] = 0;
+  for (std::size_t j = count_ + 1; j > i; --j) starts_[j] = static_cast<std::uint16_t>(starts_[j - 1] + size);
+  ++count_;
+  record_.bytes_used = static_cast<std::uint16_t>(used + size);
+  return true;
+}
+
+void StoredNode::erase_entry(std::size_t i) {
+  const std::uint32_t size = entry_size(i);
+  const std::uint32_t used = bytes_used();
+  std::uint8_t* at = record_.entries + starts_[i];
+  std::memmove(at, at + size, used - starts_[i + 1]);
+  std::memset(record_.entries + used - size, 0, size);  // zeros after the bytes used, as written
+  for (std::size_t j = i; j < count_; ++j) starts_[j] = static_cast<std::uint16_t>(starts_[j + 1] - size);
+  --count_;
+  record_.bytes_used = static_cast<std::uint16_t>(used - size);
+}
+
 void StoredNode::copy_to(std::size_t i, IndexKey& key) const {
   std::memcpy(static_cast<void*>(&key), entry(i), sizeof(BTreeEntryHead));  // right child, record, fields
   key.set_text(text(i));

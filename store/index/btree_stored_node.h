@@ -43,6 +43,11 @@ class StoredNode {
   std::string check(const BTreeNodeRecord& record, std::uint32_t position, std::uint32_t file_size);
   // A node the engine built; the caller has made sure the entries fit.
   void assign(const BTreeNode& node);
+  // Edits of a leaf in place. Inserting puts the key's record pointer, fields and text before entry `i`, or
+  // answers false, changing nothing, when it does not fit.
+  bool insert_leaf_entry(std::size_t i, const IndexKey& key);
+  void erase_entry(std::size_t i);
+  std::uint32_t entry_size(std::size_t i) const { return starts_[i + 1] - starts_[i]; }
 
  private:
   const std::uint8_t* entry(std::size_t i) const { return record_.entries + starts_[i]; }
