@@ -1,43 +1,76 @@
 #include "store/index/btree_node_cache.h"
 
-#include <iterator>
+#include <stdexcept>
 
 namespace mrv {
 
+void NodeCache::unlink(std::uint32_t slot) {
+  Slot& s = slots_[slot];
+  (s.newer == kNone ? newest_ : slots_[s.newer].older) = s.older;
+  (s.older == kNone ? oldest_ : slots_[s.older].newer) = s.newer;
+  s.newer = s.older = kNone;
+}
+
+void NodeCache::make_newest(std::uint32_t slot) {
+  Slot& s = slots_[slot];
+  s.older = newest_;
+  s.newer = kNone;
+  (newest_ == kNone ? oldest_ : slots_[newest_].newer) = slot;
+  newest_ = slot;
+}
+
 const StoredNode* NodeCache::find(std::uint32_t position) {
-  auto it = where_.find(position);
-  if (it == where_.end()) return nullptr;
-  order_.splice(order_.begin(), order_, it->second);
-  return &*it->second;
+  if (position < kHeaderSize || number(position) >= slot_of_.size()) return nullptr;
+  const std::uint32_t kept = slot_of_[number(position)];
+  if (kept == 0) return nullptr;
+  const std::uint32_t slot = kept - 1;
+  if (slot != newest_) {
+    unlink(slot);
+    make_newest(slot);
+  }
+  return &slots_[slot].node;
 }
 
 const StoredNode& NodeCache::put(const StoredNode& node) {
-  std::list<StoredNode>::iterator slot;
-  if (auto it = where_.find(node.position()); it != where_.end()) {
-    slot = it->second;
-  } else if (order_.size() < capacity_) {
-    slot = order_.emplace(order_.begin());
-    where_.emplace(node.position(), slot);
+  const std::uint32_t position = node.position();
+  if (position < kHeaderSize) throw std::logic_error("the root is kept apart from the node cache");
+  if (number(position) >= slot_of_.size()) slot_of_.resize(number(position) + 1);
+  std::uint32_t& kept = slot_of_[number(position)];
+  std::uint32_t slot;
+  if (kept != 0) {
+    slot = kept - 1;
+    unlink(slot);
+  } else if (!unused_.empty()) {
+    slot = unused_.back();
+    unused_.pop_back();
+  } else if (slots_.size() < capacity_) {
+    slot = static_cast<std::uint32_t>(slots_.size());
+    slots_.emplace_back();
   } else {
-    slot = std::prev(order_.end());
-    where_.erase(slot->position());
-    where_.emplace(node.position(), slot);
+    slot = oldest_;
+    unlink(slot);
+    slot_of_[number(slots_[slot].node.position())] = 0;
   }
-  order_.splice(order_.begin(), order_, slot);
-  *slot = node;
-  return *slot;
+  kept = slot + 1;
+  slots_[slot].node = node;
+  make_newest(slot);
+  return slots_[slot].node;
 }
 
 void NodeCache::forget(std::uint32_t position) {
-  auto it = where_.find(position);
-  if (it == where_.end()) return;
-  order_.erase(it->second);
-  where_.erase(it);
+  if (position < kHeaderSize || number(position) >= slot_of_.size()) return;
+  std::uint32_t& kept = slot_of_[number(position)];
+  if (kept == 0) return;
+  unlink(kept - 1);
+  unused_.push_back(kept - 1);
+  kept = 0;
 }
 
 void NodeCache::clear() {
-  order_.clear();
-  where_.clear();
+  slots_.clear();
+  unused_.clear();
+  slot_of_.clear();
+  newest_ = oldest_ = kNone;
 }
 
 }  // namespace mrv

@@ -5,8 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <list>
-#include <unordered_map>
+#include <deque>
+#include <vector>
 
 #include "store/index/btree_stored_node.h"
 
@@ -24,9 +24,23 @@ class NodeCache {
   void clear();
 
  private:
+  static constexpr std::uint32_t kNone = 0xFFFFFFFF;
+  struct Slot {
+    StoredNode node;
+    std::uint32_t newer = kNone;
+    std::uint32_t older = kNone;
+  };
+  // Positions are whole nodes of the file, so a node's number finds its slot without a search.
+  static std::size_t number(std::uint32_t position) { return (position - kHeaderSize) / kNodeSize; }
+  void unlink(std::uint32_t slot);
+  void make_newest(std::uint32_t slot);
+
   std::size_t capacity_;
-  std::list<StoredNode> order_;  // the most recent first
-  std::unordered_map<std::uint32_t, std::list<StoredNode>::iterator> where_;
+  std::deque<Slot> slots_;              // never moved, so a node found stays where it is
+  std::vector<std::uint32_t> unused_;   // slots of forgotten nodes
+  std::vector<std::uint32_t> slot_of_;  // by node number: its slot + 1, 0 when not kept
+  std::uint32_t newest_ = kNone;
+  std::uint32_t oldest_ = kNone;
 };
 
 }  // namespace mrv
