@@ -5,17 +5,17 @@
 namespace mrv {
 
 void NodeCache::unlink(std::uint32_t slot) {
-  Slot& s = slots_[slot];
-  (s.newer == kNone ? newest_ : slots_[s.newer].older) = s.older;
-  (s.older == kNone ? oldest_ : slots_[s.older].newer) = s.newer;
+  Link& s = links_[slot];
+  (s.newer == kNone ? newest_ : links_[s.newer].older) = s.older;
+  (s.older == kNone ? oldest_ : links_[s.older].newer) = s.newer;
   s.newer = s.older = kNone;
 }
 
 void NodeCache::make_newest(std::uint32_t slot) {
-  Slot& s = slots_[slot];
+  Link& s = links_[slot];
   s.older = newest_;
   s.newer = kNone;
-  (newest_ == kNone ? oldest_ : slots_[newest_].newer) = slot;
+  (newest_ == kNone ? oldest_ : links_[newest_].newer) = slot;
   newest_ = slot;
 }
 
@@ -28,7 +28,7 @@ const StoredNode* NodeCache::find(std::uint32_t position) {
     unlink(slot);
     make_newest(slot);
   }
-  return &slots_[slot].node;
+  return &slots_[slot];
 }
 
 const StoredNode& NodeCache::put(const StoredNode& node) {
@@ -46,15 +46,16 @@ const StoredNode& NodeCache::put(const StoredNode& node) {
   } else if (slots_.size() < capacity_) {
     slot = static_cast<std::uint32_t>(slots_.size());
     slots_.emplace_back();
+    links_.emplace_back();
   } else {
     slot = oldest_;
     unlink(slot);
-    slot_of_[number(slots_[slot].node.position())] = 0;
+    slot_of_[number(slots_[slot].position())] = 0;
   }
   kept = slot + 1;
-  slots_[slot].node = node;
+  slots_[slot] = node;
   make_newest(slot);
-  return slots_[slot].node;
+  return slots_[slot];
 }
 
 void NodeCache::forget(std::uint32_t position) {
@@ -68,6 +69,7 @@ void NodeCache::forget(std::uint32_t position) {
 
 void NodeCache::clear() {
   slots_.clear();
+  links_.clear();
   unused_.clear();
   slot_of_.clear();
   newest_ = oldest_ = kNone;

@@ -25,8 +25,7 @@ class NodeCache {
 
  private:
   static constexpr std::uint32_t kNone = 0xFFFFFFFF;
-  struct Slot {
-    StoredNode node;
+  struct Link {  // kept apart from the nodes, so keeping the order touches little memory
     std::uint32_t newer = kNone;
     std::uint32_t older = kNone;
   };
@@ -36,7 +35,8 @@ class NodeCache {
   void make_newest(std::uint32_t slot);
 
   std::size_t capacity_;
-  std::deque<Slot> slots_;              // never moved, so a node found stays where it is
+  std::deque<StoredNode> slots_;        // never moved, so a node found stays where it is
+  std::vector<Link> links_;             // by slot
   std::vector<std::uint32_t> unused_;   // slots of forgotten nodes
   std::vector<std::uint32_t> slot_of_;  // by node number: its slot + 1, 0 when not kept
   std::uint32_t newest_ = kNone;
