@@ -1,9 +1,10 @@
 // The B-tree index engine that every name index of the system uses (file format in store/index/btree_format.h).
 //
-// An open index keeps its root and a small cache of nodes in their file form, read in place; every other
-// node is read and checked when it is needed, and a bad one is the index error (its text, then the program ends with exit code 1). A change is
-// written before its call returns, children before the parents that point to them and the header last, so
-// a crash cannot leave the tree pointing at garbage; CLOSE_INDEX has nothing left to write.
+// An open index keeps its root and a cache of recently used nodes in their file form, checked once as they
+// are read and then read in place; every other node is read and checked when it is needed, and a bad one is
+// the index error (its text, then the program ends with exit code 1). A change is written before its call
+// returns, children before the parents that point to them and the header last, so a crash cannot leave the
+// tree pointing at garbage; CLOSE_INDEX has nothing left to write.
 //
 // Files are opened read-write and exclusive, so no other client reads a change half written; an open that
 // finds the file held is retried as the raw file layer does.
@@ -150,8 +151,10 @@ class BTreeIndex {
   int depth_ = 0;
   std::array<Step, kMaxLevels> steps_{};
 
-  // Recently used nodes, at least the whole path from the root and a sibling at every level, so a split or a
-  // merge rereads nothing; the root is always at hand.
+  // Recently used nodes: far more than the path from the root and a sibling at every level, so a split or a
+  // merge rereads nothing and a random insert into a large file finds most of its path at hand (2 MiB of
+  // node bytes at most, as much as SQLite's default page cache; kept only as nodes are read). The root is
+  // always at hand.
   static constexpr std::size_t kCacheNodes = 4096;
   NodeCache cache_{kCacheNodes};
 
