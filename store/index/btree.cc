@@ -238,12 +238,9 @@ void BTreeIndex::seek_first_not_below(std::string_view text) {
   std::uint32_t position = 0;
   for (int level = 0;; ++level) {
     const StoredNode& node = node_at(position, level);
-    const std::size_t count = node.size();
-    std::size_t slot = 0;
-    int order = -1;
-    while (slot < count && (order = compare_key_texts(node.text(slot), text)) < 0) ++slot;
+    const std::size_t slot = node.first_not_below(text);
     push(position, static_cast<int>(slot));
-    if (!duplicates_allowed_ && slot < count && order == 0) {
+    if (!duplicates_allowed_ && slot < node.size() && node.text(slot) == text) {
       place_ = Place::kOnEntry;
       return;
     }

@@ -240,17 +240,6 @@ void BTreeEdit::commit() {
   }
 }
 
-namespace {
-
-// The number of entries whose text is not after `text`: an equal text goes after the equal ones.
-std::size_t slot_after(const StoredNode& n, std::string_view text) {
-  std::size_t slot = 0;
-  while (slot < n.size() && compare_key_texts(n.text(slot), text) <= 0) ++slot;
-  return slot;
-}
-
-}  // namespace
-
 int INSERT_KEY(const IndexKey& key, BTreeIndex& index) {
   index.require_open();
   index.rewind();
@@ -260,7 +249,7 @@ int INSERT_KEY(const IndexKey& key, BTreeIndex& index) {
   const StoredNode* n = nullptr;
   for (int level = 0;; ++level) {
     n = &index.node_at(position, level);
-    const std::size_t slot = slot_after(*n, text);
+    const std::size_t slot = n->first_after(text);  // an equal text goes after the equal ones
     if (!index.duplicates_allowed_ && slot > 0 && n->text(slot - 1) == text) return 0;
     path.push_back({position, static_cast<int>(slot)});
     if (n->is_leaf()) break;

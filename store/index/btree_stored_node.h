@@ -36,6 +36,10 @@ class StoredNode {
   // The child left of entry `slot` (slot 0 the leftmost child, slot i the right child of entry i - 1).
   std::uint32_t child(std::size_t slot) const { return slot == 0 ? leftmost_ : right_child(slot - 1); }
 
+  // Searches of the entries, in key order: the first whose text is not below `text`, the first after it.
+  std::size_t first_not_below(std::string_view text) const { return search(text, 0); }
+  std::size_t first_after(std::string_view text) const { return search(text, 1); }
+
   void copy_to(std::size_t i, IndexKey& key) const;
   BTreeNode decode() const;
 
@@ -54,7 +58,18 @@ class StoredNode {
   static std::uint32_t load32(const std::uint8_t* p) {
     return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
   }
-  void index_entries();  // the starts of entries already checked or built
+  // The first entry whose text compares at least `order` above `text` (0: not below it, 1: after it).
+  std::size_t search(std::string_view text, int order) const {
+    std::size_t low = 0, high = count_;
+    while (low < high) {
+      const std::size_t middle = (low + high) / 2;
+      if (compare_key_texts(this->text(middle), text) < order)
+        low = middle + 1;
+      else
+        high = middle;
+    }
+    return low;
+  }
 
   BTreeNodeRecord record_{};
   std::uint32_t position_ = 0;
