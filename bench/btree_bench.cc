@@ -16,6 +16,24 @@
 //                        find    8: 741 / 718 ms   28: 788 / 766 ms   63: 852 / 1061 ms
 // So finds are faster than SQLite's; random inserts are about twice SQLite's single transaction (each of ours
 // is written through at once) and ten times faster than its transaction per key.
+//
+// Nodes kept in their file form and read in place, up to 4096 cached, entries searched by halves; measured
+// alternately with the build before it, the lower of two runs each (load average about 20):
+//   before:              insert  8: 571 / 241 ms   28: 653 / 268 ms   63: 899 / 307 ms
+//                        find    8: 481 / 365 ms   28: 643 / 547 ms   63: 805 / 853 ms
+//   after:               insert  8: 368 / 192 ms   28: 489 / 203 ms   63: 614 / 256 ms
+//                        find    8: 139 / 117 ms   28: 193 / 279 ms   63: 271 / 395 ms
+//   SQLite, one transaction, in the runs after:
+//                        insert  8: 124 /  98 ms   28: 185 / 116 ms   63: 294 / 100 ms
+//                        find    8: 935 / 829 ms   28: 816 / 1009 ms  63: 1053 / 924 ms
+//   node reads per insert, random 8 / 28 / 63: 2.7 / 3.7 / 5.5 -> 0.18 / 0.45 / 1.16; per find 3.1 / 4.1 / 6.1
+//   -> 0.55 / 0.87 / 1.64 (writes unchanged: 1.17 / 1.29 / 1.60 random, 1.22 / 1.40 / 1.67 ascending).
+// Finds are now two to seven times faster than SQLite's. Inserts are not within 1.5 times its single
+// transaction: the ratio ran from 1.1 to 2.6 (63 characters, random), 1.7 to 2.6 (28) and 2.3 to 3.0 (8)
+// over the runs, ascending 1.4 to 2.9. About half of an insert's time is now its node writes, which the
+// index makes before each call returns and SQLite defers to its one commit. Most of the gain on random
+// keys is the larger cache (2 MiB of node bytes at most): the file-form nodes alone, 16 cached, measured
+// within the noise of the parsed ones.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -64,63 +64,53 @@ void BTreeIndex::write_record(std::uint32_t position, std::span<const std::uint8
   file_size_ = std::max<std::uint32_t>(file_size_, position + static_cast<std::uint32_t>(bytes.size()));
 }
 
-void BTreeIndex::write_header(const BTreeNode& root, int height, std::uint32_t free_head) {
+void BTreeIndex::write_header(const BTreeNodeRecord& root, int height, std::uint32_t free_head) {
   BTreeHeaderRecord header{};
-  encode_node(root, header.root);
+  header.root = root;
   header.free_head = free_head;
   header.height = static_cast<std::uint16_t>(height);
   write_record(0, record_bytes(header));
 }
 
-const BTreeNode& BTreeIndex::node_at(std::uint32_t position, int level) {
+const StoredNode& BTreeIndex::node_at(std::uint32_t position, int level) {
   if (level >= height_) fail_reading(position);
   if (position == 0) {
     if (level != 0) fail_reading(position);
     return root_;
   }
-  CacheSlot& slot = cache_slot_for(position);
-  if (slot.position != position) {
+  const StoredNode* node = cache_.find(position);
+  if (!node) {
     BTreeNodeRecord record;
     read_record(position, record_bytes(record));
-    ParsedNode parsed = parse_node(record, position, file_size_);
-    if (!parsed.node) fail_reading(position);
-    slot.position = position;
-    slot.node = std::move(*parsed.node);
+    StoredNode checked;
+    if (!checked.check(record, position, file_size_).empty()) fail_reading(position);
+    node = &cache_.put(checked);
   }
-  slot.used = ++uses_;
-  const BTreeNode* node = &slot.node;
   // Every leaf lies at the height's depth; this also bounds every descent, whatever the file holds.
   if (node->is_leaf() != (level == height_ - 1)) fail_reading(position);
   return *node;
 }
 
-BTreeIndex::CacheSlot& BTreeIndex::cache_slot_for(std::uint32_t position) {
-  CacheSlot* oldest = &cache_[0];
-  for (auto& slot : cache_) {
-    if (slot.position == position) return slot;
-    if (slot.used < oldest->used) oldest = &slot;
+void BTreeIndex::remember(const StoredNode& node) { cache_.put(node); }
+
+void BTreeIndex::write_changed(const StoredNode& node) {
+  if (node.position() == 0) {
+    write_header(node.record(), height_, free_head_);
+    root_ = node;
+    return;
   }
-  return *oldest;
+  write_record(node.position(), record_bytes(node.record()));
+  remember(node);
 }
 
-void BTreeIndex::remember(const BTreeNode& node) {
-  CacheSlot& slot = cache_slot_for(node.position);
-  slot.position = node.position;
-  slot.used = ++uses_;
-  slot.node = node;
-}
-
-void BTreeIndex::forget(std::uint32_t position) {
-  for (auto& slot : cache_)
-    if (slot.position == position) slot = {};
-}
+void BTreeIndex::forget(std::uint32_t position) { cache_.forget(position); }
 
 void BTreeIndex::load(Session& session, const std::string& path, dosfs::Handle file, bool duplicates_allowed) {
   session_ = &session;
   path_ = path;
   file_ = file;
   duplicates_allowed_ = duplicates_allowed;
-  cache_ = {};
+  cache_.clear();
   stats_ = {};
   rewind();
 
@@ -131,16 +121,15 @@ void BTreeIndex::load(Session& session, const std::string& path, dosfs::Handle f
   read_record(0, record_bytes(header));
   height_ = header.height;
   free_head_ = header.free_head;
-  ParsedNode root = parse_node(header.root, 0, file_size_);
+  const bool root_ok = root_.check(header.root, 0, file_size_).empty();
   bool free_head_ok = free_head_ == kNoNode || is_node_position(free_head_, file_size_);
-  if (height_ < 1 || height_ > kMaxLevels || !root.node || !free_head_ok) fail_reading();
-  if (root.node->is_leaf() != (height_ == 1)) fail_reading();
-  root_ = std::move(*root.node);
+  if (height_ < 1 || height_ > kMaxLevels || !root_ok || !free_head_ok) fail_reading();
+  if (root_.is_leaf() != (height_ == 1)) fail_reading();
 }
 
 void BTreeIndex::release() {
   file_ = 0;
-  cache_ = {};
+  cache_.clear();
   rewind();
 }
 
@@ -151,7 +140,7 @@ int CREATE_INDEX(Session& session, const std::string& path, BTreeIndex& index, b
   index.session_ = &session;
   index.path_ = path;
   index.file_ = static_cast<dosfs::Handle>(opened.value);
-  index.write_header(BTreeNode{}, 1, kNoNode);
+  index.write_header(empty_header().root, 1, kNoNode);
   index.load(session, path, index.file_, duplicates_allowed);
   return 1;
 }
@@ -197,7 +186,7 @@ void BTreeIndex::push(std::uint32_t position, int index) { steps_[static_cast<st
 bool BTreeIndex::settle_forward() {
   while (depth_ > 0) {
     const Step& top = steps_[static_cast<std::size_t>(depth_ - 1)];
-    if (static_cast<std::size_t>(top.index) < node_at(top.position, depth_ - 1).entries.size()) {
+    if (static_cast<std::size_t>(top.index) < node_at(top.position, depth_ - 1).size()) {
       place_ = Place::kOnEntry;
       return true;
     }
@@ -222,7 +211,7 @@ bool BTreeIndex::settle_backward() {
 void BTreeIndex::descend_leftmost(std::uint32_t position, int level) {
   for (;; ++level) {
     push(position, 0);
-    const BTreeNode& node = node_at(position, level);
+    const StoredNode& node = node_at(position, level);
     if (node.is_leaf()) break;
     position = node.child(0);
   }
@@ -231,8 +220,8 @@ void BTreeIndex::descend_leftmost(std::uint32_t position, int level) {
 
 void BTreeIndex::descend_rightmost(std::uint32_t position, int level) {
   for (;; ++level) {
-    const BTreeNode& node = node_at(position, level);
-    const int count = static_cast<int>(node.entries.size());
+    const StoredNode& node = node_at(position, level);
+    const int count = static_cast<int>(node.size());
     if (node.is_leaf()) {
       push(position, count - 1);
       break;
@@ -248,12 +237,10 @@ void BTreeIndex::seek_first_not_below(std::string_view text) {
   rewind();
   std::uint32_t position = 0;
   for (int level = 0;; ++level) {
-    const BTreeNode& node = node_at(position, level);
-    auto it = std::find_if(node.entries.begin(), node.entries.end(),
-                           [&](const BTreeEntry& e) { return compare_key_texts(e.text, text) >= 0; });
-    const auto slot = static_cast<std::size_t>(it - node.entries.begin());
+    const StoredNode& node = node_at(position, level);
+    const std::size_t slot = node.first_not_below(text);
     push(position, static_cast<int>(slot));
-    if (!duplicates_allowed_ && it != node.entries.end() && it->text == text) {
+    if (!duplicates_allowed_ && slot < node.size() && node.text(slot) == text) {
       place_ = Place::kOnEntry;
       return;
     }
@@ -263,14 +250,15 @@ void BTreeIndex::seek_first_not_below(std::string_view text) {
   settle_forward();
 }
 
-const BTreeEntry& BTreeIndex::current_entry() {
+std::pair<const StoredNode*, std::size_t> BTreeIndex::current_entry() {
   const Step& top = steps_[static_cast<std::size_t>(depth_ - 1)];
-  return node_at(top.position, depth_ - 1).entries[static_cast<std::size_t>(top.index)];
+  return {&node_at(top.position, depth_ - 1), static_cast<std::size_t>(top.index)};
 }
 
 int BTreeIndex::copy_current(IndexKey& key) {
   if (place_ != Place::kOnEntry) return -2;
-  current_entry().to_key(key);
+  auto [node, i] = current_entry();
+  node->copy_to(i, key);
   return 1;
 }
 
@@ -284,7 +272,7 @@ bool BTreeIndex::step_forward() {
       break;
     case Place::kOnEntry: {
       Step& top = steps_[static_cast<std::size_t>(depth_ - 1)];
-      const BTreeNode& node = node_at(top.position, depth_ - 1);
+      const StoredNode& node = node_at(top.position, depth_ - 1);
       ++top.index;
       if (node.is_leaf())
         settle_forward();
@@ -306,7 +294,7 @@ bool BTreeIndex::step_backward() {
       break;
     case Place::kOnEntry: {
       Step& top = steps_[static_cast<std::size_t>(depth_ - 1)];
-      const BTreeNode& node = node_at(top.position, depth_ - 1);
+      const StoredNode& node = node_at(top.position, depth_ - 1);
       if (node.is_leaf()) {
         --top.index;
         settle_backward();
@@ -322,9 +310,9 @@ bool BTreeIndex::step_backward() {
 bool BTreeIndex::seek_exact(const IndexKey& key) {
   const std::string_view text = key.key_text();
   for (seek_first_not_below(text); place_ == Place::kOnEntry; step_forward()) {
-    const BTreeEntry& e = current_entry();
-    if (e.text != text) break;
-    if (e.record == key.record.get()) return true;
+    auto [node, i] = current_entry();
+    if (node->text(i) != text) break;
+    if (node->record_pointer(i) == key.record.get()) return true;
   }
   return false;
 }
@@ -332,7 +320,9 @@ bool BTreeIndex::seek_exact(const IndexKey& key) {
 int FIND_KEY(IndexKey& key, BTreeIndex& index) {
   index.require_open();
   index.seek_first_not_below(key.key_text());
-  if (index.place_ != BTreeIndex::Place::kOnEntry || index.current_entry().text != key.key_text()) return 0;
+  if (index.place_ != BTreeIndex::Place::kOnEntry) return 0;
+  auto [node, i] = index.current_entry();
+  if (node->text(i) != key.key_text()) return 0;
   return index.copy_current(key);
 }
 

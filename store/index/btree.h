@@ -1,9 +1,10 @@
 // The B-tree index engine that every name index of the system uses (file format in store/index/btree_format.h).
 //
-// An open index keeps its root and a small cache of nodes; every other node is read and checked when it is
-// needed, and a bad one is the index error (its text, then the program ends with exit code 1). A change is
-// written before its call returns, children before the parents that point to them and the header last, so
-// a crash cannot leave the tree pointing at garbage; CLOSE_INDEX has nothing left to write.
+// An open index keeps its root and a cache of recently used nodes in their file form, checked once as they
+// are read and then read in place; every other node is read and checked when it is needed, and a bad one is
+// the index error (its text, then the program ends with exit code 1). A change is written before its call
+// returns, children before the parents that point to them and the header last, so a crash cannot leave the
+// tree pointing at garbage; CLOSE_INDEX has nothing left to write.
 //
 // Files are opened read-write and exclusive, so no other client reads a change half written; an open that
 // finds the file held is retried as the raw file layer does.
@@ -19,6 +20,8 @@
 #include "platform/dos/dosfs.h"
 #include "store/index/btree_format.h"
 #include "store/index/btree_kinds.h"
+#include "store/index/btree_node_cache.h"
+#include "store/index/btree_stored_node.h"
 #include "store/base/session.h"
 
 namespace mrv {
@@ -109,11 +112,13 @@ class BTreeIndex {
   [[noreturn]] void fail_writing(std::optional<std::uint32_t> position = std::nullopt) const;
 
   // The node at a position and level (0 the root), read and checked on a cache miss; valid until the next call.
-  const BTreeNode& node_at(std::uint32_t position, int level);
+  const StoredNode& node_at(std::uint32_t position, int level);
   void read_record(std::uint32_t position, std::span<std::uint8_t> bytes);
   void write_record(std::uint32_t position, std::span<const std::uint8_t> bytes);
-  void write_header(const BTreeNode& root, int height, std::uint32_t free_head);
-  void remember(const BTreeNode& node);  // a node just written
+  void write_header(const BTreeNodeRecord& root, int height, std::uint32_t free_head);
+  void remember(const StoredNode& node);  // a node just written
+  // A node changed in place, the only change of its call: written, or the root written into the header.
+  void write_changed(const StoredNode& node);
   void forget(std::uint32_t position);   // a node just freed
 
   bool settle_forward();
@@ -125,7 +130,8 @@ class BTreeIndex {
   bool step_forward();
   bool step_backward();
   bool seek_exact(const IndexKey& key);
-  const BTreeEntry& current_entry();
+  // The node and entry the index stands on.
+  std::pair<const StoredNode*, std::size_t> current_entry();
   int copy_current(IndexKey& key);
   void rewind() {
     place_ = Place::kBeforeFirst;
@@ -136,7 +142,7 @@ class BTreeIndex {
   std::string path_;
   dosfs::Handle file_ = 0;
   bool duplicates_allowed_ = false;
-  BTreeNode root_;
+  StoredNode root_;
   std::uint32_t free_head_ = kNoNode;
   int height_ = 1;
   std::uint32_t file_size_ = 0;
@@ -145,18 +151,12 @@ class BTreeIndex {
   int depth_ = 0;
   std::array<Step, kMaxLevels> steps_{};
 
-  // Recently used nodes, enough for the whole path from the root and a sibling at every level, so a split or a
-  // merge rereads nothing; the root is always at hand. The file is held exclusively while open, so no other
-  // client can change a cached node.
-  struct CacheSlot {
-    std::uint32_t position = 0;  // 0: empty
-    std::uint64_t used = 0;      // the use it was last touched at; the least recent is replaced
-    BTreeNode node;
-  };
-  static constexpr std::size_t kCacheSlots = 2 * kMaxLevels;
-  CacheSlot& cache_slot_for(std::uint32_t position);  // its slot, else the one to replace
-  std::array<CacheSlot, kCacheSlots> cache_{};
-  std::uint64_t uses_ = 0;
+  // Recently used nodes: far more than the path from the root and a sibling at every level, so a split or a
+  // merge rereads nothing and a random insert into a large file finds most of its path at hand (2 MiB of
+  // node bytes at most, as much as SQLite's default page cache; kept only as nodes are read). The root is
+  // always at hand.
+  static constexpr std::size_t kCacheNodes = 4096;
+  NodeCache cache_{kCacheNodes};
 
   BTreeStats stats_;
 };

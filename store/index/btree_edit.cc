@@ -27,8 +27,8 @@ class BTreeEdit {
   BTreeNode& node(std::uint32_t position, int rank) {
     auto it = touched_.find(position);
     if (it == touched_.end()) {
-      const BTreeNode& stored = index_.node_at(position, height_ - 1 - rank);
-      it = touched_.emplace(position, Touched{stored, rank}).first;
+      const StoredNode& stored = index_.node_at(position, height_ - 1 - rank);
+      it = touched_.emplace(position, Touched{stored.decode(), rank}).first;
     } else if (it->second.rank != rank || it->second.freed) {
       index_.fail_reading(position);
     }
@@ -202,7 +202,7 @@ class BTreeEdit {
 void BTreeEdit::commit() {
   // Nodes taken from the free list leave it on disk before they are overwritten.
   if (took_free_nodes_) {
-    index_.write_header(index_.root_, index_.height_, free_head_);
+    index_.write_header(index_.root_.record(), index_.height_, free_head_);
     index_.free_head_ = free_head_;
   }
 
@@ -210,11 +210,11 @@ void BTreeEdit::commit() {
   for (const auto& [position, t] : touched_)
     if (position != 0 && !t.freed) live.push_back(&t);
   std::stable_sort(live.begin(), live.end(), [](const Touched* a, const Touched* b) { return a->rank < b->rank; });
+  StoredNode stored;
   for (const Touched* t : live) {
-    BTreeNodeRecord record;
-    encode_node(t->node, record);
-    index_.write_record(t->node.position, record_bytes(record));
-    index_.remember(t->node);
+    stored.assign(t->node);
+    index_.write_record(stored.position(), record_bytes(stored.record()));
+    index_.remember(stored);
   }
 
   std::uint32_t head = free_head_;
@@ -225,8 +225,9 @@ void BTreeEdit::commit() {
   }
   auto root = touched_.find(0);
   if (root != touched_.end() || head != index_.free_head_ || height_ != index_.height_) {
-    const BTreeNode& new_root = root != touched_.end() ? root->second.node : index_.root_;
-    index_.write_header(new_root, height_, head);
+    if (root != touched_.end()) stored.assign(root->second.node);
+    const StoredNode& new_root = root != touched_.end() ? stored : index_.root_;
+    index_.write_header(new_root.record(), height_, head);
     index_.root_ = new_root;
     index_.height_ = height_;
     index_.free_head_ = head;
@@ -239,31 +240,28 @@ void BTreeEdit::commit() {
   }
 }
 
-namespace {
-
-// The number of entries whose text is not after `text`: an equal text goes after the equal ones.
-std::size_t slot_after(const BTreeNode& n, std::string_view text) {
-  auto it = std::find_if(n.entries.begin(), n.entries.end(),
-                         [&](const BTreeEntry& e) { return compare_key_texts(e.text, text) > 0; });
-  return static_cast<std::size_t>(it - n.entries.begin());
-}
-
-}  // namespace
-
 int INSERT_KEY(const IndexKey& key, BTreeIndex& index) {
   index.require_open();
   index.rewind();
-  BTreeEntry entry = BTreeEntry::from_key(key);
+  const std::string_view text = key.key_text();
   std::vector<BTreeIndex::Step> path;
   std::uint32_t position = 0;
+  const StoredNode* n = nullptr;
   for (int level = 0;; ++level) {
-    const BTreeNode& n = index.node_at(position, level);
-    const std::size_t slot = slot_after(n, entry.text);
-    if (!index.duplicates_allowed_ && slot > 0 && n.entries[slot - 1].text == entry.text) return 0;
+    n = &index.node_at(position, level);
+    const std::size_t slot = n->first_after(text);  // an equal text goes after the equal ones
+    if (!index.duplicates_allowed_ && slot > 0 && n->text(slot - 1) == text) return 0;
     path.push_back({position, static_cast<int>(slot)});
-    if (n.is_leaf()) break;
-    position = n.child(slot);
+    if (n->is_leaf()) break;
+    position = n->child(slot);
   }
+  // A leaf with room takes the key in place; nothing else changes.
+  StoredNode changed = *n;
+  if (changed.insert_leaf_entry(static_cast<std::size_t>(path.back().index), key)) {
+    index.write_changed(changed);
+    return 1;
+  }
+  BTreeEntry entry = BTreeEntry::from_key(key);
   BTreeEdit edit(index);
   BTreeNode& leaf = edit.node(path.back().position, 0);
   leaf.entries.insert(leaf.entries.begin() + path.back().index, std::move(entry));
@@ -279,10 +277,18 @@ int DELETE_KEY(const IndexKey& key, BTreeIndex& index) {
   index.rewind();
   if (!found) return 0;
 
-  BTreeEdit edit(index);
   const std::size_t level = path.size() - 1;
   const int rank = index.height_ - 1 - static_cast<int>(level);
   const auto at = static_cast<std::size_t>(path[level].index);
+  // A leaf left long enough (or the root) loses the key in place; nothing else changes.
+  const StoredNode& stored = index.node_at(path[level].position, static_cast<int>(level));
+  if (stored.is_leaf() && (level == 0 || stored.bytes_used() - stored.entry_size(at) >= kShortNode)) {
+    StoredNode changed = stored;
+    changed.erase_entry(at);
+    index.write_changed(changed);
+    return 1;
+  }
+  BTreeEdit edit(index);
   BTreeNode& holder = edit.node(path[level].position, rank);
   if (holder.is_leaf()) {
     holder.entries.erase(holder.entries.begin() + static_cast<std::ptrdiff_t>(at));
@@ -291,7 +297,7 @@ int DELETE_KEY(const IndexKey& key, BTreeIndex& index) {
     path[level].index = static_cast<int>(at) + 1;
     std::uint32_t position = holder.entries[at].right_child;
     for (int l = static_cast<int>(level) + 1;; ++l) {
-      const BTreeNode& n = index.node_at(position, l);
+      const StoredNode& n = index.node_at(position, l);
       path.push_back({position, 0});
       if (n.is_leaf()) break;
       position = n.child(0);

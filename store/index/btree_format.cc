@@ -1,5 +1,7 @@
 #include "store/index/btree_format.h"
 
+#include "store/index/btree_stored_node.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -56,55 +58,11 @@ std::uint32_t next_node_position(std::uint32_t file_size) {
   return kHeaderSize + nodes * kNodeSize;
 }
 
-namespace {
-
-std::string at(std::uint32_t position) { return "node at " + std::to_string(position) + ": "; }
-
-}  // namespace
-
 ParsedNode parse_node(const BTreeNodeRecord& record, std::uint32_t position, std::uint32_t file_size) {
-  const bool is_root = position == 0;
-  if (!is_root && record.position != position)
-    return {{}, at(position) + "its own position reads " + std::to_string(record.position.get())};
-  const std::uint32_t used = record.bytes_used;
-  if (used > kEntryArea) return {{}, at(position) + std::to_string(used) + " bytes used, over 502"};
-  if (!is_root && used == 0) return {{}, at(position) + "no entries"};
-
-  BTreeNode node;
-  node.position = position;
-  node.leftmost_child = record.leftmost_child;
-  const bool leaf = node.is_leaf();
-  auto bad_child = [&](std::uint32_t child) {
-    return leaf ? child != kNoNode : !is_node_position(child, file_size);
-  };
-  if (!leaf && bad_child(node.leftmost_child))
-    return {{}, at(position) + "leftmost child " + std::to_string(node.leftmost_child) + " is no node"};
-
-  std::uint32_t offset = 0;
-  while (offset < used) {
-    if (used - offset < kEntryOverhead)
-      return {{}, at(position) + "entry at " + std::to_string(offset) + " runs past the bytes used"};
-    BTreeEntryHead head;
-    std::memcpy(&head, record.entries + offset, sizeof head);
-    const std::uint8_t* text = record.entries + offset + sizeof head;
-    const std::size_t room = used - offset - sizeof head;
-    const void* zero = std::memchr(text, 0, room);
-    if (!zero) return {{}, at(position) + "text of the entry at " + std::to_string(offset) + " has no end"};
-    const std::size_t length = static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - text);
-    if (length > kMaxKeyText)
-      return {{}, at(position) + "text of the entry at " + std::to_string(offset) + " is over 63 bytes"};
-    BTreeEntry e;
-    e.right_child = head.right_child;
-    e.record = head.record;
-    std::memcpy(e.key_fields, head.key_fields, sizeof e.key_fields);
-    e.text.assign(reinterpret_cast<const char*>(text), length);
-    if (bad_child(e.right_child))
-      return {{}, at(position) + "right child " + std::to_string(e.right_child) + " of the entry at " +
-                      std::to_string(offset) + (leaf ? " in a leaf" : " is no node")};
-    offset += e.size();
-    node.entries.push_back(std::move(e));
-  }
-  return {std::move(node), {}};
+  StoredNode stored;
+  std::string problem = stored.check(record, position, file_size);
+  if (!problem.empty()) return {{}, std::move(problem)};
+  return {stored.decode(), {}};
 }
 
 void encode_node(const BTreeNode& node, BTreeNodeRecord& record) {
