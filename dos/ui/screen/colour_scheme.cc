@@ -1,0 +1,108 @@
+#include "dos/ui/screen/colour_scheme.h"
+
+#include "dos/runtime/cursor.h"
+#include "dos/runtime/screen_blocks.h"
+#include "dos/runtime/screen_write.h"
+
+namespace mrv::dos::ui {
+namespace {
+
+constexpr std::uint8_t kMonoNormal = 0x07, kMonoBright = 0x0F, kMonoReverse = 0x70, kMonoReverseBright = 0x7F,
+                       kMonoGrey = 0x77, kMonoBlinking = 0x8F, kMonoBlinkingReverse = 0xF0;
+
+void fill_monochrome(ColourRoles& c) {
+  const std::uint8_t blink = c.blink;
+  c = ColourRoles{};
+  c.blink = blink;
+  c.background = kMonoNormal;
+  c.menu_item = kMonoNormal;
+  c.menu_hot = kMonoBright;
+  c.highlight = kMonoReverse;
+  c.key_line = kMonoReverse;
+  c.key_line_key = kMonoReverseBright;
+  c.key_line_third = kMonoBlinkingReverse;
+  c.message = kMonoReverseBright;
+  c.prompt_text = kMonoReverse;
+  c.prompt_input = kMonoBright;
+  c.list_normal = kMonoNormal;
+  c.list_highlight = kMonoReverse;
+  c.banner_bracket = kMonoNormal;
+  c.banner_kind = kMonoBright;
+  c.banner_name = kMonoBright;
+  c.wait_line = kMonoBlinking;
+  c.exit_box = kMonoReverse;
+  c.help_title = kMonoBright;
+  c.help_text = kMonoNormal;
+  c.clock = kMonoBright;
+  c.panel = kMonoNormal;
+  c.weekday = kMonoBright;
+  c.today = kMonoReverse;
+  c.busy_day = kMonoBright;
+  c.holiday = kMonoGrey;
+  c.vacation = kMonoGrey;
+  c.special_day = kMonoGrey;
+  c.multi_day = kMonoGrey;
+}
+
+void fill_colour_table(ColourRoles& c, std::uint8_t set) {
+  const std::uint8_t blink = c.blink;
+  c = ColourRoles{};
+  c.blink = blink;
+  if (set == 1) {
+    c.menu_hot = 0x1E;
+    c.help_title = 0x1E;
+    c.banner_kind = 0x1B;
+    c.clock = 0x1B;
+    c.weekday = 0x1B;
+  } else if (set == 4) {
+    c.background = 0x57;
+    c.menu_item = 0x5B;
+    c.menu_hot = 0x5E;
+    c.key_line = 0x4F;
+    c.message = 0x4E;
+    c.highlight = 0x6F;
+    c.list_highlight = 0x6F;
+    c.panel = 0x57;
+  } else if (set == 3) {
+    c.weekday = 0x39;
+  }
+}
+
+}  // namespace
+
+void FILL_COLOUR_ROLES(Client& client) {
+  DisplayFlags& d = client.display;
+  std::uint16_t set = d.popped_up ? d.notifier_colour_set : d.requested_set;
+  set &= 0x07;
+  d.wide = d.wide || set == 5;
+  d.extended_palette = set == 6 ? 6 : set == 7 ? 7 : 0;
+  if (set == 5) set = 0;
+  if (set == 6 || set == 7) set = 2;
+  if (d.popped_up) {
+    d.black_and_white = d.black_and_white || (d.notifier_flags & kNotifierBlackAndWhite) != 0;
+    client.rt.screen.snow = (d.notifier_flags & kNotifierSnowCheck) != 0;
+  }
+  const bool monochrome = client.rt.screen.video_mode == 7 || d.black_and_white || set == 2;
+  client.colours.blink = d.blinking_highlights ? 0x80 : 0x00;
+  if (monochrome) {
+    fill_monochrome(client.colours);
+    d.colour_set = 2;
+    return;
+  }
+  d.colour_set = static_cast<std::uint8_t>(set);
+  fill_colour_table(client.colours, d.colour_set);
+}
+
+void SET_COLOUR_SCHEME(Client& client) {
+  FILL_COLOUR_ROLES(client);
+  rt::Runtime& rt = client.rt;
+  rt::SET_BORDER_COLOUR(rt, 1);
+  rt.screen.attribute = client.colours.background;
+  rt::CLEAR_SCREEN(rt);
+  rt.screen.column = 0;
+  rt.screen.row = 0;
+  static constexpr std::uint8_t kFrame[8] = {0xDB, 0xDB, 0xDB, 0xDB, 0xDF, 0xDB, 0xDB, 0xDB};
+  rt::DRAW_SCREEN_BOX(rt, 80, 25, 0x200, kFrame);
+}
+
+}  // namespace mrv::dos::ui

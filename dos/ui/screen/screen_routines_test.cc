@@ -1,0 +1,64 @@
+#include "dos/ui/screen/screen_routines.h"
+
+#include <gtest/gtest.h>
+
+#include "dos/runtime/screen_blocks.h"
+#include "dos/ui/testing/client_fixture.h"
+
+namespace mrv::dos::ui {
+namespace {
+
+using ScreenRoutinesTest = testing::ClientTest;
+
+TEST_F(ScreenRoutinesTest, TheMenuCursorWrapsAtBothEnds) {
+  struct Case {
+    int item, count;
+    std::uint16_t key;
+    int expected;
+  };
+  for (const Case& c : {Case{0, 5, 0x4800, 4}, Case{4, 5, 0x5000, 0}, Case{2, 5, 0x4800, 1}, Case{2, 5, 0x5000, 3},
+                        Case{2, 5, 0x1E61, 2}}) {
+    EXPECT_EQ(MOVE_MENU_CURSOR(*client, c.item, c.count, c.key), c.expected) << c.item << " " << c.key;
+  }
+}
+
+TEST_F(ScreenRoutinesTest, AMarkUpFrameHasItsSize) {
+  rt_->screen.column = 5;
+  rt_->screen.row = 3;
+  const rt::AttributePalette palette{};
+  DRAW_MARKUP_FRAME(*client, rt::kBoxStyles[0], 10, 5, palette);
+  EXPECT_EQ(row_text(3).substr(5), "\xDA\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xBF");
+  for (int row = 4; row <= 6; ++row) EXPECT_EQ(row_text(row).substr(5), "\xB3        \xB3") << row;
+  EXPECT_EQ(row_text(7).substr(5), "\xC0\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xD9");
+  EXPECT_EQ(row_text(8), "");
+}
+
+TEST_F(ScreenRoutinesTest, AFrameOverABlockKeepsItsInside) {
+  fill_pattern();
+  const std::vector<std::uint16_t> before = screen_cells();
+  REDRAW_FRAME_OVER_BLOCK(*client, 10, 5, 30, 10, 0x100);
+  const std::vector<std::uint16_t> after = screen_cells();
+  EXPECT_EQ(char_at(10, 5), 0xDA);
+  EXPECT_EQ(after[6 * 80 + 11], before[6 * 80 + 11]);
+  EXPECT_EQ(after[9 * 80 + 29], before[9 * 80 + 29]);
+}
+
+TEST_F(ScreenRoutinesTest, MarksAndLinesStandWhereTheMenusLookForThem) {
+  MARK_MENU_ITEM(*client, 2, 1, 3, 0x4F);
+  EXPECT_EQ(char_at(4, 6), 16);
+  EXPECT_EQ(attribute_at(4, 6), 0x4F);
+  UNMARK_MENU_ITEM(*client, 2, 1, 3);
+  EXPECT_EQ(char_at(4, 6), ' ');
+  DRAW_DIVIDER_LINE(*client);
+  EXPECT_EQ(char_at(1, 14), 196);
+  EXPECT_EQ(char_at(78, 14), 196);
+  EXPECT_EQ(char_at(79, 14), ' ');
+  rt_->screen.column = 1;
+  rt_->screen.row = 14;
+  EXPECT_EQ(READ_CHAR_AT_CURSOR(*client), 196);
+  SHOW_LOGON_NAME(*client, "ANNA WEBER");
+  EXPECT_EQ(row_text(1), "  ANNA WEBER");
+}
+
+}  // namespace
+}  // namespace mrv::dos::ui
