@@ -136,6 +136,7 @@ struct PromptOptions {
   int row_offset = 0;
   bool echo_password = false;
   bool cover_key_line = true;
+  bool server_list = false;  // kind 27 deletes a server
 };
 
 // The line editor's state shared by all fields.
