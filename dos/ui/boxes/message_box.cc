@@ -15,7 +15,7 @@
 namespace mrv::dos::ui {
 namespace {
 
-constexpr int kWidestText = 80 - kBoxLeft - 2;  // the box's right edge stays on column 79
+constexpr int kWidestLine = 80 - kBoxLeft - 2;  // the box's right edge stays on column 79
 
 int corrected_length(const char* text, int correction) {
   if (text == nullptr) return 0;
@@ -59,7 +59,7 @@ BoxGeometry message_box_geometry(const Client& client, const char* first, const 
   BoxGeometry g;
   g.separate_prompt = second != nullptr;
   const int l2 = g.separate_prompt ? corrected_length(second, correction) : p;
-  const int w = std::min(std::max({l1, l2, p}), kWidestText);
+  const int w = std::min(std::max({l1, l2, p}), kWidestLine);
   g.indent = std::max(0, (w - (g.separate_prompt ? p : l2)) / 2);
   g.width = w + 2;
   g.height = g.separate_prompt ? 5 : 4;
