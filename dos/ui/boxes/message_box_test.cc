@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "dos/runtime/jump_point.h"
 #include "dos/ui/boxes/standard_messages.h"
 #include "dos/ui/input/client_keys.h"
 #include "dos/ui/input/wait.h"
@@ -97,6 +98,20 @@ TEST_F(MessageBoxTest, ThePromptOptionHoldsForOneCallAndIsCentred) {
   seen.clear();
   SHOW_MESSAGE_BOX(*client, " One ", nullptr, client->colours.message);
   EXPECT_EQ(seen[2].substr(3, 27), " Press any key to continue ");
+}
+
+TEST_F(MessageBoxTest, ABoxLeftByAJumpPutsItsCellsBack) {
+  fill_pattern();
+  const std::vector<std::uint16_t> before = screen_cells();
+  rt::JumpContext menus;
+  client->parts.print_screen = [&] { rt::JUMP_TO_POINT(menus, 1); };  // Ctrl-X's way back, while the box waits
+  type({kCtrlP});
+  rt::SET_JUMP_POINT(menus, [&](int value) {
+    if (value == 0) SHOW_MESSAGE_BOX(*client, " Waiting ", nullptr, client->colours.message);
+    return 0;
+  });
+  EXPECT_EQ(screen_cells(), before);
+  EXPECT_STREQ(client->box.prompt_line, kDefaultBoxPrompt);
 }
 
 TEST_F(MessageBoxTest, AWaitCountOf200ClosesTheBoxWithNothingAfterAboutTwoSeconds) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dos/runtime/jump_point.h"
 #include "dos/ui/input/client_keys.h"
 #include "dos/ui/testing/client_fixture.h"
 
@@ -49,6 +50,25 @@ TEST_F(KeyLineStackTest, AnExceptionPopsWhatTheScreenPushed) {
   }
   EXPECT_EQ(client->stacks.key_line, 0);
   EXPECT_EQ(client->stacks.topic, 0);
+}
+
+TEST_F(KeyLineStackTest, AJumpBackToTheMenusPopsWhatTheScreensPushed) {
+  KeyLineGuard menu(*client, 1);
+  rt::JumpContext menus;
+  int runs = 0;
+  rt::SET_JUMP_POINT(menus, [&](int value) {
+    ++runs;
+    if (value != 0) return 0;
+    KeyLineGuard screen(*client, 48);
+    HelpTopicGuard topic(*client, 12);
+    KeyLineGuard inner(*client, 26);
+    rt::JUMP_TO_POINT(menus, 1);
+  });
+  EXPECT_EQ(runs, 2);
+  EXPECT_EQ(client->stacks.key_line, 1);
+  EXPECT_EQ(client->stacks.topic, 0);
+  EXPECT_EQ(client->colours.blink, 0x80) << "the wait line's pop gave the blink state back";
+  EXPECT_EQ(row_text(24).substr(0, 6), "F1Help");
 }
 
 TEST_F(KeyLineStackTest, TheWaitLineBlinksAndItsPopRestoresTheBlinkState) {

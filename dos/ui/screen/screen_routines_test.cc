@@ -62,3 +62,19 @@ TEST_F(ScreenRoutinesTest, MarksAndLinesStandWhereTheMenusLookForThem) {
 
 }  // namespace
 }  // namespace mrv::dos::ui
+
+namespace mrv::dos::ui {
+namespace {
+
+TEST_F(ScreenRoutinesTest, TheAboutPanelFillsTheWorkAreaAndHidesTheCursor) {
+  fill_pattern();
+  SHOW_ABOUT_PANEL(*client);
+  EXPECT_EQ(row_text(13).substr(0, 40), std::string(1, row_text(13)[0]) + "  Marovane Group Calendar and Scheduler");
+  EXPECT_EQ(row_text(15).substr(3, 21), "Version:     1.00 VTX");
+  EXPECT_EQ(row_text(17).substr(41, 23), "For Sales and Technical");
+  EXPECT_EQ(row_text(14).substr(1, 78), std::string(78, ' '));
+  EXPECT_FALSE(vpc::take_snapshot(machine()).cursor_visible);
+}
+
+}  // namespace
+}  // namespace mrv::dos::ui
