@@ -166,6 +166,24 @@ struct MenuPlace {
   int item = 0;
 };
 
+struct Client;
+// A menu item's highlight hook: what the work area shows while the item is highlighted.
+using HighlightHook = void (*)(Client&);
+
+inline constexpr std::size_t kTypedAheadKeys = 10;
+
+// What the menu engine keeps of the session's view.
+struct ViewState {
+  int menu_box = 0;              // the menu-box record in use
+  bool redraw_pending = false;
+  bool continued_operation = false;
+  HighlightHook last_hook = nullptr;  // none: the next highlight runs its hook
+  std::array<std::uint16_t, kTypedAheadKeys> typed_ahead{};  // keys the menus play back as if typed
+  std::size_t typed_ahead_count = 0;
+  bool full_redraw = false;
+  int resets = 0;                // RESET_VIEW_STATE calls so far
+};
+
 // What other screens of the client do for this kit: the month calendar and the menu stack of the main screen,
 // and the printout of the screen for Ctrl-P. None: nothing is done.
 struct MainScreenParts {
@@ -192,6 +210,7 @@ struct Client {
   EditorState editor;
   HelpStacks stacks;
   MenuPlace menu;
+  ViewState view;
   MainScreenParts parts;
   std::array<std::uint8_t, 1000> help_page{};  // the page READ_HELP_PAGE read last
 };

@@ -8,6 +8,7 @@
 #include "dos/runtime/screen_write.h"
 #include "dos/ui/input/client_keys.h"
 #include "dos/ui/screen/main_screen.h"
+#include "store/books/book_format.h"
 
 namespace mrv::dos::ui {
 namespace {
@@ -84,6 +85,24 @@ void REDRAW_FRAME_OVER_BLOCK(Client& client, int left, int top, int right, int b
   rt::DRAW_SCREEN_BOX(client.rt, width, height, style, nullptr);
   go_to(client, left + 1, top + 1);
   rt::RESTORE_SCREEN_BLOCK(client.rt, width - 2, height - 2, inside);
+}
+
+void CALL_HIGHLIGHT_HOOK(Client& client, HighlightHook hook) {
+  if (hook == client.view.last_hook) return;
+  client.view.last_hook = hook;
+  if (hook != nullptr) hook(client);
+}
+
+void RESET_VIEW_STATE(Client& client) {
+  ViewState& v = client.view;
+  v.menu_box = 0;
+  v.redraw_pending = false;
+  v.continued_operation = false;
+  v.last_hook = nullptr;
+  if (v.resets++ > 0) v.typed_ahead_count = 0;
+  client.run.notifier_request = 0;
+  client.session.client.item_kind = kAppointments;
+  v.full_redraw = true;
 }
 
 void CLEAR_LOGON_BOX(Client& client) {

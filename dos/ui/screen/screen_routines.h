@@ -1,6 +1,7 @@
 // Small drawing routines the menus, the lists and the item screens share: the work area's divider and top
-// edge, the log-on box, the mark beside a menu item, the menu cursor's move, frames drawn from mark-up and
-// frames drawn over a block without losing its cells, and the About panel.
+// edge, the log-on box, the mark beside a menu item, the menu cursor's move and highlight hooks, the view's
+// reset at the start of a session, frames drawn from mark-up and frames drawn over a block without losing
+// its cells, and the About panel.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,12 @@ void DRAW_MARKUP_FRAME(Client& client, const std::uint8_t (&style)[8], int width
                        const rt::AttributePalette& palette);
 // A window frame over the block between the corners, its inside kept as it was.
 void REDRAW_FRAME_OVER_BLOCK(Client& client, int left, int top, int right, int bottom, std::uint16_t style);
+// Runs the hook only when it differs from the one run last, and records it.
+void CALL_HIGHLIGHT_HOOK(Client& client, HighlightHook hook);
+// At the start of a session: the view as new, the notifier's request cleared, appointments the kind and a full
+// redraw asked for; the typed-ahead keys are emptied on every call but the first, so that a start sequence given
+// on the command line survives.
+void RESET_VIEW_STATE(Client& client);
 void CLEAR_LOGON_BOX(Client& client);
 void SHOW_LOGON_NAME(Client& client, std::string_view text);
 void SHOW_ABOUT_PANEL(Client& client);

@@ -4,6 +4,7 @@
 
 #include "dos/runtime/screen_blocks.h"
 #include "dos/ui/testing/client_fixture.h"
+#include "store/books/book_format.h"
 
 namespace mrv::dos::ui {
 namespace {
@@ -74,6 +75,44 @@ TEST_F(ScreenRoutinesTest, TheAboutPanelFillsTheWorkAreaAndHidesTheCursor) {
   EXPECT_EQ(row_text(17).substr(41, 23), "For Sales and Technical");
   EXPECT_EQ(row_text(14).substr(1, 78), std::string(78, ' '));
   EXPECT_FALSE(vpc::take_snapshot(machine()).cursor_visible);
+}
+
+}  // namespace
+}  // namespace mrv::dos::ui
+
+namespace mrv::dos::ui {
+namespace {
+
+int hook_runs = 0;
+void count_hook(Client&) { ++hook_runs; }
+void other_hook(Client&) { hook_runs += 100; }
+
+TEST_F(ScreenRoutinesTest, AHighlightHookRunsOnlyWhenItChanges) {
+  hook_runs = 0;
+  CALL_HIGHLIGHT_HOOK(*client, count_hook);
+  CALL_HIGHLIGHT_HOOK(*client, count_hook);
+  EXPECT_EQ(hook_runs, 1);
+  CALL_HIGHLIGHT_HOOK(*client, other_hook);
+  EXPECT_EQ(hook_runs, 101);
+  client->view.last_hook = nullptr;  // a screen changed what the menus show
+  CALL_HIGHLIGHT_HOOK(*client, other_hook);
+  EXPECT_EQ(hook_runs, 201);
+}
+
+TEST_F(ScreenRoutinesTest, TheFirstViewResetKeepsTheStartSequence) {
+  client->view.typed_ahead = {'A', 'B'};
+  client->view.typed_ahead_count = 2;
+  client->run.notifier_request = 0x31;
+  client->session.client.item_kind = kTasks;
+  client->view.last_hook = count_hook;
+  RESET_VIEW_STATE(*client);
+  EXPECT_EQ(client->view.typed_ahead_count, 2u);
+  EXPECT_EQ(client->run.notifier_request, 0);
+  EXPECT_EQ(client->session.client.item_kind, kAppointments);
+  EXPECT_EQ(client->view.last_hook, nullptr);
+  EXPECT_TRUE(client->view.full_redraw);
+  RESET_VIEW_STATE(*client);
+  EXPECT_EQ(client->view.typed_ahead_count, 0u);
 }
 
 }  // namespace
