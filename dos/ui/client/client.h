@@ -69,6 +69,7 @@ struct DisplayFlags {
   bool suppress_output = false;      // nothing is drawn on row 24
   bool banner_on = true;
   std::uint16_t display_options = 0; // 0x10: the status refresh redraws the frame lines
+  vpc::FarPtr palette_records{};      // in the program's memory: the palette found at start, then the set's
 };
 
 // Run state the screens read; the start-up and log-on fill it.

@@ -74,6 +74,7 @@ int run(rt::Runtime& rt) {
       depth = 0;
     }
   }
+  RESTORE_COLOUR_PALETTE(client);
   rt.screen.attribute = 0x07;
   rt::CLEAR_SCREEN(rt);
   rt::SET_CURSOR_SHAPE(rt, 0x0607);

@@ -1,6 +1,10 @@
 #include "dos/ui/screen/colour_scheme.h"
 
+#include <cstring>
+
 #include "dos/runtime/cursor.h"
+#include "dos/runtime/dos_memory.h"
+#include "dos/runtime/palette.h"
 #include "dos/runtime/screen_blocks.h"
 #include "dos/runtime/screen_write.h"
 
@@ -68,7 +72,51 @@ void fill_colour_table(ColourRoles& c, std::uint8_t set) {
   }
 }
 
+constexpr std::uint8_t kDefaultPalette[18] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07, 0x38,
+                                              0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x00, 0x0F};
+// Set 3: a deep blue ground and softer cyan accents.
+constexpr std::uint8_t kSet3Palette[18] = {0x00, 0x08, 0x02, 0x1B, 0x04, 0x05, 0x14, 0x07, 0x38,
+                                           0x09, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x00, 0x0F};
+// Set 4: magenta grounds toned to plum, a warmer red.
+constexpr std::uint8_t kSet4Palette[18] = {0x00, 0x01, 0x02, 0x03, 0x24, 0x0D, 0x14, 0x07, 0x38,
+                                           0x39, 0x3A, 0x3B, 0x34, 0x2D, 0x3E, 0x3F, 0x00, 0x0F};
+
+bool has_palette(const rt::ScreenState& s) {
+  return s.colour && (s.adapter_type == rt::kEga || s.adapter_type == rt::kVga);
+}
+
+void load_set_palette(Client& client) {
+  rt::Runtime& rt = client.rt;
+  DisplayFlags& d = client.display;
+  if (d.wide || d.colour_set == 2 || !has_palette(rt.screen)) return;
+  if (d.palette_records.segment == 0) {
+    const std::uint32_t at = rt::ALLOCATE_PARAGRAPHS(rt, 3);
+    if (at == 0) return;
+    d.palette_records = vpc::FarPtr{0, static_cast<std::uint16_t>(at)};
+  }
+  const vpc::FarPtr found = d.palette_records, set{static_cast<std::uint16_t>(found.offset + 24), found.segment};
+  if (!d.restore_palette) rt::GET_PALETTE(rt, found);
+  std::memcpy(rt.machine.at(set.segment, set.offset), colour_set_palette(d.colour_set), 18);
+  rt::SET_PALETTE(rt, set);
+  d.restore_palette = true;
+  d.palette_kept = true;
+}
+
 }  // namespace
+
+const std::uint8_t* colour_set_palette(std::uint8_t colour_set) {
+  if (colour_set == 3) return kSet3Palette;
+  if (colour_set == 4) return kSet4Palette;
+  return kDefaultPalette;
+}
+
+void RESTORE_COLOUR_PALETTE(Client& client) {
+  DisplayFlags& d = client.display;
+  if (!d.restore_palette) return;
+  rt::SET_PALETTE(client.rt, d.palette_records);
+  d.restore_palette = false;
+  d.palette_kept = false;
+}
 
 void FILL_COLOUR_ROLES(Client& client) {
   DisplayFlags& d = client.display;
@@ -103,6 +151,8 @@ void SET_COLOUR_SCHEME(Client& client) {
   rt.screen.row = 0;
   static constexpr std::uint8_t kFrame[8] = {0xDB, 0xDB, 0xDB, 0xDB, 0xDF, 0xDB, 0xDB, 0xDB};
   rt::DRAW_SCREEN_BOX(rt, 80, 25, 0x200, kFrame);
+  rt::DETECT_VIDEO_ADAPTER(rt);
+  load_set_palette(client);
 }
 
 }  // namespace mrv::dos::ui

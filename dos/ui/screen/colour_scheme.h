@@ -15,5 +15,9 @@ inline constexpr std::uint16_t kNotifierPlainHighlights = 0x0008;
 // The roles of a set without starting the video.
 void FILL_COLOUR_ROLES(Client& client);
 void SET_COLOUR_SCHEME(Client& client);
+// The palette found at start, when the colour set replaced it.
+void RESTORE_COLOUR_PALETTE(Client& client);
+// The 18 palette bytes a set loads: its 16 registers, the overscan register and the plane enable value.
+const std::uint8_t* colour_set_palette(std::uint8_t colour_set);
 
 }  // namespace mrv::dos::ui

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "dos/runtime/dos_memory.h"
+#include "dos/runtime/palette.h"
 #include "dos/ui/testing/client_fixture.h"
 
 namespace mrv::dos::ui {
@@ -72,6 +74,37 @@ TEST_F(ColourSchemeTest, TheVideoStartsWithAClearedScreenInItsFrame) {
   EXPECT_EQ(char_at(79, 24), 0xDB);
   EXPECT_EQ(char_at(40, 12), ' ');
   EXPECT_EQ(attribute_at(40, 12), client->colours.background);
+}
+
+}  // namespace
+}  // namespace mrv::dos::ui
+
+namespace mrv::dos::ui {
+namespace {
+
+// The stand-in's adapter keeps no palette to read back: the records the set handed to SET_PALETTE are looked at.
+TEST_F(ColourSchemeTest, SetFourLoadsItsPaletteOnAVgaAndThePaletteFoundAtStartComesBack) {
+  ASSERT_EQ(rt_->screen.adapter_type, rt::kVga);
+  client->display.requested_set = 4;
+  SET_COLOUR_SCHEME(*client);
+  ASSERT_TRUE(client->display.restore_palette);
+  const vpc::FarPtr records = client->display.palette_records;
+  const std::uint8_t* loaded = machine().at(records.segment, static_cast<std::uint16_t>(records.offset + 24));
+  EXPECT_EQ(std::vector<std::uint8_t>(loaded, loaded + 18),
+            std::vector<std::uint8_t>(colour_set_palette(4), colour_set_palette(4) + 18));
+  EXPECT_NE(std::vector<std::uint8_t>(colour_set_palette(4), colour_set_palette(4) + 18),
+            std::vector<std::uint8_t>(colour_set_palette(0), colour_set_palette(0) + 18));
+  RESTORE_COLOUR_PALETTE(*client);
+  EXPECT_FALSE(client->display.restore_palette);
+}
+
+TEST_F(ColourSchemeTest, TheWideOptionAndMonochromeKeepThePalette) {
+  for (std::uint16_t set : {5, 2}) {
+    client->display = DisplayFlags{};
+    client->display.requested_set = set;
+    SET_COLOUR_SCHEME(*client);
+    EXPECT_FALSE(client->display.restore_palette) << set;
+  }
 }
 
 }  // namespace
