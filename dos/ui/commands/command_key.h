@@ -25,6 +25,11 @@ enum CommandClass : int {
 };
 
 inline constexpr std::uint16_t kInStatusBit = 0x0800;
+// The hot keys the start-up installs (shift mask high, scan code low): Ctrl-Up and Ctrl-Down (also as the grey
+// keys report them), Ctrl-Space, Alt-Space, Ctrl and Alt with both Shift keys and Space, Ctrl with the left
+// Shift and I (in) or O (out), Alt-X.
+inline constexpr std::uint16_t kClientHotKeys[] = {0x0448, 0x0748, 0x0450, 0x0750, 0x0439, 0x0839,
+                                                   0x0739, 0x0B39, 0x0617, 0x0618, 0x082D};
 inline constexpr std::uint16_t kCtrlW = 23, kCtrlY = 25;
 
 // The key as the loops compare it and its class, from a key word that does not come from the mouse or the

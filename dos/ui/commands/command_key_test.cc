@@ -44,6 +44,14 @@ TEST(ClassifyKey, KeyWordsFallIntoTheirClasses) {
   }
 }
 
+TEST(ClassifyKey, EveryInstalledHotKeyHasItsClass) {
+  for (std::uint16_t hot : kClientHotKeys) {
+    const std::uint16_t key = translate_hot_key(hot);
+    EXPECT_TRUE(key == 0x0448 || key == 0x0450 || key == kCtrlW || key == kCtrlY || key == 45 || (key & 0xFF) == 0x39)
+        << std::hex << hot;
+  }
+}
+
 TEST(ClassifyKey, HotKeysBecomeTheKeysTheyStandFor) {
   struct Case {
     std::uint16_t hot, key;

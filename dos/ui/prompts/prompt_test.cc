@@ -106,6 +106,10 @@ TEST_F(PromptTest, TheBoxStandsBesideTheMenuItemAndPutsTheScreenBack) {
   // Left: the menu's column + 2; top: menu top + item + 3; the question on the box's middle row.
   EXPECT_EQ(static_cast<std::uint8_t>(a.rows[6][6]), 0xDB);
   EXPECT_EQ(a.rows[8].substr(7, 27), "  Phone Extension For ANNA:");
+  // Width: the frame's two cells, the blanks before and after, the question (21), the name and its colon (5),
+  // the answer's 6 cells.
+  EXPECT_EQ(static_cast<std::uint8_t>(a.rows[6][6 + 35]), 0xDB);
+  EXPECT_NE(static_cast<std::uint8_t>(a.rows[6][6 + 36]), 0xDB);
   std::vector<std::uint16_t> after = screen_cells();
   after.resize(24 * 80);
   std::vector<std::uint16_t> rows_above_the_key_line = before;
