@@ -83,13 +83,12 @@ struct RunState {
   char time_separator = ':';
   char date_separator = '/';
   std::uint16_t date_options = 0;  // 0x0008: day first
-  std::uint16_t printer_options = 0;
   bool idle_duties = false;        // on while the main screen is up
   bool notifier_link_off = false;
   std::uint16_t notifier_request = 0;
   bool first_wait = true;
   int start_user = -1;
-  std::uint32_t kept_ticks = 0;
+  std::uint32_t status_ticks = 0;  // the tick count of the last status refresh
 };
 
 struct MouseState {

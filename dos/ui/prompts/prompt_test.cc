@@ -61,7 +61,10 @@ class PromptTest : public testing::ClientTest {
     client->parts.print_screen = [&] {
       for (int r = 0; r < 25; ++r) a.rows.push_back(row_text(r));
     };
-    for (char c : keys) type({c == '^' ? kCtrlP : c == '\x1b' ? std::uint16_t{0x011B} : static_cast<std::uint8_t>(c)});
+    for (char c : keys) {
+      const std::uint16_t key = c == '^' ? kCtrlP : c == '\x1b' ? 0x011B : static_cast<std::uint8_t>(c);
+      type({key});
+    }
     std::vector<char> buffer(static_cast<std::size_t>(width) + 1, 'x');
     a.result = ASK_ON_PROMPT_LINE(*client, buffer, width);
     a.text = buffer.data();

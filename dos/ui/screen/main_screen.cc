@@ -106,6 +106,7 @@ void SHOW_CLOCK(Client& client) {
 }
 
 void REFRESH_STATUS(Client& client) {
+  client.run.status_ticks = rt::GET_TICK_COUNT(client.rt);
   if (client.display.display_options & 0x10) DRAW_FRAME_LINES(client);
 }
 

@@ -20,6 +20,7 @@ void DRAW_FRAME_LINES(Client& client);
 void SHOW_STATUS_BANNER(Client& client);
 void SHOW_UPDATING_DATA(Client& client);
 void SHOW_CLOCK(Client& client);
+// The tick time kept; with display option 0x10 the frame lines drawn again.
 void REFRESH_STATUS(Client& client);
 void CLEAR_WORK_AREA(Client& client);
 void CLEAR_LIST_AREA(Client& client);
