@@ -1,0 +1,48 @@
+#include "dos/ui/engine_ui/dos_store_ui.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "dos/ui/boxes/message_box.h"
+#include "dos/ui/input/client_keys.h"
+#include "dos/ui/keylines/key_line_stack.h"
+#include "dos/ui/prompts/prompt.h"
+
+namespace mrv::dos::ui {
+namespace {
+
+constexpr int kPasswordKind = 1;
+constexpr std::size_t kWidestAnswer = 60;
+
+}  // namespace
+
+int DosStoreUi::show_message(std::string_view text, std::string_view second_line, MessageKind) {
+  const std::string first(text), second(second_line);
+  return SHOW_MESSAGE_BOX(client_, first.c_str(), second.empty() ? nullptr : second.c_str(), client_.colours.message);
+}
+
+void DosStoreUi::beep() { SOUND_TWO_TONE(client_); }
+
+void DosStoreUi::begin_wait() { PUSH_KEY_LINE(client_, kWaitLine); }
+
+void DosStoreUi::end_wait() { POP_KEY_LINE(client_); }
+
+std::optional<std::string> DosStoreUi::prompt_string(int prompt_kind_number, std::string_view text,
+                                                     std::size_t max_length, bool secret, std::string_view preset) {
+  int kind = prompt_kind_number;
+  if (secret && prompt_kind(kind).mode != AnswerMode::kPassword) kind = kPasswordKind;
+  client_.prompt.kind = kind;
+  if (prompt_kind(kind).takes_name) client_.prompt.name = std::string(text);
+  const std::size_t width = std::clamp<std::size_t>(max_length, 1, kWidestAnswer);
+  std::vector<char> buffer(width + 1, 0);
+  const int answered = ASK_ON_PROMPT_LINE(client_, buffer, static_cast<int>(width));
+  std::optional<std::string> answer;
+  if (answered) answer = buffer[0] == 0 ? std::string(preset) : std::string(buffer.data());
+  std::fill(buffer.begin(), buffer.end(), 0);
+  return answer;
+}
+
+std::optional<UserSet> DosStoreUi::select_guests(const UserSet&) { return std::nullopt; }
+
+}  // namespace mrv::dos::ui

@@ -1,0 +1,28 @@
+// What the engine asks of a person, in the DOS client: messages in the message box, the two-tone for a beep,
+// key line 26 ("Working -- Please Wait") while a busy file is retried, prompts in the prompt box, a secret one
+// always read as a password (no echo, the box's buffer wiped once the answer is copied). The guest picker
+// belongs to the selection lists and answers nothing here.
+#pragma once
+
+#include "dos/ui/client/client.h"
+#include "store/base/store_ui.h"
+
+namespace mrv::dos::ui {
+
+class DosStoreUi final : public StoreUi {
+ public:
+  explicit DosStoreUi(Client& client) : client_(client) {}
+
+  int show_message(std::string_view text, std::string_view second_line, MessageKind kind) override;
+  void beep() override;
+  void begin_wait() override;
+  void end_wait() override;
+  std::optional<std::string> prompt_string(int prompt_kind, std::string_view text, std::size_t max_length,
+                                           bool secret, std::string_view preset = {}) override;
+  std::optional<UserSet> select_guests(const UserSet& guests) override;
+
+ private:
+  Client& client_;
+};
+
+}  // namespace mrv::dos::ui

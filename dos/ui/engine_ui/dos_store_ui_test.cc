@@ -1,0 +1,60 @@
+#include "dos/ui/engine_ui/dos_store_ui.h"
+
+#include <gtest/gtest.h>
+
+#include "dos/ui/input/client_keys.h"
+#include "dos/ui/testing/client_fixture.h"
+#include "platform/dos/machine_layout.h"
+
+namespace mrv::dos::ui {
+namespace {
+
+using DosStoreUiTest = testing::ClientTest;
+
+TEST_F(DosStoreUiTest, MessagesAreBoxesAndTheirKeysComeBack) {
+  DosStoreUi ui(*client);
+  type({0x4400});
+  EXPECT_EQ(ui.show_message(" FATAL ERROR: Cannot write to disk ", "C:\\MRVDAT\\A.001", MessageKind::kError), 13);
+  type({0x011B});
+  EXPECT_EQ(ui.show_message(" Sorry ", "", MessageKind::kInformation), 27);
+}
+
+TEST_F(DosStoreUiTest, TheWaitIsKeyLine26AndABeepTheTwoTone) {
+  DosStoreUi ui(*client);
+  {
+    WaitCursor wait(ui);
+    EXPECT_EQ(client->stacks.key_line, 26);
+    EXPECT_NE(row_text(24).find("Working -- Please Wait"), std::string::npos);
+  }
+  EXPECT_EQ(client->stacks.key_line, 0);
+  const std::uint32_t tones = machine().control().speaker_count;
+  ui.beep();
+  EXPECT_GT(machine().control().speaker_count, tones);
+}
+
+TEST_F(DosStoreUiTest, ASecretPromptIsReadAsAPassword) {
+  DosStoreUi ui(*client);
+  std::vector<std::string> seen;
+  client->parts.print_screen = [&] {
+    for (int r = 0; r < 25; ++r) seen.push_back(row_text(r));
+  };
+  type_text("qz");
+  type({kCtrlP, 0x1C0D});
+  const std::optional<std::string> answer = ui.prompt_string(35, "", 10, true);
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(*answer, "QZ");
+  ASSERT_EQ(seen.size(), 25u);
+  for (const std::string& row : seen) EXPECT_EQ(row.find_first_of("qzQZ"), std::string::npos) << row;
+}
+
+TEST_F(DosStoreUiTest, PromptsTakeTheNameTheEngineGivesAndKeepThePresetOnEnter) {
+  DosStoreUi ui(*client);
+  type({0x1C0D});
+  EXPECT_EQ(ui.prompt_string(17, "", 4, false, "0"), std::optional<std::string>("0"));
+  type({0x011B});
+  EXPECT_EQ(ui.prompt_string(48, "ANNA", 16, false), std::nullopt);
+  EXPECT_EQ(ui.select_guests(UserSet{}), std::nullopt);
+}
+
+}  // namespace
+}  // namespace mrv::dos::ui
