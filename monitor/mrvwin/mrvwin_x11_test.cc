@@ -15,8 +15,7 @@
 #include "tests/xvfb_server.h"
 
 // Last: Xlib's macros would clash with the test framework's names.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "tests/x11_screen.h"
 
 namespace mrv::monitor {
 namespace {
@@ -27,7 +26,7 @@ class MrvwinX11 : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!server_.available()) GTEST_SKIP() << "no X server for the test: " << testing::kXvfb << " is not installed";
-    display_ = XOpenDisplay(server_.display().c_str());
+    display_ = testing::open_test_display(server_.display());
     ASSERT_NE(display_, nullptr);
     setenv("XDG_CONFIG_HOME", (temp_.path() + "/config").c_str(), 1);
     unsetenv("MRVNAME");
@@ -39,38 +38,13 @@ class MrvwinX11 : public ::testing::Test {
     if (display_) XCloseDisplay(display_);
   }
 
-  // The top-level X window with that name (and at least that wide) once it is shown, or 0 after timeout_ms.
   ::Window shown_window(const char* name, int timeout_ms, int min_width = 0) {
-    for (int waited = 0; waited < timeout_ms; waited += 50) {
-      ::Window root, parent, *children = nullptr;
-      unsigned count = 0;
-      XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count);
-      ::Window found = 0;
-      for (unsigned i = 0; i < count && !found; ++i) {
-        char* title = nullptr;
-        XWindowAttributes a;
-        if (XFetchName(display_, children[i], &title) && title && std::string(title) == name &&
-            XGetWindowAttributes(display_, children[i], &a) && a.map_state == IsViewable && a.width >= min_width)
-          found = children[i];
-        if (title) XFree(title);
-      }
-      if (children) XFree(children);
-      if (found) return found;
-      usleep(50000);
-    }
-    return 0;
+    return testing::shown_window(display_, name, timeout_ms, min_width);
   }
 
   void screenshot(const std::string& name) {
-    XImage* image = XGetImage(display_, DefaultRootWindow(display_), 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
-    win::Surface s(kWidth, kHeight, false);
-    for (int y = 0; y < kHeight; ++y)
-      for (int x = 0; x < kWidth; ++x) {
-        unsigned long p = XGetPixel(image, x, y);
-        s.set_pixel(x, y, win::RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF));
-      }
-    XDestroyImage(image);
-    win::write_png(s, std::string(MRV_MONITOR_TEST_OUTPUT_DIR) + "/" + name + ".png");
+    win::write_png(testing::screen_surface(display_, kWidth, kHeight),
+                   std::string(MRV_MONITOR_TEST_OUTPUT_DIR) + "/" + name + ".png");
   }
 
   void click(::Window w, int x, int y) {

@@ -20,8 +20,7 @@
 #include "tests/xvfb_server.h"
 
 // Last: Xlib's macros (None, Bool) would clash with the test framework's names.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "tests/x11_screen.h"
 #include <X11/keysym.h>
 
 namespace mrv::win {
@@ -33,46 +32,17 @@ class X11DesktopTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!server_.available()) GTEST_SKIP() << "no X server for the test: " << testing::kXvfb << " is not installed";
-    display_ = XOpenDisplay(server_.display().c_str());
+    display_ = testing::open_test_display(server_.display());
     ASSERT_NE(display_, nullptr);
   }
   void TearDown() override {
     if (display_) XCloseDisplay(display_);
   }
 
-  // The top-level X window with that name once it is shown, within timeout_ms.
   ::Window shown_window(const char* name, int timeout_ms = 10000) {
-    for (int waited = 0; waited < timeout_ms; waited += 20) {
-      ::Window root, parent, *children = nullptr;
-      unsigned count = 0;
-      XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count);
-      ::Window found = 0;
-      for (unsigned i = 0; i < count && !found; ++i) {
-        char* title = nullptr;
-        XWindowAttributes a;
-        if (XFetchName(display_, children[i], &title) && title && std::string(title) == name &&
-            XGetWindowAttributes(display_, children[i], &a) && a.map_state == IsViewable)
-          found = children[i];
-        if (title) XFree(title);
-      }
-      if (children) XFree(children);
-      if (found) return found;
-      usleep(20000);
-    }
-    return 0;
+    return testing::shown_window(display_, name, timeout_ms);
   }
-
-  Surface screenshot() {
-    XImage* image = XGetImage(display_, DefaultRootWindow(display_), 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
-    Surface s(kWidth, kHeight, false);
-    for (int y = 0; y < kHeight; ++y)
-      for (int x = 0; x < kWidth; ++x) {
-        unsigned long p = XGetPixel(image, x, y);
-        s.set_pixel(x, y, RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF));
-      }
-    XDestroyImage(image);
-    return s;
-  }
+  Surface screenshot() { return testing::screen_surface(display_, kWidth, kHeight); }
 
   void send_key(::Window w, KeySym sym) {
     for (int type : {KeyPress, KeyRelease}) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/win/win16.h"
+#include "store/answers/status_codes.h"
 
 namespace mrv::views {
 namespace {
@@ -64,9 +65,15 @@ StatusIcon GET_ITEM_STATUS_ICON(ItemTexts& texts, const ItemRecord& item, LineCa
   int code = 0;
   if (item.flags2 & kItem2PhoneMessage) {
     std::string line = GET_ITEM_LINE_TEXT(texts, item, cache, position, false);
-    if (texts.response_code && !line.empty()) code = texts.response_code(line[0]);
+    if (texts.response_code)
+      code = texts.response_code(item, line);
+    else if (texts.session && !line.empty())
+      code = GET_RESPONSE_CODE(*texts.session, item, line);
   } else if (texts.guest_status) {
     code = texts.guest_status(item);
+  } else if (texts.session) {
+    ItemRecord record = item;  // the routine's transient flag stays off the caller's record
+    code = GET_GUEST_STATUS(*texts.session, record);
   }
   if (item.flags & kItemNotice) code = 25;
   if (own(texts, item) && item.answer_requested()) code = 16;

@@ -127,7 +127,7 @@ TEST_F(ItemTextTest, StatusCodesToPicturesAndClasses) {
   code = 18;
   EXPECT_EQ(GET_ITEM_STATUS_ICON(texts, asked, cache, 0, 1).letter, 'A');
   // A phone message takes its code from its answer letter.
-  texts.response_code = [](char c) { return c == 'F' ? 17 : 0; };
+  texts.response_code = [](const ItemRecord&, const std::string& line) { return !line.empty() && line[0] == 'F' ? 17 : 0; };
   description = "F Call back";
   EXPECT_EQ(GET_ITEM_STATUS_ICON(texts, item_of(2, 0, 0x0200), cache, 1, 5).letter, 'F');
 }

@@ -26,10 +26,10 @@ struct ItemTexts {
   std::function<bool(const ItemRecord&, std::span<std::uint8_t>)> read_description;
   // The description of an entry of another server's availability.
   std::function<std::string(const ItemRecord&)> availability_text;
-  // The status codes of answers and guests. They stand behind this seam until the engine's own routines
-  // land; with none set every item reads code 0.
-  std::function<int(const ItemRecord&)> guest_status;      // GET_GUEST_STATUS
-  std::function<int(char)> response_code;                  // GET_RESPONSE_CODE of an answer letter
+  // The status codes of answers and guests: the engine's GET_GUEST_STATUS and GET_RESPONSE_CODE unless a
+  // caller puts others (the tests of the icons do).
+  std::function<int(const ItemRecord&)> guest_status;
+  std::function<int(const ItemRecord&, const std::string& line)> response_code;
 };
 
 // The heap's reader for a session.
