@@ -29,6 +29,7 @@
 #include "platform/dos/key_table.h"
 #include "platform/dos/machine.h"
 #include "platform/dos/memory_chain.h"
+#include "platform/dos/port_devices.h"
 #include "platform/dos/process_table.h"
 #include "platform/dos/stale_sessions.h"
 #include "platform/dos/video_snapshot.h"
@@ -86,7 +87,16 @@ void show_bda(Machine& m) {
   }
   std::printf("\ntick_count %u midnight %u time %02d:%02d:%02d.%02d date %04d-%02d-%02d\n", b.tick_count.get(),
               b.midnight_flag, t.hour, t.minute, t.second, t.hundredths, d.year, d.month, d.day);
-  std::printf("com %04X %04X lpt %04X\n", b.com_base[0].get(), b.com_base[1].get(), b.lpt_base[0].get());
+  std::printf("com %04X %04X lpt %04X equipment %04X\n", b.com_base[0].get(), b.com_base[1].get(),
+              b.lpt_base[0].get(), b.equipment.get());
+  for (unsigned p = 0; p < kSerialPorts; ++p) {
+    std::string device = serial_port_device(m, p);
+    if (!device.empty()) std::printf("COM%u on %s\n", p + 1, device.c_str());
+  }
+  for (unsigned p = 0; p < kPrinterPorts; ++p) {
+    std::string device = printer_port_device(m, p);
+    if (!device.empty()) std::printf("LPT%u on %s\n", p + 1, device.c_str());
+  }
 }
 
 void show_memory(Machine& m) {

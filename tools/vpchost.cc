@@ -2,8 +2,11 @@
 // program. Inside its session the same program is that prompt.
 //
 //   vpchost [--session NAME] [--headless] [--drive X=DIR]... [--env NAME=VALUE]... [--run COMMAND]...
+//           [--com N=DEVICE]... [--lpt N=DEVICE]... [--adapter vga|ega|mcga|cga|hercules|mda] [--sound bell|off]
 //
 // Without --drive, drive C is the current directory. With --run the prompt runs the commands and ends.
+// --com 1=/dev/ttyS0 puts COM1 on a serial line (or a pseudo-terminal, or a file); --lpt 1=FILE puts LPT1 on
+// a file or a named pipe that a print spooler reads. --sound off keeps the terminal bell quiet.
 #include <unistd.h>
 
 #include <cstdio>
@@ -22,7 +25,8 @@ namespace {
 int usage() {
   std::fprintf(stderr,
                "usage: vpchost [--session NAME] [--headless] [--drive X=DIR]... [--env NAME=VALUE]... "
-               "[--run COMMAND]...\n");
+               "[--run COMMAND]... [--com N=DEVICE]... [--lpt N=DEVICE]... "
+               "[--adapter vga|ega|mcga|cga|hercules|mda] [--sound bell|off]\n");
   return 2;
 }
 
@@ -33,6 +37,28 @@ int prompt(mrv::vpc::Kernel& k) {
     for (std::string line; std::getline(in, line);) commands.push_back(line);
   }
   return mrv::vpc::run_prompt(k, commands);
+}
+
+// "N=DEVICE" with N from 1 to `ports`.
+bool port_device(const std::string& text, unsigned ports, std::vector<std::pair<unsigned, std::string>>& into) {
+  if (text.size() < 3 || text[1] != '=' || text[0] < '1' || text[0] > static_cast<char>('0' + ports)) return false;
+  std::error_code ec;
+  into.emplace_back(static_cast<unsigned>(text[0] - '1'), std::filesystem::absolute(text.substr(2), ec).string());
+  return true;
+}
+
+bool adapter_named(const std::string& name, mrv::vpc::AdapterProfile& adapter) {
+  using mrv::vpc::AdapterProfile;
+  static const std::pair<const char*, AdapterProfile> kNames[] = {
+      {"vga", AdapterProfile::kVga}, {"ega", AdapterProfile::kEga},           {"mcga", AdapterProfile::kMcga},
+      {"cga", AdapterProfile::kCga}, {"hercules", AdapterProfile::kHercules}, {"mda", AdapterProfile::kMda}};
+  for (const auto& [n, a] : kNames) {
+    if (name == n) {
+      adapter = a;
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -60,6 +86,16 @@ int main(int argc, char** argv) {
       if (e.find('=') == std::string::npos) return usage();
       path_given = path_given || e.rfind("PATH=", 0) == 0;
       options.environment.push_back(e);
+    } else if (arg == "--com" && has_value) {
+      if (!port_device(argv[++i], mrv::vpc::kSerialPorts, options.serial_devices)) return usage();
+    } else if (arg == "--lpt" && has_value) {
+      if (!port_device(argv[++i], mrv::vpc::kPrinterPorts, options.printer_devices)) return usage();
+    } else if (arg == "--adapter" && has_value) {
+      if (!adapter_named(argv[++i], options.adapter)) return usage();
+    } else if (arg == "--sound" && has_value) {
+      std::string v = argv[++i];
+      if (v != "bell" && v != "off") return usage();
+      options.sound = v == "off" ? mrv::vpc::SoundSetting::kOff : mrv::vpc::SoundSetting::kBell;
     } else if (arg == "--run" && has_value) {
       commands += std::string(argv[++i]) + "\n";
     } else {

@@ -58,6 +58,9 @@ struct ControlWords {
   std::uint16_t delay_speed = 161;  // loop passes a millisecond until CALIBRATE_DELAY measures it
   bool delay_calibrated = false;
   bool delays_watch_keys = true;
+  std::uint8_t LastXmsError = 0;  // 0 after a successful XMS call; 0xE4 once no driver was found
+  FarPtr xms_entry{};
+  std::uint8_t LastEmsStatus = 0;  // AH of the last EMS call
 };
 
 // The pop-up callback of INSTALL_HOT_KEYS: the key word it was called up with.

@@ -9,6 +9,33 @@ namespace mrv::rt {
 namespace {
 
 constexpr std::uint32_t kScreenMemoryBytes = 0x8000;  // 32 KiB at B000h and at B800h
+constexpr std::uint16_t kMonoStatusPort = 0x3BA;
+constexpr std::uint32_t kSyncWatchTicks = 3;
+constexpr std::uint32_t kSyncWatchReads = 0x10000;  // a stopped clock must not hold the watch for ever
+
+// A Hercules card's vertical sync shows in bit 7 of the monochrome status port; an MDA's bit 7 stays put.
+bool vertical_sync_changes(Runtime& rt) {
+  const vpc::BiosDataArea& b = rt.machine.bda();
+  std::uint32_t start = b.tick_count;
+  std::uint8_t first = rt.kernel.port_in(kMonoStatusPort) & 0x80;
+  for (std::uint32_t reads = 0; reads < kSyncWatchReads && b.tick_count - start < kSyncWatchTicks; ++reads) {
+    if ((rt.kernel.port_in(kMonoStatusPort) & 0x80) != first) return true;
+  }
+  return false;
+}
+
+// A missing shape, one whose lines lie outside the character cell, or the colour shape on a monochrome
+// screen becomes the adapter's normal shape.
+void fix_cursor_shape(Runtime& rt) {
+  std::uint16_t shape = rt.machine.bda().cursor_shape;
+  int start = shape >> 8, end = shape & 0xFF;
+  bool mono = !rt.screen.colour;
+  if (shape != 0 && start < 15 && end < 15 && !(mono && shape == 0x0607)) return;
+  vpc::Registers r{};
+  r.ax = 0x0100;
+  r.cx = mono ? 0x0B0C : 0x0607;
+  CALL_VIDEO_BIOS(rt, r);
+}
 
 }  // namespace
 
@@ -57,7 +84,7 @@ void DETECT_VIDEO_ADAPTER(Runtime& rt) {
     else
       s.adapter_type = kVga;
   } else if (mode == 7) {
-    s.adapter_type = kMda;
+    s.adapter_type = vertical_sync_changes(rt) ? kHercules : kMda;
   } else {
     bool first_models = machine_byte == 0xFF || machine_byte == 0xFE || machine_byte == 0xFB;
     bool compaq = std::memcmp(rt.machine.at(vpc::kBiosSegment, 0xFFEA), "CO", 2) == 0;
@@ -65,6 +92,7 @@ void DETECT_VIDEO_ADAPTER(Runtime& rt) {
   }
   s.snow = s.adapter_type == kCgaSnow;
   s.colour = mode != 7;
+  fix_cursor_shape(rt);
 }
 
 const ScreenAccess& screen_access_for(std::uint8_t adapter_type) {

@@ -49,12 +49,15 @@ struct ScreenState {
   CursorNesting hardware_cursor;
   bool underline_moved = false;        // SET_UNDERLINE_FOR_WP acted
   std::uint8_t underline_restore = 5;  // what RESTORE_UNDERLINE_FOR_WP writes back
+  std::uint16_t ega_save_copy = 0;     // the block of the EGA save-pointer table's copy, 0 when none
 };
 
 class Runtime;
 
 void READ_VIDEO_STATE(Runtime& rt);
-// The adapter type and its flags, from the video BIOS's answers and the machine's identification bytes.
+// The adapter type and its flags, from the video BIOS's answers and the machine's identification bytes (a
+// Hercules by its vertical sync, watched for three clock ticks); then the cursor shape made the adapter's
+// normal one when it is missing or cannot be right.
 void DETECT_VIDEO_ADAPTER(Runtime& rt);
 // Adapter detection, READ_VIDEO_STATE, the choice of screen accesses, the middle step, the adapter's
 // screen-save set-up.

@@ -2,9 +2,11 @@
 
 #include "dos/runtime/delay_sound.h"
 #include "dos/runtime/dos_memory.h"
+#include "dos/runtime/ega_palette_area.h"
 #include "dos/runtime/runtime.h"
 #include "dos/runtime/screen_state.h"
 #include "dos/runtime/vectors.h"
+#include "dos/runtime/xms.h"
 
 namespace mrv::rt {
 namespace {
@@ -24,10 +26,10 @@ void do_nothing(Runtime&) {}
 StartupTable library_startup_table() {
   return StartupTable{
       {{
-          {"adapter screen-save set-up after the snow patch", &Links::screen_save_setup, do_nothing},
+          {"adapter screen-save set-up after the snow patch", &Links::screen_save_setup, SET_UP_ADAPTER_SCREEN_SAVE},
           {"middle step of the video initialisation", &Links::video_middle_step, run_redetect_routine},
           {"video initialisation captured for REDETECT_VIDEO", &Links::video_initialisation, nullptr},
-          {"exit: the EGA save pointer", &Links::exit_ega_save_pointer, do_nothing},
+          {"exit: the EGA save pointer", &Links::exit_ega_save_pointer, RESTORE_EGA_SAVE_POINTER},
           {"going resident: the adapter's screen-save code", &Links::move_adapter_code, do_nothing},
           {"going resident: the allocated paragraphs", &Links::move_allocated_paragraphs, prepare_allocated_move},
           {"going resident: keep the allocated paragraphs", &Links::keep_allocated_paragraphs,
@@ -37,7 +39,7 @@ StartupTable library_startup_table() {
       }},
       {{
           {"register the extended-memory medium for screen saves", nullptr},
-          {"DETECT_XMS", nullptr},
+          {"DETECT_XMS", [](Runtime& rt) { DETECT_XMS(rt); }},
           {"register the expanded-memory version hook of the screen save", nullptr},
           {"capture the video initialisation for REDETECT_VIDEO", capture_video_initialisation},
           {"initialise ALLOCATE_PARAGRAPHS", init_allocate_paragraphs},

@@ -1,8 +1,10 @@
 #include "platform/dos/bios_video.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/dos/ports.h"
+#include "platform/dos/video_adapter.h"
 
 namespace mrv::vpc {
 namespace {
@@ -35,11 +37,21 @@ std::uint16_t video_segment(const Machine& machine) {
   return machine.bda().video_mode == 7 ? kMonoVideoSegment : kColourVideoSegment;
 }
 
+bool is_graphics_mode(std::uint8_t mode) { return (mode >= 4 && mode <= 6) || (mode >= 0x0D && mode <= 0x13); }
+
+// The graphics modes each adapter's BIOS sets; the monochrome adapters have none.
+bool adapter_has_mode(AdapterProfile p, std::uint8_t mode) {
+  if (mode >= 4 && mode <= 6) return p != AdapterProfile::kMda && p != AdapterProfile::kHercules;
+  if (mode >= 0x0D && mode <= 0x10) return p == AdapterProfile::kEga || p == AdapterProfile::kVga;
+  if (mode == 0x11 || mode == 0x13) return p == AdapterProfile::kVga || p == AdapterProfile::kMcga;
+  return mode == 0x12 && p == AdapterProfile::kVga;
+}
+
 void set_video_mode(Machine& machine, std::uint8_t mode) {
   BiosDataArea& b = machine.bda();
   bool keep = mode & 0x80;
   mode &= 0x7F;
-  if (mode != 7) mode = 3;
+  if (mode != 7 && !(is_graphics_mode(mode) && adapter_has_mode(adapter_profile(machine), mode))) mode = 3;
   b.video_mode = mode;
   b.columns = 80;
   b.page_bytes = kPageBytes;
@@ -53,7 +65,12 @@ void set_video_mode(Machine& machine, std::uint8_t mode) {
   set_crtc_word(machine, 0x0C, 0);
   set_cursor_shape(machine, mode == 7 ? 0x0B0C : 0x0607);
   update_hardware_cursor(machine);
-  if (!keep) {
+  if (keep) return;
+  if (mode >= 0x0D) {
+    std::memset(machine.at(0xA000), 0, 0x10000);
+  } else if (is_graphics_mode(mode)) {
+    std::memset(machine.at(kColourVideoSegment), 0, 0x8000);
+  } else {
     std::uint8_t* v = machine.at(video_segment(machine));
     for (std::uint32_t i = 0; i < 0x8000; i += 2) {
       v[i] = ' ';
@@ -163,6 +180,7 @@ void video_bios(Machine& machine, Registers& r) {
   auto bh = static_cast<std::uint8_t>(r.bx >> 8), bl = static_cast<std::uint8_t>(r.bx);
   auto ch = static_cast<std::uint8_t>(r.cx >> 8), cl = static_cast<std::uint8_t>(r.cx);
   auto dh = static_cast<std::uint8_t>(r.dx >> 8), dl = static_cast<std::uint8_t>(r.dx);
+  if (adapter_bios(machine, r)) return;
   switch (ah) {
     case 0x00: set_video_mode(machine, al); break;
     case 0x01: set_cursor_shape(machine, r.cx); break;
@@ -187,18 +205,6 @@ void video_bios(Machine& machine, Registers& r) {
     case 0x0F:
       r.ax = static_cast<std::uint16_t>((b.columns << 8) | b.video_mode);
       r.bx = static_cast<std::uint16_t>((b.active_page << 8) | bl);
-      break;
-    case 0x10:
-      if (al == 0x03) set_blink(machine, bl != 0);
-      break;
-    case 0x12:
-      if (bl == 0x10) r.bx = static_cast<std::uint16_t>((b.video_mode == 7 ? 0x0100 : 0) | 0x03);
-      break;
-    case 0x1A:
-      if (al == 0x00) {
-        r.ax = 0x001A;
-        r.bx = b.video_mode == 7 ? 0x0007 : 0x0008;
-      }
       break;
     default: break;
   }

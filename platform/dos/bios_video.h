@@ -9,7 +9,10 @@
 
 namespace mrv::vpc {
 
-void set_video_mode(Machine& machine, std::uint8_t mode);      // 3 colour or 7 monochrome; bit 7 keeps memory
+// 3 colour or 7 monochrome text, or a graphics mode the adapter has (its memory cleared; the terminal shows a
+// placeholder); any other mode becomes 3. Bit 7 keeps memory.
+void set_video_mode(Machine& machine, std::uint8_t mode);
+bool is_graphics_mode(std::uint8_t mode);  // 4-6 and 0Dh-13h
 void set_cursor_shape(Machine& machine, std::uint16_t shape);  // start line high byte; 0x20 in it hides
 void set_cursor_position(Machine& machine, std::uint8_t page, std::uint8_t row, std::uint8_t column);
 void select_page(Machine& machine, std::uint8_t page);
@@ -23,8 +26,8 @@ void write_cells(Machine& machine, std::uint8_t page, std::uint8_t ch, std::uint
 void teletype(Machine& machine, std::uint8_t ch);
 // AX 1003h: bit 7 of attributes blinks (true) or brightens the background.
 void set_blink(Machine& machine, bool blink);
-// Int 10h with registers, for the functions above, the border colour (0Bh, BH = 0) and the adapter queries
-// (0Fh, 12h BL=10h, 1A00h).
+// Int 10h with registers, for the functions above, the border colour (0Bh, BH = 0), the mode query (0Fh), and
+// the palette, font-select and adapter queries of the machine's adapter (video_adapter.h).
 void video_bios(Machine& machine, Registers& registers);
 // The segment of the active adapter's video memory.
 std::uint16_t video_segment(const Machine& machine);

@@ -18,9 +18,11 @@
 #include "platform/dos/interrupts.h"
 #include "platform/dos/kernel_lock.h"
 #include "platform/dos/keyboard_ring.h"
+#include "platform/dos/port_devices.h"
 #include "platform/dos/process_image.h"
 #include "platform/dos/process_table.h"
 #include "platform/dos/stale_sessions.h"
+#include "platform/dos/video_adapter.h"
 #include "platform/dos/video_snapshot.h"
 
 namespace mrv::vpc {
@@ -75,6 +77,7 @@ ConsoleHost::ConsoleHost(HostOptions options) : options_(std::move(options)) {}
 
 ConsoleHost::~ConsoleHost() {
   stop_doorbell();
+  stop_timer();
   if (signal_fd_ >= 0) close(signal_fd_);
   if (doorbell_fd_ >= 0) close(doorbell_fd_);
 }
@@ -138,6 +141,11 @@ bool ConsoleHost::start() {
       return false;
     }
   }
+  for (const auto& [port, device] : options_.serial_devices) map_serial_port(*machine_, port, device);
+  for (const auto& [port, device] : options_.printer_devices) map_printer_port(*machine_, port, device);
+  apply_adapter_profile(*machine_, options_.adapter);
+  machine_->control().sound_setting = static_cast<std::uint8_t>(options_.sound);
+  bell_.emplace(*machine_);
   if (!options_.drives.empty()) {
     machine_->dos().current_drive = static_cast<std::uint8_t>(std::toupper(options_.drives.front().first) - 'A');
   }
@@ -146,6 +154,7 @@ bool ConsoleHost::start() {
   signal_fd_ = signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK);
   prctl(PR_SET_CHILD_SUBREAPER, 1);
   start_doorbell();
+  start_timer();
   atomic_word(machine_->control().host_pid).store(static_cast<std::uint32_t>(getpid()));
   if (!options_.headless) {
     terminal_ = std::make_unique<RawTerminal>(0, 1);
@@ -437,12 +446,40 @@ void ConsoleHost::read_terminal() {
 
 void ConsoleHost::tick() {
   clock_->update(*machine_, Clock::now());
+  ticks_due_.fetch_add(1, std::memory_order_release);
+  ticks_due_.notify_one();
+}
+
+void ConsoleHost::start_timer() {
+  timer_thread_ = std::thread([this] {
+    std::uint32_t done = ticks_due_.load();
+    while (!timer_stop_) {
+      ticks_due_.wait(done);
+      done = ticks_due_.load(std::memory_order_acquire);
+      if (!timer_stop_) run_timer_hooks();
+    }
+  });
+}
+
+void ConsoleHost::stop_timer() {
+  if (!timer_thread_.joinable()) return;
+  timer_stop_ = true;
+  ticks_due_.fetch_add(1);
+  ticks_due_.notify_one();
+  timer_thread_.join();
+}
+
+void ConsoleHost::run_timer_hooks() {
   for (std::uint8_t vector : {std::uint8_t{0x08}, std::uint8_t{0x1C}}) {
     if (machine_->vector(vector).segment != kBiosSegment) {
       Registers r{};
       raise_interrupt(*machine_, vector, r, nullptr);
     }
   }
+}
+
+void ConsoleHost::sound() {
+  if (bell_ && bell_->due(*machine_, Clock::now()) && terminal_) terminal_->write_all("\a");
 }
 
 void ConsoleHost::render() {
@@ -499,11 +536,13 @@ void ConsoleHost::loop() {
       if (next_tick_ < Clock::now()) next_tick_ = Clock::now() + kTickPeriod;
     }
     render();
+    sound();
   }
 }
 
 void ConsoleHost::shut_down() {
   stop_doorbell();
+  stop_timer();
   if (machine_) {
     for (ProcessSlot& slot : machine_->control().slots) {
       slot.held_by = 0;

@@ -20,6 +20,7 @@
 #include "platform/dos/key_table.h"
 #include "platform/dos/machine.h"
 #include "platform/dos/screen_renderer.h"
+#include "platform/dos/speaker_bell.h"
 #include "platform/dos/terminal.h"
 
 namespace mrv::vpc {
@@ -33,6 +34,10 @@ struct HostOptions {
   std::string program_dos_path;                      // its DOS name, "C:\NAME.EXE"
   std::string program_tail;
   std::vector<std::pair<std::string, std::string>> program_variables;  // Linux environment added for it
+  std::vector<std::pair<unsigned, std::string>> serial_devices;        // COM port (0 = COM1) and host device
+  std::vector<std::pair<unsigned, std::string>> printer_devices;       // LPT port (0 = LPT1) and host device
+  AdapterProfile adapter = AdapterProfile::kVga;
+  SoundSetting sound = SoundSetting::kBell;
 };
 
 class ConsoleHost {
@@ -61,7 +66,11 @@ class ConsoleHost {
   void answer_reports();
   void settle_keyboard_protocol(std::string_view on, std::string_view off, const char* notice);
   void tick();
+  void start_timer();
+  void stop_timer();
+  void run_timer_hooks();
   void render();
+  void sound();
 
   HostOptions options_;
   std::optional<Machine> machine_;
@@ -81,6 +90,12 @@ class ConsoleHost {
   bool stop_ = false;
   std::uint32_t clock_request_seen_ = 0;
   std::chrono::steady_clock::time_point next_tick_{};
+  // The timer interrupts' hooks run in a thread of their own, so a slow handler holds up neither keys nor
+  // the screen; ticks that come while it still runs are one tick for it (the clock counts them all).
+  std::atomic<std::uint32_t> ticks_due_{0};
+  std::atomic<bool> timer_stop_{false};
+  std::thread timer_thread_;
+  std::optional<SpeakerBell> bell_;
   // Which keyboard protocol the terminal speaks: asked at start, settled by its first answer.
   bool asking_keyboard_ = false;
   std::chrono::steady_clock::time_point keyboard_answer_due_{};

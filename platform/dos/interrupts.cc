@@ -12,7 +12,10 @@
 #include "platform/dos/kernel_lock.h"
 #include "platform/dos/key_table.h"
 #include "platform/dos/keyboard_ring.h"
+#include "platform/dos/port_devices.h"
 #include "platform/dos/ports.h"
+#include "platform/dos/ems_manager.h"
+#include "platform/dos/xms_driver.h"
 #include "platform/dos/process_table.h"
 
 namespace mrv::vpc {
@@ -21,6 +24,7 @@ namespace {
 constexpr auto kHandlerPatience = std::chrono::seconds(2);
 constexpr auto kLockPatience = std::chrono::milliseconds(200);
 constexpr std::size_t kLongestChain = 64;
+constexpr auto kIdleWait = std::chrono::milliseconds(55);  // one clock tick
 
 SlotLocks& locks_of(Machine& machine, ProcessSlot& slot) {
   return machine.control().slot_locks[slot_index(machine, slot)];
@@ -89,9 +93,20 @@ void run_builtin_handler(Machine& machine, std::uint8_t vector, Registers& regis
     case 0x09: keyboard_interrupt_bios(machine); break;
     case 0x10: video_bios(machine, registers); break;
     case 0x16: keyboard_bios(machine, registers); break;
+    case 0x14: serial_bios(machine, registers); break;
+    case 0x17: printer_bios(machine, registers); break;
     case 0x1A: clock_bios(machine, registers); break;
+    case 0x24: registers.ax = static_cast<std::uint16_t>((registers.ax & 0xFF00) | kCriticalFail); break;
+    case 0x28: idle_wait(machine); break;
+    case 0x2F: xms_multiplex(registers); break;
+    case 0x67: ems_manager(machine, registers); break;
     default: break;
   }
+}
+
+void idle_wait(Machine& machine) {
+  le32& keys = machine.control().key_sequence;
+  futex_wait(keys, atomic_word(keys).load(std::memory_order_acquire), kIdleWait);
 }
 
 void keyboard_bios(Machine& machine, Registers& r) {

@@ -40,10 +40,17 @@ struct InterruptFrame {
 
 using InterruptHandler = std::function<void(InterruptFrame&)>;
 
-// The built-in handlers of the BIOS, run by whoever raises the interrupt: 09h keeps the shift state and stores
-// the key being delivered (bios_keyboard.h), 10h video, 16h keyboard, 1Ah the tick count; every other vector
+// The built-in handlers of the BIOS and DOS, run by whoever raises the interrupt: 09h keeps the shift state and
+// stores the key being delivered (bios_keyboard.h), 10h video, 14h serial and 17h printer ports
+// (port_devices.h), 16h keyboard, 1Ah the tick count, 24h the critical-error answer "fail", 28h the idle
+// call, 2Fh the XMS driver's presence (xms_driver.h), 67h expanded memory (ems_manager.h); every other vector
 // returns at once.
 void run_builtin_handler(Machine& machine, std::uint8_t vector, Registers& registers);
+// The critical-error handler's answers in AL.
+enum CriticalAnswer : std::uint8_t { kCriticalIgnore = 0, kCriticalRetry = 1, kCriticalAbort = 2, kCriticalFail = 3 };
+// Int 28h at the end of its chain: a program with nothing to do sleeps until a key comes or a clock tick
+// passes, instead of spinning.
+void idle_wait(Machine& machine);
 void keyboard_bios(Machine& machine, Registers& registers);
 // AH 00h: CX:DX ticks, AL the midnight flag, which the read clears.
 void clock_bios(Machine& machine, Registers& registers);

@@ -14,6 +14,7 @@
 #include "platform/dos/ports.h"
 #include "platform/dos/process_image.h"
 #include "platform/dos/process_table.h"
+#include "platform/dos/xms_driver.h"
 
 namespace mrv::vpc {
 namespace {
@@ -130,6 +131,10 @@ Registers Kernel::raise(std::uint8_t number, Registers registers) {
   else
     raise_interrupt(machine_, number, registers, &server_);
   return registers;
+}
+
+void Kernel::call_far(FarPtr entry, Registers& registers) {
+  if (entry == kXmsEntry) xms_driver(machine_, registers);
 }
 
 // While another program's pop-up holds the console, the keys are its own: a program that could read them

@@ -82,10 +82,15 @@ class Kernel {
   // A software interrupt through the vector chain; returns the handlers' registers. Int 21h is this
   // program's own kernel (dos_call).
   Registers raise(std::uint8_t number, Registers registers);
+  // A far call of an entry point the machine provides (the XMS driver's); registers in and out.
+  void call_far(FarPtr entry, Registers& registers);
   // Int 21h with registers, for the library's CALL_DOS gate: the pointers (DS:DX, ES:BX, DS:SI, ES:DI) are
-  // addresses in the machine's memory. Carry and AX report errors; an unknown function answers AL = 0, as
-  // DOS does (so a network shell that is absent reads as absent).
+  // addresses in the machine's memory. Carry and AX report errors; an unknown function of DOS's own range
+  // answers carry and error 1, one beyond it (a network shell's) AL = 0, as DOS without the shell does.
   void dos_call(Registers& registers);
+  // 44h: device information (00h, 01h), input and output status (06h, 07h), removable and remote drive
+  // (08h, 09h: fixed, local), remote handle (0Ah), sharing retries (0Bh).
+  void ioctl(Registers& registers);
 
   std::uint16_t environment_segment() { return psp_record().environment_segment; }
   // The program's full DOS path behind the environment strings ("C:\DIR\NAME.EXE").
@@ -94,7 +99,8 @@ class Kernel {
   std::string command_tail();
 
   // 4B00h: runs a program and waits for it to end or stay resident; the value is the 4Dh return word.
-  // 2 when the program does not exist, 3 for a bad path, 8 when memory runs short.
+  // 2 when the program does not exist, 3 for a bad path, 8 when memory runs short, 11 for a command tail
+  // longer than the 126 characters a PSP holds (refused rather than cut).
   DosResult exec(std::string_view program, std::string_view tail, std::uint16_t environment = 0);
   std::uint16_t child_return_word() const { return child_return_word_; }  // 4Dh
   // 4Ch: ends the program with the exit code.
@@ -132,6 +138,14 @@ class Kernel {
   DosResult change_directory(std::string_view path);                                                // 3Bh
   // 47h: drive 0 = current, 1 = A; the path without drive and leading backslash.
   DosResult get_current_directory(std::uint8_t drive, std::string& path);
+  // 4400h: the device information word of a handle (bit 7 a device; for a file its drive, 0 = A).
+  DosResult device_information(std::uint16_t handle);
+  // 4406h: 0xFF when the handle has input waiting (a key, or a file not at its end), else 0.
+  DosResult input_status(std::uint16_t handle);
+  // 4408h: 1 for a fixed drive (0 = current, 1 = A); 15 for a drive that is not mapped.
+  DosResult drive_is_fixed(std::uint8_t drive);
+  // The drives that are mapped: bit n for drive n (0 = A).
+  std::uint32_t mapped_drives() const;
   std::uint8_t current_drive() const;                  // 19h: 0 = A
   std::uint8_t set_current_drive(std::uint8_t drive);  // 0Eh: answers the number of drive letters
 
@@ -155,13 +169,19 @@ class Kernel {
   void port_out(std::uint16_t port, std::uint8_t value);
 
  private:
-  enum class Device { kClosed, kConsole, kNull, kFile };
+  enum class Device { kClosed, kConsole, kNull, kFile, kExpandedMemory };
   struct HandleEntry {
     Device device = Device::kClosed;
     dosfs::Handle file = 0;
+    std::uint8_t drive = 0;  // 0 = A
   };
   ProcessSlot& slot();
-  DosResult add_file_handle(dosfs::Result<dosfs::Handle> opened);
+  DosResult add_file_handle(dosfs::Result<dosfs::Handle> opened, int drive);
+  // Int 24h for a read or write fault: the program's critical-error handler answers (ignore, retry, fail);
+  // without one of its own, "fail".
+  std::uint8_t critical_error(bool writing, std::uint8_t drive, std::uint16_t error);
+  template <typename Transfer>
+  DosResult transfer_with_critical_errors(const HandleEntry& e, bool writing, Transfer transfer);
   HandleEntry* entry(std::uint16_t handle);
   void close_all_files();
   void wait_for_console();

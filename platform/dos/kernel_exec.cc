@@ -67,6 +67,8 @@ bool process_stopped(std::uint32_t pid) {
 }  // namespace
 
 DosResult Kernel::exec(std::string_view program, std::string_view tail, std::uint16_t environment) {
+  constexpr std::size_t kLongestTail = 126;
+  if (tail.size() > kLongestTail) return {0, 11};
   FoundProgram found = find_program(machine_, program);
   if (found.error) return {0, found.error};
   ImageRequest request;

@@ -2,12 +2,19 @@
 // the way DOS does (carry and AX on failure).
 #include <cstring>
 
+#include "platform/dos/fcb_names.h"
 #include "platform/dos/kernel.h"
 
 namespace mrv::vpc {
 namespace {
 
 constexpr std::size_t kTextLimit = 128;
+constexpr std::size_t kDirectoryBuffer = 64;  // 47h's buffer, terminator included
+constexpr std::size_t kLongestTail = 126;
+constexpr std::uint8_t kLastDosFunction = 0x6C;  // beyond it lie the network shells' functions
+constexpr std::uint16_t kInvalidFunction = 1;
+constexpr std::uint16_t kPathNotFound = 3;
+constexpr std::uint16_t kInvalidFormat = 11;
 
 std::uint8_t high(const le16& r) { return static_cast<std::uint8_t>(r >> 8); }
 std::uint8_t low(const le16& r) { return static_cast<std::uint8_t>(r); }
@@ -121,10 +128,21 @@ void Kernel::dos_call(Registers& r) {
       else
         succeed(r);  // attributes are not kept
       break;
+    case 0x29: {
+      const char* p = reinterpret_cast<const char*>(machine_.at(r.ds, r.si));
+      std::string_view source(p, strnlen(p, kTextLimit));
+      ParsedFcbName parsed = parse_fcb_name(source, low(r.ax), machine_.at(r.es, r.di), mapped_drives());
+      set_low(r.ax, parsed.result);
+      r.si = static_cast<std::uint16_t>(r.si + parsed.consumed);
+      break;
+    }
+    case 0x44: ioctl(r); break;
     case 0x47: {
       std::string dir;
       DosResult result = get_current_directory(low(r.dx), dir);
-      if (result.ok()) std::memcpy(machine_.at(r.ds, r.si), dir.c_str(), std::min<std::size_t>(dir.size() + 1, 64));
+      // A path the buffer cannot hold with its terminator is refused, never left unterminated.
+      if (result.ok() && dir.size() >= kDirectoryBuffer) result.error = kPathNotFound;
+      if (result.ok()) std::memcpy(machine_.at(r.ds, r.si), dir.c_str(), dir.size() + 1);
       answer(result, r.ax);
       break;
     }
@@ -138,7 +156,8 @@ void Kernel::dos_call(Registers& r) {
       auto tail_off = static_cast<std::uint16_t>(block[2] | (block[3] << 8));
       auto tail_seg = static_cast<std::uint16_t>(block[4] | (block[5] << 8));
       const std::uint8_t* tail = machine_.at(tail_seg, tail_off);
-      std::string t(reinterpret_cast<const char*>(tail + 1), std::min<std::size_t>(tail[0], 126));
+      if (tail[0] > kLongestTail) return fail(r, kInvalidFormat);
+      std::string t(reinterpret_cast<const char*>(tail + 1), tail[0]);
       answer(exec(text(r.ds, r.dx), t, env), r.ax);
       if (!(r.flags & kCarryFlag)) r.ax = 0;
       break;
@@ -186,7 +205,52 @@ void Kernel::dos_call(Registers& r) {
       answer(lock_region(r.bx, offset, length, low(r.ax) == 0), r.ax);
       break;
     }
-    default: set_low(r.ax, 0); break;
+    default:
+      if (function <= kLastDosFunction) return fail(r, kInvalidFunction);
+      set_low(r.ax, 0);
+      break;
+  }
+}
+
+// The device and handle queries of function 44h.
+void Kernel::ioctl(Registers& r) {
+  auto answer = [&](const DosResult& result, le16& into) {
+    if (!result.ok()) return fail(r, result.error);
+    into = static_cast<std::uint16_t>(result.value);
+    succeed(r);
+  };
+  switch (low(r.ax)) {
+    case 0x00: answer(device_information(r.bx), r.dx); break;
+    case 0x01: answer({0, device_information(r.bx).error}, r.ax); break;  // the bits are not kept
+    case 0x06: {
+      DosResult result = input_status(r.bx);
+      if (!result.ok()) return fail(r, result.error);
+      set_low(r.ax, static_cast<std::uint8_t>(result.value));
+      succeed(r);
+      break;
+    }
+    case 0x07: {
+      DosResult result = device_information(r.bx);
+      if (!result.ok()) return fail(r, result.error);
+      set_low(r.ax, 0xFF);
+      succeed(r);
+      break;
+    }
+    case 0x08: {
+      DosResult result = drive_is_fixed(low(r.bx));
+      if (!result.ok()) return fail(r, result.error);
+      r.ax = static_cast<std::uint16_t>(result.value);
+      succeed(r);
+      break;
+    }
+    case 0x09: {
+      DosResult result = drive_is_fixed(low(r.bx));
+      answer({0, result.error}, r.dx);  // local drives
+      break;
+    }
+    case 0x0A: answer({0, device_information(r.bx).error}, r.dx); break;
+    case 0x0B: succeed(r); break;  // the sharing retries are dosfs's own
+    default: fail(r, kInvalidFunction); break;
   }
 }
 

@@ -16,7 +16,10 @@
 #include <thread>
 #include <utility>
 
+#include "platform/dos/ems_manager.h"
 #include "platform/dos/memory_chain.h"
+#include "platform/dos/port_devices.h"
+#include "platform/dos/video_adapter.h"
 
 namespace mrv::vpc {
 namespace {
@@ -175,7 +178,7 @@ void power_on(Machine& machine, std::uint32_t ticks, std::uint16_t day_number) {
   b.com_base[0] = 0x3F8;
   b.com_base[1] = 0x2F8;
   b.lpt_base[0] = 0x378;
-  b.equipment = 0x0021;  // 80x25 colour, a maths-less PC with one floppy
+  b.equipment = 0x0021;  // 80x25 colour, a maths-less PC with one floppy; the ports are counted below
   b.memory_kb = 640;
   b.kbd_buffer_start = 0x1E;
   b.kbd_buffer_end = 0x3E;
@@ -195,6 +198,7 @@ void power_on(Machine& machine, std::uint32_t ticks, std::uint16_t day_number) {
   b.ega_switches = 0x09;
   b.vga_flags = 0x11;
   b.tick_count = ticks;
+  count_ports_in_equipment(machine);
   ControlArea& c = machine.control();
   c.mode_control_port = 0x29;
   c.colour_select_port = 0x30;
@@ -215,6 +219,8 @@ void power_on(Machine& machine, std::uint32_t ticks, std::uint16_t day_number) {
     machine.memory()[linear_address(kColourVideoSegment, 0) + i] = ' ';
     machine.memory()[linear_address(kColourVideoSegment, 0) + i + 1] = 0x07;
   }
+  apply_adapter_profile(machine, AdapterProfile::kVga);
+  reset_ems(machine);
 }
 
 bool futex_wait(le32& word, std::uint32_t expected, std::chrono::milliseconds timeout) {

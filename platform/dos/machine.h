@@ -55,6 +55,8 @@ class Machine {
   BiosDataArea& bda() const { return record_at<BiosDataArea>(kBiosDataSegment); }
   DosArea& dos() const { return record_at<DosArea>(kDosAreaSegment); }
   ControlArea& control() const { return *reinterpret_cast<ControlArea*>(base_ + kAddressSpaceBytes); }
+  std::uint8_t* extended_memory() const { return base_ + kExtendedMemoryOffset; }
+  std::uint8_t* expanded_memory() const { return base_ + kExpandedMemoryOffset; }
   FarPtr& vector(std::uint8_t number) const { return record_at<FarPtr>(0, static_cast<std::uint16_t>(number * 4)); }
   const std::string& session() const { return session_; }
 

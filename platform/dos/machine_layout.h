@@ -257,6 +257,81 @@ struct SlotLocks {
   SharedMutex data;
 };
 
+// The serial and printer ports' registers as programs set them (the 8250's line and modem control, the divisor
+// latch; the printer port's data latch and control), and the host device each port is mapped to ("" = none).
+struct SerialPortState {
+  std::uint8_t line_control;
+  std::uint8_t modem_control;
+  std::uint8_t interrupt_enable;
+  std::uint8_t scratch;
+  le16 divisor;
+  std::uint8_t reserved[2];
+};
+struct PrinterPortState {
+  std::uint8_t data;
+  std::uint8_t control;
+};
+constexpr std::size_t kSerialPorts = 4;
+constexpr std::size_t kPrinterPorts = 3;
+struct PortSettings {
+  std::uint8_t serial_device[kSerialPorts][256];
+  std::uint8_t printer_device[kPrinterPorts][256];
+  SerialPortState serial[kSerialPorts];
+  PrinterPortState printer[kPrinterPorts];
+};
+
+// The machine's make-up as the host was told: which adapter the video BIOS answers as (AdapterProfile), and
+// whether the speaker is heard on the host (SoundSetting).
+enum class AdapterProfile : std::uint8_t { kVga = 0, kMda = 1, kHercules = 2, kCga = 3, kEga = 4, kMcga = 5 };
+enum class SoundSetting : std::uint8_t { kBell = 0, kOff = 1 };
+
+// The EGA/VGA registers a program reaches through ports and the video BIOS: the attribute controller (its
+// index/data flip-flop, which a status-port read resets), the sequencer, the graphics controller and the
+// colour registers of the DAC (6 bits a component).
+struct VideoRegisters {
+  std::uint8_t attribute[32];  // 0-15 palette, 10h mode control, 11h overscan, 12h colour-plane enable
+  std::uint8_t attribute_data_next;
+  std::uint8_t sequencer_index;
+  std::uint8_t sequencer[8];
+  std::uint8_t graphics_index;
+  std::uint8_t graphics[16];
+  std::uint8_t dac_read_index;
+  std::uint8_t dac_write_index;
+  std::uint8_t dac_component;
+  std::uint8_t dac[256][3];
+};
+
+// Extended memory, behind the control area, as the XMS driver hands it out in blocks of whole KB.
+constexpr std::uint32_t kExtendedMemoryKb = 4096;
+constexpr std::size_t kXmsBlocks = 32;
+struct XmsBlock {
+  le16 start_kb;
+  le16 size_kb;  // 0 = a free handle
+  le16 owner_psp;
+  std::uint8_t locks;
+  std::uint8_t reserved;
+};
+
+// Expanded memory, behind extended memory: 16 KB logical pages that the manager maps into the four physical
+// pages of its page frame. A mapping copies: the frame holds the pages mapped into it, and a page mapped
+// out is written back to its own place first.
+constexpr std::uint16_t kEmsPageFrameSegment = 0xD000;
+constexpr std::uint32_t kEmsPages = 128;
+constexpr std::uint32_t kEmsPageBytes = 0x4000;
+constexpr std::size_t kEmsHandles = 16;
+constexpr std::uint16_t kEmsUnmapped = 0xFFFF;
+struct EmsHandle {
+  le16 first_page;  // in the pool
+  le16 pages;
+  std::uint8_t in_use;
+  std::uint8_t map_saved;
+  le16 saved_map[4];  // pool pages of the physical pages, as function 47h saved them
+};
+struct EmsState {
+  EmsHandle handles[kEmsHandles];
+  le16 mapped[4];  // the pool page in each physical page, kEmsUnmapped when none
+};
+
 enum class ClockRequest : std::uint32_t { kNone = 0, kSetTime = 1, kSpeed = 2, kSetDate = 3 };
 
 constexpr std::size_t kProcessSlots = 32;
@@ -311,6 +386,12 @@ struct ControlArea {
   HookRecord hooks[kHookRecords];
   std::uint8_t drives[26][kHostPathBytes];  // host directory of each drive letter, "" = none
   ProcessSlot slots[kProcessSlots];
+  PortSettings ports;
+  std::uint8_t adapter_profile;  // AdapterProfile
+  std::uint8_t sound_setting;    // SoundSetting
+  VideoRegisters video;
+  XmsBlock xms[kXmsBlocks];  // handle n is entry n - 1
+  EmsState ems;
 };
 static_assert(offsetof(ControlArea, doorbell) % 4 == 0 && offsetof(ControlArea, key_sequence) % 4 == 0);
 static_assert(offsetof(ControlArea, kernel_lock) % 8 == 0 && offsetof(ControlArea, ring_lock) % 8 == 0);
@@ -322,6 +403,8 @@ static_assert(offsetof(ControlArea, clock_request_sequence) % 4 == 0 &&
 static_assert(offsetof(ControlArea, speaker_count) % 4 == 0 && offsetof(ControlArea, transcript_written) % 4 == 0);
 static_assert(offsetof(ControlArea, slots) % 4 == 0);
 
-constexpr std::size_t kMachineBytes = kAddressSpaceBytes + sizeof(ControlArea);
+constexpr std::size_t kExtendedMemoryOffset = (kAddressSpaceBytes + sizeof(ControlArea) + 0xFFF) & ~std::size_t{0xFFF};
+constexpr std::size_t kExpandedMemoryOffset = kExtendedMemoryOffset + kExtendedMemoryKb * 1024;
+constexpr std::size_t kMachineBytes = kExpandedMemoryOffset + kEmsPages * kEmsPageBytes;
 
 }  // namespace mrv::vpc

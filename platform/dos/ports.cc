@@ -1,5 +1,8 @@
 #include "platform/dos/ports.h"
 
+#include "platform/dos/port_devices.h"
+#include "platform/dos/video_adapter.h"
+
 namespace mrv::vpc {
 namespace {
 
@@ -31,22 +34,24 @@ std::uint8_t port_in(Machine& machine, std::uint16_t port) {
     case 0x3B4: return c.crtc_index;
     case 0x3DA:
     case 0x3BA: {
-      // Retrace comes and goes between reads, so programs that wait for it go on.
+      // Retrace comes and goes between reads, so programs that wait for it go on; a read also readies the
+      // attribute controller for an index. A Hercules shows its vertical sync in bit 7.
+      c.video.attribute_data_next = 0;
       std::uint8_t n = ++c.status_reads;
-      return (n & 1) ? 0x09 : 0x00;
+      bool hercules = port == 0x3BA && adapter_profile(machine) == AdapterProfile::kHercules;
+      return static_cast<std::uint8_t>(((n & 1) ? 0x09 : 0x00) | (hercules && (n & 2) ? 0x80 : 0x00));
     }
     case 0x3D8:
     case 0x3B8: return c.mode_control_port;
     case 0x3D9: return c.colour_select_port;
-    case 0x3C1:
-      // The attribute mode-control register: line graphics, and bit 3 as the adapter's blink bit.
-      if ((c.attribute_index & 0x1F) == 0x10)
-        return static_cast<std::uint8_t>(0x04 | ((c.mode_control_port & 0x20) >> 2));
-      return 0x00;
     case 0x60: return c.keyboard_data;
     case 0x61: return c.port61;
     case 0x64: return 0x1C;
-    default: return 0xFF;
+    default: {
+      std::uint8_t value;
+      if (adapter_port_in(machine, port, value)) return value;
+      return port_device_in(machine, port).value_or(0xFF);
+    }
   }
 }
 
@@ -60,7 +65,6 @@ void port_out(Machine& machine, std::uint16_t port, std::uint8_t value) {
     case 0x3D8:
     case 0x3B8: c.mode_control_port = value; break;
     case 0x3D9: c.colour_select_port = value; break;
-    case 0x3C0: c.attribute_index = value; break;  // register writes other than the index are not kept
     case 0x43:
       if ((value & 0xC0) == 0x80) c.pit_write_high = 0;
       break;
@@ -79,7 +83,9 @@ void port_out(Machine& machine, std::uint16_t port, std::uint8_t value) {
       if (speaker_on(c) != was_on) log_speaker(machine, speaker_on(c) ? tone_of(c.pit2_divisor) : 0);
       break;
     }
-    default: break;
+    default:
+      if (!adapter_port_out(machine, port, value)) port_device_out(machine, port, value);
+      break;
   }
 }
 

@@ -1,7 +1,8 @@
 // The I/O ports a DOS program of the system touches: the CRT controller (index and data), the adapter's
 // mode-control, colour-select and status ports, the attribute controller's mode register, the keyboard data
 // and control ports, the interrupt controller, and timer channel 2 with the speaker gate, whose tones go to
-// the machine's speaker log.
+// the machine's speaker log; the serial and printer ports' registers (port_devices.h). Any other port reads
+// 0xFF, as an empty bus does.
 #pragma once
 
 #include <cstdint>

@@ -3,9 +3,25 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/dos/bios_video.h"
 #include "platform/dos/cp437.h"
 
 namespace mrv::vpc {
+
+namespace {
+
+// A terminal cannot show the picture of a graphics mode: a blank screen with a line saying which mode it is.
+void show_graphics_placeholder(ScreenSnapshot& s, std::uint8_t mode) {
+  std::fill(s.cells.begin(), s.cells.end(), Cell{});
+  char text[64];
+  int n = std::snprintf(text, sizeof text, "[graphics mode %02Xh: not shown in a terminal]", mode);
+  int row = s.rows / 2, column = std::max(0, (s.columns - n) / 2);
+  for (int i = 0; i < n && column + i < s.columns; ++i)
+    s.cells[static_cast<std::size_t>(row * s.columns + column + i)] = Cell{static_cast<std::uint8_t>(text[i]), 0x07};
+  s.cursor_visible = false;
+}
+
+}  // namespace
 
 ScreenSnapshot take_snapshot(const Machine& machine) {
   const BiosDataArea& b = machine.bda();
@@ -32,6 +48,7 @@ ScreenSnapshot take_snapshot(const Machine& machine) {
   // Programs give CGA lines (0 to 7) as often as the adapter's own (0 to the character height less one).
   int cell_lines = last < 8 ? 8 : std::max<int>(b.char_height.get(), last + 1);
   s.cursor_block = (last - (first & 0x1F) + 1) * 2 >= cell_lines;
+  if (is_graphics_mode(b.video_mode)) show_graphics_placeholder(s, b.video_mode);
   return s;
 }
 

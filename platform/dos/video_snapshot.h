@@ -1,7 +1,7 @@
 // The text screen as the display shows it: the cells of the page the CRT controller starts at, the hardware
 // cursor (where, whether shown, and whether its scan lines make an underline or a block), and whether
-// attribute bit 7 blinks. The host's renderer and the control tool read the machine only
-// through a snapshot.
+// attribute bit 7 blinks; in a graphics mode, a placeholder line naming the mode. The host's renderer and the
+// control tool read the machine only through a snapshot.
 #pragma once
 
 #include <cstdint>

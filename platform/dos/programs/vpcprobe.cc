@@ -15,12 +15,15 @@
 //                   40:18 as they stand before the BIOS handler takes the byte ("60=2A 17=00 18=00"),
 //                   after "scanning" once the hook is in
 //   DIEINLOCK       get killed in the middle of a memory chain change, holding the kernel lock
+//   NEED n          take n paragraphs (hex) beside its own block and fill them, wait for a key, end with 0 (8 when they
+//                   could not be had)
 #include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <string>
 
@@ -102,6 +105,17 @@ int probe(mrv::vpc::Kernel& k) {
     k.write_console("scanning\r\n");
     while (seen < n) usleep(10000);
     k.set_vector(9, replaced);
+    return 0;
+  }
+  if (action == "NEED") {
+    std::string text;
+    in >> text;
+    auto paragraphs = static_cast<std::uint16_t>(std::stoul(text, nullptr, 16));
+    mrv::vpc::ChainResult block = k.allocate_memory(paragraphs);
+    if (!block.ok()) return 8;
+    std::memset(k.machine().at(static_cast<std::uint16_t>(block.value)), 0xCC, paragraphs * 16u);
+    k.write_console("needed\r\n");
+    k.read_key(false);
     return 0;
   }
   if (action == "DIEINLOCK") {
