@@ -267,6 +267,18 @@ TEST_F(RuntimeTmuxTest, F12RunsTheLinkClientOverARunningProgramWhichReadsTheNoti
   EXPECT_TRUE(prompt_takes_keys());
 }
 
+TEST_F(RuntimeTmuxTest, F12AtThePromptRunsTheLinkClientOverItAndTheKeysGoBackToThePrompt) {
+  session_->keys("rtlink Enter");
+  ASSERT_TRUE(eventually([&] { return psp_of("RTLINK", "resident") != 0; }));
+  ASSERT_TRUE(session_->screen_shows("RTLINK is resident\nC:\\>"));
+  session_->vpcctl("key f12");
+  ASSERT_TRUE(session_->screen_shows("Link data <C:\\DATA\\> cut 00")) << session_->screen();
+  EXPECT_TRUE(session_->screen_shows("Link flags 0084 request 0004 stack empty")) << session_->screen();
+  session_->vpcctl("key esc");
+  ASSERT_TRUE(eventually([&] { return !has(session_->screen(), "Link data"); })) << session_->screen();
+  EXPECT_TRUE(prompt_takes_keys()) << session_->screen();
+}
+
 TEST_F(RuntimeTmuxTest, AStartCodeTypedAtThePromptLeavesTheClientOnItsOwnAndTheResidentAlone) {
   session_->keys("rtlink Enter");
   unsigned resident = 0;
