@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dos/runtime/runtime_test_support.h"
+#include "platform/dos/interrupts.h"
 
 namespace mrv::rt {
 namespace {
@@ -63,6 +64,24 @@ TEST_F(BackgroundStepTest, TheTickCountMayWrap) {
   EXPECT_EQ(BACKGROUND_STEP_TICK(rt, step, 1, false), StepOutcome::kNotDue);
   EXPECT_EQ(BACKGROUND_STEP_TICK(rt, step, 2, false), StepOutcome::kRan);
   EXPECT_EQ(runs, 1);
+}
+
+TEST_F(BackgroundStepTest, TheTimerInterruptDrivesTheStep) {
+  ProgramImage image;
+  image.static_data_bytes = 0x40;
+  Runtime& rt = runtime(image);
+  rt.header().state = kStateResident;
+  BackgroundStep step;
+  step.period = 2;
+  int runs = 0;
+  step.routine = [&](Runtime&) { ++runs; };
+  INSTALL_BACKGROUND_STEP(rt, step, kProgramDataOffset, kProgramDataOffset + 8);
+  for (std::uint32_t tick = 1000; tick < 1010; ++tick) {
+    machine().bda().tick_count = tick;
+    vpc::Registers r{};
+    vpc::raise_interrupt(machine(), 0x1C, r, nullptr);
+  }
+  EXPECT_EQ(runs, 4);  // the first tick sets the clock going; then 1002, 1004, 1006, 1008
 }
 
 }  // namespace
