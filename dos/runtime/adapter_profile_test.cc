@@ -90,3 +90,23 @@ TEST_F(AdapterProfileTest, VgaKeepsTheBiosSavePointer) {
 
 }  // namespace
 }  // namespace mrv::rt
+
+namespace mrv::rt {
+namespace {
+
+TEST_F(AdapterProfileTest, TheDisplayCombinationNamesVgaAndMcgaDisplays) {
+  struct Case {
+    vpc::AdapterProfile profile;
+    std::uint8_t code;
+  } cases[] = {
+      {vpc::AdapterProfile::kVga, 8}, {vpc::AdapterProfile::kMcga, 0x0C}, {vpc::AdapterProfile::kEga, 0},
+      {vpc::AdapterProfile::kCga, 0}, {vpc::AdapterProfile::kMda, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(GET_DISPLAY_COMBINATION(on(c.profile)), c.code) << static_cast<int>(c.profile);
+    rt_.reset();
+  }
+}
+
+}  // namespace
+}  // namespace mrv::rt

@@ -1,6 +1,7 @@
 // End to end: programs of the run-time library in a real terminal (tmux, 80x25) under vpchost, seen through
 // tmux and vpcctl as a person would: marked-up text, frames and a restored window, a program that stays
-// resident with its kept memory and PSP marks, and a resident's hot key popping up over a running clock.
+// resident with its kept memory and PSP marks, a resident's hot key popping up over a running clock, and the
+// notifier link's client run by a resident's hot key.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -237,6 +238,62 @@ TEST_F(RuntimeTmuxTest, ResidentsHotKeyPopsABoxOverARunningClockHoldsItAndGivesT
 
 // The keyboard chain survives a resident that dies beneath a running program: the program's exit puts back
 // no dead handler, and a new resident at the same place hooks cleanly.
+TEST_F(RuntimeTmuxTest, F12RunsTheLinkClientOverARunningProgramWhichReadsTheNotifierAndGivesEverythingBack) {
+  session_->keys("rtlink Enter");
+  ASSERT_TRUE(session_->screen_shows("RTLINK is resident"));
+  unsigned resident = 0;
+  ASSERT_TRUE(eventually([&] { return (resident = psp_of("RTLINK", "resident")) != 0; }));
+  session_->vpcctl("clock set 12:00:00");
+  session_->vpcctl("clock speed 0.001");
+  session_->keys("rtclock Enter");
+  ASSERT_TRUE(session_->screen_shows("│ 12:00:00 │"));
+  const std::string prompt = session_->screen();
+
+  session_->vpcctl("key f12");
+  std::string screen;
+  ASSERT_TRUE(eventually([&] {
+    screen = session_->screen();
+    return has(screen, "Link data <C:\\DATA\\> cut 00") &&
+           has(screen, "Link flags 0084 request 0004 stack empty");
+  })) << screen << session_->vpcctl("processes");
+  session_->vpcctl("key esc");
+  ASSERT_TRUE(eventually([&] { return session_->screen() == prompt; })) << session_->screen();
+  // The user's part of the path is whole again in the resident's memory.
+  const std::vector<unsigned> memory = dump(resident, 0x800);
+  const std::string text(memory.begin(), memory.end());
+  EXPECT_NE(text.find("C:\\DATA\\F007"), std::string::npos);
+  // The clock has its keys back: Esc ends it.
+  session_->vpcctl("key esc");
+  EXPECT_TRUE(prompt_takes_keys());
+}
+
+TEST_F(RuntimeTmuxTest, F12AtThePromptRunsTheLinkClientOverItAndTheKeysGoBackToThePrompt) {
+  session_->keys("rtlink Enter");
+  ASSERT_TRUE(eventually([&] { return psp_of("RTLINK", "resident") != 0; }));
+  ASSERT_TRUE(session_->screen_shows("RTLINK is resident\nC:\\>"));
+  session_->vpcctl("key f12");
+  ASSERT_TRUE(session_->screen_shows("Link data <C:\\DATA\\> cut 00")) << session_->screen();
+  EXPECT_TRUE(session_->screen_shows("Link flags 0084 request 0004 stack empty")) << session_->screen();
+  session_->vpcctl("key esc");
+  ASSERT_TRUE(eventually([&] { return !has(session_->screen(), "Link data"); })) << session_->screen();
+  EXPECT_TRUE(prompt_takes_keys()) << session_->screen();
+}
+
+TEST_F(RuntimeTmuxTest, AStartCodeTypedAtThePromptLeavesTheClientOnItsOwnAndTheResidentAlone) {
+  session_->keys("rtlink Enter");
+  unsigned resident = 0;
+  ASSERT_TRUE(eventually([&] { return (resident = psp_of("RTLINK", "resident")) != 0; }));
+  // The resident's own block, as the memory chain gives its size.
+  const std::string block = memory_line(resident - 1);
+  const std::size_t at = block.find(" size ");
+  ASSERT_NE(at, std::string::npos) << block;
+  const unsigned bytes = static_cast<unsigned>(std::strtoul(block.c_str() + at + 6, nullptr, 16)) * 16;
+  const std::vector<unsigned> before = dump(resident, bytes);
+  session_->bytes("rtlink \xC2\xA0" "007\r");  // CP437 0xFF, the start code's byte, and a user number
+  ASSERT_TRUE(session_->screen_shows("RTLINK on its own: flags 0000 request 0000")) << session_->screen();
+  EXPECT_EQ(dump(resident, bytes), before);
+}
+
 TEST_F(RuntimeTmuxTest, ResidentKilledUnderTheClockLeavesTheKeysToThePromptAndTheNextResidentPopsUp) {
   start_popup_and_clock();
   unsigned popup = psp_of("RTPOPUP", "resident");

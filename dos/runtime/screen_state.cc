@@ -61,6 +61,13 @@ void READ_VIDEO_STATE(Runtime& rt) {
   s.crt_status_port = static_cast<std::uint16_t>(b.crtc_base + 6);
 }
 
+std::uint8_t GET_DISPLAY_COMBINATION(Runtime& rt) {
+  vpc::Registers r{};
+  r.ax = 0x1A00;
+  CALL_VIDEO_BIOS(rt, r);
+  return (r.ax & 0xFF) == 0x1A ? static_cast<std::uint8_t>(r.bx) : 0;
+}
+
 void DETECT_VIDEO_ADAPTER(Runtime& rt) {
   ScreenState& s = rt.screen;
   std::uint8_t mode = rt.machine.bda().video_mode;
@@ -71,10 +78,7 @@ void DETECT_VIDEO_ADAPTER(Runtime& rt) {
   bool ega_bios = (r.bx & 0xFF) != 0x10;
   std::uint8_t machine_byte = *rt.machine.at(vpc::kBiosSegment, 0xFFFE);
   if (ega_bios || machine_byte == 0xFA) {
-    r = vpc::Registers{};
-    r.ax = 0x1A00;
-    CALL_VIDEO_BIOS(rt, r);
-    std::uint8_t code = (r.ax & 0xFF) == 0x1A ? static_cast<std::uint8_t>(r.bx) : 0;
+    const std::uint8_t code = GET_DISPLAY_COMBINATION(rt);
     if (code == 0 || code == 4 || (mode == 7 && (code == 5 || code == 6)))
       s.adapter_type = kEga;
     else if (code == 1)

@@ -59,6 +59,8 @@ void READ_VIDEO_STATE(Runtime& rt);
 // Hercules by its vertical sync, watched for three clock ticks); then the cursor shape made the adapter's
 // normal one when it is missing or cannot be right.
 void DETECT_VIDEO_ADAPTER(Runtime& rt);
+// The active display's code from the video BIOS's display combination (10h, 1A00h); 0 when it has none.
+std::uint8_t GET_DISPLAY_COMBINATION(Runtime& rt);
 // Adapter detection, READ_VIDEO_STATE, the choice of screen accesses, the middle step, the adapter's
 // screen-save set-up.
 void INITIALISE_VIDEO(Runtime& rt);

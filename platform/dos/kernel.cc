@@ -139,10 +139,23 @@ void Kernel::call_far(FarPtr entry, Registers& registers) {
 
 // While another program's pop-up holds the console, the keys are its own: a program that could read them
 // meanwhile (the parent of a held program that was killed) waits, as it would stay interrupted on a PC.
+// Whether the program was started, directly or further down, by the one with the PSP: a pop-up's child
+// program takes the console its parent holds.
+static bool started_by(Machine& machine, std::uint16_t psp, std::uint16_t ancestor) {
+  for (int depth = 0; depth < kProcessSlots; ++depth) {
+    ProcessSlot* s = find_slot(machine, psp);
+    if (!s || s->parent_psp == 0) return false;
+    psp = s->parent_psp;
+    if (psp == ancestor) return true;
+  }
+  return false;
+}
+
 void Kernel::wait_for_console() {
   for (;;) {
     std::uint16_t holder = atomic_word(machine_.control().console_holder).load();
     if (holder == 0 || holder == psp_ || !find_live_slot(machine_, holder)) return;
+    if (started_by(machine_, psp_, holder)) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
 }
