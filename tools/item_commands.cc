@@ -19,6 +19,7 @@
 #include "store/users/activity_file.h"
 #include "store/users/name_table.h"
 #include "store/edit/delete_checked.h"
+#include "store/answers/decline_before_delete.h"
 #include "store/items/remove_item.h"
 #include "store/items/repeat_copies.h"
 #include "store/items/save_item.h"
