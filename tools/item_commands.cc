@@ -17,8 +17,11 @@
 #include "store/books/edit_buffer.h"
 #include "store/files/opener.h"
 #include "store/users/activity_file.h"
+#include "store/users/manager_mode.h"
 #include "store/users/name_table.h"
+#include "store/users/passwords.h"
 #include "store/edit/delete_checked.h"
+#include "store/answers/decline_before_delete.h"
 #include "store/items/remove_item.h"
 #include "store/items/repeat_copies.h"
 #include "store/items/save_item.h"
@@ -193,6 +196,8 @@ int cmd_remove(const Args& args) {
 
 // As the daily view deletes: no confirmation; with --series the later copies too, the question "Affect repeated
 // copies?" answered with Enter by the headless UI. Refusals (the item held by another user) are its messages.
+// With --system the manager works in holiday mode once his password (--password -) is proved, so a system-wide
+// mark goes from every person's book.
 int cmd_delete(const Args& args) {
   ToolSession t(args);
   Session& s = t.session;
@@ -201,6 +206,12 @@ int cmd_delete(const Args& args) {
   LOAD_SYSTEM_HEADER(s);
   const int user = user_option(s, args, "user");
   start(t, user);
+  if (args.has("system")) {
+    std::string typed = password_option(args);
+    const ClearPassword password(typed);
+    s.client.holiday_mode = true;
+    if (!PROVE_MANAGER_PASSWORD(s, password)) throw std::runtime_error("not the System Manager's password");
+  }
   ItemRecord& found = find_item(s, args, identity_of(args, 0));
   const int result = DELETE_ITEM_CHECKED(s, found, false, args.has("series"));
   print_json(Json{{"result", result}});

@@ -86,7 +86,7 @@ const Command kCommands[] = {
      "suggest --data DIR --guests 2,3,1201 --from YYYY-MM-DD --to YYYY-MM-DD --window HH:MM-HH:MM --quarters Q"
      " [--owner N]"},
     {"remove", cmd_remove, "remove --data DIR --user N --date YYYY-MM-DD --offset O [--owner N] [--serial S]"},
-    {"delete", cmd_delete, "delete --data DIR --user N --date YYYY-MM-DD --offset O [--owner N] [--series]"},
+    {"delete", cmd_delete, "delete --data DIR --user N --date YYYY-MM-DD --offset O [--owner N] [--series] [--system [--password -]]"},
     {"mark", cmd_mark,
      "mark --data DIR (--user N | --system [--password -]) --kind holiday|vacation|special|multiday"
      " --from YYYY-MM-DD --to YYYY-MM-DD --text T"},

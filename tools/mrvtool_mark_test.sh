@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # mrvtool mark: a user's vacation, the overlap refusal, and the manager's system-wide holiday in every person's
 # book (none in the room's) once the System Manager's password (the installation's built-in one here) from standard
-# input is proved.
+# input is proved; deleting that mark is the manager's too, and takes it from every book.
 set -euo pipefail
 tool=$1
 dir=$(mktemp -d)
@@ -38,5 +38,22 @@ out=$(echo VUZDEQ | "$tool" mark --data "$data" --system --password - --kind hol
 grep -q '"records":2' <<<"$out" || fail "the system-wide mark: $out"
 [ "$(marks 2)" = "$d5:0x4040" ] || fail "user 2 holds $(marks 2)"
 [ "$(marks 3)" = "" ] || fail "the room holds $(marks 3)"
+mark_offset() {
+  "$tool" book --data "$data" "$1" appointments --date "$2" | python3 -c 'import json, sys
+print([r for d in json.load(sys.stdin)["days"] for r in d.get("records", [])
+       if not r["deleted"] and r["flags"] & 0x40][0]["description_offset"])'
+}
+if "$tool" delete --data "$data" --user 1 --date "$d5" --offset "$(mark_offset 1 "$d5")" >/dev/null 2>&1; then
+  fail "a user deleted the system-wide mark"
+fi
+if echo wrong | "$tool" delete --data "$data" --user 1 --date "$d5" --offset "$(mark_offset 1 "$d5")" --system \
+  --password - >/dev/null 2>&1; then
+  fail "a wrong manager password deleted the system-wide mark"
+fi
+[ "$(marks 2)" = "$d5:0x4040" ] || fail "user 2 lost the mark to a refused delete: $(marks 2)"
+out=$(echo VUZDEQ | "$tool" delete --data "$data" --user 1 --date "$d5" --offset "$(mark_offset 1 "$d5")" --system \
+  --password -) || fail "the manager's delete: $out"
+[ "$(marks 1)" = "$d1:0x40 $d2:0x40" ] || fail "user 1 holds $(marks 1) after the delete"
+[ "$(marks 2)" = "" ] || fail "user 2 holds $(marks 2) after the delete"
 "$tool" check --data "$data" | grep -q '"ok":true' || fail "check"
 echo ok

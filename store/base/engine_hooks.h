@@ -68,6 +68,8 @@ struct EngineHooks {
   // The keys of the item's remote-guest index in key order (the index built from its stored list when none is
   // open, and dropped afterwards): entry ids as record pointers, DirKey key fields.
   std::function<std::vector<IndexKey>(Session&, const ItemRecord&)> remote_guest_keys;
+  // DECLINE_BEFORE_DELETE: the current user's refusal of his copy of another user's item before it goes.
+  std::function<void(Session&, ItemRecord&)> decline_before_delete;
 };
 
 }  // namespace mrv

@@ -1,6 +1,7 @@
 #include "store/edit/delete_checked.h"
 
 #include "store/base/store_ui.h"
+#include "store/answers/decline_before_delete.h"
 #include "store/base/texts.h"
 #include "store/edit/item_lock.h"
 #include "store/edit/series_copies.h"
@@ -18,9 +19,7 @@ constexpr int kDataInUseText = 147;
 constexpr int kSysManagerOnlyText = 149;
 constexpr int kNoPrivilegeText = 163;
 constexpr std::uint16_t kDayMarkKindBits = 0x1D;
-constexpr int kForwardWithdrawal = 263;
 
-int base_kind(const Session& session) { return session.client.item_kind & ~kNewItemsBit; }
 
 void show(Session& session, int text) { session.ui.show_message(text_by_number(text), {}, MessageKind::kError); }
 
@@ -52,19 +51,6 @@ void delete_day_mark(Session& session, ItemRecord& item) {
   DELETE_DAY_MARK(session, item);
 }
 
-// A guest's copy of another user's item (or the local copy of an item from another server) is declined before it
-// goes; the decline of a remote item, and any by a forwarding user, also goes to the mail addresses.
-void decline_copy(Session& session, ItemRecord& item) {
-  const int user = session.client.current_user;
-  const bool remote_copy = item.originator_offset.get() != 0;
-  if (item.owner == user && !remote_copy) return;
-  if (item.flags2 & (kItem2Fyi | kItem2EntryForm | kItem2OriginatorOnly)) return;
-  if (base_kind(session) == kTasks && (item.flags & kItemDone)) return;
-  DECLINE_BEFORE_DELETE(session, item);
-  if ((remote_copy || IS_FORWARDING_USER(session, user)) && session.hooks.forward_to_mail_addresses)
-    session.hooks.forward_to_mail_addresses(session, item, kForwardWithdrawal);
-}
-
 }  // namespace
 
 int DELETE_ITEM_CHECKED(Session& session, ItemRecord& item, bool ask, bool with_copies) {
@@ -91,7 +77,7 @@ int DELETE_ITEM_CHECKED(Session& session, ItemRecord& item, bool ask, bool with_
     return kNothingDeleted;
   }
   LOCK_ITEM(session, item, kReleaseItemLock);
-  if (base_kind(session) != kENotes) decline_copy(session, item);
+  DECLINE_BEFORE_DELETE(session, item);
   if (session.edit.day_mark_kind != 0) {
     delete_day_mark(session, item);
     return kItemDeleted1;

@@ -42,7 +42,7 @@ struct Scenario {
   const char* room_holds;
   int notices_each;         // cancellation notices in Ann's and in Bob's book
   std::size_t ann_activity; // the nodes of Ann's activity list: her copies' and her notices'
-  std::size_t owner_activity;  // the owner's (a decline reaches him through his counters)
+  std::size_t owner_activity;  // the owner's: a decline notice for each copy a guest declined
   const char* declines;     // the owner's declined count of each copy
 };
 
@@ -187,9 +187,9 @@ const Scenario kScenarios[] = {
     {"OwnerLastCopyNoQuestion", kOwner, 5, false, true, std::nullopt, 2, "11110", "11110", "11110", "11110", 1, 5, 0,
      "0000-"},
     {"OwnerFirstCopyEnter", kOwner, 1, true, true, kKeyOk, 2, "00000", "00000", "00000", "00000", 5, 5, 0, "-----"},
-    {"GuestMiddleCopyEnter", kAnn, 3, false, true, kKeyOk, 2, "11111", "11000", "11111", "11111", 0, 2, 0, "00111"},
-    {"GuestMiddleCopyNo", kAnn, 3, false, true, kKeyNo, 2, "11111", "11011", "11111", "11111", 0, 4, 0, "00100"},
-    {"GuestFirstCopyAlone", kAnn, 1, true, false, std::nullopt, 1, "11111", "01111", "11111", "11111", 0, 4, 0,
+    {"GuestMiddleCopyEnter", kAnn, 3, false, true, kKeyOk, 2, "11111", "11000", "11111", "11111", 0, 2, 3, "00111"},
+    {"GuestMiddleCopyNo", kAnn, 3, false, true, kKeyNo, 2, "11111", "11011", "11111", "11111", 0, 4, 1, "00100"},
+    {"GuestFirstCopyAlone", kAnn, 1, true, false, std::nullopt, 1, "11111", "01111", "11111", "11111", 0, 4, 1,
      "10000"},
 };
 INSTANTIATE_TEST_SUITE_P(Table, DeleteScenario, ::testing::ValuesIn(kScenarios),

@@ -13,6 +13,7 @@
 #include "store/books/text_heap.h"
 #include "store/dates/dates.h"
 #include "store/items/add_item.h"
+#include "store/answers/decline_before_delete.h"
 #include "store/items/remove_item.h"
 #include "store/items/repeat_copies.h"
 #include "store/items/save_item.h"

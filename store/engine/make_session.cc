@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "store/answers/decline_before_delete.h"
 #include "store/directory/dir_users.h"
 #include "store/exchange/remote_guest_index.h"
 #include "store/exchange/sync_files.h"
@@ -26,6 +27,7 @@ Session make_session(const SessionOptions& options) {
     WRITE_SYNC_RECORD(session, user, record, std::nullopt, activity);
   };
   install_day_mark_hooks(hooks);
+  install_answer_hooks(hooks);
   install_mail_hooks(hooks);
   return Session(SessionAssembly{}, options.data_directory, options.ui, options.clock, std::move(hooks));
 }
@@ -53,6 +55,7 @@ std::vector<std::string> empty_engine_hooks(const EngineHooks& hooks) {
   note(hooks.remote_guest_keys, "remote_guest_keys");
   note(hooks.write_sync_record, "write_sync_record");
   note(hooks.send_to_forward_address, "send_to_forward_address");
+  note(hooks.decline_before_delete, "decline_before_delete");
   return names;
 }
 

@@ -95,7 +95,7 @@ TEST_F(GroupItemScenario, SavedChangedDroppedByAGuestAndWithdrawnWithEveryChecke
 
   session.client.current_user = kCid;
   ItemRecord cids = slots_of(kCid, false)[0].record;
-  DECLINE_BEFORE_DELETE(session, cids);
+  session.hooks.decline_before_delete(session, cids);
   ASSERT_TRUE(REMOVE_ITEM(session, cids));
   session.client.current_user = kOwner;
   EXPECT_EQ(faults(), std::vector<std::string>{}) << "dropped by a guest";

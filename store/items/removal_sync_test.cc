@@ -64,7 +64,7 @@ TEST_F(RemovalSync, NoGuestLacksHisCopyAfterASave) {
 TEST_F(RemovalSync, AGuestWhoseCopyWasLostIsNamedButOneWhoDeclinedAndDroppedItIsNot) {
   session.client.current_user = kAnn;
   ItemRecord copy = copy_of(kAnn);
-  DECLINE_BEFORE_DELETE(session, copy);
+  session.hooks.decline_before_delete(session, copy);
   REMOVE_ITEM(session, copy);
   EXPECT_TRUE(find_missing_copies(session, {kOwner, kAnn, kBob}).empty());
   // Bob's copy goes without a word to the owner, as a stopped save leaves it.

@@ -105,23 +105,6 @@ bool DELETE_ITEM_FOR(Session& session, int user, ItemRecord& record, int mode) {
   return true;
 }
 
-void DECLINE_BEFORE_DELETE(Session& session, ItemRecord& record) {
-  if (!holiday_write_allowed(session)) return;
-  const int kind = base_kind(session);
-  const int user = session.client.current_user;
-  if (kind == kENotes || (record.flags2 & (kItem2EntryForm | kItem2Fyi | kItem2OriginatorOnly))) return;
-  if (kind == kTasks && (record.flags & kItemDone)) return;
-  if (record.owner == user || (record.flags & kItemNotice)) return;
-  if (record.flags & kItemDeclined) return;
-  FindItemOptions options;
-  options.answer_request = kRequestDeclinedUp;
-  if (IS_RESOURCE(session, user)) options.answer_request |= kRequestResource;
-  if (record.flags & kItemAccepted) options.answer_request |= kRequestAcceptedDown;
-  ItemRecord owners = record;
-  FIND_ITEM_IN_BOOK(session, record.owner, owners, options);
-  record.flags = static_cast<std::uint16_t>((record.flags & ~kItemAccepted) | kItemDeclined);
-}
-
 bool REMOVE_ITEM(Session& session, ItemRecord& record, const RemoveOptions& options) {
   if (!holiday_write_allowed(session)) return false;
   const int user = session.client.current_user;

@@ -31,11 +31,6 @@ bool DELETE_ITEM_FOR(Session& session, int user, ItemRecord& record, int mode);
 // REBUILD_GUEST_BUSY_MAPS: the date's busy map of the owner (when in the set) and of every guest in use.
 void REBUILD_GUEST_BUSY_MAPS(Session& session, int owner, const DosDate& date, const UserSet& guests);
 
-// DECLINE_BEFORE_DELETE: a guest about to drop his copy of another user's item declines it first, so the
-// originator's counters show it. Nothing for e-notes, entry-form and FYI copies, originator-only items, done
-// tasks and the user's own items, and nothing where REMOVE_ITEM would refuse.
-void DECLINE_BEFORE_DELETE(Session& session, ItemRecord& record);
-
 // The status of a group item's answers.
 enum GuestStatus : int {
   kAllAccepted = 1,

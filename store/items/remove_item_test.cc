@@ -129,7 +129,7 @@ TEST_F(RemoveItem, WhenTheSystemMailsItemsEvenAnItemWithoutGuestsIsWithdrawn) {
 TEST_F(RemoveItem, AGuestsRemovalDeclinesAndLeavesTheOriginatorsRecord) {
   session.client.current_user = kAnn;
   ItemRecord r = copy_of(kAnn);
-  DECLINE_BEFORE_DELETE(session, r);
+  session.hooks.decline_before_delete(session, r);
   REMOVE_ITEM(session, r);
   session.client.current_user = kOwner;
   EXPECT_TRUE(day_slots(kAnn).empty());

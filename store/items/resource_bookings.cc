@@ -50,7 +50,7 @@ void BUMP_RESOURCE_BOOKINGS(Session& session) {
   for (int guard = 0; guard < 1024; ++guard) {
     rec.date = probe.date;
     for (ItemRecord booking : overlapping_bookings(session, user, probe)) {
-      DECLINE_BEFORE_DELETE(session, booking);
+      if (session.hooks.decline_before_delete) session.hooks.decline_before_delete(session, booking);
       REMOVE_ITEM(session, booking);
     }
     if (!COMPARE_DATES(probe.date, CompareMode::kBefore, last)) break;

@@ -6,6 +6,7 @@
 #include "store/books/day_queries.h"
 #include "store/books/book_writer.h"
 #include "store/items/add_item.h"
+#include "store/items/day_mark_save.h"
 #include "store/items/guest_copies.h"
 #include "store/schedule/guest_sets.h"
 #include "store/books/item_lookup.h"
@@ -82,9 +83,34 @@ SaveResult save_new(Session& session, const SaveOptions& options) {
   n.description = e.description;
   n.alarm = rec.alarm;
   n.moved = options.moving ? rec.moved : 0;
-  n.serial = rec.serial.get() != 0 ? rec.serial.get() : NEXT_ITEM_SERIAL(session, user);
-
-  AddResult added = ADD_ITEM_TO_BOOK(session, n);
+  const bool mark = is_day_mark_record(rec);
+  AddResult added;
+  if (mark) {
+    // A mark is stored day by day up to its second date; the first day of the current user's book stands for it.
+    make_whole_day(rec);
+    n.flags = static_cast<std::uint16_t>(n.flags | kItemDayMark);
+    n.start_hour = n.start_minute = 0;
+    n.duration = rec.duration;
+    n.serial = rec.serial.get();
+    if ((e.day_mark_kind & kMarkKindBits) == 0) {
+      const int kind = rec.mark_kind & kMarkKindBits;
+      e.day_mark_kind = kind ? kind : kMarkDayMark;
+    }
+    MarkDaysOptions days;
+    days.system_wide = session.client.holiday_mode && !options.own_book_only;
+    days.in_list = !options.keep_out_of_list;
+    MarkDaysResult stored = ADD_DAY_MARK_DAYS(session, n, day_mark_owners(session, options.own_book_only), days);
+    added = stored.first;
+    if (!stored.stored) added.status = AddStatus::kDayFull;
+    added.full_guests = stored.full_guests;
+    result.records = stored.records;
+  } else {
+    n.serial = rec.serial.get() != 0 ? rec.serial.get() : NEXT_ITEM_SERIAL(session, user);
+    AddOptions add;
+    add.insert_in_list = !options.keep_out_of_list;
+    added = ADD_ITEM_TO_BOOK(session, n, add);
+    result.records = added.status == AddStatus::kAdded ? 1 : 0;
+  }
   if (added.status == AddStatus::kBadDuration) {
     result.status = SaveStatus::kBadDuration;
     return result;
@@ -105,6 +131,7 @@ SaveResult save_new(Session& session, const SaveOptions& options) {
   rec.layout_mark[0] = written.layout_mark[0];
   rec.layout_mark[1] = written.layout_mark[1];
   rec.flags = static_cast<std::uint16_t>(written.flags | kItemAccepted);
+  if (mark) rec.mark_kind = written.mark_kind;
 
   session.client.selected_date = rec.date;
   DayList& list = session.day_list.current;
@@ -132,6 +159,13 @@ SaveResult save_change(Session& session, const SaveOptions& options, AvailChange
       CLEAR_GROUP_BITS(*set, session.flavour);
     }
   }
+  // A book opened with its guest password keeps its "*" items as they are, without a refusal.
+  if (session.client.guest_access && !e.description.empty() && e.description.front() == '*') {
+    result.left_unsaved = true;
+    return result;
+  }
+  const bool mark = is_day_mark_record(rec);
+  if (mark) make_whole_day(rec);
   const bool has_guests = (rec.flags & kItemHasGuests) != 0;
   if (has_guests) REPLACE_POOLS_BY_MEMBERS(session, owner, rec, e.item.guests);
   change.previous_offset = e.current_item->description_offset;
@@ -159,6 +193,7 @@ SaveResult save_change(Session& session, const SaveOptions& options, AvailChange
   }
   REWRITE_ITEM(session, owner, rec, has_guests ? &e.item.guests : nullptr, own);
   *e.current_item = rec;
+  if (mark) WRITE_DAY_MARK_TITLES(session, rec, e.description, day_mark_owners(session, false));
   if (!options.moving) MARK_OVERLAPS(session.day_list.current, session.client.item_kind);
   return result;
 }
@@ -215,7 +250,8 @@ bool REPLACE_DESCRIPTION(Session& session, int owner, ItemRecord& record, std::s
 }
 
 SaveResult SAVE_ITEM(Session& session, const SaveOptions& options) {
-  if (!holiday_write_allowed(session)) return SaveResult{SaveStatus::kNoManagerPassword, {}};
+  // A save kept to one book writes nothing system-wide, so holiday mode needs no password for it.
+  if (!options.own_book_only && !holiday_write_allowed(session)) return SaveResult{SaveStatus::kNoManagerPassword, {}};
   EditBuffer& e = session.edit;
   ItemRecord& rec = e.item.record;
   const int user = session.client.current_user;
@@ -228,11 +264,13 @@ SaveResult SAVE_ITEM(Session& session, const SaveOptions& options) {
       if (e.current_item) e.current_item->flags &= static_cast<std::uint16_t>(~kItemHasGuests);
     }
   }
+  // A resource's mark covers whole days, so that it books the resource for them.
+  if (IS_RESOURCE(session, user) && is_day_mark_record(rec)) make_whole_day(rec);
   const bool is_new = e.current_item == nullptr && !rec.is_deleted();
   if (!is_new && e.current_item == nullptr) return SaveResult{SaveStatus::kNotOriginator, {}};
   AvailChange change{};
   SaveResult result = is_new ? save_new(session, options) : save_change(session, options, change);
-  if (result) after_save(session, is_new, change);
+  if (result && !result.left_unsaved) after_save(session, is_new, change);
   return result;
 }
 

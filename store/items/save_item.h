@@ -17,6 +17,8 @@ struct SaveOptions {
   bool moving = false;             // the item moves to another day
   bool acting_for_owner = false;   // the current user acts for the item's owner
   bool clear_answers = false;      // kept guests answer the change again
+  bool own_book_only = false;      // into the current user's book alone, also in holiday mode (no system-wide mark)
+  bool keep_out_of_list = false;   // the new record is not put into the open day list
 };
 
 enum class SaveStatus {
@@ -31,12 +33,15 @@ enum class SaveStatus {
 struct SaveResult {
   SaveStatus status = SaveStatus::kSaved;
   std::vector<int> full_guests;  // guests whose day was full, so that they have no copy
+  int records = 0;               // records written into the owners' books (a mark: one a day and owner)
+  bool left_unsaved = false;     // a guest-password change of a "*" item: nothing written, yet not refused
   explicit operator bool() const { return status == SaveStatus::kSaved; }
 };
 
 // SAVE_ITEM: the edit buffer's item (session.edit) for the current user. A new item when no item is being
 // edited, else a change of `session.edit.current_item`. Guests whose day was full are reported together.
-// Nothing is written in holiday mode unless the session proved the manager's password.
+// A new day mark is stored on every day of its range (see day_mark_save.h). Nothing is written in holiday mode
+// unless the session proved the manager's password.
 SaveResult SAVE_ITEM(Session& session, const SaveOptions& options = {});
 
 // REPLACE_DESCRIPTION: the new description is stored first, every copy found by the old identity rewritten

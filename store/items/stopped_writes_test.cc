@@ -74,11 +74,11 @@ const Path kPaths[] = {
        ItemRecord r = t.planning;
        REMOVE_ITEM(t.session, r);
      }},
-    {"GuestsDeclineAndRemoval", 8,
+    {"GuestsDeclineAndRemoval", 14,
      [](StoppedWrites& t) {
        t.session.client.current_user = StoppedWrites::kAnn;
        ItemRecord r = t.copy_of(StoppedWrites::kAnn);
-       DECLINE_BEFORE_DELETE(t.session, r);
+       t.session.hooks.decline_before_delete(t.session, r);
        REMOVE_ITEM(t.session, r);
      }},
     {"Change", 37,

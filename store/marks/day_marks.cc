@@ -17,6 +17,7 @@
 #include "store/dates/dates.h"
 #include "store/items/add_item.h"
 #include "store/items/remove_item.h"
+#include "store/items/save_item.h"
 #include "store/users/manager_mode.h"
 #include "store/users/name_table.h"
 
@@ -110,38 +111,43 @@ int save_day_mark(Session& session, const NewDayMark& mark) {
   // A system-wide mark is the manager's, in holiday mode: every person's book gets a copy of his own.
   if (mark.system_wide && (!session.client.holiday_mode || !holiday_write_allowed(session))) return 0;
   MarkRunScope scope(session);
-  session.edit.day_mark_kind = mark.kind;
-  std::string title(mark.description.begin(), mark.description.end());
-  title = title.substr(0, std::min(title.find('\0'), kTitleLength));
-  std::uint16_t title_flags = static_cast<std::uint16_t>(mark.kind | kMarkDayMark);
-  if (mark.system_wide) title_flags |= kMarkSystemWide;
-  std::vector<int> owners{mark.owner};
-  if (mark.system_wide) {
-    owners.clear();
-    for (int user : mark_users(session))
-      if (!IS_RESOURCE(session, user)) owners.push_back(user);
-  }
-  int written = 0;
-  for (int owner : owners) {
-    for_each_day(session, mark.first, mark.last, [&](int, const DosDate& date) {
-      NewItem n;
-      n.owner = owner;
-      n.date = date;
-      n.first_date = mark.first;
-      n.second_date = mark.last;
-      n.duration = kWholeDay;
-      n.flags = kItemDayMark;
-      if (COMPARE_DATES(date, CompareMode::kAfter, mark.first)) n.flags |= kItemContinuation;
-      if (mark.system_wide) n.flags |= kItemSystemWide;
-      n.description = mark.description;
-      AddOptions add;
-      add.insert_in_list = false;
-      if (ADD_ITEM_TO_BOOK(session, n, add).status != AddStatus::kAdded) return;
-      WRITE_DAY_TITLE(session, owner, date, title, title_flags);
-      ++written;
-    });
-  }
-  return written;
+  // The mark goes through the one save; the edit in progress is given back afterwards.
+  EditBuffer& e = session.edit;
+  const ItemSlot item = e.item;
+  const UserSet info = e.info_guests, loaded = e.loaded_guests, loaded_info = e.loaded_info_guests;
+  std::vector<std::uint8_t> description = std::move(e.description);
+  ItemRecord* const current = e.current_item;
+  const RepeatRule repeat = e.repeat;
+  const DosDate selected = session.client.selected_date;
+
+  e.item = ItemSlot{};
+  ItemRecord& r = e.item.record;
+  r.owner = static_cast<std::uint16_t>(mark.owner);
+  r.date = mark.first;
+  r.first_date = mark.first;
+  r.second_date = mark.last;
+  r.flags = kItemDayMark;
+  r.mark_kind = mark.kind;
+  e.info_guests = e.loaded_guests = e.loaded_info_guests = UserSet{};
+  e.description.assign(mark.description.begin(), mark.description.end());
+  e.current_item = nullptr;
+  e.repeat = RepeatRule{};
+  e.day_mark_kind = mark.kind;
+  session.client.current_user = mark.owner;
+  SaveOptions options;
+  options.own_book_only = !mark.system_wide;
+  options.keep_out_of_list = true;
+  const SaveResult saved = SAVE_ITEM(session, options);
+
+  e.item = item;
+  e.info_guests = info;
+  e.loaded_guests = loaded;
+  e.loaded_info_guests = loaded_info;
+  e.description = std::move(description);
+  e.current_item = current;
+  e.repeat = repeat;
+  session.client.selected_date = selected;
+  return saved ? saved.records : 0;
 }
 
 std::uint16_t CHECK_OVERLAP_RULES(Session& session, int user, const DosDate& first, const DosDate& last,

@@ -60,7 +60,7 @@ TEST_F(HolidayWrites, WithoutTheManagersPasswordNoSaveSeriesOrRemovalWritesAnyth
   EXPECT_FALSE(SAVE_REPEAT_COPY(session, true));
   ItemRecord anns = item;
   session.client.current_user = kAnn;
-  DECLINE_BEFORE_DELETE(session, anns);
+  session.hooks.decline_before_delete(session, anns);
   EXPECT_EQ(changed(before, snapshot(inst.data)), std::vector<std::string>{});
 }
 
