@@ -6,6 +6,7 @@
 #include "dos/mrvtsr/notifier_parts.h"
 #include "dos/mrvtsr/part_start.h"
 #include "dos/mrvtsr/resident_part.h"
+#include "dos/runtime/console_output.h"
 #include "dos/runtime/notifier_client.h"
 #include "dos/runtime/notifier_client_stub.h"
 #include "dos/runtime/startup.h"
@@ -15,9 +16,13 @@ namespace {
 
 using namespace mrv;
 
-int part = 0;
+int part = 0;  // -1: started as a part that is not in its place
 
 int run(rt::Runtime& rt) {
+  if (part < 0) {
+    rt::console_printf(rt, "\nIncorrect data found in file: %s", {rt.kernel.program_path().c_str()});
+    return 1;
+  }
   if (part != 0) return mrvtsr::RUN_RESIDENT_PART(rt, part);
   rt::NotifierClientLink link;
   if (!rt::ATTACH_NOTIFIER_LINK(rt, link)) return 1;
