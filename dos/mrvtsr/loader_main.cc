@@ -1,5 +1,9 @@
 #include "dos/mrvtsr/loader_main.h"
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
 #include "dos/mrvtsr/program_copy.h"
 #include "dos/runtime/console_output.h"
 #include "dos/runtime/keyboard.h"
@@ -10,6 +14,7 @@ namespace mrv::mrvtsr {
 namespace {
 
 constexpr std::uint16_t kParagraphsToSpare = 0x80;
+constexpr std::uint16_t kAccessDenied = 5;
 const char* const kAccessories[] = {"TALLYPAD.EXE", "NAMBOX.EXE", "XFERON.EXE", "ZAPCHAT.EXE", "BASEFIX.EXE"};
 
 std::string directory_of(const std::string& path) {
@@ -41,6 +46,20 @@ std::vector<std::uint8_t> read_file(vpc::Kernel& k, const std::string& path, std
   k.close_file(handle);
   if (bytes.size() > limit) bytes.resize(limit);
   return bytes;
+}
+
+// Reads `count` bytes at `at` into their place in a view of the whole file (`size` bytes); false on a short read.
+bool read_at(vpc::Kernel& k, std::uint16_t handle, std::vector<std::uint8_t>& view, std::uint32_t size,
+             std::uint32_t at, std::uint32_t count) {
+  if (at > size || count > size - at) return false;
+  view.resize(size, 0);
+  if (!k.seek_file(handle, static_cast<std::int32_t>(at), 0).ok()) return false;
+  for (std::uint32_t done = 0; done < count;) {
+    const vpc::DosResult got = k.read_file(handle, std::span(view).subspan(at + done, std::min<std::uint32_t>(count - done, 0xFE00)));
+    if (!got.ok() || got.value == 0) return false;
+    done += got.value;
+  }
+  return true;
 }
 
 }  // namespace
@@ -107,21 +126,37 @@ int plan_loader(rt::Runtime& rt, const std::string& own_path, const std::string&
 
 std::vector<std::uint8_t> load_part_image(rt::Runtime& rt, const LoaderPlan& plan, std::uint16_t load_segment,
                                           PartEntry& entry) {
-  bool opened = false;
-  const std::vector<std::uint8_t> file = read_file(rt.kernel, plan.own_path, 0xA0000, opened);
-  if (!opened) {
+  vpc::Kernel& k = rt.kernel;
+  const auto n = static_cast<std::uint16_t>(plan.part);
+  // Only the directory block and the part are read; the rest of the view stays zero.
+  std::vector<std::uint8_t> view;
+  bool read = false;
+  const vpc::DosResult h = k.open_file(plan.own_path, 0x20);
+  if (h.ok()) {
+    const auto handle = static_cast<std::uint16_t>(h.value);
+    const vpc::DosResult end = k.seek_file(handle, 0, 2);
+    read = end.ok() && end.value >= kFileBlock && end.value % kFileBlock == 0 &&
+           read_at(k, handle, view, end.value, end.value - kFileBlock, kFileBlock) &&
+           find_part_entry(view, n, entry) && read_at(k, handle, view, end.value, entry.offset, entry.size);
+    k.close_file(handle);
+  } else if (h.error == kAccessDenied && plan.own_path == k.program_path()) {
+    // Every DOS handle is open for writing too, which Linux refuses on a running program's file: the
+    // loader reads its own file as the process's program.
+    std::ifstream own("/proc/self/exe", std::ios::binary);
+    view.assign(std::istreambuf_iterator<char>(own), std::istreambuf_iterator<char>());
+    read = !own.bad() && !view.empty();
+  } else {
     rt::console_printf(rt, "Cannot find file: %s", {plan.own_path.c_str()});
     return {};
   }
-  const auto n = static_cast<std::uint16_t>(plan.part);
   std::vector<std::uint8_t> image;
-  if (find_part(file, n, entry)) {
+  if (read && find_part(view, n, entry)) {
     // The part is read over the loader from PSP + 0x10 on: its image and minimum extra must fit, with room
     // to spare, in the largest block DOS would give.
     const vpc::ChainResult grown = rt.kernel.resize_memory(rt.control.psp, 0xFFFF);
     const std::uint32_t have = grown.ok() ? 0xFFFFu : grown.value;
     const std::uint32_t need = 0x10u + entry.image_paragraphs + entry.min_extra + kParagraphsToSpare;
-    if (need <= have) image = relocated_image(file, n, load_segment);
+    if (need <= have) image = relocated_image(view, n, load_segment);
   }
   if (image.empty()) rt::console_printf(rt, "\nIncorrect data found in file: %s", {plan.own_path.c_str()});
   return image;

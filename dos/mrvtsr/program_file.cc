@@ -55,7 +55,7 @@ std::vector<std::uint8_t> build_program_file(std::span<const std::uint8_t> loade
   return file;
 }
 
-bool find_part(std::span<const std::uint8_t> file, std::uint16_t n, PartEntry& entry) {
+bool find_part_entry(std::span<const std::uint8_t> file, std::uint16_t n, PartEntry& entry) {
   const std::size_t size = file.size();
   if (n == 0 || size < kFileBlock || size % kFileBlock != 0 || 32u * n > kFileBlock) return false;
   std::memcpy(&entry, file.data() + size - 32 * n, sizeof entry);
@@ -65,7 +65,12 @@ bool find_part(std::span<const std::uint8_t> file, std::uint16_t n, PartEntry& e
   const std::uint64_t image_bytes = entry.image_paragraphs * 16ull;
   const std::uint64_t part_bytes = image_bytes + entry.relocations * 4ull;
   if (image_bytes == 0 || entry.size != part_bytes) return false;
-  if (entry.offset < kFileBlock || entry.offset + part_bytes > size - kFileBlock) return false;
+  return entry.offset >= kFileBlock && entry.offset + part_bytes <= size - kFileBlock;
+}
+
+bool find_part(std::span<const std::uint8_t> file, std::uint16_t n, PartEntry& entry) {
+  if (!find_part_entry(file, n, entry)) return false;
+  const std::uint64_t image_bytes = entry.image_paragraphs * 16ull;
   const std::size_t table = entry.offset + static_cast<std::size_t>(image_bytes);
   for (std::size_t i = 0; i < entry.relocations; ++i) {
     const std::uint64_t target = word_at(file, table + 4 * i + 2) * 16ull + word_at(file, table + 4 * i);

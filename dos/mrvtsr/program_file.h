@@ -60,6 +60,8 @@ struct PartImage {
 // The loader's bytes, then the parts (numbered from 1), then the directory block.
 std::vector<std::uint8_t> build_program_file(std::span<const std::uint8_t> loader, std::span<const PartImage> parts);
 
+// Entry n of the file with its part inside the file (the part's bytes themselves unread).
+bool find_part_entry(std::span<const std::uint8_t> file, std::uint16_t n, PartEntry& entry);
 // Entry n of the file, checked whole; false for a damaged or missing one.
 bool find_part(std::span<const std::uint8_t> file, std::uint16_t n, PartEntry& entry);
 // The checked part's image with its relocations applied for the load segment; empty when the entry is bad.

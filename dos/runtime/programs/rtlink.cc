@@ -12,6 +12,7 @@
 #include "dos/runtime/hot_keys.h"
 #include "dos/runtime/keyboard.h"
 #include "dos/runtime/notifier_client.h"
+#include "dos/runtime/notifier_client_stub.h"
 #include "dos/runtime/notifier_side.h"
 #include "dos/runtime/screen_write.h"
 #include "dos/runtime/startup.h"
@@ -27,50 +28,23 @@ constexpr std::uint16_t kStack = kBlock + 0x100;
 constexpr char kPathText[] = "C:\\DATA\\F007";
 std::string own_path;  // the environment goes when the program stays resident
 
-void show(Runtime& rt, int row, const std::string& text) {
-  rt.screen.column = 2;
-  rt.screen.row = row;
-  rt.screen.attribute = 0x1F;
-  WRITE_TEXT(rt, text.c_str());
-}
-
 void call_client(Runtime& rt, std::uint16_t) {
   RAISE_NOTIFIER_REQUEST(rt, 0x0004);
   const mrv::vpc::DosResult r = rt.kernel.exec(own_path, "  " + notifier_start_code(7));
   if (!r.ok()) {
     char line[64];
     std::snprintf(line, sizeof line, "RTLINK: the client did not start (error %u)", r.error);
-    show(rt, 2, line);
+    rt.screen.column = 2;
+    rt.screen.row = 2;
+    rt.screen.attribute = 0x1F;
+    WRITE_TEXT(rt, line);
   }
-}
-
-int client(Runtime& rt, NotifierClientLink& link) {
-  char line[96];
-  if (!link.started_by_notifier) {
-    std::snprintf(line, sizeof line, "RTLINK on its own: flags %04X request %04X\r\n", notifier_flags(rt, link),
-                  TAKE_NOTIFIER_REQUEST(rt, link));
-    rt.kernel.write_console(line);
-    return 0;
-  }
-  if (!ENTER_NOTIFIER_POPUP(rt, link, nullptr)) return 1;
-  const auto& words = rt.machine.record_at<ResidentControlWords>(link.block.segment,
-                                                                  static_cast<std::uint16_t>(link.stack_word_2.offset - 2));
-  std::snprintf(line, sizeof line, "Link data <%s> cut %02X", notifier_path_text(rt, link).c_str(),
-                rt.machine.record_at<std::uint8_t>(link.path_cut.segment, link.path_cut.offset));
-  show(rt, 3, line);
-  std::snprintf(line, sizeof line, "Link flags %04X request %04X stack %s", notifier_flags(rt, link),
-                TAKE_NOTIFIER_REQUEST(rt, link), words.popup_top == link.empty_stack ? "empty" : "in use");
-  show(rt, 4, line);
-  while ((READ_KEY(rt) & 0xFF) != 0x1B) {
-  }
-  LEAVE_NOTIFIER_POPUP(rt, link);
-  return 0;
 }
 
 int run(Runtime& rt) {
   NotifierClientLink link;
   if (!ATTACH_NOTIFIER_LINK(rt, link)) return 1;
-  if (link.user != 0 || std::strchr(command_tail(rt), '\xFF')) return client(rt, link);
+  if (link.user != 0 || std::strchr(command_tail(rt), '\xFF')) return RUN_CLIENT_STUB(rt, link, "RTLINK");
   own_path = rt.kernel.program_path();
   std::memcpy(&rt.data<char>(kPath), kPathText, sizeof kPathText);
   NotifierBlockSetup setup;

@@ -1,0 +1,80 @@
+// End to end: the notifier's program file in a real terminal under vpchost. The loader shows its lines,
+// chooses the part, and the part takes over its process and PSP and goes resident; F12 at the prompt runs the
+// link's client over it, which reads the data directory, the flags and the pop-up stack through the link.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/tmux_session.h"
+
+namespace {
+
+using mrv::testing::eventually;
+using mrv::testing::TmuxSession;
+
+class MrvtsrTmuxTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxSession::tmux_installed()) GTEST_SKIP() << "tmux is not installed";
+    session_.emplace(MRV_VPC_PROGRAM_DIR);
+    ASSERT_TRUE(session_->screen_shows("C:\\>"));
+  }
+  // Lines of the process table naming the program.
+  std::vector<std::string> processes_of(const std::string& name) {
+    std::vector<std::string> found;
+    std::istringstream lines(session_->vpcctl("processes"));
+    for (std::string line; std::getline(lines, line);) {
+      if (line.find(" " + name + " ") != std::string::npos) found.push_back(line);
+    }
+    return found;
+  }
+  std::string memory_text(unsigned segment, unsigned length) {
+    char args[32];
+    std::snprintf(args, sizeof args, "dump %04X:0 %X", segment, length);
+    std::string bytes;
+    std::istringstream lines(session_->vpcctl(args));
+    for (std::string line; std::getline(lines, line);) {
+      std::istringstream hex(line.substr(10, 48));
+      for (std::string b; hex >> b;) bytes.push_back(static_cast<char>(std::strtoul(b.c_str(), nullptr, 16)));
+    }
+    return bytes;
+  }
+  static bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+  std::optional<TmuxSession> session_;
+};
+
+TEST_F(MrvtsrTmuxTest, TheLoaderShowsItsLinesAndThePartStaysInItsPlaceAndF12RunsTheClientOverThePrompt) {
+  session_->bytes("mrvtsr /#F /U* /DDC:\\DATA\r");
+  ASSERT_TRUE(session_->screen_shows("RUNMRV: Load <T:\\MRVTSR.EXE>  (part #1)")) << session_->screen();
+  EXPECT_TRUE(session_->screen_shows("        Data <C:\\DATA\\>"));
+  ASSERT_TRUE(session_->screen_shows("        Exec <>  --- Press any key..."));
+  std::vector<std::string> before;
+  ASSERT_TRUE(eventually([&] { return (before = processes_of("MRVTSR")).size() == 1; }));
+  session_->keys("x");
+  ASSERT_TRUE(session_->screen_shows("MRVTSR part 1 is resident (F12 calls the client)\nC:\\>")) << session_->screen();
+  // The part took the loader's slot: the same PSP and Linux process, now resident.
+  std::vector<std::string> after;
+  ASSERT_TRUE(eventually([&] { return (after = processes_of("MRVTSR")).size() == 1 && has(after[0], " resident "); }));
+  EXPECT_EQ(after[0].substr(0, 30), before[0].substr(0, 30)) << before[0] << "\n" << after[0];
+  const unsigned psp = static_cast<unsigned>(std::strtoul(after[0].c_str() + 4, nullptr, 16));
+
+  session_->vpcctl("key f12");
+  ASSERT_TRUE(session_->screen_shows("Link data <C:\\DATA\\> cut 00")) << session_->screen();
+  EXPECT_TRUE(session_->screen_shows("Link flags 0083 request 0000 stack empty")) << session_->screen();
+  session_->vpcctl("key esc");
+  ASSERT_TRUE(eventually([&] { return !has(session_->screen(), "Link data"); })) << session_->screen();
+  // The user's part of the path is whole again in the resident's memory.
+  EXPECT_TRUE(has(memory_text(psp, 0x800), "C:\\DATA\\F001"));
+}
+
+TEST_F(MrvtsrTmuxTest, TwoUsersLoadTheSecondPart) {
+  session_->bytes("mrvtsr /UANNA /UBEN\r");
+  ASSERT_TRUE(session_->screen_shows("MRVTSR part 2 is resident (F12 calls the client)")) << session_->screen();
+}
+
+}  // namespace
