@@ -10,6 +10,7 @@
 #include "store/dates/calendar.h"
 #include "store/dates/day_number.h"
 #include "store/users/system_activity.h"
+#include "win/views/daily/daily_keys.h"
 #include "win/views/geometry/slots.h"
 #include "win/views/geometry/view_helpers.h"
 #include "win/views/trash/trash_animation.h"
@@ -187,12 +188,13 @@ void paint_appointments(DailyViewState& s, win::HDC dc, const win::RECT& update)
   for (;; ++row) {
     const int first_slot = s.first_hour * 4 + row * q;
     win::RECT r{pane.left, pane.top + row * s.view.cell_height, pane.right, pane.top + (row + 1) * s.view.cell_height};
-    if (r.bottom > pane.bottom || first_slot >= kEndOfDaySlot) break;
+    if (r.bottom > pane.bottom) break;
     win::RECT cells{pane.left, r.top, pane.right - 1, r.bottom};
     fill_time_row(s, dc, cells, first_slot, q);
     DRAW_ROW_LINE(s.view, dc, pane, row);
     win::MoveTo(dc, time_cell.right + 1, r.top);
     win::LineTo(dc, time_cell.right + 1, r.bottom);
+    if (first_slot >= kEndOfDaySlot) continue;  // rows past midnight stay unlabelled
     std::string label = time_label(s, first_slot, first_slot % 4 != 0);
     int x = time_cell.right - 47;
     for (std::size_t i = 0; i < label.size(); ++i) {
@@ -491,6 +493,7 @@ win::BOOL DAILYVIEWDLG(win::HWND hwnd, win::UINT message, win::WPARAM wParam, wi
       if (!s) return win::TRUE;
       s->window = hwnd;
       create(*s);
+      subclass_daily_input(hwnd);
       win::SetFocus(win::GetDlgItem(hwnd, 59));
       layout_controls(*s);
       LOAD_DAILY_PANES(*s, 0xFF);
@@ -534,6 +537,7 @@ win::BOOL DAILYVIEWDLG(win::HWND hwnd, win::UINT message, win::WPARAM wParam, wi
       }
       return win::TRUE;
   }
+  if (s && s->window == hwnd && daily_input_message(*s, message, wParam, lParam)) return win::TRUE;
   return win::FALSE;
 }
 

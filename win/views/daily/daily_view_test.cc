@@ -13,6 +13,7 @@
 #include "store/items/add_item.h"
 #include "store/users/system_activity.h"
 #include "tests/book_fixture.h"
+#include "win/views/daily/daily_keys.h"
 #include "win/views/daily/daily_resources.h"
 #include "win/views/trash/trash_resources.h"
 #include "win/views/item_text/status_resources.h"
@@ -197,6 +198,97 @@ TEST_F(DailyDay, DrawsTheDayInAWindow) {
   win::write_png(desk.screen(), std::string(MRV_VIEWS_TEST_OUTPUT_DIR) + "/daily_view.png");
   win::DestroyWindow(view);
   win::DestroyWindow(frame);
+}
+
+// The view open in a headless frame, for its keys.
+class DailyKeys : public DailyDay {
+ public:
+  void open(int entries = kDailyBothPanes) {
+    host.entries = entries;
+    frame = win::CreateWindow("STATIC", "frame", win::WS_POPUP | win::WS_VISIBLE, 0, 0, 640, 480, win::HWND{},
+                              win::HMENU{}, module, 0);
+    view = open_daily_view(host, module, frame);
+    ASSERT_TRUE(view);
+    desk.settle();
+    s = daily_view_state();
+  }
+  void key(win::UINT vk) {
+    win::SetFocus(win::GetDlgItem(view, 59));
+    desk.key(vk);
+    desk.settle();
+  }
+  int beeps() {
+    int n = 0;
+    for (const auto& e : desk.journal()) n += e.describe().rfind("beep", 0) == 0;
+    return n;
+  }
+  ~DailyKeys() override {
+    if (view) win::DestroyWindow(view);
+    if (frame) win::DestroyWindow(frame);
+  }
+  win::HeadlessDesktop desk;
+  win::HINSTANCE module =
+      win::add_program_module("DAILYKEYS", {&daily_resources(), &trash_resources(), &status_resources()});
+  win::HWND frame, view;
+  DailyViewState* s = nullptr;
+};
+
+TEST_F(DailyKeys, TabGoesAroundThePanesShown) {
+  struct Case {
+    int entries;
+    std::vector<int> panes;
+  } cases[] = {
+      {kDailyBothPanes, {kPaneTasks, kPaneMessages, kPaneAppointments}},
+      {kDailyENotesOnly, {kPaneMessages, kPaneAppointments}},
+      {kDailyTasksOnly, {kPaneTasks, kPaneAppointments}},
+  };
+  for (const auto& c : cases) {
+    open(c.entries);
+    for (int pane : c.panes) {
+      key(win::VK_TAB);
+      EXPECT_EQ(s->active_pane, pane) << c.entries;
+    }
+    win::DestroyWindow(view);
+    win::DestroyWindow(frame);
+    view = frame = win::HWND{};
+  }
+}
+
+TEST_F(DailyKeys, ArrowsStepTheDayAndHomeGoesToToday) {
+  open();
+  key(win::VK_RIGHT);
+  EXPECT_EQ(session.client.selected_date, march(7));
+  key(win::VK_LEFT);
+  key(win::VK_LEFT);
+  EXPECT_EQ(session.client.selected_date, march(5));
+  key(win::VK_HOME);
+  EXPECT_EQ(session.client.selected_date, kToday);
+  SET_DAILY_DATE(*s, testing::make_date(1, 1, 2025));
+  const int before = beeps();
+  key(win::VK_LEFT);
+  EXPECT_EQ(session.client.selected_date, testing::make_date(1, 1, 2025)) << "the range's first day stays";
+  EXPECT_EQ(beeps(), before + 1);
+}
+
+TEST_F(DailyKeys, ScrollingStopsAtTheRowsThatFit) {
+  open();
+  key(win::VK_END);
+  const int limit = (100 - s->shown_rows * 4) / 4;
+  EXPECT_EQ(s->first_hour, limit);
+  key(win::VK_DOWN);
+  EXPECT_EQ(s->first_hour, limit);
+  key(win::VK_UP);
+  EXPECT_EQ(s->first_hour, limit - 1);
+  key(win::VK_PRIOR);
+  EXPECT_EQ(s->first_hour, std::max(0, limit - 7));
+}
+
+TEST_F(DailyKeys, TimeHeaderCyclesTheRowsOfAnHour) {
+  open();
+  for (int want : {2, 1, 4}) {
+    win::SendMessage(view, win::WM_COMMAND, 204, 0);
+    EXPECT_EQ(host.quarters_per_row, want);
+  }
 }
 
 }  // namespace
