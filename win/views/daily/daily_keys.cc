@@ -114,6 +114,24 @@ void step_day(DailyViewState& s, bool forward) {
   SET_DAILY_DATE(s, d);
 }
 
+// The busy bar's arrows move it by two hours, never past 24:00, and bring the grid along.
+void step_busy_bar(DailyViewState& s, bool later) {
+  const int bar_hours = (s.placed.busy_bar.right - s.placed.busy_bar.left) / 7 / 4;
+  const int q = std::clamp(s.host->quarters_per_row, 1, 4);
+  int target;
+  if (later) {
+    s.bar_first_hour = std::max(0, std::min(s.bar_first_hour + 2, 24 - bar_hours));
+    target = s.bar_first_hour + bar_hours + 1 - s.shown_rows * q / 4;
+  } else {
+    s.bar_first_hour = std::max(0, s.bar_first_hour - 2);
+    target = s.bar_first_hour;
+  }
+  if (s.window) {
+    for (int id : {602, 604, 601}) win::InvalidateRect(win::GetDlgItem(s.window, id), nullptr, win::FALSE);
+    win::PostMessage(s.window, 1527, 0, target);
+  }
+}
+
 }  // namespace
 
 void subclass_daily_input(win::HWND view) {
@@ -207,6 +225,12 @@ bool daily_input_message(DailyViewState& s, win::UINT message, win::WPARAM wPara
           s.repaint_mask = 0xFF;
           break;
         }
+        case 601:
+        case 602: step_busy_bar(s, wParam == 601); break;
+        case 2801:
+        case 2802:  // the weekly and the monthly view
+          if (s.window) win::PostMessage(win::GetParent(s.window), win::WM_COMMAND, wParam == 2801 ? 52 : 53, 0);
+          break;
         default: return false;
       }
       if (s.window) win::SetFocus(win::GetDlgItem(s.window, 59));

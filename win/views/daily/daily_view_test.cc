@@ -283,6 +283,22 @@ TEST_F(DailyKeys, ScrollingStopsAtTheRowsThatFit) {
   EXPECT_EQ(s->first_hour, std::max(0, limit - 7));
 }
 
+TEST_F(DailyKeys, TheBusyBarsArrowsStopAt2400) {
+  open();
+  const int bar_hours = (s->placed.busy_bar.right - s->placed.busy_bar.left) / 7 / 4;
+  for (int i = 0; i < 12; ++i) {
+    win::SendMessage(view, win::WM_COMMAND, 601, 0);
+    desk.settle();
+  }
+  EXPECT_EQ(s->bar_first_hour, std::max(0, 24 - bar_hours));
+  for (int i = 0; i < 12; ++i) {
+    win::SendMessage(view, win::WM_COMMAND, 602, 0);
+    desk.settle();
+  }
+  EXPECT_EQ(s->bar_first_hour, 0);
+  EXPECT_EQ(s->first_hour, 0) << "the grid follows the bar";
+}
+
 TEST_F(DailyKeys, TimeHeaderCyclesTheRowsOfAnHour) {
   open();
   for (int want : {2, 1, 4}) {
