@@ -9,6 +9,8 @@
 #include "win/shell/commands/item_kinds.h"
 #include "win/shell/display/about_splash.h"
 #include "win/shell/intl/date_text.h"
+#include "win/shell/intl/time_text.h"
+#include "store/directory/name_walk.h"
 #include "win/shell/logon/log_on.h"
 #include "win/shell/prompt_dialog.h"
 #include "win/shell/start/init_data.h"
@@ -170,8 +172,41 @@ void OPEN_LIST_VIEW(ClientShell& client) {
   client.active_view = shell.list_view;
 }
 
+void fill_daily_host(ClientShell& client) {
+  views::DailyViewHost& host = client.daily_host;
+  Shell& shell = client.shell;
+  const DisplaySettings& d = shell.display;
+  host.session = &shell.session;
+  host.today = &client.today;
+  host.current_hour = [&shell] { return int(shell.session.clock.now().time.hour); };
+  host.text = [&shell](int n) { return std::string(LOAD_TEXT(shell, n)); };
+  host.format_date = [&shell](const DosDate& date, int flags) { return FORMAT_INTL_DATE(shell, date, flags); };
+  host.time_text = [&shell](HourMinute t) { return FORMAT_TIME_HM(shell, t); };
+  host.user_name = [&shell](int user) { return GET_NUMBER_NAME(shell.session, user); };
+  host.toolbar_height = d.daily_buttons;
+  host.quarters_per_row = d.daily_time_period;
+  host.entries = d.daily_entries;
+  host.top_hour = d.top_hour_daily;
+  host.cell_height = d.daily_cell_height;
+  host.show_date = d.daily_show_date;
+  host.background = d.background;
+  host.description_font = {d.description_font.height, d.description_font.width, d.description_font.weight};
+  host.time_date_font = {d.time_date_font.height, d.time_date_font.width, d.time_date_font.weight};
+}
+
 void OPEN_DAILY_VIEW(ClientShell& client) {
-  open_time_view(client, kViewDaily, "DailyViewDlgTemplate", client.shell.daily_view);
+  if (time_views_refused(client)) return;
+  win::HRSRC found = win::FindResource(client.shell.instance, "DailyViewDlgTemplate", win::RT_DIALOG);
+  if (!found) {  // a client module without the view's resources keeps the stand-in
+    open_time_view(client, kViewDaily, "DailyViewDlgTemplate", client.shell.daily_view);
+    return;
+  }
+  client.view_mode = kViewDaily;
+  fill_daily_host(client);
+  client.shell.daily_view = views::open_daily_view(client.daily_host, client.shell.instance, client.shell.main_window);
+  client.stand_ins.ask("create DailyViewDlgTemplate");
+  client.active_view = client.shell.daily_view;
+  set_menu(client, false, true);
 }
 void OPEN_WEEKLY_VIEW(ClientShell& client) { open_time_view(client, kViewWeekly, "WeeklyDlg", client.weekly_view); }
 void OPEN_MONTHLY_VIEW(ClientShell& client) {

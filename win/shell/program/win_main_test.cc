@@ -261,7 +261,7 @@ TEST_F(WinMainTest, GoldenFrameOfALoggedOnUserWithThePanelAndAPicture) {
   write_png(desk_.screen(), std::string(MRV_WIN_SHELL_TEST_OUTPUT_DIR) + "/mrvw3_logged_on.png");
   desk_.key('D', {VK_MENU});
   desk_.settle();
-  expect_golden("daily_stand_in.txt", dump_window_tree(frame));
+  expect_golden("daily_view.txt", dump_window_tree(frame));
   desk_.post(frame, WM_CLOSE, 0, 0);
   desk_.settle();
   EXPECT_FALSE(desk_.running());

@@ -23,6 +23,7 @@
 #include "win/shell/panel/panel_state.h"
 #include "win/shell/shell.h"
 #include "win/shell/start/peer_routines.h"
+#include "win/views/daily/daily_view.h"
 #include "win/views/navigator/navigator.h"
 
 namespace mrv::shell {
@@ -100,6 +101,7 @@ struct ClientShell {
   std::vector<ToolButton> tool_buttons;
   PanelState panel;
   views::NavigatorHost navigator;  // what the month navigator and the month grids work with
+  views::DailyViewHost daily_host;  // what the daily view works with
   win::HWND view_item_window;  // ViewItemWindow: the list view's window of one item
   PrintServices print;
 
