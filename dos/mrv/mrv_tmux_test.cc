@@ -1,6 +1,7 @@
 // End to end: the client in a real terminal (tmux, 80x25) under vpchost, on a data directory of drive C with two
-// people, one with a password: the name and the masked password asked on the main screen, wrong passwords
-// refused, the banner once logged on, the exit box, and the refusals that end the program.
+// people, one with a password (set in upper case, as the client reads every answer): the name and the masked
+// password asked on the main screen, wrong passwords refused, the banner once logged on, the exit box, and the
+// refusals that end the program.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -22,7 +23,7 @@ class MrvTmuxTest : public ::testing::Test {
     session_.emplace(MRV_VPC_PROGRAM_DIR);
     const std::string data = (session_->directory() / "data").string();
     ASSERT_EQ(std::system((std::string(MRVTOOL) + " init --data " + data + " >/dev/null").c_str()), 0);
-    ASSERT_EQ(std::system(("echo secret | " + std::string(MRVTOOL) + " adduser --data " + data +
+    ASSERT_EQ(std::system(("echo SECRET | " + std::string(MRVTOOL) + " adduser --data " + data +
                            " 'Anna Berg' --password - >/dev/null").c_str()), 0);
     ASSERT_EQ(std::system((std::string(MRVTOOL) + " adduser --data " + data + " 'Bo Lind' >/dev/null").c_str()), 0);
     ASSERT_TRUE(session_->screen_shows("C:\\>"));
@@ -52,7 +53,7 @@ TEST_F(MrvTmuxTest, TwoWrongPasswordsThenTheRightOneReachTheMainScreenWithNoPass
     session_->keys("Enter");
     if (std::string(typed) != "secret") ASSERT_TRUE(session_->screen_shows("Enter Password:"));
   }
-  ASSERT_TRUE(session_->screen_shows("USER: ANNA BERG")) << session_->screen();
+  ASSERT_TRUE(session_->screen_shows("USER: Anna Berg")) << session_->screen();
   EXPECT_TRUE(gone("Enter Password:"));
   const std::string screen = session_->screen();
   EXPECT_EQ(screen.find("SECRET"), std::string::npos);
@@ -61,12 +62,12 @@ TEST_F(MrvTmuxTest, TwoWrongPasswordsThenTheRightOneReachTheMainScreenWithNoPass
 
 TEST_F(MrvTmuxTest, EscShowsTheExitBoxEscGoesBackAndEnterEndsWithTheScreenCleared) {
   start("/U Bo Lind");
-  ASSERT_TRUE(session_->screen_shows("USER: BO LIND")) << "no password: no question";
+  ASSERT_TRUE(session_->screen_shows("USER: Bo Lind")) << "no password: no question";
   session_->keys("Escape");
   ASSERT_TRUE(session_->screen_shows("To Exit")) << session_->screen();
   session_->keys("Escape");
   ASSERT_TRUE(gone("To Exit"));
-  EXPECT_TRUE(session_->screen_shows("USER: BO LIND"));
+  EXPECT_TRUE(session_->screen_shows("USER: Bo Lind"));
   session_->keys("Escape");
   ASSERT_TRUE(session_->screen_shows("To Exit"));
   session_->keys("Enter");
@@ -78,12 +79,12 @@ TEST_F(MrvTmuxTest, AGivenNameWithBlanksDollarsAndLowerCaseAsksOnlyThePassword) 
   ASSERT_TRUE(session_->screen_shows("Enter Password:")) << session_->screen();
   EXPECT_EQ(session_->screen().find("Enter Name:"), std::string::npos);
   session_->keys("secret Enter");
-  EXPECT_TRUE(session_->screen_shows("USER: ANNA BERG"));
+  EXPECT_TRUE(session_->screen_shows("USER: Anna Berg"));
 }
 
 TEST_F(MrvTmuxTest, AGivenPasswordIsTheFirstTry) {
   start("/Uanna berg/Psecret");
-  EXPECT_TRUE(session_->screen_shows("USER: ANNA BERG")) << session_->screen();
+  EXPECT_TRUE(session_->screen_shows("USER: Anna Berg")) << session_->screen();
 }
 
 TEST_F(MrvTmuxTest, AnUnknownNameAndThreeWrongPasswordsEndTheProgram) {
