@@ -18,7 +18,7 @@ int ASK_USER_NAME(ui::Client& client);
 enum class LogonResult { kRefused, kOwner, kGuest };
 LogonResult CHECK_LOGON_PASSWORD(ui::Client& client, int user, ClearPassword& given);
 
-// True when the account exists and is not marked deleted.
+// True when the account exists and is marked neither deleted nor inactive (an account taken out of use).
 bool account_usable(Session& session, int user);
 
 }  // namespace mrv::dos::mrv_client

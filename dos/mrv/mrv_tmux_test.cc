@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -100,6 +101,22 @@ TEST_F(MrvTmuxTest, AnUnknownNameAndThreeWrongPasswordsEndTheProgram) {
     ASSERT_TRUE(session_->screen_shows("Enter Password:")) << i;
     session_->keys("wrong Enter");
   }
+  EXPECT_TRUE(back_at_prompt()) << session_->screen();
+}
+
+TEST_F(MrvTmuxTest, DataOfANewerVersionEndTheProgramWithEC03) {
+  {
+    std::filesystem::path name = session_->directory() / "data" / "NAMESTR.DAT";
+    if (!std::filesystem::exists(name)) name = session_->directory() / "data" / "namestr.dat";
+    std::fstream file(name, std::ios::in | std::ios::out | std::ios::binary);
+    ASSERT_TRUE(file.is_open());
+    file.seekp(2);
+    file.put(7).put(0);  // the header's data level
+  }
+  start("/U Bo Lind");
+  ASSERT_TRUE(session_->screen_shows("EC03")) << session_->screen();
+  EXPECT_EQ(session_->screen().find("USER:"), std::string::npos);
+  session_->keys("Enter");
   EXPECT_TRUE(back_at_prompt()) << session_->screen();
 }
 

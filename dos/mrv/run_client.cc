@@ -32,6 +32,7 @@ namespace mrv::dos::mrv_client {
 namespace {
 
 constexpr int kRefused = 1;
+constexpr int kNewestDataLevel = 6;
 
 // The engine asks the person through the client's boxes once the client exists; before that, on standard error.
 class LateUi final : public StoreUi {
@@ -120,6 +121,9 @@ int RUN_CLIENT(rt::Runtime& rt) {
   ui::REDRAW_MAIN_SCREEN(client);
   rt::HIDE_CURSOR(rt);
   LOAD_SYSTEM_HEADER(session);
+  // Data written by a newer version is not touched.
+  if (session.directory.header.level_code > kNewestDataLevel)
+    return refuse(client, " EC03 ", "the data are of a newer version");
 
   // A start code is honoured only over the notifier's link, which this client does not open yet: every start
   // names its user and passes the password check.

@@ -65,7 +65,7 @@ int run_program(Kernel& k, const std::string& name, const std::string& tail) {
 
 int run_prompt(Kernel& k, const std::vector<std::string>& commands) {
   std::size_t next = 0;
-  int last_code = 0;  // a scripted prompt ends with its last program's code
+  int last_code = 0;  // a scripted prompt ends with its last command's code
   for (;;) {
     k.write_console(prompt_text(k));
     std::string line;
@@ -77,6 +77,7 @@ int run_prompt(Kernel& k, const std::vector<std::string>& commands) {
       line = k.read_console_line(126);
     }
     line = trim(line);
+    last_code = 0;
     if (line.empty()) continue;
     std::size_t space = line.find_first_of(" \t");
     std::string word = upper(line.substr(0, space));
