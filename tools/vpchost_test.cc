@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -80,6 +81,24 @@ TEST(VpchostTest, CommandListChangesDriveAndDirectoryRunsProgramsAndEnds) {
             "C:\\SUB>cd\n"
             "C:\\SUB\n"
             "C:\\SUB>");
+}
+
+TEST(VpchostTest, ACommandListEndsWithItsLastCommandsExitCode) {
+  struct Case {
+    const char* runs;
+    int code;
+  } cases[] = {
+      {"--run 'vpcprobe EXIT 3'", 3},
+      {"--run 'vpcprobe EXIT 3' --run 'vpcprobe EXIT 0'", 0},
+      {"--run 'vpcprobe EXIT 5' --run cd", 0},
+      {"--run nosuch", 1},
+  };
+  for (const Case& c : cases) {
+    const std::string command = kPrograms + "/vpchost --headless --drive T=" + kPrograms + " --env 'PATH=T:\\' " +
+                                c.runs + " </dev/null >/dev/null";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.code) << c.runs;
+  }
 }
 
 TEST(VpchostTest, SessionOfAKilledHostIsShownDeadRefusedAndCleanedAway) {

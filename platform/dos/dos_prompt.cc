@@ -43,7 +43,8 @@ std::vector<std::string> path_directories(Kernel& k) {
   return dirs;
 }
 
-void run_program(Kernel& k, const std::string& name, const std::string& tail) {
+// The program's exit code; 1 when it could not be started.
+int run_program(Kernel& k, const std::string& name, const std::string& tail) {
   DosResult r = k.exec(name, tail);
   if (!r.ok() && (r.error == 2 || r.error == 3) && name.find_first_of("\\:") == std::string::npos) {
     for (const std::string& dir : path_directories(k)) {
@@ -53,27 +54,30 @@ void run_program(Kernel& k, const std::string& name, const std::string& tail) {
   }
   if (!r.ok()) {
     k.write_console(r.error == 8 ? "Insufficient memory\r\n" : "Bad command or file name\r\n");
-    return;
+    return 1;
   }
   // A program that was killed left the screen as it was: give the prompt a clean one.
   if ((r.value >> 8) == kEndedAbnormally) set_video_mode(k.machine(), 3);
+  return r.value & 0xFF;
 }
 
 }  // namespace
 
 int run_prompt(Kernel& k, const std::vector<std::string>& commands) {
   std::size_t next = 0;
+  int last_code = 0;  // a scripted prompt ends with its last command's code
   for (;;) {
     k.write_console(prompt_text(k));
     std::string line;
     if (!commands.empty()) {
-      if (next == commands.size()) return 0;
+      if (next == commands.size()) return last_code;
       line = commands[next++];
       k.write_console(line + "\r\n");
     } else {
       line = k.read_console_line(126);
     }
     line = trim(line);
+    last_code = 0;
     if (line.empty()) continue;
     std::size_t space = line.find_first_of(" \t");
     std::string word = upper(line.substr(0, space));
@@ -93,7 +97,7 @@ int run_prompt(Kernel& k, const std::vector<std::string>& commands) {
         k.write_console("Invalid directory\r\n");
       }
     } else {
-      run_program(k, word, tail);
+      last_code = run_program(k, word, tail);
     }
   }
 }

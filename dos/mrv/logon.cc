@@ -1,0 +1,109 @@
+#include "dos/mrv/logon.h"
+
+#include <array>
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "dos/ui/boxes/standard_messages.h"
+#include "dos/ui/input/client_keys.h"
+#include "dos/ui/prompts/prompt.h"
+#include "store/users/name_lookup.h"
+#include "store/users/name_table.h"
+#include "store/users/user_records.h"
+
+namespace mrv::dos::mrv_client {
+namespace {
+
+struct Field {
+  const std::uint8_t (*bytes)[kPasswordFieldSize];
+  int key;
+  PasswordField which;
+};
+
+Field own_or_global(const std::uint8_t (&own)[kPasswordFieldSize], int user, PasswordField which,
+                    const SystemHeader& header) {
+  if (own[0] == 0 && header.global_password[0] != 0) return {&header.global_password, 0, PasswordField::kGlobal};
+  return {&own, user, which};
+}
+
+// The masked answer; false for Esc.
+bool ask_password(ui::Client& client, ClearPassword& answer) {
+  std::array<char, kMaxPasswordLength + 1> typed{};
+  client.prompt.kind = 1;
+  const bool answered = ui::ASK_ON_PROMPT_LINE(client, typed, static_cast<int>(kMaxPasswordLength)) != 0;
+  std::string text(typed.data(), strnlen(typed.data(), kMaxPasswordLength));
+  std::memset(typed.data(), 0, typed.size());
+  answer.take(text);
+  return answered;
+}
+
+std::string upper_trimmed(std::string_view text) {
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.remove_suffix(1);
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+}  // namespace
+
+int FIND_LOGON_USER(Session& session, std::string_view typed) {
+  if (const int n = FIND_USER_BY_NAME(session, typed); n >= 1 && n <= 1200) return n;
+  // Names kept in mixed case (the windowed client's) are found from the upper-cased answer too.
+  const std::string wanted = upper_trimmed(typed);
+  if (wanted.size() < 2) return 0;
+  for (int n = 1; n <= 1200; ++n) {
+    if (!IS_NUMBER_IN_USE(session, n)) continue;
+    UserRecord record{};
+    READ_USER_NAME(session, n, &record, false);
+    const char* name = reinterpret_cast<const char*>(record.name);
+    if (record.number == n && upper_trimmed(std::string_view(name, strnlen(name, sizeof record.name))) == wanted)
+      return n;
+  }
+  return 0;
+}
+
+int ASK_USER_NAME(ui::Client& client) {
+  std::array<char, 37> typed{};
+  client.prompt.kind = 0;
+  if (ui::ASK_ON_PROMPT_LINE(client, typed, 36) == 0) return 0;
+  return FIND_LOGON_USER(client.session, std::string_view(typed.data(), strnlen(typed.data(), 36)));
+}
+
+bool account_usable(Session& session, int user) {
+  if (user < 1 || user > 1200) return false;
+  UserRecord record{};
+  READ_USER_NAME(session, user, &record, false);
+  return record.number == user && !(record.flags & (kUserDeleted | kUserInactive));
+}
+
+LogonResult CHECK_LOGON_PASSWORD(ui::Client& client, int user, ClearPassword& given) {
+  UserRecord record{};
+  READ_USER_NAME(client.session, user, &record, false);
+  const SystemHeader& header = client.session.directory.header;
+  if (record.password[0] == 0 && record.guest_password[0] == 0 && header.global_password[0] == 0) {
+    std::string none;
+    given.take(none);
+    return LogonResult::kOwner;
+  }
+  const Field own = own_or_global(record.password, user, PasswordField::kUser, header);
+  const Field guest = own_or_global(record.guest_password, user, PasswordField::kGuest, header);
+  for (int attempt = 1; attempt <= 3; ++attempt) {
+    ClearPassword answer;
+    if (!given.empty()) {
+      std::string text(given.text());
+      answer.take(text);
+      std::string none;
+      given.take(none);
+    } else if (!ask_password(client, answer)) {
+      return LogonResult::kRefused;
+    }
+    if (PASSWORD_MATCHES(*own.bytes, answer, own.key, own.which, header.installation)) return LogonResult::kOwner;
+    if (PASSWORD_MATCHES(*guest.bytes, answer, guest.key, guest.which, header.installation))
+      return LogonResult::kGuest;
+    ui::SOUND_TWO_TONE(client);
+  }
+  return LogonResult::kRefused;
+}
+
+}  // namespace mrv::dos::mrv_client

@@ -1,0 +1,7 @@
+// mrv: the DOS client.
+#include "dos/mrv/run_client.h"
+#include "dos/runtime/startup.h"
+
+int main(int argc, char** argv) {
+  return mrv::rt::run_library_program(argc, argv, mrv::rt::ProgramImage{64, 0x800, mrv::dos::mrv_client::RUN_CLIENT});
+}
