@@ -102,8 +102,9 @@ TEST_F(DyingProgramsTest, PopUpOwnerKilledResumesTheHeldProgramAndGivesItTheCons
 
   kill(static_cast<pid_t>(holder->pid.get()), SIGKILL);
   EXPECT_TRUE(eventually([&] { return state_of(held_pid) != "T"; })) << "running again";
+  // The repair resumes the process before it hands back the console: both follow, in that order.
+  EXPECT_TRUE(eventually([&] { return machine().dos().foreground_psp == held->psp; })) << "the console";
   EXPECT_FALSE(held->flags & kSlotHeld);
-  EXPECT_EQ(machine().dos().foreground_psp, held->psp);
   kill(held_pid, SIGKILL);
 }
 
