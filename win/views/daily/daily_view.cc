@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "platform/win/win16.h"
@@ -542,11 +543,11 @@ win::BOOL DAILYVIEWDLG(win::HWND hwnd, win::UINT message, win::WPARAM wParam, wi
 }
 
 win::HWND open_daily_view(DailyViewHost& host, win::HINSTANCE instance, win::HWND parent) {
-  static thread_local DailyViewState* state = nullptr;
-  delete state;
-  state = new DailyViewState;
+  // The view of this thread's client: the one opened last, kept until the next opens or the thread ends.
+  static thread_local std::unique_ptr<DailyViewState> state;
+  state = std::make_unique<DailyViewState>();
   state->host = &host;
-  open_state = state;
+  open_state = state.get();
   win::HWND w = win::CreateDialog(instance, "DailyViewDlgTemplate", parent, DAILYVIEWDLG);
   if (!w) return w;
   win::RECT r{};
