@@ -1,5 +1,5 @@
-// What a test sees of an X server's screen: the top-level window of a name once it is shown, and the screen as
-// a surface. Include it last: Xlib's macros (None, Bool) clash with the test framework's names.
+// What a test sees of an X server's screen and does on it: the top-level window of a name once it is shown, a
+// click into a window, and the screen as a surface. Include it last: Xlib's macros (None, Bool) clash with the test framework's names.
 #pragma once
 
 #include <unistd.h>
@@ -40,6 +40,23 @@ inline ::Window shown_window(Display* display, const char* name, int timeout_ms,
     if (found || waited >= timeout_ms) return found;
     usleep(20000);
   }
+}
+
+// A click of the first button at a point of the window, pressed and released.
+inline void click_window(Display* display, ::Window w, int x, int y) {
+  for (int type : {ButtonPress, ButtonRelease}) {
+    XEvent e{};
+    e.xbutton.type = type;
+    e.xbutton.display = display;
+    e.xbutton.window = w;
+    e.xbutton.root = DefaultRootWindow(display);
+    e.xbutton.button = Button1;
+    e.xbutton.x = x;
+    e.xbutton.y = y;
+    e.xbutton.same_screen = True;
+    XSendEvent(display, w, False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &e);
+  }
+  XFlush(display);
 }
 
 inline win::Surface screen_surface(Display* display, int width, int height) {

@@ -1,8 +1,8 @@
 // The extended-memory (XMS) driver of the virtual PC: the multiplex interrupt answers that it is installed
 // (2Fh, AX 4300h: AL 80h) and names its entry point (4310h: ES:BX); a far call of that entry with AH the
 // function reports the free memory (08h), allocates (09h) and frees (0Ah) blocks of whole KB, and moves data
-// between conventional memory (handle 0, offset a segment:offset pointer) and blocks (0Bh). Results as the
-// XMS specification gives them: AX 1 on success, else AX 0 and the error code in BL. Blocks belong to the
+// between conventional memory (handle 0, offset a segment:offset pointer) and blocks (0Bh). Results as
+// every extended-memory driver gives them: AX 1 on success, else AX 0 and the error code in BL. Blocks belong to the
 // session, not to a program: what a program leaves allocated stays so until it is freed, as with a real
 // driver.
 #pragma once

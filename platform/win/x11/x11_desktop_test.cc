@@ -58,21 +58,7 @@ class X11DesktopTest : public ::testing::Test {
     XFlush(display_);
   }
 
-  void send_click(::Window w, int x, int y) {
-    for (int type : {ButtonPress, ButtonRelease}) {
-      XEvent e{};
-      e.xbutton.type = type;
-      e.xbutton.display = display_;
-      e.xbutton.window = w;
-      e.xbutton.root = DefaultRootWindow(display_);
-      e.xbutton.button = Button1;
-      e.xbutton.x = x;
-      e.xbutton.y = y;
-      e.xbutton.same_screen = True;
-      XSendEvent(display_, w, False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &e);
-    }
-    XFlush(display_);
-  }
+  void send_click(::Window w, int x, int y) { testing::click_window(display_, w, x, y); }
 
   testing::XvfbServer server_{kWidth, kHeight};
   testing::TempDir runtime_;
