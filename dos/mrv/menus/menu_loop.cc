@@ -105,7 +105,7 @@ bool step(MenuEngine& engine, LoopState& state) {
 }  // namespace
 
 void run_menu_loop(MenuEngine& engine) {
-  Client& c = engine.client;
+  const Client& c = engine.client;
   const StackDepths depths{c.stacks.depth, c.stacks.key_depth};
   LoopState state;
   rt::SET_JUMP_POINT(engine.menu_point, [&](int resumed) {
@@ -120,7 +120,7 @@ void run_menu_loop(MenuEngine& engine) {
       }
     }
   });
-  c.view.menu_flags = {};
+  reset_menu_engine(engine);
 }
 
 void ABORT_TO_MENU(Client& client) {
