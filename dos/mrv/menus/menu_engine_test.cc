@@ -172,6 +172,16 @@ TEST_F(MenuEngineTest, TheBarPaintsTheHotLetterApartOnlyWhenNormal) {
       << "the frame keeps its colour";
 }
 
+TEST_F(MenuEngineTest, TheCurrentHighlightHookRunsEvenWhenItRanLast) {
+  engine.current = &kAppointmentsMenu;
+  engine.current_items[static_cast<std::size_t>(kAppointmentsMenu.index)] = 2;
+  client->view.last_hook = SHOW_DAY_PREVIEW;
+  RUN_CURRENT_HIGHLIGHT_HOOK(*client);
+  EXPECT_TRUE(client->view.menu_flags.date_keys) << "the preview ran and allowed the date keys";
+  run_highlight_hook(engine, SHOW_USER_LIST, false);
+  EXPECT_FALSE(client->view.menu_flags.date_keys) << "another hook: no date keys";
+}
+
 TEST_F(MenuEngineTest, SetupRefusesAGuestWithoutTheSetupRight) {
   client->session.client.guest_access = true;
   client->session.client.guest_rights = 0xFFBF;
