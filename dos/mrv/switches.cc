@@ -1,5 +1,6 @@
 #include "dos/mrv/switches.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace mrv::dos::mrv_client {
@@ -30,6 +31,7 @@ class Scanner {
     while (!done() && !starts_switch(peek()) && !(blank_ends && peek() == ' ')) ++at_;
     return tail_.substr(from, at_ - from);
   }
+  std::size_t at() const { return at_; }
   int number() {
     skip_blanks();
     long n = 0;
@@ -80,8 +82,16 @@ bool PARSE_SWITCHES(std::string_view tail, Switches& out) {
       }
       case 'P': {
         s.skip_blanks();
-        std::string typed = upper(trim_right(s.value()));
-        if (typed.size() > kMaxPasswordLength) typed.resize(kMaxPasswordLength);
+        const std::size_t from = s.at();
+        // One string, wiped as the password takes it over.
+        std::string typed(s.value());
+        out.password_spans.emplace_back(from, s.at() - from);
+        while (!typed.empty() && typed.back() == ' ') typed.pop_back();
+        if (typed.size() > kMaxPasswordLength) {
+          std::fill(typed.begin() + kMaxPasswordLength, typed.end(), '\0');
+          typed.resize(kMaxPasswordLength);
+        }
+        for (char& c : typed) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         out.password.take(typed);
         break;
       }
