@@ -116,7 +116,8 @@ int RUN_CLIENT(rt::Runtime& rt) {
 
   char program_path[rt::kProgramPathBytes] = {};
   const std::uint16_t length = rt::GET_PROGRAM_PATH(rt, program_path);
-  run.directories = SET_DATA_DIRECTORIES(run.switches, std::string_view(program_path, length));
+  run.directories = SET_DATA_DIRECTORIES(run.switches, std::string_view(program_path, length),
+                                        rt::notifier_path_text(rt, run.link));
   const vpc::ResolvedPath resolved = vpc::resolve_dos_path(rt.machine, run.directories.first);
   const auto host = dosfs::host_path(resolved.dosfs);
   if (resolved.error != 0 || !host.ok())

@@ -52,6 +52,13 @@ std::string trim_right(std::string_view text) {
   return std::string(text);
 }
 
+// The path without its file name: up to the last "\\" (dropped) or ":" (kept).
+std::string directory_of(std::string_view path) {
+  const std::size_t cut = path.find_last_of("\\:");
+  if (cut == std::string_view::npos) return {};
+  return std::string(path.substr(0, cut + (path[cut] == ':' ? 1 : 0)));
+}
+
 }  // namespace
 
 bool PARSE_SWITCHES(std::string_view tail, Switches& out) {
@@ -138,12 +145,13 @@ bool PARSE_SWITCHES(std::string_view tail, Switches& out) {
   return true;
 }
 
-DataDirectories SET_DATA_DIRECTORIES(const Switches& switches, std::string_view program_path) {
+DataDirectories SET_DATA_DIRECTORIES(const Switches& switches, std::string_view program_path,
+                                     std::string_view notifier_path) {
   std::string first = switches.data_directory;
-  if (first.empty()) {
-    std::string path(program_path.empty() ? "Z:\\mrv\\" : program_path);
-    const std::size_t cut = path.find_last_of("\\:");
-    first = cut == std::string::npos ? std::string() : path.substr(0, cut + (path[cut] == ':' ? 1 : 0));
+  if (!notifier_path.empty()) {
+    first = directory_of(notifier_path);
+  } else if (first.empty()) {
+    first = directory_of(program_path.empty() ? "Z:\\mrv\\" : program_path);
   }
   DataDirectories d{first, first.substr(0, 98)};
   if (!d.second.empty()) d.second.back() = '2';

@@ -48,7 +48,10 @@ struct DataDirectories {
   std::string first;
   std::string second;
 };
-// The /D directory when given, else the program's own directory (its file name cut off at the last "\" or ":").
-DataDirectories SET_DATA_DIRECTORIES(const Switches& switches, std::string_view program_path);
+// Started over the notifier's verified link: the directory of the path the notifier's block holds; else the
+// /D directory when given, else the program's own directory (each path's file name cut off at the last "\"
+// or ":").
+DataDirectories SET_DATA_DIRECTORIES(const Switches& switches, std::string_view program_path,
+                                     std::string_view notifier_path = {});
 
 }  // namespace mrv::dos::mrv_client

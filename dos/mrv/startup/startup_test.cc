@@ -15,6 +15,7 @@
 #include "dos/mrv/startup/session_entry.h"
 #include "dos/mrv/startup/start_code.h"
 #include "dos/runtime/dos_memory.h"
+#include "dos/runtime/notifier_test_support.h"
 #include "dos/runtime/startup.h"
 #include "dos/ui/testing/client_fixture.h"
 #include "platform/dos/network_shell.h"
@@ -139,7 +140,8 @@ TEST_F(StartupTest, ADeactivatedAccountIsRefusedAndANewInstallationOpensAsTheMan
 }
 
 TEST_F(StartupTest, StartCodesWithoutTheNotifiersVerifiedLinkChangeNothing) {
-  for (const char* tail : {"\xFF" "2", "\xFD" "2\x03" "65535", "\x7F" "5"}) {
+  // The last one as the windowed client starts this client.
+  for (const char* tail : {"\xFF" "2", "\xFD" "2\x03" "65535", "\x7F" "5", "/D/srv/data /1   /uSMITH /\x7F" "0"}) {
     put_tail(tail);
     ClientRun run;
     ASSERT_TRUE(PARSE_SWITCHES(rt::command_tail(*rt_), run.switches));
@@ -149,6 +151,44 @@ TEST_F(StartupTest, StartCodesWithoutTheNotifiersVerifiedLinkChangeNothing) {
     EXPECT_FALSE(run.identified) << tail;
     EXPECT_FALSE(run.guest) << tail;
     EXPECT_TRUE(run.standalone) << tail;
+  }
+}
+
+// Over the link of the resident that started this program, the codes stand: the user, the guest rights and
+// no password question, and the data directory the notifier names.
+TEST_F(StartupTest, StartCodesOverTheVerifiedLinkNameTheUserAndTheDataDirectory) {
+  // Room behind the program for the pop-up's screen buffer, which the link takes when it attaches.
+  const vpc::ChainResult room = kernel().allocate_memory(0x800);
+  ASSERT_TRUE(room.ok());
+  rt::testing::FakeNotifier notifier;
+  ASSERT_NO_FATAL_FAILURE(rt::testing::make_fake_notifier(kernel(), notifier));
+  ASSERT_TRUE(kernel().free_memory(static_cast<std::uint16_t>(room.value)).ok());
+  struct Case {
+    const char* tail;
+    int user;
+    bool identified, guest;
+    std::uint16_t rights;
+    const char* directory;
+  } cases[] = {
+      {"\xFF" "7", 7, false, false, 0xFFFF, "C:\\MRV\\DATA"},
+      {"\xFF" "7\x03" "546", 7, true, true, 546, "C:\\MRV\\DATA"},
+      {"\xFF" "7\x7F" "12", 7, true, false, 12, "C:\\MRV\\DATA"},
+      // Nobody of that number: no link, the ordinary log-on on the program's directory.
+      {"\xFF" "1300\x03" "546", 0, false, false, 0xFFFF, "T:"},
+  };
+  for (const Case& c : cases) {
+    put_tail(c.tail);
+    ClientRun run;
+    ASSERT_TRUE(PARSE_SWITCHES(rt::command_tail(*rt_), run.switches));
+    int user = -1;
+    ASSERT_TRUE(honour_start_code(*rt_, run, user)) << c.tail;
+    EXPECT_EQ(run.link.started_by_notifier, c.user != 0) << c.tail;
+    EXPECT_EQ(user, c.user) << c.tail;
+    EXPECT_EQ(run.identified, c.identified) << c.tail;
+    EXPECT_EQ(run.guest, c.guest) << c.tail;
+    EXPECT_EQ(run.guest_rights, c.rights) << c.tail;
+    const DataDirectories d = SET_DATA_DIRECTORIES(run.switches, "T:\\MRV.EXE", rt::notifier_path_text(*rt_, run.link));
+    EXPECT_EQ(d.first, c.directory) << c.tail;
   }
 }
 
