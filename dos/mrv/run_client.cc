@@ -11,6 +11,7 @@
 #include "dos/mrv/startup/run_state.h"
 #include "dos/mrv/startup/session_entry.h"
 #include "dos/mrv/startup/start_code.h"
+#include "dos/mrv/startup/start_date.h"
 #include "dos/mrv/switches.h"
 #include "dos/runtime/cursor.h"
 #include "dos/runtime/dos_memory.h"
@@ -143,6 +144,7 @@ int RUN_CLIENT(rt::Runtime& rt) {
   LOAD_SYSTEM_HEADER(session);
   if (bring_data_level_up(client) == DataLevelResult::kNewer)
     return refuse(client, " EC03 ", "EC03: the data are of a newer version");
+  set_start_date(client);
 
   int user = 0;
   switch (identify_user(client, run, linked_user, user)) {
@@ -156,7 +158,6 @@ int RUN_CLIENT(rt::Runtime& rt) {
     end_screen(client);
     return run.exit_code;
   }
-  session.client.logon_user = session.client.current_user;
   UserRecord record{};
   READ_USER_NAME(session, session.client.current_user, &record, false);
   client.run.current_user_name.assign(reinterpret_cast<const char*>(record.name),

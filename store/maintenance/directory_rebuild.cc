@@ -56,7 +56,12 @@ class Rebuild {
       if (!READ_USER_RECORD(session_, n, record, names_.handle()) || record.dir_id == 0) continue;
       DirEntry entry{};
       const std::uint32_t id = record.dir_id;
-      if (READ_DIR_ENTRY(session_, h_, id, entry) != kDirEntrySize) continue;
+      if (READ_DIR_ENTRY(session_, h_, id, entry) != kDirEntrySize || (entry.flags & kDirFree)) {
+        // An entry beyond the file or on the free chain is no longer his.
+        record.dir_id = 0;
+        WRITE_USER_RECORD(session_, n, record, names_.handle());
+        continue;
+      }
       const bool linked_before = (entry.flags & kUserEntryMarks) == kUserEntryMarks && entry.user == n;
       const DirEntry before = entry;
       make_users_entry(entry, n, record);

@@ -101,6 +101,29 @@ TEST_F(DirectoryRebuild, AnEntryWhoseUserIsGoneLosesItsLinkAndBlanksAroundANameG
   expect_sound();
 }
 
+TEST_F(DirectoryRebuild, AUserWhoseEntryIsFreeLosesItsIdAndAStaleIdFindsHisEntry) {
+  const int anna = inst.add("ANNA");
+  const int bo = inst.add("BO");
+  const std::uint32_t anna_id = record_of(anna).dir_id, bo_id = record_of(bo).dir_id;
+  DirHeader header{};
+  ASSERT_TRUE(DELETE_DIR_ENTRY(session, 0, anna_id, read(anna_id), header));
+  {
+    SharedFile names = OPEN_DATA_FILE(session, kNameFile, 0, 0x42);
+    UserRecord r{};
+    ASSERT_TRUE(READ_USER_RECORD(session, anna, r, names.handle()));
+    r.dir_id = anna_id;  // left pointing at the freed entry
+    WRITE_USER_RECORD(session, anna, r, names.handle());
+    ASSERT_TRUE(READ_USER_RECORD(session, bo, r, names.handle()));
+    r.dir_id = 999;  // beyond the file
+    WRITE_USER_RECORD(session, bo, r, names.handle());
+  }
+  REBUILD_DIRECTORY_INDEXES(session);
+  EXPECT_EQ(record_of(anna).dir_id, 0u);
+  EXPECT_EQ(record_of(bo).dir_id, bo_id) << "his own entry, which names him, is his again";
+  EXPECT_TRUE(read(anna_id).flags & kDirFree) << "the free entry stays free";
+  expect_sound();
+}
+
 TEST_F(DirectoryRebuild, AnInstallationWithoutADirectoryIsLeftAlone) {
   ASSERT_TRUE(dosfs::remove(dirstr_path()).ok());
   REBUILD_DIRECTORY_INDEXES(session);

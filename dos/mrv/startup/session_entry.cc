@@ -5,6 +5,8 @@
 #include "dos/mrv/logon.h"
 #include "dos/mrv/startup/manager_start.h"
 #include "dos/ui/boxes/message_box.h"
+#include "store/mail/gateway_scan.h"
+#include "store/users/groups.h"
 
 namespace mrv::dos::mrv_client {
 namespace {
@@ -47,6 +49,10 @@ Entry enter_session(ui::Client& client, ClientRun& run) {
     }
     session.client.guest_access = logon == LogonResult::kGuest;
   }
+  // Logged on: his groups, and what the mail gateway left for him (only now, after his password).
+  session.client.logon_user = session.client.current_user;
+  LOAD_GROUP_TABLE(session, session.client.current_user);
+  SCAN_GATEWAY(session);
   if (run.switches.start_mode != kStartModeNone) return run_start_mode(run);
   return Entry::kMenus;
 }

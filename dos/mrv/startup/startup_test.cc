@@ -14,10 +14,13 @@
 #include "dos/mrv/startup/machine_steps.h"
 #include "dos/mrv/startup/session_entry.h"
 #include "dos/mrv/startup/start_code.h"
+#include "dos/mrv/startup/start_date.h"
 #include "dos/runtime/dos_memory.h"
 #include "dos/runtime/notifier_test_support.h"
 #include "dos/runtime/startup.h"
+#include "dos/ui/screen/main_screen.h"
 #include "dos/ui/testing/client_fixture.h"
+#include "platform/dos/bios_clock.h"
 #include "platform/dos/network_shell.h"
 #include "store/directory/dir_check.h"
 #include "store/users/header_writers.h"
@@ -86,6 +89,24 @@ TEST_F(StartupTest, TheDataLevelIsBroughtUpOnceAndANewerOneRefused) {
   ASSERT_EQ(bring_data_level_up(*client), DataLevelResult::kUpgraded);
   EXPECT_EQ(bring_data_level_up(*client), DataLevelResult::kCurrent) << "only the first start upgrades";
   EXPECT_EQ(check_directory_file(inst.data), Faults{});
+}
+
+TEST_F(StartupTest, TheSessionStartsTodayOrOnTheFirstInstalledDay) {
+  struct Case {
+    int year, month, day;  // today
+    DosDate start;
+  } cases[] = {
+      {2025, 3, 10, {10, 3, 2025}},  // inside the range of the installation (from January 2025)
+      {2024, 12, 31, {1, 1, 2025}},  // before it
+      {2031, 6, 1, {1, 1, 2025}},    // after it
+  };
+  for (const Case& c : cases) {
+    vpc::atomic_word(machine().dos().day_number).store(static_cast<std::uint16_t>(*vpc::day_number_of(c.year, c.month, c.day)));
+    set_start_date(*client);
+    const DosDate& date = inst.session.client.selected_date;
+    EXPECT_EQ(std::memcmp(&date, &c.start, sizeof date), 0)
+        << c.year << "-" << c.month << "-" << c.day << " gives " << int{date.day} << "." << int{date.month} << "." << date.year;
+  }
 }
 
 TEST_F(StartupTest, TheUserIsNamedByTheLinkTheSwitchOrTheAnswer) {
