@@ -1,20 +1,23 @@
 // End to end: the client's start in a real terminal (tmux, 80x25), each run under its own vpchost whose exit
 // code the pane shows once the terminal is restored. The installation: three people with passwords, a
 // resource, a holiday and a deactivated account, at data level 4 as a new installation is. Refusals end with
-// a non-zero code; a start code typed by anyone still meets the password question; the data level is brought
-// to 6 by the first start only, and data of a newer version end the start with "EC03".
+// a non-zero code; a start code typed by anyone still meets the password question; only a session with the
+// NetWare shell names the Linux account's user, whose password is still asked; the data level is brought to 6
+// by the first start only, and data of a newer version end the start with "EC03".
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <cctype>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
 
+#include "tests/run_tool.h"
 #include "tests/tmux_session.h"
 
 namespace {
@@ -75,11 +78,11 @@ class StartupTmuxTest : public ::testing::Test {
   int level() { return word_at(2); }
 
   // Runs the client with the switches (raw bytes, as typed at a DOS prompt) under a host of its own in the pane.
-  void start(const std::string& switches) {
+  void start(const std::string& switches, const std::string& host_options = "") {
     const std::filesystem::path script = session_->directory() / "run.sh";
     std::ofstream out(script, std::ios::binary);
     out << "#!/bin/sh\n"
-        << MRV_VPC_PROGRAM_DIR << "/vpchost --drive C=" << session_->directory().string() << " --drive T="
+        << MRV_VPC_PROGRAM_DIR << "/vpchost " << host_options << " --drive C=" << session_->directory().string() << " --drive T="
         << MRV_VPC_PROGRAM_DIR << " --env 'PATH=T:\\' --run 'mrv /DC:\\DATA " << switches << "'\n"
         << "echo \"run " << ++runs_ << " ended with exit code $?\"\nsleep 600\n";
     out.close();
@@ -166,6 +169,30 @@ TEST_F(StartupTmuxTest, AStartCodeTypedByAnyoneStillAsksThePassword) {
   session_->keys("secret Enter");
   ASSERT_TRUE(shows(" [USER: Anna Berg] ")) << session_->screen();
   EXPECT_EQ(session_->screen().find("GUEST"), std::string::npos);
+  session_->keys("Escape");
+  ASSERT_TRUE(shows("To Exit"));
+  session_->keys("Enter");
+  EXPECT_EQ(exit_code(), 0);
+}
+
+// Only a session started with the NetWare shell names this Linux account's user; his password is still asked.
+TEST_F(StartupTmuxTest, TheNetWareShellNamesTheAccountsUserAndThePasswordIsStillAsked) {
+  std::string name = mrv::testing::run_tool("id", "-un").first;  // the account, from the password database
+  while (!name.empty() && (name.back() == '\n' || name.back() == ' ')) name.pop_back();
+  name = name.substr(0, 16);
+  ASSERT_FALSE(name.empty());
+  tool("adduser --data " + data_ + " '" + name + "' --password - <<<NETPW");
+  start("", "--netware");
+  ASSERT_TRUE(shows("Enter Password:")) << session_->screen();
+  EXPECT_EQ(session_->screen().find("Enter Name:"), std::string::npos);
+  session_->keys("netpw Enter");
+  std::string upper = name;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  ASSERT_TRUE(eventually([&] {
+    std::string screen = session_->screen();
+    for (char& c : screen) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return screen.find("[USER: " + upper) != std::string::npos;
+  })) << session_->screen();
   session_->keys("Escape");
   ASSERT_TRUE(shows("To Exit"));
   session_->keys("Enter");
