@@ -3,10 +3,13 @@
 //
 //   vpchost [--session NAME] [--headless] [--drive X=DIR]... [--env NAME=VALUE]... [--run COMMAND]...
 //           [--com N=DEVICE]... [--lpt N=DEVICE]... [--adapter vga|ega|mcga|cga|hercules|mda] [--sound bell|off]
+//           [--netware]
 //
 // Without --drive, drive C is the current directory. With --run the prompt runs the commands and ends.
 // --com 1=/dev/ttyS0 puts COM1 on a serial line (or a pseudo-terminal, or a file); --lpt 1=FILE puts LPT1 on
-// a file or a named pipe that a print spooler reads. --sound off keeps the terminal bell quiet.
+// a file or a named pipe that a print spooler reads. --sound off keeps the terminal bell quiet. --netware gives
+// the session a NetWare shell whose log-in name is this Linux account's (without it no program finds one).
+// The arguments are overwritten once read, so that a password in a command does not show in the process list.
 #include <unistd.h>
 
 #include <cstdio>
@@ -18,6 +21,7 @@
 
 #include "platform/dos/console_host.h"
 #include "platform/dos/dos_prompt.h"
+#include "platform/dos/hidden_arguments.h"
 #include "platform/dos/program.h"
 
 namespace {
@@ -26,7 +30,7 @@ int usage() {
   std::fprintf(stderr,
                "usage: vpchost [--session NAME] [--headless] [--drive X=DIR]... [--env NAME=VALUE]... "
                "[--run COMMAND]... [--com N=DEVICE]... [--lpt N=DEVICE]... "
-               "[--adapter vga|ega|mcga|cga|hercules|mda] [--sound bell|off]\n");
+               "[--adapter vga|ega|mcga|cga|hercules|mda] [--sound bell|off] [--netware]\n");
   return 2;
 }
 
@@ -96,12 +100,15 @@ int main(int argc, char** argv) {
       std::string v = argv[++i];
       if (v != "bell" && v != "off") return usage();
       options.sound = v == "off" ? mrv::vpc::SoundSetting::kOff : mrv::vpc::SoundSetting::kBell;
+    } else if (arg == "--netware") {
+      options.netware_shell = true;
     } else if (arg == "--run" && has_value) {
       commands += std::string(argv[++i]) + "\n";
     } else {
       return usage();
     }
   }
+  mrv::vpc::hide_program_arguments(argc, argv);  // a command may hold a password
   if (!options.session.empty() && !mrv::vpc::Machine::valid_session_name(options.session)) {
     std::fprintf(stderr, "vpchost: a session name has letters, digits, '-' and '_' (at most 31)\n");
     return 2;

@@ -1,14 +1,12 @@
 #include "dos/mrv/logon.h"
 
 #include <array>
-#include <cctype>
 #include <cstring>
 #include <string>
 
 #include "dos/ui/boxes/standard_messages.h"
 #include "dos/ui/input/client_keys.h"
 #include "dos/ui/prompts/prompt.h"
-#include "store/users/name_lookup.h"
 #include "store/users/name_table.h"
 #include "store/users/user_records.h"
 
@@ -38,37 +36,7 @@ bool ask_password(ui::Client& client, ClearPassword& answer) {
   return answered;
 }
 
-std::string upper_trimmed(std::string_view text) {
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.remove_suffix(1);
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
-
 }  // namespace
-
-int FIND_LOGON_USER(Session& session, std::string_view typed) {
-  if (const int n = FIND_USER_BY_NAME(session, typed); n >= 1 && n <= 1200) return n;
-  // Names kept in mixed case (the windowed client's) are found from the upper-cased answer too.
-  const std::string wanted = upper_trimmed(typed);
-  if (wanted.size() < 2) return 0;
-  for (int n = 1; n <= 1200; ++n) {
-    if (!IS_NUMBER_IN_USE(session, n)) continue;
-    UserRecord record{};
-    READ_USER_NAME(session, n, &record, false);
-    const char* name = reinterpret_cast<const char*>(record.name);
-    if (record.number == n && upper_trimmed(std::string_view(name, strnlen(name, sizeof record.name))) == wanted)
-      return n;
-  }
-  return 0;
-}
-
-int ASK_USER_NAME(ui::Client& client) {
-  std::array<char, 37> typed{};
-  client.prompt.kind = 0;
-  if (ui::ASK_ON_PROMPT_LINE(client, typed, 36) == 0) return 0;
-  return FIND_LOGON_USER(client.session, std::string_view(typed.data(), strnlen(typed.data(), 36)));
-}
 
 bool account_usable(Session& session, int user) {
   if (user < 1 || user > 1200) return false;

@@ -90,8 +90,10 @@ TEST_F(MrvTmuxTest, AGivenPasswordIsTheFirstTry) {
 
 TEST_F(MrvTmuxTest, AnUnknownNameAndThreeWrongPasswordsEndTheProgram) {
   start();
-  ASSERT_TRUE(session_->screen_shows("Enter Name:"));
-  session_->keys("'Carl Nobody' Enter");
+  for (const char* name : {"'Carl Nobody'", "'Nobody Else'", "'No One'"}) {  // three tries
+    ASSERT_TRUE(session_->screen_shows("Enter Name:")) << name;
+    session_->keys(std::string(name) + " Enter");
+  }
   ASSERT_TRUE(session_->screen_shows("Invalid Login.")) << session_->screen();
   session_->keys("Enter");
   EXPECT_TRUE(back_at_prompt()) << session_->screen();

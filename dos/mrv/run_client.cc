@@ -4,13 +4,21 @@
 #include <iostream>
 #include <string>
 
-#include "dos/mrv/logon.h"
 #include "dos/mrv/menus/menu_loop.h"
+#include "dos/mrv/startup/batch_start.h"
+#include "dos/mrv/startup/data_level.h"
+#include "dos/mrv/startup/identify.h"
+#include "dos/mrv/startup/machine_steps.h"
+#include "dos/mrv/startup/run_state.h"
+#include "dos/mrv/startup/session_entry.h"
+#include "dos/mrv/startup/start_code.h"
+#include "dos/mrv/startup/start_date.h"
 #include "dos/mrv/switches.h"
 #include "dos/runtime/cursor.h"
 #include "dos/runtime/dos_memory.h"
 #include "dos/runtime/keyboard.h"
 #include "dos/runtime/screen_write.h"
+#include "dos/runtime/vectors.h"
 #include "dos/runtime/startup.h"
 #include "dos/store/files/dos_files.h"
 #include "dos/ui/boxes/message_box.h"
@@ -25,15 +33,13 @@
 #include "platform/dos/dosfs.h"
 #include "store/base/clock.h"
 #include "store/base/session.h"
-#include "store/users/name_lookup.h"
 #include "store/users/system_header.h"
 #include "store/users/user_records.h"
 
 namespace mrv::dos::mrv_client {
 namespace {
 
-constexpr int kRefused = 1;
-constexpr int kNewestDataLevel = 6;
+constexpr int kRefused = kRefusedExitCode;
 
 // The engine asks the person through the client's boxes once the client exists; before that, on standard error.
 class LateUi final : public StoreUi {
@@ -64,6 +70,12 @@ void end_screen(ui::Client& client) {
   rt::MOVE_CURSOR(client.rt, 0, 0);
 }
 
+// Before the screen is the client's: a line on standard error.
+int refuse_at_start(const std::string& line) {
+  std::cerr << "mrv: " << line << '\n';
+  return kRefused;
+}
+
 int refuse(ui::Client& client, const char* box, const std::string& line) {
   if (box != nullptr) {
     ui::SOUND_TWO_TONE(client);
@@ -77,17 +89,25 @@ int refuse(ui::Client& client, const char* box, const std::string& line) {
 }  // namespace
 
 int RUN_CLIENT(rt::Runtime& rt) {
-  Switches switches;
-  if (!PARSE_SWITCHES(rt::command_tail(rt), switches)) return kRefused;
+  ClientRun run;
+  if (!enough_memory(rt)) return refuse_at_start("too little memory for the client");
+  rt::DISABLE_BREAK_CHECK(rt);
+  CriticalErrorGuard critical_error(rt);
+  if (!take_client_paragraphs(rt, run)) return refuse_at_start("the client's 512 paragraphs of memory cannot be taken");
+  if (!PARSE_SWITCHES(rt::command_tail(rt), run.switches)) return kRefused;
+  blank_password_in_tail(rt, run.switches);
+  if (run.switches.batch_mode != 0) return run_batch_start(run);
+  int linked_user = 0;
+  if (!honour_start_code(rt, run, linked_user)) return refuse_at_start("the notifier's link cannot be attached");
+
   char program_path[rt::kProgramPathBytes] = {};
   const std::uint16_t length = rt::GET_PROGRAM_PATH(rt, program_path);
-  const DataDirectories directories = SET_DATA_DIRECTORIES(switches, std::string_view(program_path, length));
-  const vpc::ResolvedPath resolved = vpc::resolve_dos_path(rt.machine, directories.first);
+  run.directories = SET_DATA_DIRECTORIES(run.switches, std::string_view(program_path, length),
+                                        rt::notifier_path_text(rt, run.link));
+  const vpc::ResolvedPath resolved = vpc::resolve_dos_path(rt.machine, run.directories.first);
   const auto host = dosfs::host_path(resolved.dosfs);
-  if (resolved.error != 0 || !host.ok()) {
-    std::cerr << "mrv: the data directory " << directories.first << " cannot be found\n";
-    return kRefused;
-  }
+  if (resolved.error != 0 || !host.ok())
+    return refuse_at_start("the data directory " + run.directories.first + " cannot be found");
   LateUi late;
   SystemClock clock;
   Session session = make_session({host.value, late, clock});
@@ -95,41 +115,36 @@ int RUN_CLIENT(rt::Runtime& rt) {
   ui::Client client(rt, files, std::cerr);
   ui::DosStoreUi store_ui(client);
   late.target = &store_ui;
+  ask_network(rt, files, run);
 
   rt::REDETECT_VIDEO(rt, nullptr);
-  client.display.black_and_white = switches.black_and_white;
-  client.display.blinking_highlights = !switches.steady_highlights;
-  client.display.wide = switches.wide;
-  client.display.requested_set = switches.display & 0x07;
+  client.display.black_and_white = run.switches.black_and_white;
+  client.display.blinking_highlights = !run.switches.steady_highlights;
+  client.display.wide = run.switches.wide;
+  client.display.requested_set = run.switches.display & 0x07;
   ui::SET_COLOUR_SCHEME(client);
   ui::KeyLineGuard line(client, 0);
   ui::REDRAW_MAIN_SCREEN(client);
   rt::HIDE_CURSOR(rt);
   LOAD_SYSTEM_HEADER(session);
-  // Data written by a newer version is not touched.
-  if (session.directory.header.level_code > kNewestDataLevel)
-    return refuse(client, " EC03 ", "the data are of a newer version");
+  if (bring_data_level_up(client) == DataLevelResult::kNewer)
+    return refuse(client, " EC03 ", "EC03: the data are of a newer version");
+  set_start_date(client);
 
-  // A start code is honoured only over the notifier's link, which this client does not open yet: every start
-  // names its user and passes the password check.
   int user = 0;
-  if (switches.name_given) user = FIND_LOGON_USER(session, switches.user_name);
-  if (user < 1 || user > 1200) user = ASK_USER_NAME(client);
-  if (user >= 1 && user <= 1200 && !account_usable(session, user)) {
-    UserRecord record{};
-    READ_USER_NAME(session, user, &record, false);
-    if (record.number == user) return refuse(client, " User account is deleted. ", "the user account is deleted");
-    user = 0;
+  switch (identify_user(client, run, linked_user, user)) {
+    case Identified::kDeleted: return refuse(client, " User account is deleted. ", "the user account is deleted");
+    case Identified::kNobody: return refuse(client, " Invalid Login. ", "invalid login");
+    case Identified::kUser:
+    case Identified::kManager: break;
   }
-  if (user == 0) return refuse(client, " Invalid Login. ", "invalid login");
-
-  const LogonResult logon = CHECK_LOGON_PASSWORD(client, user, switches.password);
-  if (logon == LogonResult::kRefused) return refuse(client, nullptr, "the password was not accepted");
   session.client.current_user = user;
-  session.client.logon_user = user;
-  session.client.guest_access = logon == LogonResult::kGuest;
+  if (enter_session(client, run) == Entry::kEnded) {
+    end_screen(client);
+    return run.exit_code;
+  }
   UserRecord record{};
-  READ_USER_NAME(session, user, &record, false);
+  READ_USER_NAME(session, session.client.current_user, &record, false);
   client.run.current_user_name.assign(reinterpret_cast<const char*>(record.name),
                                       strnlen(reinterpret_cast<const char*>(record.name), sizeof record.name));
   while (!client.run.current_user_name.empty() && client.run.current_user_name.back() == ' ')

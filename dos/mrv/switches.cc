@@ -1,5 +1,6 @@
 #include "dos/mrv/switches.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace mrv::dos::mrv_client {
@@ -30,6 +31,7 @@ class Scanner {
     while (!done() && !starts_switch(peek()) && !(blank_ends && peek() == ' ')) ++at_;
     return tail_.substr(from, at_ - from);
   }
+  std::size_t at() const { return at_; }
   int number() {
     skip_blanks();
     long n = 0;
@@ -48,6 +50,13 @@ class Scanner {
 std::string trim_right(std::string_view text) {
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   return std::string(text);
+}
+
+// The path without its file name: up to the last "\\" (dropped) or ":" (kept).
+std::string directory_of(std::string_view path) {
+  const std::size_t cut = path.find_last_of("\\:");
+  if (cut == std::string_view::npos) return {};
+  return std::string(path.substr(0, cut + (path[cut] == ':' ? 1 : 0)));
 }
 
 }  // namespace
@@ -80,8 +89,16 @@ bool PARSE_SWITCHES(std::string_view tail, Switches& out) {
       }
       case 'P': {
         s.skip_blanks();
-        std::string typed = upper(trim_right(s.value()));
-        if (typed.size() > kMaxPasswordLength) typed.resize(kMaxPasswordLength);
+        const std::size_t from = s.at();
+        // One string, wiped as the password takes it over.
+        std::string typed(s.value());
+        out.password_spans.emplace_back(from, s.at() - from);
+        while (!typed.empty() && typed.back() == ' ') typed.pop_back();
+        if (typed.size() > kMaxPasswordLength) {
+          std::fill(typed.begin() + kMaxPasswordLength, typed.end(), '\0');
+          typed.resize(kMaxPasswordLength);
+        }
+        for (char& c : typed) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         out.password.take(typed);
         break;
       }
@@ -128,12 +145,13 @@ bool PARSE_SWITCHES(std::string_view tail, Switches& out) {
   return true;
 }
 
-DataDirectories SET_DATA_DIRECTORIES(const Switches& switches, std::string_view program_path) {
+DataDirectories SET_DATA_DIRECTORIES(const Switches& switches, std::string_view program_path,
+                                     std::string_view notifier_path) {
   std::string first = switches.data_directory;
-  if (first.empty()) {
-    std::string path(program_path.empty() ? "Z:\\mrv\\" : program_path);
-    const std::size_t cut = path.find_last_of("\\:");
-    first = cut == std::string::npos ? std::string() : path.substr(0, cut + (path[cut] == ':' ? 1 : 0));
+  if (!notifier_path.empty()) {
+    first = directory_of(notifier_path);
+  } else if (first.empty()) {
+    first = directory_of(program_path.empty() ? "Z:\\mrv\\" : program_path);
   }
   DataDirectories d{first, first.substr(0, 98)};
   if (!d.second.empty()) d.second.back() = '2';

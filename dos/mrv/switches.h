@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "store/users/passwords.h"
 
@@ -16,6 +18,7 @@ struct Switches {
   std::string user_name;        // /U or /N
   bool name_given = false;
   ClearPassword password;       // /P
+  std::vector<std::pair<std::size_t, std::size_t>> password_spans;  // where /P values stood: offset, length
   std::string data_directory;   // /D, empty when not given
   int batch_mode = 0;           // /X n, /L 2, /G 4
   int gateway = 0;              // the digits after /G
@@ -45,7 +48,10 @@ struct DataDirectories {
   std::string first;
   std::string second;
 };
-// The /D directory when given, else the program's own directory (its file name cut off at the last "\" or ":").
-DataDirectories SET_DATA_DIRECTORIES(const Switches& switches, std::string_view program_path);
+// Started over the notifier's verified link: the directory of the path the notifier's block holds; else the
+// /D directory when given, else the program's own directory (each path's file name cut off at the last "\"
+// or ":").
+DataDirectories SET_DATA_DIRECTORIES(const Switches& switches, std::string_view program_path,
+                                     std::string_view notifier_path = {});
 
 }  // namespace mrv::dos::mrv_client

@@ -1,5 +1,6 @@
 #include "dos/runtime/dos_services.h"
 
+#include <cctype>
 #include <cstring>
 
 #include "dos/runtime/interrupt_calls.h"
@@ -82,6 +83,26 @@ std::uint16_t CALL_DOS_SERVICE(Runtime& rt, std::uint16_t ax, FarPtr request, Fa
   r.es = reply.segment;
   r.di = reply.offset;
   return call(rt, r).ax;
+}
+
+int GET_NETWARE_LOGIN_NAME(Runtime& rt, FarPtr work, std::string& name) {
+  name.clear();
+  const std::uint16_t connection = GET_CONNECTION_NUMBER(rt);
+  if (connection == 0) return 0;
+  constexpr std::uint16_t kReplyOffset = 16, kReplyLength = 62, kNameOffset = 8, kNameLimit = 16;
+  std::uint8_t* request = rt.machine.at(work.segment, work.offset);
+  std::memset(request, 0, kNetWareWorkBytes);
+  request[0] = 2;  // the length of what follows
+  request[2] = 0x16;
+  request[3] = static_cast<std::uint8_t>(connection);
+  std::uint8_t* reply = request + kReplyOffset;
+  reply[0] = kReplyLength;
+  const FarPtr reply_at{static_cast<std::uint16_t>(work.offset + kReplyOffset), work.segment};
+  if ((CALL_DOS_SERVICE(rt, 0xE300, work, reply_at) & 0xFF) != 0) return 1;
+  const char* text = reinterpret_cast<const char*>(reply + kNameOffset);
+  name.assign(text, ::strnlen(text, kNameLimit));
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return 1;
 }
 
 }  // namespace mrv::rt

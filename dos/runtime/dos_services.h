@@ -1,11 +1,12 @@
 // The DOS and network services that the DOS client's data store calls directly, each one interrupt 21h call
 // with the registers named and no others: the current directory, the date, a one-byte region lock, and the
-// NetWare shell's connection number, local drive count and file server time. Without a NetWare shell the
+// NetWare shell's connection number, local drive count, log-in name and file server time. Without a NetWare shell the
 // kernel answers the shell's functions with AL 0: connection 0, no drive count, nothing in the reply.
 // Buffers lie in the program's memory and are given as far addresses.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "dos/runtime/runtime.h"
 
@@ -35,5 +36,11 @@ std::uint16_t GET_SERVER_DATE_TIME(Runtime& rt, FarPtr reply);
 // ES:DI = the reply; AX.
 std::uint16_t CALL_DOS_AX_DX(Runtime& rt, std::uint16_t ax, std::uint16_t dx);
 std::uint16_t CALL_DOS_SERVICE(Runtime& rt, std::uint16_t ax, FarPtr request, FarPtr reply);
+
+inline constexpr std::uint16_t kNetWareWorkBytes = 80;
+// GET_NETWARE_LOGIN_NAME: 1 and the object name of this workstation's connection (connection information,
+// AX = E300h, request 16h), cut to 16 characters and upper-cased; 0 and an empty name without a connection.
+// `work` is room in the program's memory for the request and the reply (kNetWareWorkBytes).
+int GET_NETWARE_LOGIN_NAME(Runtime& rt, FarPtr work, std::string& name);
 
 }  // namespace mrv::rt

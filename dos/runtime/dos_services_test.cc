@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <string>
 
 #include "dos/runtime/dos_memory.h"
 #include "dos/runtime/runtime_test_support.h"
+#include "platform/dos/network_shell.h"
 
 namespace mrv::rt {
 namespace {
@@ -55,6 +57,27 @@ TEST_F(DosServicesTest, WithoutANetWareShellTheShellsFunctionsAnswerNothing) {
   const FarPtr p = buffer(rt);
   GET_SERVER_DATE_TIME(rt, p);
   EXPECT_EQ(machine().at(p.segment)[0], 0x55) << "no reply";
+}
+
+TEST_F(DosServicesTest, WithoutANetWareShellThereIsNoLogInName) {
+  Runtime& rt = runtime();
+  std::string name = "left over";
+  EXPECT_EQ(GET_NETWARE_LOGIN_NAME(rt, buffer(rt), name), 0);
+  EXPECT_EQ(name, "");
+}
+
+// A session started with the shell answers with its connection, the local drives and the account's name.
+TEST_F(DosServicesTest, ASessionsNetWareShellGivesItsConnectionDrivesAndLogInName) {
+  Runtime& rt = runtime();
+  ASSERT_TRUE(vpc::start_network_shell(machine(), {{'C', "/tmp"}, {'T', "/tmp"}}));
+  EXPECT_EQ(GET_CONNECTION_NUMBER(rt), 1);
+  EXPECT_EQ(GET_LOCAL_DRIVE_COUNT(rt), 2);
+  std::string name;
+  EXPECT_EQ(GET_NETWARE_LOGIN_NAME(rt, buffer(rt), name), 1);
+  EXPECT_EQ(name, vpc::network_login_name());
+  EXPECT_FALSE(name.empty());
+  EXPECT_LE(name.size(), 16u);
+  for (char c : name) EXPECT_FALSE(std::islower(static_cast<unsigned char>(c))) << name;
 }
 
 // The stand-in's DOS passes no call to a NetWare shell: the shell's requests come back with AL 0.

@@ -7,6 +7,7 @@
 
 #include "dos/runtime/notifier_client.h"
 #include "dos/runtime/notifier_side.h"
+#include "dos/runtime/notifier_test_support.h"
 #include "dos/runtime/runtime_test_support.h"
 #include "dos/runtime/cursor.h"
 #include "dos/runtime/screen_write.h"
@@ -16,14 +17,13 @@
 namespace mrv::rt {
 namespace {
 
-constexpr std::uint16_t kResidentParagraphs = 0x200;
-constexpr std::uint16_t kStackRecord = 0x300;
-constexpr std::uint16_t kBlock = 0x400;
-constexpr std::uint16_t kPath = 0x500;
-constexpr std::uint16_t kStackFloor = 0x600;
-constexpr std::uint16_t kStackTop = 0x6F0;
-constexpr char kPathText[] = "C:\\MRV\\DATA\\F007";
-constexpr std::uint16_t kPathCut = kPath + 12;
+using Layout = testing::FakeNotifierLayout;
+constexpr std::uint16_t kResidentParagraphs = Layout::kResidentParagraphs;
+constexpr std::uint16_t kStackRecord = Layout::kStackRecord;
+constexpr std::uint16_t kBlock = Layout::kBlock;
+constexpr std::uint16_t kStackFloor = Layout::kStackFloor;
+constexpr std::uint16_t kStackTop = Layout::kStackTop;
+constexpr const char* kPathText = Layout::kPathText;
 
 // A resident notifier of the session, laid out by hand in a block of its own, with the test's process as
 // the child it started.
@@ -33,39 +33,14 @@ class NotifierLinkTest : public testing::RuntimeTest {
   using RuntimeTest::psp;
 
   void make_resident() {
-    // The resident sits at the top, above the program's (shrunk) block.
-    const std::uint16_t own = machine().record_at<vpc::MemoryControlBlock>(psp() - 1).size;
-    if (own > 0x4000) {
-      ASSERT_TRUE(kernel().resize_memory(psp(), own - kResidentParagraphs - 1).ok());
-    }
-    vpc::ChainResult r = kernel().allocate_memory(kResidentParagraphs);
-    ASSERT_TRUE(r.ok());
-    seg_ = r.value;
-    vpc::set_block_owner(machine(), seg_, seg_);
-    std::memset(machine().at(seg_), 0, kResidentParagraphs * 16);
-    auto& link = machine().record_at<NotifierLink>(seg_, kNotifierLinkOffset);
-    std::memcpy(link.signature, kLibrarySignature, 4);
-    link.block_offset = kBlock;
-    link.block_segment = seg_;
-    link.stack_record = kStackRecord;
-    auto& stack = machine().record_at<ResidentControlWords>(seg_, kStackRecord);
-    stack.popup_floor = kStackFloor;
-    stack.popup_top = kStackTop;
-    for (int i = 0; i < kNotifierStackBytes; ++i) *machine().at(seg_, kStackFloor + i) = static_cast<std::uint8_t>(i);
-    std::memcpy(machine().at(seg_, kPath), kPathText, sizeof kPathText);
+    testing::FakeNotifier notifier;
+    ASSERT_NO_FATAL_FAILURE(testing::make_fake_notifier(kernel(), notifier));
+    seg_ = notifier.segment;
+    slot_ = notifier.slot;
     auto& b = block();
-    b.path_text = kPath;
-    b.path_cut = kPathCut;
     b.flags = kFlagBlackAndWhite | kFlagPasswordEveryCall;
     b.cursor_shape = 0x0D0E;
     b.colour_set = 3;
-    slot_ = vpc::claim_slot(machine());
-    ASSERT_NE(slot_, nullptr);
-    slot_->psp = seg_;
-    slot_->pid = static_cast<std::uint32_t>(::getpid());
-    vpc::set_slot_state(*slot_, vpc::SlotState::kResident);
-    kernel().psp_record().parent_psp = seg_;
-    vpc::find_slot(machine(), psp())->parent_psp = seg_;
   }
   void set_tail(const std::string& tail) {
     auto& p = kernel().psp_record();

@@ -18,6 +18,7 @@
 #include "platform/dos/interrupts.h"
 #include "platform/dos/kernel_lock.h"
 #include "platform/dos/keyboard_ring.h"
+#include "platform/dos/network_shell.h"
 #include "platform/dos/port_devices.h"
 #include "platform/dos/process_image.h"
 #include "platform/dos/process_table.h"
@@ -145,6 +146,7 @@ bool ConsoleHost::start() {
   for (const auto& [port, device] : options_.printer_devices) map_printer_port(*machine_, port, device);
   apply_adapter_profile(*machine_, options_.adapter);
   machine_->control().sound_setting = static_cast<std::uint8_t>(options_.sound);
+  if (options_.netware_shell) start_network_shell(*machine_, options_.drives);
   bell_.emplace(*machine_);
   if (!options_.drives.empty()) {
     machine_->dos().current_drive = static_cast<std::uint8_t>(std::toupper(options_.drives.front().first) - 'A');

@@ -38,6 +38,7 @@ struct HostOptions {
   std::vector<std::pair<unsigned, std::string>> printer_devices;       // LPT port (0 = LPT1) and host device
   AdapterProfile adapter = AdapterProfile::kVga;
   SoundSetting sound = SoundSetting::kBell;
+  bool netware_shell = false;  // a NetWare shell whose log-in name is this Linux account's
 };
 
 class ConsoleHost {

@@ -91,6 +91,8 @@ class Kernel {
   // 44h: device information (00h, 01h), input and output status (06h, 07h), removable and remote drive
   // (08h, 09h: fixed, local), remote handle (0Ah), sharing retries (0Bh).
   void ioctl(Registers& registers);
+  // E3h, request 16h: the NetWare connection's object name, when the session has the shell.
+  std::uint8_t connection_information(Registers& registers);
 
   std::uint16_t environment_segment() { return psp_record().environment_segment; }
   // The program's full DOS path behind the environment strings ("C:\DIR\NAME.EXE").

@@ -1,5 +1,6 @@
 // Int 21h by registers: each function unpacks its registers, calls the kernel service and packs the answer
 // the way DOS does (carry and AX on failure).
+#include <algorithm>
 #include <cstring>
 
 #include "platform/dos/fcb_names.h"
@@ -205,11 +206,31 @@ void Kernel::dos_call(Registers& r) {
       answer(lock_region(r.bx, offset, length, low(r.ax) == 0), r.ax);
       break;
     }
+    case 0xDB: set_low(r.ax, machine_.dos().network.local_drives); break;
+    case 0xDC: set_low(r.ax, machine_.dos().network.connection); break;
+    case 0xE3: set_low(r.ax, connection_information(r)); break;
     default:
       if (function <= kLastDosFunction) return fail(r, kInvalidFunction);
       set_low(r.ax, 0);
       break;
   }
+}
+
+// The NetWare shell's connection information (request 16h at DS:SI, reply at ES:DI): the object name of this
+// workstation's connection. 0 when answered, 0FFh for another request; without the shell AL 0 and no reply,
+// as every shell function answers then.
+std::uint8_t Kernel::connection_information(Registers& r) {
+  const NetworkShell& shell = machine_.dos().network;
+  if (shell.connection == 0) return 0;
+  const std::uint8_t* request = machine_.at(r.ds, r.si);
+  if (request[2] != 0x16 || request[3] != shell.connection) return 0xFF;
+  constexpr std::size_t kReplyLength = 61, kNameOffset = 8, kNameBytes = 48;
+  std::uint8_t* reply = machine_.at(r.es, r.di);
+  std::memset(reply + 2, 0, kReplyLength);
+  reply[0] = kReplyLength;
+  reply[7] = 1;  // object type 0001h, a user, high byte first
+  std::memcpy(reply + kNameOffset, shell.login_name, std::min(sizeof shell.login_name, kNameBytes));
+  return 0;
 }
 
 // The device and handle queries of function 44h.

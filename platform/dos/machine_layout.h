@@ -106,6 +106,15 @@ constexpr std::uint32_t kTicksPerDay = 0x1800B0;
 
 // Segment 0x60: the kernel's own data. Function 52h answers 0060:0002, so the first MCB is the word before it.
 constexpr std::size_t kPathBytes = 80;
+// What the session's NetWare shell answers: connection 0 is no shell at all (the default), so that nobody is
+// identified by the network unless the session was started so.
+struct NetworkShell {
+  std::uint8_t connection;
+  std::uint8_t local_drives;  // the drives before the first network drive
+  std::uint8_t login_name[17];  // the connection's object name, upper case
+};
+static_assert(sizeof(NetworkShell) == 19);
+
 struct DosArea {
   le16 first_mcb_segment;
   std::uint8_t list_of_lists[30];
@@ -115,10 +124,12 @@ struct DosArea {
   std::uint8_t break_check;
   le16 day_number;      // the date: days since 1 January 1980
   le16 foreground_psp;  // the program that holds the console
-  std::uint8_t reserved_28[24];
+  NetworkShell network;  // the NetWare shell that a session may ask for
+  std::uint8_t reserved_3b[5];
   std::uint8_t current_directory[26][kPathBytes];  // "\" or "\DIR\SUB", per drive, as DOS keeps it system-wide
 };
 static_assert(offsetof(DosArea, version_major) == 0x20 && offsetof(DosArea, current_directory) == 0x40);
+static_assert(offsetof(DosArea, network) == 0x28);
 static_assert(linear_address(kDosAreaSegment, 0) + sizeof(DosArea) <= linear_address(kFirstMcbSegment, 0));
 
 // 16 bytes in front of every block of the arena.

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "platform/dos/console_host.h"
+#include "platform/dos/hidden_arguments.h"
 
 namespace mrv::vpc {
 namespace {
@@ -40,6 +41,7 @@ int run_dos_program(int argc, char** argv, std::uint16_t keep_paragraphs, const 
   options.program_host_path = std::filesystem::read_symlink("/proc/self/exe", ec).string();
   options.program_dos_path = "C:\\" + dos_program_name(argv[0]) + ".EXE";
   for (int i = 1; i < argc; ++i) options.program_tail += std::string(" ") + argv[i];
+  hide_program_arguments(argc, argv);  // the tail may hold a password
   ConsoleHost host(std::move(options));
   return host.run();
 }

@@ -1,10 +1,21 @@
-// A DOS program started outside a session brings up a private headless host of its own.
+// A DOS program started outside a session brings up a private headless host of its own, and neither it nor
+// the host keeps its arguments readable in the process list.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
 
 namespace mrv::vpc {
 namespace {
@@ -34,6 +45,46 @@ TEST(PrivateHostTest, ProgramOutsideASessionRunsHeadlessAndEndsWithItsExitCode) 
   Finished path = run("cd /tmp && " + kProbe + " PATH </dev/null");
   EXPECT_EQ(path.exit_code, 0);
   EXPECT_EQ(path.output, "path=C:\\VPCPROBE.EXE\n");
+}
+
+// /proc/PID/cmdline, every argument (a password on the command line shows there to every local user).
+std::string command_line(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST(PrivateHostTest, TheArgumentsAreOverwrittenOnceTheProgramHoldsThem) {
+  const std::string host = std::string(MRV_VPC_PROGRAM_DIR) + "/vpchost";
+  const std::vector<std::vector<std::string>> commands = {
+      {kProbe, "HANG", "/Psecret"},
+      {host, "--headless", "--drive", "T=" MRV_VPC_PROGRAM_DIR, "--env", "PATH=T:\\", "--run", "vpcprobe HANG /Psecret"},
+  };
+  for (const auto& words : commands) {
+    std::vector<char*> argv;
+    for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    // Until the program runs (its name shows) with its arguments overwritten.
+    auto hidden = [&](const std::string& line) {
+      return line.rfind(words[0], 0) == 0 && line.find("secret") == std::string::npos;
+    };
+    std::string seen = command_line(pid);
+    while (!hidden(seen) && std::chrono::steady_clock::now() < give_up) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      seen = command_line(pid);
+    }
+    EXPECT_EQ(seen.find("secret"), std::string::npos) << words[0];
+    EXPECT_EQ(seen.rfind(words[0], 0), 0u) << "the program's name stays";
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+  }
 }
 
 }  // namespace

@@ -149,7 +149,7 @@ int ASK_USER_NAME(Session& session) {
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     const auto typed = session.ui.prompt_string(0, {}, kTypedNameLength, false);
     if (!typed) return -1;
-    const int n = FIND_USER_BY_NAME(session, uppercase_name(*typed, kStoredNameLength));
+    const int n = find_logon_user(session, uppercase_name(*typed, kStoredNameLength));
     if (n > 0) return n;
     session.ui.beep();
   }

@@ -45,8 +45,8 @@ struct UserCounts {
 // COUNT_USERS: the active users in initials-list order.
 UserCounts COUNT_USERS(const Session& session);
 
-// ASK_USER_NAME: the user number of a typed name; an unknown name beeps and is asked again, three times in
-// all, then 0; Cancel -1.
+// ASK_USER_NAME: the user number of a typed name (upper-cased; a name kept in mixed case is found too); an
+// unknown name beeps and is asked again, three times in all, then 0; Cancel -1.
 int ASK_USER_NAME(Session& session);
 
 // REFRESH_NAME_LIST: the merged name list rebuilt when it is stale.

@@ -1,5 +1,6 @@
 #include "store/users/name_lookup.h"
 
+#include <cctype>
 #include <cstring>
 #include <vector>
 
@@ -78,6 +79,14 @@ int try_last_first(Session& session, const std::string& text) {
   return try_as_built_and_trimmed(session, form.substr(0, 16));
 }
 
+// Without trailing blanks and zeros, in upper case.
+std::string upper_trimmed(std::string_view text) {
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.remove_suffix(1);
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
 }  // namespace
 
 int FIND_USER_BY_NAME(Session& session, std::string_view typed) {
@@ -102,6 +111,19 @@ int FIND_USER_BY_NAME(Session& session, std::string_view typed) {
   if (int n = try_last_first(session, whole); n > 0) return n;
   const int n = try_last_first(session, trimmed(cut));
   return n > 0 ? n : 0;
+}
+
+int find_logon_user(Session& session, std::string_view typed) {
+  if (const int n = FIND_USER_BY_NAME(session, typed); n >= 1 && n <= kLastUserNumber) return n;
+  const std::string wanted = upper_trimmed(typed);
+  if (wanted.size() < 2) return 0;
+  for (int n = 1; n <= kLastUserNumber; ++n) {
+    if (!IS_NUMBER_IN_USE(session, n)) continue;
+    UserRecord record{};
+    READ_USER_NAME(session, n, &record, false);
+    if (record.number == n && upper_trimmed(field_text(record.name)) == wanted) return n;
+  }
+  return 0;
 }
 
 std::optional<std::string> GET_SEARCH_PATTERN(std::string_view text) {

@@ -26,6 +26,10 @@ int FIND_NAME_NUMBER(Session& session, std::string_view name);
 // The tolerant lookup of a typed name (also "Last, First", and First Last for the stored Last First forms).
 int FIND_USER_BY_NAME(Session& session, std::string_view typed);
 
+// A name typed at a log-on: the tolerant lookup, then without regard to case, so that a name another client
+// kept in mixed case is found from the upper-cased answer of the DOS client. 0 when none (or not 1..1200).
+int find_logon_user(Session& session, std::string_view typed);
+
 // The search text after a leading ".." or " ..", blanks behind it skipped; none without either.
 std::optional<std::string> GET_SEARCH_PATTERN(std::string_view text);
 // True when the name's last word begins with the search text (case counts); false for an empty name.

@@ -1,0 +1,23 @@
+#include "dos/mrv/startup/data_level.h"
+
+#include <optional>
+
+#include "dos/ui/screen/main_screen.h"
+#include "store/maintenance/directory_rebuild.h"
+#include "store/users/header_writers.h"
+
+namespace mrv::dos::mrv_client {
+
+DataLevelResult bring_data_level_up(ui::Client& client) {
+  Session& session = client.session;
+  const int level = session.directory.header.level_code;
+  if (level > kNewestDataLevel) return DataLevelResult::kNewer;
+  if (level < 2 || level == kNewestDataLevel) return DataLevelResult::kCurrent;
+  ui::SHOW_UPDATING_DATA(client);
+  REBUILD_DIRECTORY_INDEXES(session);
+  SET_INSTALLED_RANGE(session, std::nullopt, kNewestDataLevel);
+  ui::REDRAW_MAIN_SCREEN(client);  // the wait lines gone from row 24
+  return DataLevelResult::kUpgraded;
+}
+
+}  // namespace mrv::dos::mrv_client

@@ -1,0 +1,22 @@
+#include "dos/mrv/startup/manager_start.h"
+
+#include <iostream>
+
+#include "dos/ui/boxes/standard_messages.h"
+
+namespace mrv::dos::mrv_client {
+
+void START_AS_MANAGER(ui::Client& client) {
+  client.session.client.current_user = SYSMANAGER;
+  ui::ViewState& view = client.view;
+  view.typed_ahead_count = 0;
+  for (const char letter : {'O', 'M', 'S', 'P'}) view.typed_ahead[view.typed_ahead_count++] = letter;
+}
+
+int refuse_manager_run(ui::Client& client) {
+  ui::SHOW_INSUFFICIENT_RIGHTS(client);
+  std::cerr << "mrv: the system manager's menus ask for the manager's password, which this client cannot take yet\n";
+  return kRefusedExitCode;
+}
+
+}  // namespace mrv::dos::mrv_client
