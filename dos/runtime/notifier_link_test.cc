@@ -5,84 +5,18 @@
 #include <thread>
 #include <vector>
 
+#include "dos/runtime/cursor.h"
 #include "dos/runtime/notifier_client.h"
 #include "dos/runtime/notifier_side.h"
-#include "dos/runtime/runtime_test_support.h"
-#include "dos/runtime/cursor.h"
+#include "dos/runtime/notifier_test_support.h"
 #include "dos/runtime/screen_write.h"
-#include "platform/dos/memory_chain.h"
 #include "platform/dos/process_table.h"
 
 namespace mrv::rt {
 namespace {
 
-constexpr std::uint16_t kResidentParagraphs = 0x200;
-constexpr std::uint16_t kStackRecord = 0x300;
-constexpr std::uint16_t kBlock = 0x400;
-constexpr std::uint16_t kPath = 0x500;
-constexpr std::uint16_t kStackFloor = 0x600;
-constexpr std::uint16_t kStackTop = 0x6F0;
-constexpr char kPathText[] = "C:\\MRV\\DATA\\F007";
-constexpr std::uint16_t kPathCut = kPath + 12;
-
-// A resident notifier of the session, laid out by hand in a block of its own, with the test's process as
-// the child it started.
-class NotifierLinkTest : public testing::RuntimeTest {
- public:
-  using RuntimeTest::machine;
-  using RuntimeTest::psp;
-
-  void make_resident() {
-    // The resident sits at the top, above the program's (shrunk) block.
-    const std::uint16_t own = machine().record_at<vpc::MemoryControlBlock>(psp() - 1).size;
-    if (own > 0x4000) {
-      ASSERT_TRUE(kernel().resize_memory(psp(), own - kResidentParagraphs - 1).ok());
-    }
-    vpc::ChainResult r = kernel().allocate_memory(kResidentParagraphs);
-    ASSERT_TRUE(r.ok());
-    seg_ = r.value;
-    vpc::set_block_owner(machine(), seg_, seg_);
-    std::memset(machine().at(seg_), 0, kResidentParagraphs * 16);
-    auto& link = machine().record_at<NotifierLink>(seg_, kNotifierLinkOffset);
-    std::memcpy(link.signature, kLibrarySignature, 4);
-    link.block_offset = kBlock;
-    link.block_segment = seg_;
-    link.stack_record = kStackRecord;
-    auto& stack = machine().record_at<ResidentControlWords>(seg_, kStackRecord);
-    stack.popup_floor = kStackFloor;
-    stack.popup_top = kStackTop;
-    for (int i = 0; i < kNotifierStackBytes; ++i) *machine().at(seg_, kStackFloor + i) = static_cast<std::uint8_t>(i);
-    std::memcpy(machine().at(seg_, kPath), kPathText, sizeof kPathText);
-    auto& b = block();
-    b.path_text = kPath;
-    b.path_cut = kPathCut;
-    b.flags = kFlagBlackAndWhite | kFlagPasswordEveryCall;
-    b.cursor_shape = 0x0D0E;
-    b.colour_set = 3;
-    slot_ = vpc::claim_slot(machine());
-    ASSERT_NE(slot_, nullptr);
-    slot_->psp = seg_;
-    slot_->pid = static_cast<std::uint32_t>(::getpid());
-    vpc::set_slot_state(*slot_, vpc::SlotState::kResident);
-    kernel().psp_record().parent_psp = seg_;
-    vpc::find_slot(machine(), psp())->parent_psp = seg_;
-  }
-  void set_tail(const std::string& tail) {
-    auto& p = kernel().psp_record();
-    p.tail_length = static_cast<std::uint8_t>(tail.size());
-    std::memcpy(p.tail, tail.data(), tail.size());
-    p.tail[tail.size()] = '\r';
-  }
-  NotifierSharedBlock& block() { return machine().record_at<NotifierSharedBlock>(seg_, kBlock); }
-  ResidentControlWords& stack() { return machine().record_at<ResidentControlWords>(seg_, kStackRecord); }
-  std::vector<std::uint8_t> resident_memory() {
-    return {machine().at(seg_), machine().at(seg_) + kResidentParagraphs * 16};
-  }
-
-  std::uint16_t seg_ = 0;
-  vpc::ProcessSlot* slot_ = nullptr;
-  NotifierClientLink link_;
-};
+// A resident notifier of the session, laid out by hand, with the test's process as the child it started.
+class NotifierLinkTest : public testing::WithResidentNotifier<> {};
 
 TEST_F(NotifierLinkTest, PopUpCutsThePathEmptiesTheStackAndLeavingPutsScreenStackAndPathBack) {
   make_resident();
