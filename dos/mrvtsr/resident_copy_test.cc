@@ -1,10 +1,12 @@
-// The notifier's program file in a headless session: a start meets the copy that is resident already.
+// The notifier's program file in a headless session: a start meets the copy that is resident already. And
+// the rule of what was loaded after a copy, on a copy laid out by hand.
 #include "dos/mrvtsr/resident_copy.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "dos/runtime/runtime_test_support.h"
 #include "platform/dos/interrupts.h"
 #include "platform/dos/kernel_session_fixture.h"
 
@@ -103,6 +105,48 @@ TEST_F(ResidentCopyTest, AnotherProgramOfTheLibraryIsNoCopy) {
   EXPECT_EQ(lines, "Cannot remove: MRVTSR was not resident.\r\n");
   EXPECT_EQ(resident("RTPOPUP"), other);
   EXPECT_EQ(machine().vector(9).segment, other);
+}
+
+class LoadedAfterTest : public rt::testing::RuntimeTest {};
+
+TEST_F(LoadedAfterTest, ABlockOfAnotherProgramAboveTheCopyOrATakenVectorIsLoadedAfterIt) {
+  constexpr std::uint16_t kControl = 0x110;
+  constexpr std::uint16_t kRecord = 0x120;
+  constexpr std::uint8_t kVector = 0x60;
+  struct Case {
+    const char* name;
+    std::uint16_t owner_above;  // of a block above the copy: 0 none, 1 this program's
+    bool vector_taken;
+    bool after;
+  } cases[] = {
+      {"nothing but free memory above", 0, false, false},
+      {"this program's block above", 1, false, false},
+      {"another program's block above", 0x1234, false, true},
+      {"its vector taken since", 0, true, true},
+  };
+  rt::Runtime& r = runtime();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::uint16_t copy = kernel().allocate_memory(0x40).value;
+    ASSERT_NE(copy, 0);
+    vpc::set_block_owner(machine(), copy, copy);
+    auto& h = machine().record_at<rt::RtHeader>(copy, rt::kImageOffset);
+    h.data_segment = static_cast<std::uint16_t>(copy + rt::kImageParagraphs);
+    h.control_words = kControl;
+    machine().record_at<rt::ResidentControlWords>(h.data_segment, kControl).hook_chain = kRecord;
+    auto& hooked = machine().record_at<rt::HookedVectorRecord>(h.data_segment, kRecord);
+    hooked = rt::HookedVectorRecord{};
+    hooked.number = kVector;
+    kernel().set_vector(kVector, rt::FarPtr{1, c.vector_taken ? static_cast<std::uint16_t>(0x1234) : copy});
+    std::uint16_t above = 0;
+    if (c.owner_above != 0) {
+      above = kernel().allocate_memory(4).value;
+      vpc::set_block_owner(machine(), above, c.owner_above == 1 ? psp() : c.owner_above);
+    }
+    EXPECT_EQ(loaded_after(r, copy), c.after);
+    if (above != 0) vpc::set_block_owner(machine(), above, vpc::kOwnerFree);
+    vpc::set_block_owner(machine(), copy, vpc::kOwnerFree);
+  }
 }
 
 }  // namespace

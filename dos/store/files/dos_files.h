@@ -64,7 +64,8 @@ class DosFiles final : public FileRules {
   std::uint16_t LargeFileCheck = 1;      // set through LargeFileCheckScope
   LastSeekRecord LastSeek;
   int last_attempts = 0;  // the attempts the latest seek or read made
-  // The link to the resident notifier that the client's start-up attached; none: there is no request to take.
+  // The client's link to the resident notifier, once attached (ATTACH_NOTIFIER_LINK); none: there is no request
+  // to take.
   rt::NotifierClientLink* notifier_link = nullptr;
   // The key lines' mark-up texts by number; entry 0 holds none.
   std::array<std::string, kKeyLineCount + 1> key_lines;
