@@ -1,14 +1,12 @@
 #include "dos/mrvtsr/loader_switches.h"
 
-#include <vector>
-
 namespace mrv::mrvtsr {
 
 namespace {
 constexpr char kNeutral = '\x01';  // what "//" becomes: starts no switch and ends no value
 }
 
-LoaderSwitches read_loader_switches(const std::string& tail) {
+std::vector<std::string> switch_tokens(const std::string& tail) {
   std::string t;
   for (char c : tail) {
     if (static_cast<unsigned char>(c) <= ' ') continue;
@@ -25,8 +23,12 @@ LoaderSwitches read_loader_switches(const std::string& tail) {
     tokens.push_back(t.substr(i + 1, next == std::string::npos ? std::string::npos : next - i - 1));
     i = next;
   }
+  return tokens;
+}
+
+LoaderSwitches read_loader_switches(const std::string& tail) {
   LoaderSwitches s;
-  for (const std::string& k : tokens) {
+  for (const std::string& k : switch_tokens(tail)) {
     if (k.rfind("#F", 0) == 0) {
       s.show = true;
     } else if (k.rfind("DD", 0) == 0) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace mrv::mrvtsr {
 
@@ -22,6 +23,9 @@ struct LoaderSwitches {
   int user_switches = 0;     // /U, /U* not counted
 };
 
+// The switches of a tail as the loader and the parts read them: upper-cased, blanks removed, "//" harmless,
+// each the text after its "/".
+std::vector<std::string> switch_tokens(const std::string& tail);
 LoaderSwitches read_loader_switches(const std::string& tail);
 // `file_users`: the users the /M file lists (ignored without /M).
 int choose_part(const LoaderSwitches& s, int file_users);

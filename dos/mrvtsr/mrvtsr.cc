@@ -19,6 +19,7 @@ using namespace mrv;
 int part = 0;  // -1: started as a part that is not in its place
 
 int run(rt::Runtime& rt) {
+  rt::start_console_at_cursor(rt);  // the lines go on where the prompt left the cursor
   if (part < 0) {
     rt::console_printf(rt, "\nIncorrect data found in file: %s", {rt.kernel.program_path().c_str()});
     return 1;

@@ -1,6 +1,8 @@
 // End to end: the notifier's program file in a real terminal under vpchost. The loader shows its lines,
 // chooses the part, and the part takes over its process and PSP and goes resident; F12 at the prompt runs the
 // link's client over it, which reads the data directory, the flags and the pop-up stack through the link.
+// Started again with /R, the program removes the resident part, or disables it while another resident is
+// above it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -70,6 +72,47 @@ TEST_F(MrvtsrTmuxTest, TheLoaderShowsItsLinesAndThePartStaysInItsPlaceAndF12Runs
   ASSERT_TRUE(eventually([&] { return !has(session_->screen(), "Link data"); })) << session_->screen();
   // The user's part of the path is whole again in the resident's memory.
   EXPECT_TRUE(has(memory_text(psp, 0x800), "C:\\DATA\\F001"));
+}
+
+TEST_F(MrvtsrTmuxTest, SlashRRemovesTheResidentPartAndF12ThenCallsNothingUp) {
+  session_->bytes("mrvtsr /DDC:\\DATA\r");
+  ASSERT_TRUE(session_->screen_shows("MRVTSR part 1 is resident (F12 calls the client)\nC:\\>")) << session_->screen();
+  session_->vpcctl("key f12");
+  ASSERT_TRUE(session_->screen_shows("Link data <C:\\DATA\\> cut 00")) << session_->screen();
+  session_->vpcctl("key esc");
+  ASSERT_TRUE(eventually([&] { return !has(session_->screen(), "Link data"); })) << session_->screen();
+
+  session_->bytes("mrvtsr /R\r");
+  ASSERT_TRUE(session_->screen_shows(" MRVTSR was removed.\nC:\\>")) << session_->screen();
+  EXPECT_TRUE(eventually([&] { return processes_of("MRVTSR").empty(); })) << session_->vpcctl("processes");
+  // F12 reaches the prompt as any key does; no client comes up.
+  session_->vpcctl("key f12");
+  session_->bytes("mrvtsr /r\r");
+  ASSERT_TRUE(session_->screen_shows("Cannot remove: MRVTSR was not resident.\nC:\\>")) << session_->screen();
+  EXPECT_FALSE(has(session_->screen(), "Link data"));
+}
+
+// With another resident loaded after it, /R only disables the part; a start without /R enables it again.
+TEST_F(MrvtsrTmuxTest, APartWithAResidentAboveItIsDisabledAndEnabledAgain) {
+  session_->bytes("mrvtsr /DDC:\\DATA\r");
+  ASSERT_TRUE(session_->screen_shows("MRVTSR part 1 is resident")) << session_->screen();
+  session_->bytes("vpctsr\r");
+  ASSERT_TRUE(session_->screen_shows("VPCTSR is resident\nC:\\>")) << session_->screen();
+  session_->bytes("mrvtsr /R\r");
+  ASSERT_TRUE(session_->screen_shows(" MRVTSR is disabled (cannot unload).\nC:\\>")) << session_->screen();
+  session_->vpcctl("key f12");
+  session_->bytes("vpctsr /U\r");
+  ASSERT_TRUE(session_->screen_shows("VPCTSR removed")) << session_->screen();
+  EXPECT_FALSE(has(session_->screen(), "Link data")) << "a disabled part calls no client up";
+
+  session_->bytes("mrvtsr\r");
+  ASSERT_TRUE(session_->screen_shows("The resident MRVTSR was enabled.\nC:\\>")) << session_->screen();
+  session_->vpcctl("key f12");
+  ASSERT_TRUE(session_->screen_shows("Link data <C:\\DATA\\> cut 00")) << session_->screen();
+  session_->vpcctl("key esc");
+  ASSERT_TRUE(eventually([&] { return !has(session_->screen(), "Link data"); })) << session_->screen();
+  session_->bytes("mrvtsr /R\r");
+  ASSERT_TRUE(session_->screen_shows(" MRVTSR was removed.")) << session_->screen();
 }
 
 TEST_F(MrvtsrTmuxTest, TwoUsersLoadTheSecondPart) {

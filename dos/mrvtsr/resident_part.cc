@@ -2,14 +2,17 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "dos/mrvtsr/loader_switches.h"
+#include "dos/mrvtsr/resident_copy.h"
 #include "dos/runtime/console_output.h"
 #include "dos/runtime/hot_keys.h"
 #include "dos/runtime/notifier_side.h"
 #include "dos/runtime/startup.h"
 #include "dos/runtime/text_paths.h"
+#include "platform/dos/machine.h"
 
 namespace mrv::mrvtsr {
 namespace {
@@ -21,10 +24,13 @@ constexpr std::uint16_t kStack = kPath + kPathBytes;
 constexpr std::uint16_t kFirstUser = 1;
 constexpr std::uint16_t kInitialOptions = 0x3883;
 static_assert(kStack + rt::kNotifierStackBytes <= rt::kProgramDataOffset + kPartStaticData);
+static_assert(kResidentMarkOffset >= kBlock + sizeof(rt::NotifierSharedBlock));
+static_assert(kResidentMarkOffset + sizeof(ResidentMark) <= kPath);
 
 std::string own_path;  // the environment goes when the part stays resident
 
 void call_client(rt::Runtime& rt, std::uint16_t) {
+  if (vpc::atomic_word(own_mark(rt).disabled).load() != 0) return;
   const vpc::DosResult r = rt.kernel.exec(own_path, "  " + rt::notifier_start_code(kFirstUser));
   if (!r.ok()) {
     char line[64];
@@ -46,6 +52,8 @@ std::string data_directory(rt::Runtime& rt) {
 
 int RUN_RESIDENT_PART(rt::Runtime& rt, int part) {
   own_path = rt.kernel.program_path();
+  if (rt.screen.column != 0) rt::console_printf(rt, "\n");  // behind the loader's "Press any key..."
+  if (const std::optional<int> ended = settle_resident_copy(rt, rt::command_tail(rt))) return *ended;
   char user_part[8];
   std::snprintf(user_part, sizeof user_part, "F%03u", kFirstUser);
   const std::string dir = data_directory(rt);
@@ -60,10 +68,13 @@ int RUN_RESIDENT_PART(rt::Runtime& rt, int part) {
   setup.path_text = kPath;
   setup.path_cut = static_cast<std::uint16_t>(kPath + dir.size());
   rt::PUBLISH_NOTIFIER_BLOCK(rt, kBlock, setup);
+  ResidentMark& mark = own_mark(rt);
+  std::memcpy(mark.program, kProgramMark, sizeof kProgramMark);
+  mark.disabled = 0;
   const std::uint16_t keys[] = {rt::hot_key(0x58, 0), 0};
   rt::INSTALL_HOT_KEYS(rt, keys, call_client, 0x100, rt::kStatePopUp);
   rt::set_popup_stack(rt, kStack, kStack + rt::kNotifierStackBytes);
-  rt::console_printf(rt, "MRVTSR part %d is resident (F12 calls the client)\r\n", {part});
+  rt::console_printf(rt, "MRVTSR part %d is resident (F12 calls the client)\n", {part});
   rt.control.resident_flag = 1;
   return 0;
 }

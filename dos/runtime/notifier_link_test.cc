@@ -5,59 +5,18 @@
 #include <thread>
 #include <vector>
 
+#include "dos/runtime/cursor.h"
 #include "dos/runtime/notifier_client.h"
 #include "dos/runtime/notifier_side.h"
 #include "dos/runtime/notifier_test_support.h"
-#include "dos/runtime/runtime_test_support.h"
-#include "dos/runtime/cursor.h"
 #include "dos/runtime/screen_write.h"
-#include "platform/dos/memory_chain.h"
 #include "platform/dos/process_table.h"
 
 namespace mrv::rt {
 namespace {
 
-using Layout = testing::FakeNotifierLayout;
-constexpr std::uint16_t kResidentParagraphs = Layout::kResidentParagraphs;
-constexpr std::uint16_t kStackRecord = Layout::kStackRecord;
-constexpr std::uint16_t kBlock = Layout::kBlock;
-constexpr std::uint16_t kStackFloor = Layout::kStackFloor;
-constexpr std::uint16_t kStackTop = Layout::kStackTop;
-constexpr const char* kPathText = Layout::kPathText;
-
-// A resident notifier of the session, laid out by hand in a block of its own, with the test's process as
-// the child it started.
-class NotifierLinkTest : public testing::RuntimeTest {
- public:
-  using RuntimeTest::machine;
-  using RuntimeTest::psp;
-
-  void make_resident() {
-    testing::FakeNotifier notifier;
-    ASSERT_NO_FATAL_FAILURE(testing::make_fake_notifier(kernel(), notifier));
-    seg_ = notifier.segment;
-    slot_ = notifier.slot;
-    auto& b = block();
-    b.flags = kFlagBlackAndWhite | kFlagPasswordEveryCall;
-    b.cursor_shape = 0x0D0E;
-    b.colour_set = 3;
-  }
-  void set_tail(const std::string& tail) {
-    auto& p = kernel().psp_record();
-    p.tail_length = static_cast<std::uint8_t>(tail.size());
-    std::memcpy(p.tail, tail.data(), tail.size());
-    p.tail[tail.size()] = '\r';
-  }
-  NotifierSharedBlock& block() { return machine().record_at<NotifierSharedBlock>(seg_, kBlock); }
-  ResidentControlWords& stack() { return machine().record_at<ResidentControlWords>(seg_, kStackRecord); }
-  std::vector<std::uint8_t> resident_memory() {
-    return {machine().at(seg_), machine().at(seg_) + kResidentParagraphs * 16};
-  }
-
-  std::uint16_t seg_ = 0;
-  vpc::ProcessSlot* slot_ = nullptr;
-  NotifierClientLink link_;
-};
+// A resident notifier of the session, laid out by hand, with the test's process as the child it started.
+class NotifierLinkTest : public testing::WithResidentNotifier<> {};
 
 TEST_F(NotifierLinkTest, PopUpCutsThePathEmptiesTheStackAndLeavingPutsScreenStackAndPathBack) {
   make_resident();

@@ -1,5 +1,6 @@
 #include "platform/dos/kernel.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -92,8 +93,26 @@ ChainResult Kernel::allocate_memory(std::uint16_t paragraphs) {
 }
 
 ChainResult Kernel::free_memory(std::uint16_t segment) {
+  if (segment != psp_ && end_resident_at(segment)) return {segment, 0};
   KernelLock lock(machine_);
   return free_block(machine_, segment);
+}
+
+bool Kernel::end_resident_at(std::uint16_t segment) {
+  ProcessSlot* s = find_live_slot(machine_, segment);
+  if (!s || slot_state(*s) != SlotState::kResident || !machine_.host_alive()) return false;
+  const std::uint32_t pid = atomic_word(s->pid).load();
+  if (!signal_program(*s, SIGTERM)) return false;
+  // The host frees its blocks and unhooks it before it marks the slot: then the segment is free.
+  constexpr auto kPatience = std::chrono::seconds(5);
+  auto give_up = std::chrono::steady_clock::now() + kPatience;
+  auto gone = [&] {
+    return atomic_word(s->pid).load() != pid || slot_state(*s) != SlotState::kResident ||
+           (atomic_word(s->flags).load() & kSlotGone);
+  };
+  while (!gone() && std::chrono::steady_clock::now() < give_up)
+    futex_wait(s->state, static_cast<std::uint32_t>(SlotState::kResident), std::chrono::milliseconds(10));
+  return gone();
 }
 
 ChainResult Kernel::resize_memory(std::uint16_t segment, std::uint16_t paragraphs) {

@@ -62,7 +62,9 @@ class Kernel {
 
   // 30h: major version in the low byte.
   std::uint16_t dos_version() const;
-  // 48h, 49h, 4Ah; 52h's first memory control block.
+  // 48h, 49h, 4Ah; 52h's first memory control block. As in DOS, freeing the block of another program that
+  // stays resident (its PSP) removes that program: its process ends, and the call returns once the host has
+  // freed its blocks and unhooked its handlers.
   ChainResult allocate_memory(std::uint16_t paragraphs);
   ChainResult free_memory(std::uint16_t segment);
   ChainResult resize_memory(std::uint16_t segment, std::uint16_t paragraphs);
@@ -178,6 +180,8 @@ class Kernel {
     std::uint8_t drive = 0;  // 0 = A
   };
   ProcessSlot& slot();
+  // Ends the resident program whose PSP is `segment`; true once the host has released it.
+  bool end_resident_at(std::uint16_t segment);
   DosResult add_file_handle(dosfs::Result<dosfs::Handle> opened, int drive);
   // Int 24h for a read or write fault: the program's critical-error handler answers (ignore, retry, fail);
   // without one of its own, "fail".

@@ -139,6 +139,31 @@ TEST_F(KernelSessionTest, ResidentIsFoundBySignatureAndARemovalRequestFreesItsBl
   EXPECT_EQ(machine().vector(0x2F), bios_handler(0x2F));
 }
 
+// As in DOS, another program removes a resident one by freeing its PSP block (having put its vectors back).
+TEST_F(KernelSessionTest, FreeingAResidentsBlockEndsItAndItsBlocksAndHooksGo) {
+  ASSERT_EQ(kernel_->exec("T:\\VPCTSR.EXE", "").value, kEndedResident << 8);
+  ProcessSlot* resident = nullptr;
+  for (ProcessSlot& s : machine().control().slots) {
+    if (slot_state(s) == SlotState::kResident) resident = &s;
+  }
+  ASSERT_NE(resident, nullptr);
+  const std::uint16_t psp = resident->psp;
+  const auto pid = static_cast<pid_t>(resident->pid.get());
+  ASSERT_EQ(machine().vector(0x2F).segment, psp);
+  const ChainResult r = kernel_->free_memory(psp);
+  EXPECT_TRUE(r.ok()) << r.error;
+  // Done when the call returns: nothing of the program is left to take its segment's next owner for it.
+  EXPECT_TRUE(blocks_of(psp).empty());
+  EXPECT_EQ(machine().vector(0x2F), bios_handler(0x2F));
+  EXPECT_TRUE(eventually([&] { return !task_alive(static_cast<std::uint32_t>(pid)); }));
+  EXPECT_TRUE(eventually([&] { return find_slot(machine(), psp) == nullptr; }));
+  // A block of the program's own is freed as before.
+  const ChainResult own = kernel_->allocate_memory(4);
+  ASSERT_TRUE(own.ok());
+  EXPECT_TRUE(kernel_->free_memory(own.value).ok());
+  for (const ChainBlock& b : blocks_of(kernel_->psp())) EXPECT_NE(b.mcb + 1, own.value);
+}
+
 TEST_F(KernelSessionTest, EnvironmentEndsWithTheProgramsDosPath) {
   ASSERT_TRUE(kernel_->exec("T:\\VPCPROBE", " PATH").ok());
   EXPECT_NE(transcript().find("path=T:\\VPCPROBE.EXE\r\n"), std::string::npos);

@@ -177,12 +177,13 @@ TEST_F(StartupTest, StartCodesWithoutTheNotifiersVerifiedLinkChangeNothing) {
 
 // Over the link of the resident that started this program, the codes stand: the user, the guest rights and
 // no password question, and the data directory the notifier names.
-TEST_F(StartupTest, StartCodesOverTheVerifiedLinkNameTheUserAndTheDataDirectory) {
+class StartupLinkTest : public rt::testing::WithResidentNotifier<StartupTest> {};
+
+TEST_F(StartupLinkTest, StartCodesOverTheVerifiedLinkNameTheUserAndTheDataDirectory) {
   // Room behind the program for the pop-up's screen buffer, which the link takes when it attaches.
   const vpc::ChainResult room = kernel().allocate_memory(0x800);
   ASSERT_TRUE(room.ok());
-  rt::testing::FakeNotifier notifier;
-  ASSERT_NO_FATAL_FAILURE(rt::testing::make_fake_notifier(kernel(), notifier));
+  ASSERT_NO_FATAL_FAILURE(make_resident());
   ASSERT_TRUE(kernel().free_memory(static_cast<std::uint16_t>(room.value)).ok());
   struct Case {
     const char* tail;

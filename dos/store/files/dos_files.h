@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "dos/runtime/notifier_client.h"
 #include "dos/runtime/runtime.h"
 #include "platform/common/le.h"
 #include "store/base/errors.h"
@@ -63,9 +64,9 @@ class DosFiles final : public FileRules {
   std::uint16_t LargeFileCheck = 1;      // set through LargeFileCheckScope
   LastSeekRecord LastSeek;
   int last_attempts = 0;  // the attempts the latest seek or read made
-  // The request word of the resident notifier's shared block (offset 0x1C), attached by the notifier link once
-  // it has verified the block; none: there is no request to take.
-  le16* notifier_request = nullptr;
+  // The client's link to the resident notifier, once attached (ATTACH_NOTIFIER_LINK); none: there is no request
+  // to take.
+  rt::NotifierClientLink* notifier_link = nullptr;
   // The key lines' mark-up texts by number; entry 0 holds none.
   std::array<std::string, kKeyLineCount + 1> key_lines;
 

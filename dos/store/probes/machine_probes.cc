@@ -1,6 +1,7 @@
 #include "dos/store/probes/machine_probes.h"
 
 #include "dos/runtime/interrupt_calls.h"
+#include "dos/runtime/notifier_client.h"
 #include "platform/dos/machine.h"
 
 namespace mrv::dos {
@@ -22,8 +23,8 @@ std::uint16_t GET_SHIFT_FLAGS(DosFiles& files) {
 }
 
 std::uint16_t TAKE_NOTIFIER_REQUEST(DosFiles& files) {
-  if (!files.notifier_request) return 0;
-  return vpc::atomic_word(*files.notifier_request).exchange(0);
+  if (!files.runtime || !files.notifier_link) return 0;
+  return rt::TAKE_NOTIFIER_REQUEST(*files.runtime, *files.notifier_link);
 }
 
 std::string_view GET_KEY_LINE_TEXT(const DosFiles& files, int n) {

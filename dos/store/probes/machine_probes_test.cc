@@ -1,7 +1,6 @@
 #include "dos/store/probes/machine_probes.h"
 
 #include <gtest/gtest.h>
-#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,13 +12,13 @@
 #include <string>
 
 #include "dos/runtime/dos_memory.h"
-#include "dos/runtime/runtime_test_support.h"
+#include "dos/runtime/notifier_test_support.h"
 #include "tests/installation.h"
 
 namespace mrv::dos {
 namespace {
 
-class MachineProbesTest : public rt::testing::RuntimeTest {
+class MachineProbesTest : public rt::testing::WithResidentNotifier<> {
  protected:
   void SetUp() override {
     rt::ProgramImage image;
@@ -77,15 +76,28 @@ TEST_F(MachineProbesTest, AnInstalledVinesGivesTheLogInName) {
   kernel().set_vector(0x2F, previous);
 }
 
-TEST_F(MachineProbesTest, NoNotifierLinkTakesNothing) { EXPECT_EQ(TAKE_NOTIFIER_REQUEST(*files), 0); }
+TEST_F(MachineProbesTest, NoNotifierLinkTakesNothing) {
+  EXPECT_EQ(TAKE_NOTIFIER_REQUEST(*files), 0);
+  // The link of a client on its own (started with no start code) reaches no notifier: the request stays.
+  make_resident();
+  block().request = 0x000F;
+  set_tail(" /X");
+  ASSERT_EQ(rt::ATTACH_NOTIFIER_LINK(*rt_, link_), 1);
+  files->notifier_link = &link_;
+  EXPECT_EQ(TAKE_NOTIFIER_REQUEST(*files), 0);
+  EXPECT_EQ(block().request, 0x000F);
+  DosFiles without_program(inst.session);
+  without_program.notifier_link = &link_;
+  EXPECT_EQ(TAKE_NOTIFIER_REQUEST(without_program), 0);
+  files->notifier_link = nullptr;
+}
 
-// Another process posts requests into the shared block while the client takes them: each bit is taken once.
+// Another process posts requests into the notifier's shared block while the client takes them through its
+// link: each bit is taken once.
 TEST_F(MachineProbesTest, EveryRequestBitIsTakenExactlyOnce) {
   constexpr int kPosts = 4000;
-  void* shared = mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-  ASSERT_NE(shared, MAP_FAILED);
-  auto* block = static_cast<std::uint8_t*>(shared);
-  auto* request = reinterpret_cast<le16*>(block + 0x1C);
+  attach_to_resident();
+  le16* request = &block().request;
   const pid_t poster = fork();
   if (poster == 0) {
     std::atomic_ref<std::uint16_t> word(*reinterpret_cast<std::uint16_t*>(request->bytes));
@@ -97,7 +109,7 @@ TEST_F(MachineProbesTest, EveryRequestBitIsTakenExactlyOnce) {
     }
     _exit(0);
   }
-  files->notifier_request = request;
+  files->notifier_link = &link_;
   std::array<int, 16> taken{};
   int total = 0;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -113,7 +125,7 @@ TEST_F(MachineProbesTest, EveryRequestBitIsTakenExactlyOnce) {
   take();
   EXPECT_EQ(total, kPosts);
   for (int b = 0; b < 16; ++b) EXPECT_EQ(taken[b], kPosts / 16) << "bit " << b;
-  munmap(shared, 4096);
+  files->notifier_link = nullptr;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "dos/runtime/notifier_test_support.h"
 #include "dos/ui/screen/main_screen.h"
 #include "dos/ui/testing/client_fixture.h"
 #include "platform/dos/bios_clock.h"
@@ -12,13 +13,17 @@
 namespace mrv::dos::ui {
 namespace {
 
-class IdleLoopTest : public testing::ClientTest {
+class IdleLoopTest : public rt::testing::WithResidentNotifier<testing::ClientTest> {
  protected:
   void set_clock(int day_number, int hour, int minute, int second) {
     vpc::atomic_word(machine().dos().day_number).store(static_cast<std::uint16_t>(day_number));
     vpc::atomic_word(machine().bda().tick_count).store(vpc::ticks_of_time({hour, minute, second, 0}));
   }
-  le16 request_word{};
+  // The client started by a resident notifier, its link in the file layer.
+  void attach_notifier() {
+    attach_to_resident();
+    files->notifier_link = &link_;
+  }
 };
 
 TEST_F(IdleLoopTest, OverMidnightTheCalendarIsDrawnOnceForTheNewDay) {
@@ -42,28 +47,30 @@ TEST_F(IdleLoopTest, OverMidnightTheCalendarIsDrawnOnceForTheNewDay) {
 }
 
 TEST_F(IdleLoopTest, OnlyARequestWithALowBitEndsTheWait) {
-  files->notifier_request = &request_word;
+  attach_notifier();
+  le16& request_word = block().request;
   client->run.idle_duties = true;
   request_word = 0x0030;
   std::thread notifier([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     EXPECT_EQ(static_cast<std::uint16_t>(request_word), 0) << "the high-bit request was taken and dropped";
-    request_word = 0x0031;
+    vpc::atomic_word(request_word).fetch_or(0x0031);
   });
   EXPECT_EQ(IDLE_UNTIL_KEY(*client), 1);
   notifier.join();
   EXPECT_EQ(client->run.notifier_request, 0x0031);
-  files->notifier_request = nullptr;
+  files->notifier_link = nullptr;
 }
 
 TEST_F(IdleLoopTest, WithoutIdleDutiesOnlyKeysEndTheWait) {
-  files->notifier_request = &request_word;
+  attach_notifier();
+  le16& request_word = block().request;
   request_word = 0x0001;
   vpc::push_key(machine(), 0x1C0D);
   EXPECT_EQ(IDLE_UNTIL_KEY(*client), 0);
   EXPECT_EQ(static_cast<std::uint16_t>(request_word), 1) << "the request stays untouched";
   EXPECT_EQ(READ_KEY_WHEN_IDLE(*client), 0x1C0D);
-  files->notifier_request = nullptr;
+  files->notifier_link = nullptr;
 }
 
 }  // namespace
