@@ -6,15 +6,18 @@
 
 #include "dos/mrv/logon.h"
 #include "dos/mrv/menus/menu_loop.h"
+#include "dos/mrv/month_calendar_parts.h"
 #include "dos/mrv/switches.h"
 #include "dos/runtime/cursor.h"
 #include "dos/runtime/dos_memory.h"
+#include "dos/runtime/hot_keys.h"
 #include "dos/runtime/keyboard.h"
 #include "dos/runtime/screen_write.h"
 #include "dos/runtime/startup.h"
 #include "dos/store/files/dos_files.h"
 #include "dos/ui/boxes/message_box.h"
 #include "dos/ui/client/client.h"
+#include "dos/ui/commands/command_key.h"
 #include "dos/ui/engine_ui/dos_store_ui.h"
 #include "dos/ui/idle/idle_loop.h"
 #include "dos/ui/input/client_keys.h"
@@ -103,6 +106,7 @@ int RUN_CLIENT(rt::Runtime& rt) {
   client.display.requested_set = switches.display & 0x07;
   ui::SET_COLOUR_SCHEME(client);
   ui::KeyLineGuard line(client, 0);
+  install_month_calendar(client);
   ui::REDRAW_MAIN_SCREEN(client);
   rt::HIDE_CURSOR(rt);
   LOAD_SYSTEM_HEADER(session);
@@ -136,6 +140,9 @@ int RUN_CLIENT(rt::Runtime& rt) {
     client.run.current_user_name.pop_back();
   client.run.current_is_resource = (record.flags & kUserResource) != 0;
   menus::MenuEngine engine(client);
+  engine.calendar = month_calendar_keys();
+  // Ctrl-Up and Ctrl-Down (the week keys) and the client's other hot keys reach the menus as the pending word.
+  rt::INSTALL_HOT_KEYS(rt, ui::kClientHotKeys, nullptr, 0, 0);
   client.parts.redraw_menu_stack = [&engine] { menus::draw_menus_of_main_screen(engine); };
   ui::REDRAW_MAIN_SCREEN(client);
   menus::run_menu_loop(engine);

@@ -4,6 +4,7 @@
 #include "dos/ui/calendar/month_calendar.h"
 #include "dos/ui/input/client_keys.h"
 #include "dos/ui/input/wait.h"
+#include "dos/ui/screen/main_screen.h"
 #include "dos/ui/screen/screen_routines.h"
 #include "store/base/user_set.h"
 #include "store/books/day_queries.h"
@@ -26,9 +27,11 @@ DosDate step_month(DosDate date, int months) {
   return moved;
 }
 
-DosDate moved_by_key(const Client& client, DosDate date, std::uint16_t key) {
+DosDate moved_by_key(Client& client, DosDate date, std::uint16_t key) {
   switch (key) {
-    case kHomeKey: return client_today(client);
+    case kHomeKey:
+      READ_NOW(client);  // today as DOS has it now, not as the last clock refresh saw it
+      return client_today(client);
     case kLeftKey: SUBTRACT_DAYS(date, 1); break;
     case kRightKey: ADD_DAYS(date, 1); break;
     case kCtrlLeftKey: return step_month(date, -1);
