@@ -65,8 +65,6 @@ std::uint8_t marked_selected_colour(const ColourRoles& c, std::uint8_t mark) {
   return ((both >> 4) & 0x07) == (both & 0x07) ? c.highlight : both;
 }
 
-bool same_day(const DosDate& a, const DosDate& b) { return a == b; }
-
 // The titles come from the user's book once per year, month and user.
 void load_titles(Client& client, const DosDate& date) {
   CalendarState& cal = client.calendar;
@@ -175,7 +173,7 @@ void DRAW_MONTH_CALENDAR(Client& client, const DosDate& date) {
     const std::uint8_t colour = selected ? (marked ? marked_selected_colour(c, mark) : c.highlight)
                                 : marked ? mark
                                          : c.panel;
-    const bool is_today = same_day(d, today);
+    const bool is_today = d == today;
     write_cell(client, first_weekday + day - 1, is_today ? '[' : ' ', day, is_today ? ']' : ' ', colour);
     if (selected) {
       cal.cursor_column = GET_DAY_CELL_COLUMN(client, first_weekday, day).place;
