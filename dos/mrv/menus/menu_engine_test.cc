@@ -259,6 +259,17 @@ TEST_F(MenuLoopTest, TheManagerMenusRefuseEntryAndTheMenuBelowComesBack) {
   EXPECT_EQ(engine.current_items[static_cast<std::size_t>(kManagerFacilitiesMenu.index)], 0) << "Esc reset it";
 }
 
+TEST_F(MenuLoopTest, LeavingTheWidestAndTallestMenusKeepsTheMainScreensLines) {
+  ui::REDRAW_MAIN_SCREEN(*client);
+  const std::vector<std::uint16_t> before = screen_cells();
+  type({letter('r'), kEsc, letter('o'), letter('s'), letter('p'), kEsc, kEsc, kEsc, kEsc, kEnter});
+  run();
+  const std::vector<std::uint16_t> after = screen_cells();
+  for (int row = 1; row <= 11; ++row) EXPECT_EQ(after[static_cast<std::size_t>(row * 80 + 47)], before[static_cast<std::size_t>(row * 80 + 47)]) << row;
+  for (int column = 1; column <= 78; ++column)
+    EXPECT_EQ(after[static_cast<std::size_t>(12 * 80 + column)], before[static_cast<std::size_t>(12 * 80 + column)]) << column;
+}
+
 TEST_F(MenuLoopTest, AnEscTypedAheadClosesMenusOneByOne) {
   ui::REDRAW_MAIN_SCREEN(*client);
   type_ahead(*client, "OA\x1b\x1b");

@@ -16,10 +16,12 @@ struct LoopState {
   bool returning = false;  // back from the entry above: the menu was entered before
 };
 
+// The cells the box was drawn on; its right and bottom bounds lie on the frame lines of the main screen for
+// the widest and tallest menus.
 void clear_menu_box(Client& client, const MenuHeader& menu) {
   ui::OutputKeeper keep(client);
   client.rt.screen.attribute = client.colours.background;
-  rt::CLEAR_SCREEN_WINDOW(client.rt, menu.left, menu.top, menu.right, menu.bottom);
+  rt::CLEAR_SCREEN_WINDOW(client.rt, menu.left, menu.top, menu.right - 1, menu.bottom - 1);
 }
 
 // The main menu current on a fresh main screen.
