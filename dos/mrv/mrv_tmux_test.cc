@@ -1,13 +1,14 @@
 // End to end: the client in a real terminal (tmux, 80x25) under vpchost, on a data directory of drive C with two
 // people, one with a password (set in upper case, as the client reads every answer): the name and the masked
 // password asked on the main screen, wrong passwords refused, the banner once logged on, the exit box, and the
-// refusals that end the program.
+// refusals that end the program; the month calendar with its date keys, Ctrl-D's date and the midnight redraw.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include "tests/tmux_session.h"
@@ -120,6 +121,114 @@ TEST_F(MrvTmuxTest, DataOfANewerVersionEndTheProgramWithEC03) {
   EXPECT_EQ(session_->screen().find("USER:"), std::string::npos);
   session_->keys("Enter");
   EXPECT_TRUE(back_at_prompt()) << session_->screen();
+}
+
+// The calendar on a data directory whose range runs from January 2027 to its last day, 29 September 2029, with
+// a holiday of Bo's on 20 January 2028; the clock on 31 January 2028, a Saturday-started month in six rows.
+class MrvCalendarTmuxTest : public MrvTmuxTest {
+ protected:
+  void SetUp() override {
+    if (!TmuxSession::tmux_installed()) GTEST_SKIP() << "tmux is not installed";
+    session_.emplace(MRV_VPC_PROGRAM_DIR);
+    const std::string data = (session_->directory() / "data").string();
+    const std::string tool = std::string(MRVTOOL) + " ";
+    ASSERT_EQ(std::system((tool + "init --data " + data + " --range-start 2027-01 >/dev/null").c_str()), 0);
+    ASSERT_EQ(std::system((tool + "adduser --data " + data + " 'Bo Lind' --number 1 >/dev/null").c_str()), 0);
+    ASSERT_EQ(std::system((tool + "mark --data " + data + " --user 1 --kind holiday --from 2028-01-20 --to 2028-01-20"
+                           " --text 'Founders Day' >/dev/null").c_str()), 0);
+    ASSERT_TRUE(session_->screen_shows("C:\\>"));
+    session_->vpcctl("clock date 2028-01-31");
+    session_->vpcctl("clock set 09:00:00");
+    start("/U Bo Lind");
+    ASSERT_TRUE(session_->screen_shows("USER: Bo Lind")) << session_->screen();
+  }
+  // Columns 48..78 of a screen row.
+  std::string panel_row(int row) {
+    std::istringstream lines(session_->vpcctl("screen"));
+    std::string line;
+    for (int r = 0; r <= row && std::getline(lines, line); ++r) {}
+    std::u32string wide;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      const unsigned char c = static_cast<unsigned char>(line[i]);
+      if (c < 0x80) wide += c;
+      else if ((c & 0xE0) == 0xC0) wide += U'?', ++i;
+      else if ((c & 0xF0) == 0xE0) wide += U'?', i += 2;
+      else wide += U'?', i += 3;
+    }
+    std::string out;
+    for (std::size_t i = 48; i <= 78 && i < wide.size(); ++i) out += static_cast<char>(wide[i]);
+    return out;
+  }
+  unsigned attribute_at(int column, int row) {
+    std::istringstream lines(session_->vpcctl("screen --cells"));
+    std::string line;
+    for (int r = 0; r <= row && std::getline(lines, line); ++r) {}
+    return static_cast<unsigned>(std::stoul(line.substr(static_cast<std::size_t>(column) * 6 + 3, 2), nullptr, 16));
+  }
+  bool title_shows(const std::string& text) {
+    return eventually([&] { return panel_row(2).find(text) != std::string::npos; });
+  }
+  void key(const std::string& name) { session_->vpcctl("key " + name); }
+};
+
+TEST_F(MrvCalendarTmuxTest, TheMainScreensCalendarFollowsTheDateKeys) {
+  ASSERT_TRUE(title_shows("January   31, 2028")) << session_->screen();
+  EXPECT_EQ(panel_row(4), "   26  27  28  29  30  31   1  ") << "the month begins on a Saturday";
+  EXPECT_EQ(panel_row(9), "   30 [31]  1   2   3   4   5  ") << "in six rows, today bracketed";
+  EXPECT_EQ(attribute_at(67, 7), 0x1Cu) << "the holiday in the holiday colour";
+  EXPECT_EQ(attribute_at(55, 9), 0x70u) << "today is the selected day";
+
+  key("ctrl+right");
+  EXPECT_TRUE(title_shows("February  29, 2028")) << "the leap year's last day";
+  key("home");
+  EXPECT_TRUE(title_shows("January   31, 2028"));
+  key("right");
+  EXPECT_TRUE(title_shows("February   1, 2028"));
+  key("left");
+  EXPECT_TRUE(title_shows("January   31, 2028"));
+  key("ctrl+down");
+  EXPECT_TRUE(title_shows("February   7, 2028"));
+  key("ctrl+up");
+  EXPECT_TRUE(title_shows("January   31, 2028"));
+  key("ctrl+left");
+  EXPECT_TRUE(title_shows("December  31, 2027"));
+
+  // Typed days: 3 and 1 only where the month has a 31st, 2 and 9 in February 2028.
+  key("home");
+  key("ctrl+right");
+  ASSERT_TRUE(title_shows("February  29, 2028"));
+  session_->keys("31");
+  EXPECT_TRUE(title_shows("February   3, 2028"));
+  session_->keys("29");
+  EXPECT_TRUE(title_shows("February  29, 2028"));
+  key("ctrl+right");
+  ASSERT_TRUE(title_shows("March     29, 2028"));
+  session_->keys("31");
+  EXPECT_TRUE(title_shows("March     31, 2028"));
+
+  // Ctrl-D with a typed date, then Right on the last installed day.
+  key("ctrl+d");
+  ASSERT_TRUE(session_->screen_shows("Enter Date:")) << session_->screen();
+  session_->keys("'9/29/29' Enter");
+  ASSERT_TRUE(title_shows("September 29, 2029")) << session_->screen();
+  EXPECT_TRUE(gone("Enter Date:"));
+  key("right");
+  ASSERT_TRUE(session_->screen_shows("Sorry, moving beyond installed date range is not allowed.")) << session_->screen();
+  session_->keys("Enter");
+  EXPECT_TRUE(gone("Sorry, moving beyond"));
+  EXPECT_TRUE(title_shows("September 29, 2029"));
+}
+
+TEST_F(MrvCalendarTmuxTest, OverMidnightTheBracketsMoveToTheNewToday) {
+  session_->vpcctl("clock date 2028-02-14");
+  key("home");
+  ASSERT_TRUE(title_shows("February  14, 2028")) << session_->screen();
+  ASSERT_TRUE(eventually([&] { return panel_row(6).find("[14]") != std::string::npos; })) << panel_row(6);
+  session_->vpcctl("clock set 23:59:58");
+  EXPECT_TRUE(eventually([&] { return panel_row(6).find("[15]") != std::string::npos; }, std::chrono::seconds(10)))
+      << panel_row(6);
+  EXPECT_EQ(panel_row(6).find("[14]"), std::string::npos);
+  EXPECT_TRUE(title_shows("February  14, 2028")) << "the current date stays";
 }
 
 }  // namespace

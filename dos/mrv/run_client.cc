@@ -5,6 +5,7 @@
 #include <string>
 
 #include "dos/mrv/menus/menu_loop.h"
+#include "dos/mrv/month_calendar_parts.h"
 #include "dos/mrv/startup/batch_start.h"
 #include "dos/mrv/startup/data_level.h"
 #include "dos/mrv/startup/identify.h"
@@ -16,6 +17,7 @@
 #include "dos/mrv/switches.h"
 #include "dos/runtime/cursor.h"
 #include "dos/runtime/dos_memory.h"
+#include "dos/runtime/hot_keys.h"
 #include "dos/runtime/keyboard.h"
 #include "dos/runtime/screen_write.h"
 #include "dos/runtime/vectors.h"
@@ -23,6 +25,7 @@
 #include "dos/store/files/dos_files.h"
 #include "dos/ui/boxes/message_box.h"
 #include "dos/ui/client/client.h"
+#include "dos/ui/commands/command_key.h"
 #include "dos/ui/engine_ui/dos_store_ui.h"
 #include "dos/ui/idle/idle_loop.h"
 #include "dos/ui/input/client_keys.h"
@@ -124,6 +127,7 @@ int RUN_CLIENT(rt::Runtime& rt) {
   client.display.requested_set = run.switches.display & 0x07;
   ui::SET_COLOUR_SCHEME(client);
   ui::KeyLineGuard line(client, 0);
+  install_month_calendar(client);
   ui::REDRAW_MAIN_SCREEN(client);
   rt::HIDE_CURSOR(rt);
   LOAD_SYSTEM_HEADER(session);
@@ -151,6 +155,9 @@ int RUN_CLIENT(rt::Runtime& rt) {
     client.run.current_user_name.pop_back();
   client.run.current_is_resource = (record.flags & kUserResource) != 0;
   menus::MenuEngine engine(client);
+  engine.calendar = month_calendar_keys();
+  // Ctrl-Up and Ctrl-Down (the week keys) and the client's other hot keys reach the menus as the pending word.
+  rt::INSTALL_HOT_KEYS(rt, ui::kClientHotKeys, nullptr, 0, 0);
   client.parts.redraw_menu_stack = [&engine] { menus::draw_menus_of_main_screen(engine); };
   ui::REDRAW_MAIN_SCREEN(client);
   menus::run_menu_loop(engine);

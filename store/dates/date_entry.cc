@@ -56,6 +56,24 @@ Fields ddmonyy_fields(const char* cursor, int current_month) {
   return f;
 }
 
+// Without a year the next such day from today; a two-digit year in today's century.
+int date_of_fields(const InstalledRange& range, const Fields& f, const DosDate& today, bool day_first,
+                   DosDate& date) {
+  if (f.error) return 0;
+  const int day = day_first ? f.first : f.second, month = day_first ? f.second : f.first;
+  int year;
+  if (f.count == 3) {
+    year = f.third + today.year.get() / 100 * 100;
+  } else {
+    const bool passed = month < today.month || (month == today.month && day < today.day);
+    year = today.year.get() + (passed ? 1 : 0);
+  }
+  date.day = static_cast<std::uint8_t>(day);
+  date.month = static_cast<std::uint8_t>(month);
+  date.year = static_cast<std::uint16_t>(year);
+  return IS_VALID_DATE(range, date) && day == date.day && month == date.month ? 1 : 0;
+}
+
 }  // namespace
 
 int MONTH_FROM_NAME(std::string_view name, int current_month) {
@@ -77,23 +95,19 @@ int PARSE_DATE_TEXT(const Session& session, std::string_view text, DosDate& date
   std::string s(text);
   const char* cursor = s.c_str();
   while (*cursor == ' ') ++cursor;
-  DosDate today = session.clock.now().date;
-  bool ddmonyy = (session.intl.display_flags & kDisplayDDMonYY) != 0;
-  Fields f = ddmonyy ? ddmonyy_fields(cursor, today.month) : numeric_fields(cursor);
-  if (f.error) return 0;
-  bool day_first = ddmonyy || (session.intl.intl_flags & kIntlDayFirst);
-  int day = day_first ? f.first : f.second, month = day_first ? f.second : f.first;
-  int year;
-  if (f.count == 3) {
-    year = f.third + today.year.get() / 100 * 100;
-  } else {
-    bool passed = month < today.month || (month == today.month && day < today.day);
-    year = today.year.get() + (passed ? 1 : 0);
-  }
-  date.day = static_cast<std::uint8_t>(day);
-  date.month = static_cast<std::uint8_t>(month);
-  date.year = static_cast<std::uint16_t>(year);
-  return IS_VALID_DATE(session.range, date) && day == date.day && month == date.month ? 1 : 0;
+  const DosDate today = session.clock.now().date;
+  const bool ddmonyy = (session.intl.display_flags & kDisplayDDMonYY) != 0;
+  const Fields f = ddmonyy ? ddmonyy_fields(cursor, today.month) : numeric_fields(cursor);
+  return date_of_fields(session.range, f, today, ddmonyy || (session.intl.intl_flags & kIntlDayFirst), date);
+}
+
+int PARSE_NUMERIC_DATE(const InstalledRange& range, std::string_view text, const DosDate& today, bool day_first,
+                       DosDate& date) {
+  if (text.empty()) return 0;
+  std::string s(text);
+  const char* cursor = s.c_str();
+  while (*cursor == ' ') ++cursor;
+  return date_of_fields(range, numeric_fields(cursor), today, day_first, date);
 }
 
 }  // namespace mrv

@@ -67,5 +67,16 @@ TEST_F(DateEntryTest, MonthNamesByTheirLetters) {
   EXPECT_EQ(MONTH_FROM_NAME("xyz", 7), 7);
 }
 
+TEST_F(DateEntryTest, TheNumericFormReadsAgainstTheGivenTodayAndOrder) {
+  session_.intl.intl_flags = kIntlDayFirst;  // not the numeric form's business
+  DosDate date{};
+  EXPECT_EQ(PARSE_NUMERIC_DATE(session_.range, "12/25", DosDate{20, 12, 1993}, false, date), 1);
+  EXPECT_EQ(date, (DosDate{25, 12, 1993})) << "the session's clock says 26 December";
+  EXPECT_EQ(PARSE_NUMERIC_DATE(session_.range, "25.12", DosDate{26, 12, 1993}, true, date), 1);
+  EXPECT_EQ(date, (DosDate{25, 12, 1994}));
+  EXPECT_EQ(PARSE_NUMERIC_DATE(session_.range, "25Dec", DosDate{26, 12, 1993}, true, date), 0);
+  EXPECT_EQ(date, (DosDate{25, 12, 1994})) << "a typing error leaves the date";
+}
+
 }  // namespace
 }  // namespace mrv

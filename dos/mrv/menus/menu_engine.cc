@@ -279,7 +279,7 @@ void RUN_MENU(MenuEngine& engine, const MenuHeader& menu) {
   engine.current = &menu;
   engine.choice_kind = ChoiceKind::kNone;
   const int item = engine.current_items[static_cast<std::size_t>(menu.index)];
-  c.menu = {menu.left, menu.top, item};
+  c.menu = {menu.left, menu.top, item, menu.bottom - 1};
   show_bar(engine, menu, item);
 
   bool leave_key = false;

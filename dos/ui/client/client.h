@@ -16,6 +16,7 @@
 #include "dos/runtime/runtime.h"
 #include "dos/store/files/dos_files.h"
 #include "store/base/session.h"
+#include "store/books/list_state.h"
 
 namespace mrv::dos::ui {
 
@@ -51,6 +52,7 @@ struct ColourRoles {
   std::uint8_t vacation = 0x1A;
   std::uint8_t special_day = 0x1D;
   std::uint8_t multi_day = 0x19;
+  std::uint8_t other_month = 0x18;  // the calendar's days of the months before and after
   std::uint8_t blink = 0x00;  // the set's blink bit: 0x80 while blinking is on
 };
 
@@ -164,6 +166,20 @@ struct MenuPlace {
   int left = 2;
   int top = 1;
   int item = 0;
+  int bottom = 3;  // the box's bottom row, for the date prompt under it
+};
+
+// The month calendar panel beside the menus (dos/ui/calendar/).
+struct CalendarState {
+  int left = 48, top = 1;  // the panel's corner
+  // The day titles of this month of this user's appointment book, day 1 first.
+  std::array<MonthTitleRow, 31> titles{};
+  int loaded_year = 0, loaded_month = 0, loaded_user = kNoUser;
+  bool force_load = true;
+  bool skip_next_draw = false;  // a screen that keeps the panel's cells for itself
+  bool on_screen = false;       // the panel shows; the date keys draw it again
+  int cursor_column = 0, cursor_row = 0;  // the selected day's digits
+  bool cursor_shown = false;
 };
 
 struct Client;
@@ -230,6 +246,7 @@ struct Client {
   HelpStacks stacks;
   MenuPlace menu;
   ViewState view;
+  CalendarState calendar;
   MainScreenParts parts;
   menus::MenuEngine* menu_engine = nullptr;
   std::array<std::uint8_t, 1000> help_page{};  // the page READ_HELP_PAGE read last

@@ -46,6 +46,7 @@ void fill_monochrome(ColourRoles& c) {
   c.vacation = kMonoGrey;
   c.special_day = kMonoGrey;
   c.multi_day = kMonoGrey;
+  c.other_month = kMonoNormal;
 }
 
 void fill_colour_table(ColourRoles& c, std::uint8_t set) {
