@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/win/win16.h"
-#include "store/answers/answer_invitation.h"
+#include "store/edit/answer_invitation.h"
 #include "store/answers/task_done.h"
 #include "store/base/guest_access.h"
 #include "store/base/store_ui.h"

@@ -14,7 +14,7 @@
 #include "platform/win/menus/menu.h"
 #include "platform/win/menus/menu_paint.h"
 #include "platform/win/win16.h"
-#include "store/answers/answer_invitation.h"
+#include "store/edit/answer_invitation.h"
 #include "store/base/texts.h"
 #include "store/books/book_reader.h"
 #include "store/books/edit_buffer.h"

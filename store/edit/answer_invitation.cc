@@ -1,4 +1,4 @@
-#include "store/answers/answer_invitation.h"
+#include "store/edit/answer_invitation.h"
 
 #include "store/answers/rsvp_answers.h"
 #include "store/base/guest_access.h"
