@@ -60,7 +60,7 @@ ItemCard make_item_card(ClientShell& client, const std::string& caption, const I
   card.caption = caption;
   const ItemRecord* shown = item ? item : preset ? &shell.session.edit.item.record : nullptr;
   if (!shown) return card;
-  card.date = FORMAT_INTL_DATE(shell, shown->date, 0x0E);
+  card.date = FORMAT_INTL_DATE(shell, shown->date, 0x0A);
   const HourMinute start = make_hour_minute(shown->start_hour, shown->start_minute);
   card.times = FORMAT_TIME_HM(shell, start) + " - " + FORMAT_TIME_HM(shell, GET_END_TIME(*shown));
   if (!item) return card;

@@ -197,6 +197,12 @@ bool daily_command_message(DailyViewState& s, win::UINT message, win::WPARAM wPa
       return true;
     }
     case 1555: record(s, "daily 1555"); return true;
+    case 1081:  // a word of the caller's that the view clears
+      try {
+        if (win::WORD* word = win::ParamPtr<win::WORD>(static_cast<win::DWORD>(wParam))) *word = 0;
+      } catch (const std::logic_error&) {
+      }
+      return true;
   }
   return false;
 }

@@ -138,6 +138,8 @@ class DailyCommands : public testing::GuestFixture {
   }
   static win::LRESULT FRAMEPROC(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     if (message == win::WM_COMMAND && running) running->frame_commands.push_back(static_cast<int>(wParam));
+    if ((message == MSG_SHOW_HELP || message == MSG_SHOW_HELP_STATUS) && running)
+      running->frame_help.push_back(std::to_string(message) + " " + std::to_string(wParam) + " " + std::to_string(lParam));
     if (message == win::WM_CLOSE) {
       win::DestroyWindow(hwnd);
       win::PostQuitMessage(0);
@@ -214,6 +216,7 @@ class DailyCommands : public testing::GuestFixture {
   static inline DailyCommands* running = nullptr;
   std::vector<std::string> texts, asked;
   std::vector<int> results, frame_commands;
+  std::vector<std::string> frame_help;
   bool step_result = true;
   ItemRecord meeting{};
   DailyViewHost host;
@@ -281,6 +284,22 @@ TEST_F(DailyCommands, OpeningByItemCommandRightsAndHolidayMode) {
     desk.send(view, MSG_REFRESH_VIEW, 0, 0);
     desk.settle();
   }
+}
+
+TEST_F(DailyCommands, InsertAddsF1AsksForHelpAndTheToolBarReachesTheMainWindow) {
+  open();
+  key(win::VK_INSERT);
+  EXPECT_EQ(asked, (std::vector<std::string>{"edit GetApptDlg 0x0000040E new"}));
+  key(win::VK_F1);
+  command(1033);
+  EXPECT_EQ(frame_help, (std::vector<std::string>{"1063 1 919", "1064 1 971"}));
+  for (int id : {2803, 2804, 2805, 2808}) command(id);
+  EXPECT_EQ(frame_commands, (std::vector<int>{20, 21, 24, 6}));
+  // An entry of the task list's menu selects its task and opens it.
+  select_pane(kPaneTasks);
+  asked.clear();
+  command(2500);
+  EXPECT_EQ(asked, (std::vector<std::string>{"edit GetTaskDlg 0x00000415 item"}));
 }
 
 TEST_F(DailyCommands, EnterModifiesAndAResultWithBit2OpensTheFollowUp) {
