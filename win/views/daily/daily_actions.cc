@@ -103,6 +103,14 @@ std::string daily_text(const DailyViewState& s, int number) {
 void open_daily_actions(DailyViewState& s, win::HINSTANCE instance) {
   LOAD_TRASH_ANIMATION(s.trash, instance, 1);
   s.actions.create_menu = win::LoadMenu(instance, "DLVIEW_Create_Popup");
+  if (!s.drawing.bitmap) {
+    DailyActionState* actions = &s.actions;
+    s.drawing.bitmap = [actions, instance](const std::string& name) {
+      auto [at, added] = actions->pictures.try_emplace(name);
+      if (added) at->second = win::LoadBitmap(instance, name.c_str());
+      return at->second;
+    };
+  }
 }
 
 void close_daily_actions(DailyViewState& s) {
@@ -111,6 +119,9 @@ void close_daily_actions(DailyViewState& s) {
   if (s.actions.create_menu) win::DestroyMenu(s.actions.create_menu);
   s.actions.create_menu = win::HMENU{};
   FREE_TRASH_ANIMATION(s.trash);
+  for (auto& [name, picture] : s.actions.pictures)
+    if (picture) win::DeleteObject(picture);
+  s.actions.pictures.clear();
 }
 
 int daily_pane_kind(int pane) {

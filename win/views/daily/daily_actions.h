@@ -6,6 +6,7 @@
 // finishes an item tells the new-activity review (WM_COMMAND 1040) and reloads the pane it changed.
 #pragma once
 
+#include <map>
 #include <string>
 
 #include "platform/win/types.h"
@@ -39,6 +40,7 @@ struct DailyActionState {
   bool tracking = false;
   win::HWND viewer;  // ViewItemWindow while the view's viewer is open
   win::HMENU create_menu;  // "DLVIEW_Create_Popup"
+  std::map<std::string, win::HBITMAP> pictures;  // the status pictures by name, loaded when first asked for
 };
 
 // The view's numbered texts.
