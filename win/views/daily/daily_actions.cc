@@ -101,7 +101,7 @@ std::string daily_text(const DailyViewState& s, int number) {
 }
 
 void open_daily_actions(DailyViewState& s, win::HINSTANCE instance) {
-  LOAD_TRASH_ANIMATION(s.trash, instance, 1);
+  if (!s.trash.resource) LOAD_TRASH_ANIMATION(s.trash, instance, 1);  // unless the view has loaded it
   s.actions.create_menu = win::LoadMenu(instance, "DLVIEW_Create_Popup");
   if (!s.drawing.bitmap) {
     DailyActionState* actions = &s.actions;

@@ -302,6 +302,19 @@ TEST_F(DailyCommands, InsertAddsF1AsksForHelpAndTheToolBarReachesTheMainWindow) 
   EXPECT_EQ(asked, (std::vector<std::string>{"edit GetTaskDlg 0x00000415 item"}));
 }
 
+TEST_F(DailyCommands, TheRangeMenuAddsOverTheRange) {
+  open();
+  win::HMENU range = daily_create_popup(*s);
+  ASSERT_TRUE(range);
+  ASSERT_EQ(win::GetMenuItemCount(range), 3);
+  EXPECT_EQ(win::GetMenuItemID(range, 0), 1020u);
+  EXPECT_EQ(win::GetMenuItemID(range, 1), 1021u);
+  session.edit.loaded_guests.bits[0] = 0xFF;
+  command(1020);
+  EXPECT_EQ(asked, (std::vector<std::string>{"edit GetApptDlg 0x0001040E new"})) << "the range stays preset";
+  EXPECT_EQ(session.edit.loaded_guests.bits[0], 0);
+}
+
 TEST_F(DailyCommands, EnterModifiesAndAResultWithBit2OpensTheFollowUp) {
   open();
   select_appointment(8);
