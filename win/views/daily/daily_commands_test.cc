@@ -17,6 +17,7 @@
 #include "store/edit/answer_invitation.h"
 #include "store/base/texts.h"
 #include "store/books/book_reader.h"
+#include "store/books/book_writer.h"
 #include "store/books/edit_buffer.h"
 #include "store/items/add_item.h"
 #include "store/items/save_item.h"
@@ -490,6 +491,29 @@ TEST_F(DailyCommands, RangeDeleteTakesWhatOverlapsStrictlyAndAsksOnce) {
   EXPECT_EQ(guest_denials() - denials, 1);
   EXPECT_EQ(ui.count("message") - asked_before, 1) << "no question";
   EXPECT_EQ(items_of(kAppointments), 4);
+}
+
+TEST_F(DailyCommands, RangeDeleteTriesAnAppointmentThatStaysOnce) {
+  add(kAppointments, 10, 15, 1, "The manager's");
+  session.client.item_kind = kAppointments;
+  DayList day;
+  LOAD_ITEM_LIST(session, day, kAnn, kToday, 96, kAppointments);
+  for (int i = 0; i < day.size(); ++i) {
+    if (day[i].start_minute != 15) continue;
+    ItemRecord r = day[i];  // a system-wide mark: only the manager deletes it
+    r.flags = static_cast<std::uint16_t>(r.flags | kItemDayMark | kItemSystemWide);
+    ASSERT_TRUE(REWRITE_ITEM_HEADER(session, kAnn, r));
+  }
+  open();
+  ASSERT_EQ(s->appointments.list.size(), 3);
+  s->actions.range_start = make_hour_minute(10, 0);
+  s->actions.range_end = make_hour_minute(10, 30);
+  ui.message_answers = {kKeyOk};
+  command(1021);
+  int refusals = 0;
+  for (const auto& e : ui.events) refusals += e.kind == "message" && e.text == text_by_number(149);
+  EXPECT_EQ(refusals, 1);
+  EXPECT_EQ(items_of(kAppointments), 2) << "the meeting goes, the mark stays";
 }
 
 TEST_F(DailyCommands, InOutReloadsTheGridUnlessNothingChanged) {
