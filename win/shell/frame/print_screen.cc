@@ -33,6 +33,9 @@ void fill_print_defaults(ClientShell& client) {
     };
   if (!p.print_dib) p.print_dib = [log](win::HBITMAP) { log->ask("PRINT_DIB"); };
   if (!p.end_print_job) p.end_print_job = [log] { log->ask("END_PRINT_JOB"); };
+  if (!p.print_item) p.print_item = [log](win::HWND, const ItemRecord& item, int options) {
+      log->ask("PRINT_ITEM " + std::to_string(item.serial.get()) + " " + std::to_string(options) + " 0 0");
+    };
 }
 
 void PRINT_SCREEN(ClientShell& client) {

@@ -8,6 +8,7 @@
 #include "store/books/day_queries.h"
 #include "win/shell/commands/item_kinds.h"
 #include "win/shell/display/about_splash.h"
+#include "win/shell/frame/daily_services.h"
 #include "win/shell/intl/date_text.h"
 #include "win/shell/intl/time_text.h"
 #include "store/directory/name_walk.h"
@@ -192,6 +193,7 @@ void fill_daily_host(ClientShell& client) {
   host.background = d.background;
   host.description_font = {d.description_font.height, d.description_font.width, d.description_font.weight};
   host.time_date_font = {d.time_date_font.height, d.time_date_font.width, d.time_date_font.weight};
+  fill_daily_services(client);
 }
 
 void OPEN_DAILY_VIEW(ClientShell& client) {

@@ -193,13 +193,7 @@ void in_out(ClientShell& client, win::HWND panel) {
     SHOW_GUEST_DENIED(client.shell.session);
     return;
   }
-  const int now_in = user_is_in(client) ? 0 : 1;
-  SET_IN_OUT_STATUS(client, now_in, true);
-  show_in_out_text(client, panel);
-  if (now_in == 0 && RUN_STEP_OUT_DLG(client) == 0) {
-    SET_IN_OUT_STATUS(client, 1, true);
-    show_in_out_text(client, panel);
-  }
+  STEP_IN_OR_OUT(client, [&] { show_in_out_text(client, panel); });
 }
 
 void to_main_window(ClientShell& client, int command) {

@@ -27,7 +27,9 @@
 #include "win/shell/text_loader.h"
 #include "win/shell/windowed_ui.h"
 #include "win/views/month_grid/month_grid.h"
+#include "win/views/daily/daily_popup_resources.h"
 #include "win/views/daily/daily_resources.h"
+#include "win/shell/editor/item_card_resources.h"
 #include "win/views/item_text/status_resources.h"
 #include "win/views/navigator/navigator_resources.h"
 #include "win/views/trash/trash_resources.h"
@@ -257,7 +259,8 @@ bool start_up(ClientShell& client, win::HINSTANCE instance, win::HINSTANCE previ
 win::HINSTANCE add_mrvw3_module() { return win::add_program_module(
       "MRVW3", {&shell_resources(), &mrvw3_resources(), &panel_resources(), &step_out_resources(),
                                          &views::navigator_resources(), &views::status_resources(),
-                                         &views::trash_resources(), &views::daily_resources()}); }
+                                         &views::trash_resources(), &views::daily_resources(),
+                                         &views::daily_popup_resources(), &item_card_resources()}); }
 
 int POST_LOGON_SETUP(ClientShell& client) {
   Session& session = client.shell.session;

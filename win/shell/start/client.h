@@ -104,6 +104,7 @@ struct ClientShell {
   views::DailyViewHost daily_host;  // what the daily view works with
   win::HWND view_item_window;  // ViewItemWindow: the list view's window of one item
   PrintServices print;
+  AccessoryServices accessories;
 
   // WinExec, replaceable so that tests keep the command lines instead of starting programs.
   std::function<win::UINT(const std::string&, win::UINT)> exec;

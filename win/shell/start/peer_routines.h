@@ -20,6 +20,8 @@ struct StandIns {
   void ask(std::string what) { asked.push_back(std::move(what)); }
   // ASK_USER_NAME: the user typed for a change of user; -1 cancelled, 0 no such name.
   std::function<int()> ask_user_name = [] { return -1; };
+  // What the item card (the editor's and the viewer's stand-in) ends with on OK: 1, nothing saved.
+  int item_card_result = 1;
 };
 
 struct ClientShell;

@@ -14,6 +14,9 @@
 #include "store/directory/dir_lookup.h"
 #include "store/directory/dirstr.h"
 #include "store/items/add_item.h"
+#include "store/users/activity_file.h"
+#include "store/users/system_activity.h"
+#include "win/shell/commands/item_kinds.h"
 #include "win/shell/editor/item_duration.h"
 #include "win/shell/helpers/window_helpers.h"
 #include "win/shell/text_loader.h"
@@ -149,6 +152,21 @@ win::BOOL MINIAPPTDLG(win::HWND dlg, win::UINT message, win::WPARAM wParam, win:
     default:
       return false;
   }
+}
+
+int STEP_IN_OR_OUT(ClientShell& client, const std::function<void()>& shown) {
+  Session& session = client.shell.session;
+  const int user = session.client.current_user;
+  const bool in = user < 1 || (GET_USER_NOTIFY_BITS(session, user) & kUserIsIn);
+  const int now_in = in ? 0 : 1;
+  SET_IN_OUT_STATUS(client, now_in, true);
+  if (shown) shown();
+  if (now_in == 0 && RUN_STEP_OUT_DLG(client) == 0) {
+    SET_IN_OUT_STATUS(client, 1, true);
+    if (shown) shown();
+    return 0;
+  }
+  return 1;
 }
 
 int RUN_STEP_OUT_DLG(ClientShell& client) {

@@ -6,6 +6,8 @@
 // start + 15 minutes. Cancel writes nothing; the caller puts the user back "in".
 #pragma once
 
+#include <functional>
+
 #include "platform/win/types.h"
 #include "win/shell/start/client.h"
 
@@ -15,6 +17,9 @@ inline constexpr win::UINT MSG_REFRESH_LIST = 1035;
 
 // 1 when the user confirmed with OK, 0 when he cancelled.
 int RUN_STEP_OUT_DLG(ClientShell& client);
+// The user's in/out state toggled (shown after each change); going out runs the step-out dialog, and when that
+// is cancelled he is in again. 1 when the state changed, 0 when it stayed.
+int STEP_IN_OR_OUT(ClientShell& client, const std::function<void()>& shown = {});
 win::BOOL MINIAPPTDLG(win::HWND dlg, win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
 
 }  // namespace mrv::shell

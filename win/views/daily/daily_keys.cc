@@ -165,6 +165,8 @@ win::LRESULT DAILYINPUTPROC(win::HWND hwnd, win::UINT message, win::WPARAM wPara
   return win::CallWindowProc(button_proc, hwnd, message, wParam, lParam);
 }
 
+void REQUEST_DAILY_PANE(DailyViewState& s, int pane) { change_pane(s, pane); }
+
 void SET_DAILY_DATE(DailyViewState& s, const DosDate& date) {
   Session& session = *s.host->session;
   if (!IS_VALID_DATE(session.range, date) || !book_day_of(session.range, date)) {

@@ -19,6 +19,9 @@ win::LRESULT DAILYINPUTPROC(win::HWND hwnd, win::UINT message, win::WPARAM wPara
 // The view's keys, scroll messages and date commands; false for a message this part does not take.
 bool daily_input_message(DailyViewState& state, win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
 
+// Makes the pane the active one (its header and the old one's repainted, ItemKind its kind).
+void REQUEST_DAILY_PANE(DailyViewState& state, int pane);
+
 // Shows the date (an invalid one or one outside the installed range beeps and keeps the old).
 void SET_DAILY_DATE(DailyViewState& state, const DosDate& date);
 

@@ -11,6 +11,7 @@
 #include "store/dates/calendar.h"
 #include "store/dates/day_number.h"
 #include "store/users/system_activity.h"
+#include "win/views/daily/daily_commands.h"
 #include "win/views/daily/daily_keys.h"
 #include "win/views/geometry/slots.h"
 #include "win/views/geometry/view_helpers.h"
@@ -494,6 +495,7 @@ win::BOOL DAILYVIEWDLG(win::HWND hwnd, win::UINT message, win::WPARAM wParam, wi
       if (!s) return win::TRUE;
       s->window = hwnd;
       create(*s);
+      open_daily_actions(*s, win::HINSTANCE(win::GetWindowWord(hwnd, win::GWW_HINSTANCE)));
       subclass_daily_input(hwnd);
       win::SetFocus(win::GetDlgItem(hwnd, 59));
       layout_controls(*s);
@@ -533,11 +535,13 @@ win::BOOL DAILYVIEWDLG(win::HWND hwnd, win::UINT message, win::WPARAM wParam, wi
       return win::TRUE;
     case win::WM_DESTROY:
       if (s && s->window == hwnd) {
+        close_daily_actions(*s);
         destroy(*s);
         s->window = win::HWND{};
       }
       return win::TRUE;
   }
+  if (s && s->window == hwnd && daily_command_message(*s, message, wParam, lParam)) return win::TRUE;
   if (s && s->window == hwnd && daily_input_message(*s, message, wParam, lParam)) return win::TRUE;
   return win::FALSE;
 }

@@ -12,11 +12,14 @@
 #include "platform/win/types.h"
 #include "store/base/session.h"
 #include "store/books/day_list.h"
+#include "win/views/daily/daily_actions.h"
 #include "win/views/daily/daily_layout.h"
+#include "win/views/daily/daily_services.h"
 #include "win/views/geometry/day_layout.h"
 #include "win/views/geometry/view_context.h"
 #include "win/views/item_text/item_drawing.h"
 #include "win/views/item_text/item_texts.h"
+#include "win/views/trash/trash_animation.h"
 
 namespace mrv::views {
 
@@ -43,6 +46,8 @@ struct DailyViewHost {
   bool show_date = false;
   win::COLORREF background = win::RGB(255, 255, 128);
   DescriptionFont description_font, time_date_font;
+  DailyServices services;
+  EditorSwitches editor;
 };
 
 struct DailyListPane {
@@ -73,6 +78,8 @@ struct DailyViewState {
   bool drawing_made = false;
   win::HFONT label_font{}, time_font{};
   win::HBRUSH background{}, non_work{}, maroon{};
+  DailyActionState actions;
+  TrashAnimation trash;
 };
 
 // The state of the open daily view, or null.

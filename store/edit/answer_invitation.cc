@@ -1,0 +1,62 @@
+#include "store/edit/answer_invitation.h"
+
+#include "store/answers/rsvp_answers.h"
+#include "store/base/guest_access.h"
+#include "store/base/store_ui.h"
+#include "store/base/texts.h"
+#include "store/books/book_writer.h"
+#include "store/dates/calendar.h"
+#include "store/dates/dates.h"
+#include "store/dates/day_number.h"
+#include "store/edit/series_copies.h"
+#include "store/users/activity_queue.h"
+
+namespace mrv {
+namespace {
+
+constexpr int kAffectRepeatedCopiesText = 277;
+constexpr std::uint16_t kItem2Phone = kItem2EntryForm;
+
+void answer_one(Session& session, ItemRecord& record, bool yes) {
+  if (yes && (record.flags2 & kItem2Imported)) {
+    record.flags2 = static_cast<std::uint16_t>(record.flags2 & ~kItem2Imported);
+    REWRITE_ITEM_HEADER(session, session.client.current_user, record);
+  } else if (!(record.flags & kItemNotice)) {
+    if (yes) ACCEPT_ITEM(session, record);
+    else DECLINE_COPY(session, record);
+  }
+  record.flags = static_cast<std::uint16_t>(record.flags & ~(kItemTransient | kItemDone));
+  if (!(record.flags2 & kItem2Phone))
+    REMOVE_ACTIVITY(session, session.client.current_user, record.description_offset.get(), record.owner.get());
+}
+
+}  // namespace
+
+int ANSWER_INVITATION(Session& session, ItemRecord& item, bool yes) {
+  if (session.client.guest_access && !(session.client.guest_rights & kRightAnswer) &&
+      session.exchange.sync_in_user == 0) {
+    SHOW_GUEST_DENIED(session);
+    return kAnswerRefused;
+  }
+  bool all_copies = false;
+  if (item.flags2 & (kItem2Series | kItem2RepeatCopy))
+    all_copies = session.ui.show_message(text_by_number(kAffectRepeatedCopiesText), {}, MessageKind::kQuestion) ==
+                 kKeyOk;
+  answer_one(session, item, yes);
+  int result = kAnswerOne;
+  if (all_copies) {
+    const DosDate end = GET_RANGE_END(session.range);
+    ItemRecord record = item;
+    while (GET_DAY_NUMBER(record.date) < GET_DAY_NUMBER(end)) {
+      DosDate from = record.date;
+      INCREMENT_DATE(from);
+      if (!FIND_ITEM_BY_SERIAL(session, from, end, record)) break;
+      result = kAnswerCopiesToo;
+      answer_one(session, record, yes);
+    }
+  }
+  session.day_list.stale = true;
+  return result;
+}
+
+}  // namespace mrv

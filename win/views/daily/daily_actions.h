@@ -1,0 +1,82 @@
+// What the daily view does with the selected item of its active pane: opening it in the editor, the viewer or
+// the phone-message dialog by its kind, state and the guest's rights; the guest list; deleting it (asked
+// first unless it was dropped on the trash, whose animation runs); deleting every appointment that overlaps
+// a marked range; answering it; marking a task done; the message pane's Done and Active; and stepping in or
+// out. A guest without the right a change needs is told so once and nothing changes. Every action that
+// finishes an item tells the new-activity review (WM_COMMAND 1040) and reloads the pane it changed.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "platform/win/types.h"
+#include "store/books/book_format.h"
+#include "store/dates/dos_date.h"
+
+namespace mrv::views {
+
+struct DailyViewState;
+struct DailyListPane;
+
+inline constexpr win::UINT MSG_REFRESH_VIEW = 1542;
+inline constexpr win::UINT MSG_REFRESH_ACTIVITY = 1076;
+inline constexpr win::UINT MSG_PICK_ITEM = 1537;
+inline constexpr win::UINT MSG_REPAINT_ACTIVE = 1538;
+inline constexpr win::UINT MSG_RELOAD_ACTIVE = 1539;
+inline constexpr win::UINT MSG_REQUEST_PANE = 1543;
+inline constexpr win::UINT MSG_ANSWER_SELECTED = 1544;
+inline constexpr win::UINT MSG_SELECT_APPOINTMENT = 1536;
+inline constexpr win::UINT MSG_SHOW_HELP = 1063;
+inline constexpr win::UINT MSG_SHOW_HELP_STATUS = 1064;
+inline constexpr int kReviewNext = 1040;
+
+// The view's own state for its commands: the marked range (of the range commands and of the menu on an
+// item), the last hit test, whether a menu is tracked, and its viewer window.
+struct DailyActionState {
+  HourMinute range_start = 0, range_end = 0;
+  DosDate range_date{};
+  std::string owner_text;
+  int hit = 0;
+  bool tracking = false;
+  win::HWND viewer;  // ViewItemWindow while the view's viewer is open
+  win::HMENU create_menu;  // "DLVIEW_Create_Popup"
+  std::map<std::string, win::HBITMAP> pictures;  // the status pictures by name, loaded when first asked for
+};
+
+// The view's numbered texts.
+std::string daily_text(const DailyViewState& s, int number);
+
+// Loaded when the view opens, freed when it closes: the trash animation, the menu over a range; the viewer
+// is closed with the view.
+void open_daily_actions(DailyViewState& s, win::HINSTANCE instance);
+void close_daily_actions(DailyViewState& s);
+
+int daily_pane_kind(int pane);
+DailyListPane& daily_pane(DailyViewState& s, int pane);
+
+// 1537: the selected item of the active pane, ItemKind set to that pane's kind; null when the list is shorter.
+ItemRecord* PICK_DAILY_ITEM(DailyViewState& s);
+
+// 1010 modify, 1011 view, 1016 attach note, 1017 forward, 1800 edit, 1014 add.
+void DAILY_OPEN_ITEM(DailyViewState& s, int command, win::LPARAM lParam);
+void DAILY_GUEST_LIST(DailyViewState& s);
+// 1013 (confirm) and 1034 (dropped on the trash).
+void DAILY_DELETE_ITEM(DailyViewState& s, bool confirm);
+// 1021: the appointments of the selected day that overlap the marked range.
+void DAILY_RANGE_DELETE(DailyViewState& s);
+// 1544.
+void DAILY_ANSWER(DailyViewState& s, bool yes);
+// 1015.
+void DAILY_TOGGLE_DONE(DailyViewState& s);
+// 3150 (active again) and 3160 (done) of the message pane.
+void DAILY_MESSAGE_ACTIVE(DailyViewState& s);
+void DAILY_MESSAGE_DONE(DailyViewState& s);
+// 2806.
+void DAILY_IN_OUT(DailyViewState& s);
+// 1050.
+void DAILY_PARTICIPATE(DailyViewState& s);
+
+// The strict overlap of an appointment with a range: it starts before the range ends and ends after it starts.
+bool overlaps_range(const ItemRecord& item, HourMinute start, HourMinute end);
+
+}  // namespace mrv::views
