@@ -13,10 +13,12 @@
 #include "store/base/session.h"
 #include "store/books/day_list.h"
 #include "win/views/daily/daily_layout.h"
+#include "win/views/daily/daily_timer.h"
 #include "win/views/geometry/day_layout.h"
 #include "win/views/geometry/view_context.h"
 #include "win/views/item_text/item_drawing.h"
 #include "win/views/item_text/item_texts.h"
+#include "win/views/trash/trash_animation.h"
 
 namespace mrv::views {
 
@@ -35,6 +37,10 @@ struct DailyViewHost {
   std::function<std::string(const DosDate&, int)> format_date;    // FORMAT_INTL_DATE
   std::function<std::string(HourMinute)> time_text;               // FORMAT_TIME_HM
   std::function<std::string(int)> user_name;                      // the user's name, for the user label
+  // PAINT_TOOL_BUTTON of tool button 2801-2809 with its picture (in or out, new activity by the client's state).
+  std::function<void(win::HDC, const win::RECT&, int id, bool pressed)> paint_tool_button;
+  std::function<bool()> new_activity_blink;  // NewActivityBlink
+  int delete_movie = 1;                      // DeleteMovieNumber
   int toolbar_height = 64;  // 3 without a tool bar
   int quarters_per_row = 4;
   int entries = kDailyBothPanes;
@@ -64,6 +70,9 @@ struct DailyViewState {
   int shown_rows = 0;
   SlotMap busy{};
   WorkingSlots working{};
+  bool active_messages = true;  // ActiveMessagesSwitch: the message pane lists the new e-notes only
+  DailyTicks ticks;
+  TrashAnimation trash;
   DailyListPane appointments, tasks, messages;
   DayLayout layout;
   DailyLayout placed;
