@@ -54,7 +54,11 @@ void REFRESH_DAILY_CLOCK(DailyViewState& s) {
   }
   if (s.host->time_text) {
     win::SetDlgItemText(s.window, kClock, s.host->time_text(make_hour_minute(now.time.hour, now.time.minute)).c_str());
-    if (win::HWND clock = win::GetDlgItem(s.window, kClock)) win::UpdateWindow(clock);
+    // The view's own paint covers its children: while one waits, the clock is drawn after it.
+    if (win::HWND clock = win::GetDlgItem(s.window, kClock)) {
+      if (win::GetUpdateRect(s.window, nullptr, win::FALSE)) win::InvalidateRect(clock, nullptr, win::FALSE);
+      else win::UpdateWindow(clock);
+    }
   }
 }
 
