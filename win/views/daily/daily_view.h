@@ -72,7 +72,6 @@ struct DailyViewState {
   WorkingSlots working{};
   bool active_messages = true;  // ActiveMessagesSwitch: the message pane lists the new e-notes only
   DailyTicks ticks;
-  TrashAnimation trash;
   DailyListPane appointments, tasks, messages;
   DayLayout layout;
   DailyLayout placed;
@@ -82,6 +81,7 @@ struct DailyViewState {
   bool drawing_made = false;
   win::HFONT label_font{}, time_font{};
   win::HBRUSH background{}, non_work{}, maroon{};
+  TrashAnimation trash;
 };
 
 // The state of the open daily view, or null.
