@@ -18,12 +18,6 @@ namespace mrv::tool {
 
 namespace {
 
-int kind_option(const std::string& word) {
-  if (word == "appointments") return kAppointments;
-  if (word == "tasks") return kTasks;
-  if (word == "enotes") return kENotes;
-  throw UsageError("--kind is appointments, tasks or enotes, not " + word);
-}
 
 std::string required(const Args& args, const std::string& name) {
   if (!args.has(name)) throw UsageError("--" + name + " is required");
@@ -37,7 +31,7 @@ int cmd_additem(const Args& args) {
   ToolSession t(args);
   Session& session = t.session;
   const int user = Args::number(required(args, "user"));
-  const int kind = kind_option(required(args, "kind"));
+  const int kind = item_kind_value(required(args, "kind"));
   const DosDate date = date_value(required(args, "date"));
   const std::string text = utf8_to_oem(required(args, "text"));
   const bool appointment = kind == kAppointments;

@@ -16,6 +16,7 @@
 #include "store/files/opener.h"
 #include "store/files/file_check.h"
 #include "tools/mrvtool.h"
+#include "tools/option_values.h"
 #include "tools/oem_text.h"
 #include "tools/tool_session.h"
 
@@ -29,12 +30,6 @@ void need_words(const Args& args, std::size_t n, const char* what) {
   if (args.words.size() != n) throw UsageError(std::string("expected ") + what);
 }
 
-int item_kind_of(const std::string& word) {
-  if (word == "appointments") return kAppointments;
-  if (word == "tasks") return kTasks;
-  if (word == "enotes") return kENotes;
-  throw UsageError("KIND is appointments, tasks or enotes, not " + word);
-}
 
 DosDate parse_date(const std::string& text) {
   int y = 0, m = 0, d = 0;
@@ -147,7 +142,7 @@ int cmd_book(const Args& args) {
   ToolSession t(args);
   apply_range_options(args, t.session);
   const int user = Args::number(args.words[0]);
-  const int kind = item_kind_of(args.words[1]);
+  const int kind = item_kind_value(args.words[1], "KIND");
   std::optional<int> only_day;
   if (args.has("date")) {
     only_day = book_day_of(t.session.range, parse_date(args.option("date")));

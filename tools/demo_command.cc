@@ -1,6 +1,7 @@
 // mrvtool demo: the one demo data directory that every program of the system is tried on. It is made the way a
-// manager and his users would make it, through the same commands (init, adduser, save, additem, mark), so the demo
-// holds nothing that the engine would not write itself.
+// manager and his users would make it, through the same commands (init, adduser, save, answer, additem, mark), so
+// the demo holds nothing that the engine would not write itself. Anna Berg's today is busy: her meeting with
+// guests, an invitation over it, one she declined and one for her information; tomorrow is a holiday.
 #include <nlohmann/json.hpp>
 
 #include <chrono>
@@ -29,8 +30,8 @@ std::string iso(const year_month_day& d) {
 }
 
 // The command's own output (JSON lines, the headless UI's log of the conflicts the demo means to have) is not the
-// demo's; it is kept, and shown only when the command fails.
-int quietly(int (*command)(const Args&), Args args) {
+// demo's; it is kept, returned, and shown only when the command fails.
+std::string quietly(int (*command)(const Args&), Args args) {
   std::ostringstream kept;
   std::streambuf* out = std::cout.rdbuf(kept.rdbuf());
   std::streambuf* err = std::cerr.rdbuf(kept.rdbuf());
@@ -47,7 +48,17 @@ int quietly(int (*command)(const Args&), Args args) {
   }
   restore();
   if (status != 0) throw std::runtime_error("the demo could not be made: " + kept.str());
-  return status;
+  return kept.str();
+}
+
+// The description offset of the item a save reported in its JSON line.
+std::string saved_offset(const std::string& output) {
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    const nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
+    if (j.is_object() && j.contains("offset")) return std::to_string(j["offset"].get<long>());
+  }
+  throw std::runtime_error("the demo could not be made: no saved item in " + output);
 }
 
 Args with(const std::string& data, std::vector<std::string> words, std::map<std::string, std::string> options) {
@@ -115,7 +126,26 @@ int cmd_demo(const Args& args) {
     if (*m.fyi) o["fyi"] = m.fyi;
     quietly(cmd_save, with(data, {}, o));
   }
+  // Anna's busy day is today: her meeting and an invitation over it, one she declined, one for her information.
+  const Meeting today_meetings[] = {
+      {1, 0, "10:00", "4", "2,3", "", "Design review"},
+      {3, 0, "10:30", "4", "1,2", "", "Customer visit"},
+      {2, 0, "12:00", "4", "1", "", "Lunch with the suppliers"},
+      {4, 0, "14:00", "2", "", "1", "Quarterly figures"},
+  };
+  std::string declined;
+  for (const Meeting& m : today_meetings) {
+    std::map<std::string, std::string> o = {{"owner", std::to_string(m.owner)}, {"date", iso(now)},
+                                            {"time", m.time}, {"quarters", m.quarters}, {"text", m.text}};
+    if (*m.guests) o["guests"] = m.guests;
+    if (*m.fyi) o["fyi"] = m.fyi;
+    const std::string saved = quietly(cmd_save, with(data, {}, o));
+    if (m.owner == 2) declined = saved_offset(saved);
+  }
+  quietly(cmd_answer, with(data, {"decline"}, {{"user", "1"}, {"owner", "2"}, {"date", iso(now)},
+                                               {"offset", declined}}));
   const std::string yesterday = iso(year_month_day{sys_days{now} - days{1}});
+  const std::string tomorrow = iso(year_month_day{sys_days{now} + days{1}});
   quietly(cmd_additem, with(data, {}, {{"user", "1"}, {"kind", "tasks"}, {"date", yesterday},
                                        {"text", "Send the minutes of the planning"}}));
   quietly(cmd_additem, with(data, {}, {{"user", "1"}, {"kind", "tasks"}, {"date", on(4)},
@@ -124,7 +154,10 @@ int cmd_demo(const Args& args) {
                                        {"text", "The new printer is on the second floor"}}));
   quietly(cmd_additem, with(data, {}, {{"user", "2"}, {"kind", "enotes"}, {"date", iso(now)},
                                        {"text", "Call Eva about the offer"}}));
-  quietly(cmd_mark, with(data, {}, {{"user", "1"}, {"kind", "holiday"}, {"from", on(4)}, {"to", on(4)},
+  quietly(cmd_save, with(data, {}, {{"owner", "2"}, {"kind", "enotes"}, {"date", iso(now)}, {"time", "09:00"},
+                                    {"quarters", "1"}, {"guests", "1"},
+                                    {"text", "The minutes of the planning are on the server"}}));
+  quietly(cmd_mark, with(data, {}, {{"user", "1"}, {"kind", "holiday"}, {"from", tomorrow}, {"to", tomorrow},
                                     {"text", "Founders day"}}));
 
   nlohmann::ordered_json out;
@@ -133,6 +166,8 @@ int cmd_demo(const Args& args) {
   out["resources"] = {"Room A", "Room B"};
   out["groups"] = {"$SALES", "$ROOMS"};
   out["week"] = on(0);
+  out["today"] = iso(now);
+  out["holiday"] = tomorrow;
   print_json(out);
   return 0;
 }

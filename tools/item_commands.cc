@@ -144,6 +144,7 @@ int cmd_save(const Args& args) {
   LOAD_SYSTEM_HEADER(s);
   const int owner = user_option(s, args, "owner");
   start(t, owner);
+  if (args.has("kind")) s.client.item_kind = item_kind_value(args.option("kind"));
   const HourMinute start_time = time_value(args.option("time"));
   ItemRecord& r = s.edit.item.record;
   r.owner = static_cast<std::uint16_t>(owner);

@@ -11,6 +11,7 @@
 #include "store/users/name_table.h"
 #include "store/users/system_header.h"
 #include "tools/mrvtool.h"
+#include "tools/option_values.h"
 #include "tools/tool_session.h"
 
 namespace mrv::tool {
@@ -44,12 +45,6 @@ DosDate required_date(const Args& args, const char* name) {
   return date_of(args.option(name));
 }
 
-int kind_of(const std::string& word) {
-  if (word == "appointments") return kAppointments;
-  if (word == "tasks") return kTasks;
-  if (word == "enotes") return kENotes;
-  throw UsageError("--kind is appointments, tasks or enotes, not " + word);
-}
 
 int word_number(const Args& args, std::size_t i, const char* what) {
   if (args.words.size() <= i) throw UsageError(std::string(what) + " is required");
@@ -71,7 +66,7 @@ int cmd_maint(const Args& args) {
   ToolSession t(args, &ui);
   Session& s = t.session;
   LOAD_SYSTEM_HEADER(s);
-  s.client.item_kind = kind_of(args.option("kind", "appointments"));
+  s.client.item_kind = item_kind_value(args.option("kind", "appointments"));
   s.client.selected_date = s.clock.now().date;
   if (args.has("user")) s.client.current_user = user_in_use(s, Args::number(args.option("user")));
   Json out;

@@ -78,8 +78,8 @@ const Command kCommands[] = {
     {"check", cmd_check, "check --data DIR"},
     {"demo", cmd_demo, "demo DIR"},
     {"save", cmd_save,
-     "save --data DIR --owner N --date YYYY-MM-DD --time HH:MM --quarters Q --text T [--guests 2,3,1201] [--fyi 4]"
-     " [--repeat KIND,N,...]"},
+     "save --data DIR --owner N --date YYYY-MM-DD --time HH:MM --quarters Q --text T [--guests 2,3,1201] [--fyi 4] "
+     "[--kind appointments|tasks|enotes] [--repeat KIND,N,...]"},
     {"change", cmd_change,
      "change --data DIR --user N --date YYYY-MM-DD --offset O [--serial S] [--time HH:MM] [--text T] [--guests 2,3]"},
     {"suggest", cmd_suggest,

@@ -24,6 +24,15 @@ for user in 1 2 3 6; do
   grep -q '"description_length": 15' <<<"$("$tool" book --data "$data" $user appointments --date "$week")" ||
     fail "the planning is not in the book of user $user"
 done
+# Anna's today: four appointments, the one she declined (flags 0xA2: guests, declined) and the one for her
+# information only (second flags 0x04); tomorrow her holiday.
+today=$(sed -E 's/.*"today":"([0-9-]+)".*/\1/' <<<"$out")
+holiday=$(sed -E 's/.*"holiday":"([0-9-]+)".*/\1/' <<<"$out")
+book=$("$tool" book --data "$data" 1 appointments --date "$today")
+[ "$(grep -c '"description_length"' <<<"$book")" -ge 4 ] || fail "Anna's day: $book"
+grep -q '"flags": 162,' <<<"$book" || fail "no declined invitation"
+grep -q '"flags2": 4,' <<<"$book" || fail "no copy for her information"
+grep -q '"mark_kind": 1,' <<<"$("$tool" book --data "$data" 1 appointments --date "$holiday")" || fail "no holiday"
 grep -q '"records"' <<<"$("$tool" book --data "$data" 1 tasks)" || fail "no tasks"
 grep -q '"records"' <<<"$("$tool" book --data "$data" 1 enotes)" || fail "no e-notes"
 

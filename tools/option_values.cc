@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "store/base/bitmap.h"
+#include "store/books/book_format.h"
 #include "tools/mrvtool.h"
 
 namespace mrv::tool {
@@ -38,6 +39,13 @@ UserSet user_set_of(const std::vector<int>& numbers) {
     if (!TEST_BIT(set.bits, n)) TOGGLE_BIT(set.bits, n);
   }
   return set;
+}
+
+int item_kind_value(const std::string& word, const std::string& what) {
+  if (word == "appointments") return kAppointments;
+  if (word == "tasks") return kTasks;
+  if (word == "enotes") return kENotes;
+  throw UsageError(what + " is appointments, tasks or enotes, not " + word);
 }
 
 }  // namespace mrv::tool

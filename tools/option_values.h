@@ -16,6 +16,8 @@ DosDate date_value(const std::string& text);
 HourMinute time_value(const std::string& text, bool end_of_day = false);
 // "2,3,1201"; empty words are skipped.
 std::vector<int> number_list(const std::string& text);
+// "appointments", "tasks" or "enotes": the item kind; `what` names the value in the error.
+int item_kind_value(const std::string& word, const std::string& what = "--kind");
 // The set of those user and group numbers (1 to 1360).
 UserSet user_set_of(const std::vector<int>& numbers);
 

@@ -9,6 +9,7 @@
 #include "win/shell/commands/item_kinds.h"
 #include "win/shell/display/about_splash.h"
 #include "win/shell/frame/daily_services.h"
+#include "win/shell/frame/daily_tool_pictures.h"
 #include "win/shell/intl/date_text.h"
 #include "win/shell/intl/time_text.h"
 #include "store/directory/name_walk.h"
@@ -135,7 +136,7 @@ void fill_navigator_host(ClientShell& client) {
     shell.prompt.kind = 54;
     shell.prompt.initial_text = initial;
     std::string answer = initial;
-    if (!ACCEPT_STRING_DLG(shell, answer, 20)) return std::nullopt;
+    if (!ACCEPT_STRING_DLG(shell, answer, 8)) return std::nullopt;
     return answer;
   };
   host.read_today = [&client] { GET_TODAY(client); };
@@ -194,6 +195,7 @@ void fill_daily_host(ClientShell& client) {
   host.description_font = {d.description_font.height, d.description_font.width, d.description_font.weight};
   host.time_date_font = {d.time_date_font.height, d.time_date_font.width, d.time_date_font.weight};
   fill_daily_services(client);
+  fill_daily_tool_pictures(client);
 }
 
 void OPEN_DAILY_VIEW(ClientShell& client) {
@@ -205,6 +207,7 @@ void OPEN_DAILY_VIEW(ClientShell& client) {
   }
   client.view_mode = kViewDaily;
   fill_daily_host(client);
+  fill_navigator_host(client);  // the grids of the view's navigator block
   client.shell.daily_view = views::open_daily_view(client.daily_host, client.shell.instance, client.shell.main_window);
   client.stand_ins.ask("create DailyViewDlgTemplate");
   client.active_view = client.shell.daily_view;

@@ -323,6 +323,7 @@ int WinMain(win::HINSTANCE instance, win::HINSTANCE previous, std::string_view c
   client.windows_minor = (version >> 8) & 0xFF;
   run->session.day_list.task_look_ahead = look_ahead;
   run->session.day_list.task_look_behind = look_behind;
+  run->session.day_list.task_range = true;  // AllTasksSwitch: the task lists span the range from the start
   set_frame_client(&client);
   if (surroundings.on_client) surroundings.on_client(client);
 

@@ -28,6 +28,8 @@
 #include "win/views/daily/daily_popup_menu.h"
 #include "win/views/daily/daily_popup_resources.h"
 #include "win/views/daily/daily_resources.h"
+#include "win/views/month_grid/month_grid.h"
+#include "win/views/daily/daily_timer.h"
 #include "win/views/item_text/status_resources.h"
 #include "win/views/trash/trash_resources.h"
 
@@ -158,8 +160,10 @@ class DailyCommands : public testing::GuestFixture {
       win::RegisterClass(&wc);
       frame = win::CreateWindow("DailyFrame", "frame", win::WS_POPUP | win::WS_VISIBLE, 0, 0, 640, 480, win::HWND{},
                                 win::HMENU{}, module, 0);
+      register_month_grid_classes(module, win::HBRUSH(win::GetStockObject(win::LTGRAY_BRUSH)), win::HCURSOR{});
       view = open_daily_view(host, module, frame);
       s = daily_view_state();  // the program thread's
+      STOP_DAILY_TIMER(*s);  // these tests step the view by hand; its clock has tests of its own
       win::MSG m;
       while (win::GetMessage(&m, win::HWND{}, 0, 0)) {
         win::TranslateMessage(&m);
@@ -168,7 +172,13 @@ class DailyCommands : public testing::GuestFixture {
       return 0;
     });
     desk.settle();
+    ASSERT_TRUE(view);
     ASSERT_TRUE(s);
+    // Every e-note, not only the new ones: the tests act on Ann's own.
+    const int pane = s->active_pane;
+    if (s->active_messages) command(404);
+    ASSERT_FALSE(s->active_messages);
+    select_pane(pane);
   }
   void command(int id, win::LPARAM lParam = 0) {
     desk.post(view, win::WM_COMMAND, static_cast<win::WPARAM>(id), lParam);

@@ -4,9 +4,8 @@
 
 #include "platform/win/win16.h"
 #include "store/books/day_index.h"
-#include "store/dates/calendar.h"
 #include "store/dates/dates.h"
-#include "win/views/month_grid/packed_date.h"
+#include "win/views/daily/daily_navigator_block.h"
 
 namespace mrv::views {
 namespace {
@@ -107,13 +106,6 @@ int pane_of_bar(const DailyViewState& s, win::HWND bar) {
   return s.active_pane;
 }
 
-void step_day(DailyViewState& s, bool forward) {
-  DosDate d = s.host->session->client.selected_date;
-  if (forward) INCREMENT_DATE(d);
-  else DECREMENT_DATE(d);
-  SET_DAILY_DATE(s, d);
-}
-
 // The busy bar's arrows move it by two hours, never past 24:00, and bring the grid along.
 void step_busy_bar(DailyViewState& s, bool later) {
   const int bar_hours = (s.placed.busy_bar.right - s.placed.busy_bar.left) / 7 / 4;
@@ -173,12 +165,9 @@ void SET_DAILY_DATE(DailyViewState& s, const DosDate& date) {
     win::MessageBeep(0);
     return;
   }
+  const DosDate before = session.client.selected_date;
   session.client.selected_date = date;
-  s.first_place = true;
-  if (s.window && s.host->format_date)
-    win::SetDlgItemText(s.window, 150, s.host->format_date(date, 0x0E).c_str());
-  LOAD_DAILY_PANES(s, 0xFF);
-  if (s.window) win::InvalidateRect(s.window, nullptr, win::FALSE);
+  SHOW_DAILY_DATE(s, before);
 }
 
 bool daily_input_message(DailyViewState& s, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
@@ -188,9 +177,8 @@ bool daily_input_message(DailyViewState& s, win::UINT message, win::WPARAM wPara
     case kPreviousPane: requested = step_pane(s, s.active_pane, false); break;
     case kLineDown: scroll_bar(s, s.active_pane, win::SB_LINEDOWN, 0, requested); break;
     case kLineUp: scroll_bar(s, s.active_pane, win::SB_LINEUP, 0, requested); break;
-    case kDayBack: step_day(s, false); break;
-    case kDayOn: step_day(s, true); break;
-    case MSG_SET_DATE: SET_DAILY_DATE(s, UNPACK_DATE(lParam)); break;
+    case kDayBack: daily_date_command(s, 510); break;
+    case kDayOn: daily_date_command(s, 511); break;
     case win::WM_VSCROLL: {
       const int pane = pane_of_bar(s, win::HWND(win::HIWORD(lParam)));
       scroll_bar(s, pane, int(wParam), int(win::LOWORD(lParam)), requested);
@@ -201,21 +189,13 @@ bool daily_input_message(DailyViewState& s, win::UINT message, win::WPARAM wPara
         case win::VK_PRIOR: scroll_bar(s, s.active_pane, win::SB_PAGEUP, 0, requested); break;
         case win::VK_NEXT: scroll_bar(s, s.active_pane, win::SB_PAGEDOWN, 0, requested); break;
         case win::VK_END: scroll_bar(s, s.active_pane, win::SB_BOTTOM, 0, requested); break;
-        case win::VK_HOME:
-          if (s.host->today) SET_DAILY_DATE(s, *s.host->today);
-          break;
+        case win::VK_HOME: daily_date_command(s, 509); break;
         case win::VK_UP: scroll_bar(s, s.active_pane, win::SB_LINEUP, 0, requested); break;
         case win::VK_DOWN: scroll_bar(s, s.active_pane, win::SB_LINEDOWN, 0, requested); break;
       }
       break;
     case win::WM_COMMAND:
       switch (wParam) {
-        case 67:
-        case 509:
-          if (s.host->today) SET_DAILY_DATE(s, *s.host->today);
-          break;
-        case 510: step_day(s, false); break;
-        case 511: step_day(s, true); break;
         case 202: requested = kPaneAppointments; break;
         case 302: requested = kPaneTasks; break;
         case 402: requested = kPaneMessages; break;

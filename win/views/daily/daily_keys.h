@@ -7,10 +7,9 @@
 
 #include "platform/win/types.h"
 #include "win/views/daily/daily_view.h"
+#include "win/views/month_grid/month_grid.h"
 
 namespace mrv::views {
-
-inline constexpr win::UINT MSG_SET_DATE = 1057;
 
 // Subclasses button 59 with DAILYINPUTPROC.
 void subclass_daily_input(win::HWND view);

@@ -13,6 +13,10 @@
 #include "store/users/system_activity.h"
 #include "win/views/daily/daily_commands.h"
 #include "win/views/daily/daily_keys.h"
+#include "win/views/daily/daily_navigator_block.h"
+#include "win/views/daily/daily_pane_labels.h"
+#include "win/views/daily/daily_timer.h"
+#include "win/views/daily/daily_tool_bar.h"
 #include "win/views/geometry/slots.h"
 #include "win/views/geometry/view_helpers.h"
 #include "win/views/trash/trash_animation.h"
@@ -97,7 +101,7 @@ void layout_controls(DailyViewState& s) {
   place(d, 612, l.drag_times, false);
   place(d, 613, l.drag_date, false);
   const int dx = l.navigator.x - nav.left, dy = l.navigator.y - nav.top;
-  for (int id : {1600, 1601}) MOVE_DLG_ITEM_BY(d, id, dx, dy);
+  for (int id : kNavigatorBlock) MOVE_DLG_ITEM_BY(d, id, dx, dy);
   place(d, 150, l.banner);
   place(d, 505, l.today);
   place(d, 67, l.today);
@@ -106,7 +110,8 @@ void layout_controls(DailyViewState& s) {
   place(d, 501, l.user);
   place(d, 503, l.user);
   place(d, 1700, l.toolbar_frame, l.toolbar);
-  for (int i = 0; i < 9; ++i) place(d, 2801 + i, l.tool_buttons[i], l.toolbar);
+  const std::uint16_t options = s.host->session->directory.header.options_c;
+  for (int i = 0; i < 9; ++i) place(d, 2801 + i, l.tool_buttons[i], l.toolbar && daily_tool_shown(i, options));
   place(d, 2810, l.trash, l.toolbar);
   // The panes' areas inside their frames.
   auto inner = [](win::RECT r) { return win::RECT{r.left + 1, r.top + 1, r.right, r.bottom}; };
@@ -333,6 +338,7 @@ void draw_item(DailyViewState& s, const win::DRAWITEMSTRUCT& di) {
   win::GetWindowText(di.hwndItem, buffer, sizeof buffer);
   const std::string text = buffer;
   const bool pressed = (di.itemState & win::ODS_SELECTED) != 0;
+  if (draw_daily_tool(s, di)) return;
   win::HGDIOBJ old_font = win::SelectObject(dc, s.label_font);
   auto header = [&](int pane) {
     const bool active = s.active_pane == pane;
@@ -388,13 +394,7 @@ void reload_user(DailyViewState& s) {
   std::string label = s.host->text ? s.host->text(session.client.guest_access ? 520 : 519) : "User: ";
   if (s.host->user_name) label += s.host->user_name(session.client.current_user);
   win::SetDlgItemText(s.window, 503, label.c_str());
-}
-
-void set_labels(DailyViewState& s) {
-  auto text = [&](int n, const char* fallback) { return s.host->text ? s.host->text(n) : std::string(fallback); };
-  // Every task and the active messages until a command turns either off.
-  win::SetDlgItemText(s.window, 304, text(246, "Due ").c_str());
-  win::SetDlgItemText(s.window, 404, text(621, "Active").c_str());
+  win::PostMessage(s.window, 1076, 1, 0);  // the clock and today's date
 }
 
 void create(DailyViewState& s) {
@@ -422,14 +422,18 @@ void create(DailyViewState& s) {
   if (non_work) win::DeleteObject(non_work);
   win::SetScrollRange(win::GetDlgItem(s.window, 201), win::SB_CTL, 0, 23, win::FALSE);
   reload_user(s);
-  set_labels(s);
-  if (h.today && h.format_date) win::SetDlgItemText(s.window, 67, FORMAT_VIEW_DATE(h.format_date, *h.today, true).c_str());
-  if (h.format_date) {
-    win::SetDlgItemText(s.window, 150, h.format_date(h.session->client.selected_date, 0x0E).c_str());
-  }
+  SET_TASK_PANE_LABEL(s);
+  s.active_messages = true;
+  SET_MESSAGE_PANE_LABEL(s);
+  for (int id : {58, 611, 612, 613}) win::SendDlgItemMessage(s.window, id, win::WM_SETFONT, s.label_font, 0);
+  LOAD_TRASH_ANIMATION(s.trash, win::HINSTANCE(win::GetWindowWord(s.window, win::GWW_HINSTANCE)), h.delete_movie);
+  SHOW_DAILY_NAVIGATOR(s);
+  START_DAILY_TIMER(s);
 }
 
 void destroy(DailyViewState& s) {
+  STOP_DAILY_TIMER(s);
+  FREE_TRASH_ANIMATION(s.trash);
   if (s.drawing_made) delete_view_drawing(s.drawing);
   for (win::HGDIOBJ o : {win::HGDIOBJ(s.label_font), win::HGDIOBJ(s.time_font), win::HGDIOBJ(s.background),
                          win::HGDIOBJ(s.maroon), win::HGDIOBJ(s.non_work)})
@@ -465,7 +469,7 @@ void LOAD_DAILY_PANES(DailyViewState& s, int mask) {
   }
   session.intl.intl_flags |= kIntlLookAheadOff;
   if (mask & kPaneTasks) load_list(s, s.tasks, kTasks, 0x0004, 303);
-  if (mask & kPaneMessages) load_list(s, s.messages, kENotes, 0x0008, 403);
+  if (mask & kPaneMessages) load_list(s, s.messages, s.active_messages ? kENotes | kNewItemsBit : kENotes, 0x0008, 403);
   if (mask & kPaneAppointments) {
     s.busy = GET_DAY_BUSY_MAP(session, session.client.current_user, date, BusyMode::kBookOnly);
     load_list(s, s.appointments, kAppointments, 0x0002, 203);
@@ -489,6 +493,10 @@ void LOAD_DAILY_PANES(DailyViewState& s, int mask) {
 
 win::BOOL DAILYVIEWDLG(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
   DailyViewState* s = open_state;
+  if (s && s->window == hwnd &&
+      (daily_timer_message(*s, message, wParam, lParam) || daily_date_message(*s, message, wParam, lParam) ||
+       daily_label_message(*s, message, wParam, lParam)))
+    return win::TRUE;
   switch (message) {
     case win::WM_INITDIALOG: {
       s = open_state;
@@ -519,6 +527,15 @@ win::BOOL DAILYVIEWDLG(win::HWND hwnd, win::UINT message, win::WPARAM wParam, wi
       if (!s || s->window != hwnd) return win::FALSE;
       draw_item(*s, *win::ParamPtr<const win::DRAWITEMSTRUCT>(static_cast<win::DWORD>(lParam)));
       return win::TRUE;
+    case win::WM_CTLCOLOR: {
+      if (!s || s->window != hwnd) return win::FALSE;
+      const win::HDC dc = win::HDC(wParam);
+      const win::WORD kind = win::HIWORD(static_cast<win::DWORD>(lParam));
+      if (kind == win::CTLCOLOR_DLG) win::SetBkColor(dc, win::RGB(255, 255, 128));
+      if (kind == win::CTLCOLOR_STATIC) win::SetBkMode(dc, win::TRANSPARENT);
+      if (kind != win::CTLCOLOR_DLG && kind != win::CTLCOLOR_STATIC) return win::FALSE;
+      return static_cast<win::BOOL>(static_cast<win::WORD>(win::GetStockObject(win::LTGRAY_BRUSH)));
+    }
     case MSG_VIEW_RESIZE: {
       if (!s) return win::TRUE;
       if (wParam == 0) s->first_place = true;

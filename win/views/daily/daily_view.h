@@ -15,6 +15,7 @@
 #include "win/views/daily/daily_actions.h"
 #include "win/views/daily/daily_layout.h"
 #include "win/views/daily/daily_services.h"
+#include "win/views/daily/daily_timer.h"
 #include "win/views/geometry/day_layout.h"
 #include "win/views/geometry/view_context.h"
 #include "win/views/item_text/item_drawing.h"
@@ -38,6 +39,10 @@ struct DailyViewHost {
   std::function<std::string(const DosDate&, int)> format_date;    // FORMAT_INTL_DATE
   std::function<std::string(HourMinute)> time_text;               // FORMAT_TIME_HM
   std::function<std::string(int)> user_name;                      // the user's name, for the user label
+  // PAINT_TOOL_BUTTON of tool button 2801-2809 with its picture (in or out, new activity by the client's state).
+  std::function<void(win::HDC, const win::RECT&, int id, bool pressed)> paint_tool_button;
+  std::function<bool()> new_activity_blink;  // NewActivityBlink
+  int delete_movie = 1;                      // DeleteMovieNumber
   int toolbar_height = 64;  // 3 without a tool bar
   int quarters_per_row = 4;
   int entries = kDailyBothPanes;
@@ -69,6 +74,8 @@ struct DailyViewState {
   int shown_rows = 0;
   SlotMap busy{};
   WorkingSlots working{};
+  bool active_messages = true;  // ActiveMessagesSwitch: the message pane lists the new e-notes only
+  DailyTicks ticks;
   DailyListPane appointments, tasks, messages;
   DayLayout layout;
   DailyLayout placed;

@@ -15,6 +15,7 @@
 #include "tests/book_fixture.h"
 #include "win/views/daily/daily_keys.h"
 #include "win/views/daily/daily_resources.h"
+#include "win/views/month_grid/month_grid.h"
 #include "win/views/trash/trash_resources.h"
 #include "win/views/item_text/status_resources.h"
 
@@ -180,6 +181,7 @@ TEST_F(DailyDay, DrawsTheDayInAWindow) {
   win::HeadlessDesktop desk;
   win::HINSTANCE module =
       win::add_program_module("DAILYTEST", {&daily_resources(), &trash_resources(), &status_resources()});
+  register_month_grid_classes(module, win::HBRUSH(win::GetStockObject(win::LTGRAY_BRUSH)), win::HCURSOR{});
   win::HWND frame = win::CreateWindow("STATIC", "frame", win::WS_POPUP | win::WS_VISIBLE, 0, 0, 640, 480,
                                       win::HWND{}, win::HMENU{}, module, 0);
   host.top_hour = 7;
@@ -204,6 +206,7 @@ TEST_F(DailyDay, DrawsTheDayInAWindow) {
 class DailyKeys : public DailyDay {
  public:
   void open(int entries = kDailyBothPanes) {
+    register_month_grid_classes(module, win::HBRUSH(win::GetStockObject(win::LTGRAY_BRUSH)), win::HCURSOR{});
     host.entries = entries;
     frame = win::CreateWindow("STATIC", "frame", win::WS_POPUP | win::WS_VISIBLE, 0, 0, 640, 480, win::HWND{},
                               win::HMENU{}, module, 0);

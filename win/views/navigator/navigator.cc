@@ -102,53 +102,14 @@ void set_date(NavigatorHost& host, win::HWND hwnd, win::UINT message, win::LPARA
   }
 }
 
-void type_date(NavigatorHost& host, win::HWND hwnd) {
-  if (!host.ask_date) return;
-  std::optional<std::string> answer = host.ask_date(hwnd, FORMAT_DATE_TEXT(host.session->intl, selected(host)));
-  if (!answer) return;
-  DosDate d = selected(host);
-  if (PARSE_DATE_TEXT(*host.session, *answer, d) && IS_VALID_DATE(host.session->range, d)) {
-    win::SendMessage(hwnd, MSG_SET_DATE, 0, PACK_DATE(d));
-  } else {
-    beep();
-  }
-}
-
 void run_command(NavigatorHost& host, win::HWND hwnd, int command) {
-  DosDate d = selected(host);
-  switch (command) {
-    case 153:
-    case 154:
-      d.year = static_cast<std::uint16_t>(d.year.get() + (command == 153 ? 1 : -1));
-      break;
-    case kCmdPreviousMonth:
-    case kCmdNextMonth: {
-      int month = d.month + (command == kCmdNextMonth ? 1 : -1);
-      int year = d.year.get();
-      if (month < 1) month = 12, --year;
-      if (month > 12) month = 1, ++year;
-      DosDate first{};
-      first.day = 1;
-      first.month = static_cast<std::uint8_t>(month);
-      first.year = static_cast<std::uint16_t>(year);
-      int days = GET_DAYS_IN_MONTH(first);
-      first.day = static_cast<std::uint8_t>(d.day > days ? days : d.day);
-      d = first;
-      break;
-    }
-    case kCmdToday:
-      if (host.read_today) host.read_today();
-      if (host.today) d = *host.today;
-      break;
-    case kCmdPreviousDay: SUBTRACT_DAYS(d, 1); break;
-    case kCmdNextDay: ADD_DAYS(d, 1); break;
-    case 512:
-      win::PostMessage(hwnd, MSG_TYPE_DATE, 0, 0);
-      return;
-    default:
-      if (!((command >= 100 && command <= 141) || (command >= 200 && command <= 241))) return;
-      break;
+  if (command == 512) {
+    win::PostMessage(hwnd, MSG_TYPE_DATE, 0, 0);
+    return;
   }
+  DosDate d = selected(host);
+  const bool reshown = (command >= 100 && command <= 141) || (command >= 200 && command <= 241);
+  if (!NAVIGATION_DATE(host, command, d) && !reshown) return;
   if (IS_VALID_DATE(host.session->range, d)) {
     win::SendMessage(hwnd, MSG_SET_DATE, 0, PACK_DATE(d));
   } else {
@@ -172,6 +133,49 @@ void set_navigator_host(NavigatorHost* host) {
   set_month_grid_data(host ? &host->grids : nullptr);
 }
 NavigatorHost* navigator_host() { return nav_host; }
+
+bool NAVIGATION_DATE(NavigatorHost& host, int command, DosDate& d) {
+  switch (command) {
+    case 153:
+    case 154:
+      d.year = static_cast<std::uint16_t>(d.year.get() + (command == 153 ? 1 : -1));
+      return true;
+    case kCmdPreviousMonth:
+    case kCmdNextMonth: {
+      int month = d.month + (command == kCmdNextMonth ? 1 : -1);
+      int year = d.year.get();
+      if (month < 1) month = 12, --year;
+      if (month > 12) month = 1, ++year;
+      DosDate first{};
+      first.day = 1;
+      first.month = static_cast<std::uint8_t>(month);
+      first.year = static_cast<std::uint16_t>(year);
+      int days = GET_DAYS_IN_MONTH(first);
+      first.day = static_cast<std::uint8_t>(d.day > days ? days : d.day);
+      d = first;
+      return true;
+    }
+    case kCmdToday:
+      if (host.read_today) host.read_today();
+      if (host.today) d = *host.today;
+      return true;
+    case kCmdPreviousDay: SUBTRACT_DAYS(d, 1); return true;
+    case kCmdNextDay: ADD_DAYS(d, 1); return true;
+    default: return false;
+  }
+}
+
+void TYPE_NAVIGATOR_DATE(NavigatorHost& host, win::HWND window) {
+  if (!host.ask_date) return;
+  std::optional<std::string> answer = host.ask_date(window, FORMAT_DATE_TEXT(host.session->intl, selected(host)));
+  if (!answer) return;
+  DosDate d = selected(host);
+  if (PARSE_DATE_TEXT(*host.session, *answer, d) && IS_VALID_DATE(host.session->range, d)) {
+    win::SendMessage(window, MSG_SET_DATE, 0, PACK_DATE(d));
+  } else {
+    beep();
+  }
+}
 
 int week_of_year(const DosDate& date) {
   DosDate first{};
@@ -274,7 +278,7 @@ win::BOOL CALENDARDLG(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win
       set_date(*host, hwnd, message, lParam);
       return win::TRUE;
     case MSG_TYPE_DATE:
-      type_date(*host, hwnd);
+      TYPE_NAVIGATOR_DATE(*host, hwnd);
       return win::TRUE;
     case MSG_QUERY_PICK_AT_PRESS:
       if (win::WORD* answer = win::ParamPtr<win::WORD>(wParam)) *answer = 0;

@@ -53,6 +53,12 @@ win::BOOL CALENDARDLG(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win
 // Creates the navigator from "CalendarDlg" as a child of the parent at (x, y).
 win::HWND open_month_navigator(NavigatorHost& host, win::HINSTANCE instance, win::HWND parent, int x, int y);
 
+// The date a navigation command gives from d: 153 / 154 a year on / back, 507 / 508 a month back / on with the
+// day cut to the month's length, 509 today (read afresh), 510 / 511 a day back / on; false for another command.
+bool NAVIGATION_DATE(NavigatorHost& host, int command, DosDate& d);
+// 1072: asks for a date (prompt kind 54) with SelectedDate as the start; a valid answer is sent to the window as
+// MSG_SET_DATE, another beeps, a cancel does nothing.
+void TYPE_NAVIGATOR_DATE(NavigatorHost& host, win::HWND window);
 void SET_NAVIGATOR_DATE(NavigatorHost& host, const DosDate& date);
 void SHOW_NAVIGATOR_MONTHS(NavigatorHost& host, win::HWND window, const DosDate& date);
 // Flag 2: the full date with the day-of-year and week suffix.

@@ -1,0 +1,95 @@
+// mrvw3 on the demo data, headless, as a user tries it: Anna Berg logs on to her busy today in the daily view
+// (meetings with guests over one another, the busy bar), Right goes to tomorrow's holiday and a click on its day
+// in the month grid does too. The pictures (in the tests' nominal fonts) and the window trees are written beside
+// the test's build; the demo is dated by the real clock, so they change with the day.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+
+#include "platform/win/gdi/png_writer.h"
+#include "platform/win/window_dump.h"
+#include "store/base/clock.h"
+#include "store/dates/calendar.h"
+#include "tests/run_tool.h"
+#include "win/shell/program/client_fixture.h"
+#include "win/views/month_grid/month_grid.h"
+
+namespace mrv::shell {
+namespace {
+
+DosDate iso_date(const std::string& text) {
+  DosDate d{};
+  d.year = static_cast<std::uint16_t>(std::stoi(text.substr(0, 4)));
+  d.month = static_cast<std::uint8_t>(std::stoi(text.substr(5, 2)));
+  d.day = static_cast<std::uint8_t>(std::stoi(text.substr(8, 2)));
+  return d;
+}
+
+class DemoDay : public ClientTest {
+ protected:
+  DemoDay() {
+    data_ = install_.temp.path() + "/demo";
+    auto [out, status] = testing::run_tool(MRVTOOL_PROGRAM, "demo " + data_);
+    EXPECT_EQ(status, 0) << out;
+    const nlohmann::json made = nlohmann::json::parse(out);
+    today_ = iso_date(made["today"]);
+    holiday_ = iso_date(made["holiday"]);
+    clock_.set(SystemClock().now());
+  }
+
+  void shoot(const std::string& name) {
+    const std::string base = std::string(MRV_WIN_SHELL_TEST_OUTPUT_DIR) + "/" + name;
+    win::write_png(desk_.screen(), base + ".png");
+    std::ofstream(base + ".txt") << win::dump_window_tree(find("Marovane"));
+  }
+  std::string count(int id) { return desk_.text(win::GetDlgItem(view_, id)); }
+  win::HWND view_;
+  std::string data_;
+  DosDate today_{}, holiday_{};
+};
+
+TEST_F(DemoDay, AnnasTodayRightAndAGridClickReachTheHoliday) {
+  write_ini("Marovane", "DefaultScreen", "daily");
+  line_ = "/DD" + data_ + " /UAnna Berg";
+  desk_.start([this] { return WinMain(instance_, win::HINSTANCE{}, line_, win::SW_SHOWNORMAL, surroundings_); });
+  ASSERT_TRUE(desk_.running());
+  view_ = client_->shell.daily_view;
+  ASSERT_TRUE(view_);
+  Session& session = client_->shell.session;
+  EXPECT_EQ(session.client.selected_date, today_);
+  EXPECT_EQ(count(203), "4") << "her meeting, the visit over it, the declined lunch, the copy";
+  EXPECT_NE(count(303), "0") << "the task due yesterday";
+  EXPECT_EQ(count(403), "1") << "the e-note sent to her";
+  shoot("demo_today");
+
+  win::SetFocus(win::GetDlgItem(view_, 59));
+  desk_.key(win::VK_RIGHT);
+  desk_.settle();
+  EXPECT_EQ(session.client.selected_date, holiday_);
+  EXPECT_EQ(count(203), "1") << "the holiday";
+  shoot("demo_holiday");
+
+  desk_.key(win::VK_LEFT);
+  desk_.settle();
+  ASSERT_EQ(session.client.selected_date, today_);
+  // The holiday's cell: in this month's grid, or, when tomorrow begins a month, in the next month's.
+  const bool next_month = holiday_.month != today_.month;
+  win::HWND grid = win::GetDlgItem(view_, next_month ? views::kNextMonthGrid : views::kThisMonthGrid);
+  win::RECT r{};
+  win::GetClientRect(grid, &r);
+  DosDate first = holiday_;
+  first.day = 1;
+  const int cell = GET_WEEKDAY(first) + holiday_.day - 1;
+  const int w = r.right / 7, h = r.bottom / 7;
+  desk_.click(grid, win::POINT{(cell % 7) * w + w / 2, (cell / 7 + 1) * h + h / 2});
+  desk_.settle();
+  EXPECT_EQ(session.client.selected_date, holiday_);
+  EXPECT_EQ(count(203), "1");
+  shoot("demo_holiday_picked");
+  desk_.post(find("Marovane"), win::WM_CLOSE, 0, 0);
+  desk_.settle();
+}
+
+}  // namespace
+}  // namespace mrv::shell

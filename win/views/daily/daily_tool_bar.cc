@@ -1,0 +1,50 @@
+#include "win/views/daily/daily_tool_bar.h"
+
+#include "platform/win/win16.h"
+#include "win/views/daily/daily_view.h"
+#include "win/views/trash/trash_animation.h"
+
+namespace mrv::views {
+namespace {
+
+constexpr int kFirstTool = 2801, kLastTool = 2809, kTrash = 2810;
+
+void draw_trash(DailyViewState& s, const win::DRAWITEMSTRUCT& di) {
+  const win::RECT& r = di.rcItem;
+  win::FillRect(di.hDC, &r, win::HBRUSH(win::GetStockObject(win::LTGRAY_BRUSH)));
+  win::HBITMAP frame = NEXT_TRASH_FRAME(s.trash);
+  win::BITMAP info;
+  if (!frame || !win::GetObject(frame, sizeof info, &info)) return;
+  win::HDC memory = win::CreateCompatibleDC(di.hDC);
+  win::HBITMAP old = win::SelectObject(memory, frame);
+  const int x = r.left + (r.right - r.left - info.bmWidth) / 2, y = r.top + (r.bottom - r.top - info.bmHeight) / 2;
+  win::BitBlt(di.hDC, x, y, info.bmWidth, info.bmHeight, memory, 0, 0, win::SRCCOPY);
+  win::SelectObject(memory, old);
+  win::DeleteDC(memory);
+}
+
+}  // namespace
+
+bool daily_tool_shown(int index, std::uint16_t system_options) {
+  switch (kFirstTool + index) {
+    case 2803: return !(system_options & kCardFileOff);
+    case 2804: return !(system_options & kPhoneMessagesOff);
+    case 2805: return !(system_options & kChatOff);
+    default: return true;
+  }
+}
+
+bool draw_daily_tool(DailyViewState& s, const win::DRAWITEMSTRUCT& di) {
+  const int id = static_cast<int>(di.CtlID);
+  if (id == kTrash) {
+    draw_trash(s, di);
+    return true;
+  }
+  if (id < kFirstTool || id > kLastTool) return false;
+  const bool pressed = (di.itemState & win::ODS_SELECTED) && !(di.itemState & win::ODS_DISABLED);
+  if (s.host->paint_tool_button) s.host->paint_tool_button(di.hDC, di.rcItem, id, pressed);
+  else win::FillRect(di.hDC, &di.rcItem, win::HBRUSH(win::GetStockObject(win::LTGRAY_BRUSH)));
+  return true;
+}
+
+}  // namespace mrv::views
