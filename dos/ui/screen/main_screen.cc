@@ -124,8 +124,7 @@ void SHOW_EXIT_BOX(Client& client) {
   rt::DRAW_SCREEN_BOX(rt, 63, 5, 0x103, nullptr);
   go_to(client, 9, 17);
   rt::FILL_SCREEN_BLOCK(rt, 61, 3, ' ');
-  go_to(client, 10, 17);
-  rt::DRAW_SCREEN_BOX(rt, 16, 3, 0x103, nullptr);
+  // The three lines fill the 16 x 3 pad at column 10 row by row: a frame there would run through them.
   const char* lines[3] = {"     Press", "    <Enter>", "    To Exit"};
   for (int i = 0; i < 3; ++i) {
     go_to(client, 10, 17 + i);

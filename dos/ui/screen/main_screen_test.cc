@@ -103,6 +103,13 @@ TEST_F(MainScreenTest, TheExitBoxIsPlainWithoutBlinkingHighlights) {
   EXPECT_NE(row_text(19).find("To Exit"), std::string::npos);
 }
 
+// The pad's lines stand on blanks: nothing of a frame runs through "Press", "<Enter>" or "To Exit".
+TEST_F(MainScreenTest, TheExitBoxsLinesStandOnBlanks) {
+  SHOW_EXIT_BOX(*client);
+  const char* lines[3] = {"     Press      ", "    <Enter>     ", "    To Exit     "};
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(row_text(17 + i).substr(10, 16), lines[i]) << 17 + i;
+}
+
 TEST_F(MainScreenTest, TheClockStandsInTheCalendarPanel) {
   SHOW_CLOCK(*client);
   const std::string row = row_text(1);
