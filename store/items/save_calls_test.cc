@@ -15,9 +15,9 @@ namespace {
 
 constexpr DosDate kToday{6, 3, 2025};
 constexpr int kGuests = 10;
-// Measured 368: per file opened, three stats (the stored name, then the name and the open file compared under
-// the gate), the gate taken and let go, the share markers checked and taken, the region lock and its release.
-constexpr long kCallBudget = 368;
+// Measured 320: per file opened, the open, the stat and fstat that check its name under the gate, the gate
+// taken and let go, the share markers checked and taken, and its close; the region locks of the text heap.
+constexpr long kCallBudget = 320;
 
 TEST(SaveCalls, ATenGuestSaveStaysWithinItsSystemCalls) {
   testing::Installation inst;
