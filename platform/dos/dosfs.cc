@@ -193,7 +193,7 @@ Named names_file(int fd, const std::string& host, std::int64_t& size) {
                                                                                 : Named::kOtherFile;
 }
 
-
+bool denies_all(const ShareMode& mode) { return mode.deny_read && mode.deny_write; }
 
 // What `use` is told about the file it decides on.
 struct Decision {
@@ -260,7 +260,7 @@ Status with_gated_file(std::string_view path, Want want, bool one_lock, Use use)
 Result<Handle> open_handle(std::string_view path, Want want, const ShareMode& mode, bool empty_it) {
   if (!has_free_handle()) return {0, kTooManyOpenFiles};
   Handle handle = 0;
-  Status status = with_gated_file(path, want, false, [&](const Decision& d) -> Status {
+  Status status = with_gated_file(path, want, denies_all(mode), [&](const Decision& d) -> Status {
     if (!d.markers_taken) {
       if (share_conflict(d.fd.get(), mode)) return {kAccessDenied};
     }

@@ -15,9 +15,10 @@ namespace {
 
 constexpr DosDate kToday{6, 3, 2025};
 constexpr int kGuests = 10;
-// Measured 320: per file opened, the open, the stat and fstat that check its name under the gate, the gate
-// taken and let go, the share markers checked and taken, and its close; the region locks of the text heap.
-constexpr long kCallBudget = 320;
+// Measured 298: per file opened, the open, the stat and fstat that check its name under the gate, the gate
+// taken and let go with the share markers checked and taken between (a book: gate and markers in one lock),
+// and its close; the region locks of the text heap.
+constexpr long kCallBudget = 298;
 
 TEST(SaveCalls, ATenGuestSaveStaysWithinItsSystemCalls) {
   testing::Installation inst;
