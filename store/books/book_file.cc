@@ -12,9 +12,12 @@ BookFile::BookFile(Session& session, int user, int item_kind, OpenOptions option
     : session_(session), user_(user), kind_(item_kind), type_(GET_BOOK_FILE_TYPE(item_kind)) {
   BookHandOver& over = session.book_hand_over;
   if (over.book_type == type_ && over.user == user && over.parked.get() > 0) {
-    file_ = SharedFile(over.parked.release(), session.opener.opened_last);
+    // Taken over as the opener would have opened it.
+    const dosfs::Handle h = over.parked.release();
+    *session.opener.opened_last = h;
+    session.opener.opened_last_path = session.opener.data_path = over.path;
+    file_ = SharedFile(h, session.opener.opened_last);
     over.taken = true;
-    session.opener.data_path = over.path;
   } else {
     file_ = OPEN_DATA_FILE(session, type_, user, kBookMode, options);
     ++session.book_stats.opens;
