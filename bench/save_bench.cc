@@ -17,6 +17,11 @@
 //     10 guests   save 0.84 ms  floor 0.37 ms  SQLite OFF 0.59 ms  FULL 11.3 ms   save/floor 2.3
 //     100 guests  save 5.9 ms   floor 4.3 ms   SQLite OFF 0.77 ms  FULL 12.2 ms   save/floor 1.4
 //     1000 guests save 52 ms    floor 42 ms    SQLite OFF 6.4 ms   FULL 26.1 ms   save/floor 1.2
+//   the owner's book opened once, opens by the stored name, the size kept from the check, an open that denies
+//   everything in one lock (the floor's opens gain too, so the ratio barely moves); best of three runs:
+//     10 guests   save 0.70 -> 0.62 ms   floor 0.36 -> 0.31 ms   SQLite OFF 0.29 ms  FULL 1.50 ms
+//     100 guests  save 5.34 -> 4.41 ms   floor 3.82 -> 3.06 ms   SQLite OFF 0.59 ms  FULL 2.21 ms
+//     1000 guests save 48.4 -> 42.2 ms   floor 37.8 -> 36.7 ms   SQLite OFF 5.5 ms   FULL 8.5 ms
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 

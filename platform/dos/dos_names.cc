@@ -215,6 +215,22 @@ Result<Location> locate(std::string_view path) {
   return {std::move(loc)};
 }
 
+std::optional<Location> stored_location(std::string_view path) {
+  auto parsed = parse(path);
+  if (!parsed || parsed->directory_path) return std::nullopt;
+  Location loc;
+  loc.host = parsed->host_dir;
+  for (std::string_view component : parsed->components) {
+    auto name = dos_name(component);
+    if (!name) return std::nullopt;
+    loc.host += '/';
+    loc.host += *name;
+  }
+  loc.parent = host_parent(loc.host);
+  loc.exists = true;
+  return loc;
+}
+
 Result<SearchPath> locate_pattern(std::string_view path) {
   auto parsed = parse(path);
   if (!parsed || parsed->directory_path) return {{}, kPathNotFound};

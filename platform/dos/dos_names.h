@@ -37,6 +37,10 @@ struct Location {
 // 3 when a directory on the way is missing, a component is refused, or a path ending in a backslash names a
 // file; the final entry need not exist.
 Result<Location> locate(std::string_view path);
+// Where a path leads when every component has its stored (upper-case) name, without asking the file system:
+// the entry locate tries first (marked existing, for an open to confirm). Nothing for a path locate refuses or
+// that ends in a backslash.
+std::optional<Location> stored_location(std::string_view path);
 
 struct SearchPath {
   std::string directory;  // host directory to search

@@ -181,44 +181,78 @@ Handle add_file(int fd, const ShareMode& mode) {
 enum class Want { kExisting, kExistingOrNew, kNew };
 enum class Named { kThisFile, kOtherFile, kNoFile };
 
-// Whether `host` still names the regular file open on `fd`.
-Named names_file(int fd, const std::string& host) {
+// Whether `host` still names the regular file open on `fd`; its size goes to `size`.
+Named names_file(int fd, const std::string& host, std::int64_t& size) {
   struct stat open_st, named_st;
   count_host_call(HostCall::kStat);
   if (::fstat(fd, &open_st) != 0 || !S_ISREG(open_st.st_mode)) return Named::kNoFile;
+  size = open_st.st_size;
   count_host_call(HostCall::kStat);
   if (::stat(host.c_str(), &named_st) != 0) return Named::kOtherFile;
   return open_st.st_dev == named_st.st_dev && open_st.st_ino == named_st.st_ino ? Named::kThisFile
                                                                                 : Named::kOtherFile;
 }
 
+bool denies_all(const ShareMode& mode) { return mode.deny_read && mode.deny_write; }
+
+// What `use` is told about the file it decides on.
+struct Decision {
+  const Location& at;
+  Descriptor& fd;
+  bool markers_taken;  // the mode's check and take were done with the gate (a mode that denies everything)
+  std::int64_t size;   // at the name check, which nobody who could write came between
+};
+
 // Opens the file that `path` names as a new description (read-write: the locks need it), creating it when
-// `want` says so, and calls use(location, descriptor) while holding its gate. When the name no longer leads
-// to the opened file once the gate is held (a rename or delete got there first), it starts again.
+// `want` says so, and calls use(decision) while holding its gate. The stored (upper-case) name is opened
+// directly; the name is looked up only when that fails. When the name no longer leads to the opened file once
+// the gate is held (a rename or delete got there first), it starts again. With `one_lock` (a mode that denies
+// everything) the gate and the markers are taken in one lock, and the gate alone is taken only when that
+// lock is refused.
 template <typename Use>
-Status with_gated_file(std::string_view path, Want want, Use use) {
+Status with_gated_file(std::string_view path, Want want, bool one_lock, Use use) {
   for (int attempt = 0; attempt < kResolveAttempts; ++attempt) {
-    auto found = locate(path);
-    if (!found.ok()) return {found.error};
-    const Location& at = found.value;
-    if (at.directory_path) return {kPathNotFound};
-    if (at.is_directory) return {kAccessDenied};
-    if (at.exists && want == Want::kNew) return {kFileExists};
-    if (!at.exists && want == Want::kExisting) return {kFileNotFound};
-    int flags = O_RDWR | O_CLOEXEC | O_NOCTTY | (at.exists ? 0 : O_CREAT | O_EXCL);
-    count_host_open(at.host);
-    Descriptor fd(::open(at.host.c_str(), flags, kFileMode));
-    if (fd.get() < 0) {
-      if ((errno == ENOENT && at.exists) || (errno == EEXIST && want != Want::kNew)) continue;
-      return {errno == ENOENT ? kPathNotFound : dos_error(errno)};
+    Location at;
+    int raw = -1;
+    if (want != Want::kNew) {
+      if (auto stored = stored_location(path)) {
+        count_host_open(stored->host);
+        raw = ::open(stored->host.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+        if (raw >= 0) at = std::move(*stored);
+      }
     }
-    if (!at.exists) ::fchmod(fd.get(), kFileMode);  // whatever the umask; a refusal leaves the umask's mode
-    Gate gate(fd.get(), state().gate_wait);
-    if (!gate.held()) return {kAccessDenied};  // another opener stopped inside its call: as a held file
-    Named named = names_file(fd.get(), at.host);
+    if (raw < 0) {
+      auto found = locate(path);
+      if (!found.ok()) return {found.error};
+      at = std::move(found.value);
+      if (at.directory_path) return {kPathNotFound};
+      if (at.is_directory) return {kAccessDenied};
+      if (at.exists && want == Want::kNew) return {kFileExists};
+      if (!at.exists && want == Want::kExisting) return {kFileNotFound};
+      int flags = O_RDWR | O_CLOEXEC | O_NOCTTY | (at.exists ? 0 : O_CREAT | O_EXCL);
+      count_host_open(at.host);
+      raw = ::open(at.host.c_str(), flags, kFileMode);
+      if (raw < 0) {
+        if ((errno == ENOENT && at.exists) || (errno == EEXIST && want != Want::kNew)) continue;
+        return {errno == ENOENT ? kPathNotFound : dos_error(errno)};
+      }
+      if (!at.exists) ::fchmod(raw, kFileMode);  // whatever the umask; a refusal leaves the umask's mode
+    }
+    Descriptor fd(raw);
+    const bool taken = one_lock && take_gate_and_all_markers(fd.get());
+    std::optional<Gate> gate;
+    if (!taken) {
+      gate.emplace(fd.get(), state().gate_wait);
+      if (!gate->held()) return {kAccessDenied};  // another opener stopped inside its call: as a held file
+    }
+    std::int64_t size = -1;
+    Named named = names_file(fd.get(), at.host, size);
     if (named == Named::kNoFile) return {kAccessDenied};
     if (named == Named::kOtherFile) continue;
-    return use(at, fd);
+    Status status = use(Decision{at, fd, taken, size});
+    // The descriptor may belong to a handle by now; on a refusal its close drops every lock.
+    if (taken && status.ok()) release_gate(raw);
+    return status;
   }
   return {kAccessDenied};
 }
@@ -226,12 +260,16 @@ Status with_gated_file(std::string_view path, Want want, Use use) {
 Result<Handle> open_handle(std::string_view path, Want want, const ShareMode& mode, bool empty_it) {
   if (!has_free_handle()) return {0, kTooManyOpenFiles};
   Handle handle = 0;
-  Status status = with_gated_file(path, want, [&](const Location&, Descriptor& fd) -> Status {
-    if (share_conflict(fd.get(), mode)) return {kAccessDenied};
+  Status status = with_gated_file(path, want, denies_all(mode), [&](const Decision& d) -> Status {
+    if (!d.markers_taken) {
+      if (share_conflict(d.fd.get(), mode)) return {kAccessDenied};
+    }
     if (empty_it) count_host_call(HostCall::kWrite);
-    if (empty_it && ::ftruncate(fd.get(), 0) != 0) return {kAccessDenied};
-    take_share_markers(fd.get(), mode);
-    handle = add_file(fd.release(), mode);
+    if (empty_it && ::ftruncate(d.fd.get(), 0) != 0) return {kAccessDenied};
+    if (!d.markers_taken) take_share_markers(d.fd.get(), mode);
+    handle = add_file(d.fd.release(), mode);
+    // While the handle denies writing nobody else changes the size it had at the check.
+    if (mode.deny_write) state().files[static_cast<std::size_t>(handle - kFirstHandle)].size = empty_it ? 0 : d.size;
     return {};
   });
   return {handle, status.error};
@@ -544,9 +582,9 @@ Status remove_directory(std::string_view path) {
 
 Status remove(std::string_view path) {
   auto lock = hold();
-  return with_gated_file(path, Want::kExisting, [](const Location& at, Descriptor& fd) -> Status {
-    if (share_conflict(fd.get(), kExclusive)) return {kAccessDenied};
-    if (::unlink(at.host.c_str()) != 0) return {dos_error(errno)};
+  return with_gated_file(path, Want::kExisting, false, [](const Decision& d) -> Status {
+    if (share_conflict(d.fd.get(), kExclusive)) return {kAccessDenied};
+    if (::unlink(d.at.host.c_str()) != 0) return {dos_error(errno)};
     return {};
   });
 }
@@ -561,9 +599,9 @@ Status rename(std::string_view from, std::string_view to) {
   if (!source.ok()) return {source.error};
   if (target.value.directory_path && !source.value.is_directory) return {kPathNotFound};
   if (source.value.is_directory) return move_entry(source.value.host, to_host);
-  return with_gated_file(from, Want::kExisting, [&](const Location& at, Descriptor& fd) -> Status {
-    if (share_conflict(fd.get(), kExclusive)) return {kAccessDenied};
-    return move_entry(at.host, to_host);
+  return with_gated_file(from, Want::kExisting, false, [&](const Decision& d) -> Status {
+    if (share_conflict(d.fd.get(), kExclusive)) return {kAccessDenied};
+    return move_entry(d.at.host, to_host);
   });
 }
 

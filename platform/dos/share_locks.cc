@@ -89,6 +89,12 @@ Gate::Gate(int fd, std::chrono::milliseconds wait) : fd_(fd) {
   }
 }
 
+bool take_gate_and_all_markers(int fd) {
+  return request(fd, F_OFD_SETLK, F_WRLCK, kMarkerBase + kGateByte, kDeniesWrite - kGateByte + 1);
+}
+
+void release_gate(int fd) { request(fd, F_OFD_SETLK, F_UNLCK, kMarkerBase + kGateByte, 1); }
+
 std::uint64_t gate_offset() { return static_cast<std::uint64_t>(kMarkerBase + kGateByte); }
 
 Gate::~Gate() {

@@ -47,6 +47,13 @@ class Gate {
   bool held_ = false;
 };
 
+// A mode that denies reading and writing conflicts with every other open, so its check and take are one lock:
+// a write lock over the gate and every marker, granted only while no opener decides and nobody holds the
+// file. The gate stays held (for the caller's checks) until release_gate; the markers until the close. False,
+// holding nothing, when the gate or any marker is held.
+bool take_gate_and_all_markers(int fd);
+void release_gate(int fd);
+
 // Where the gate byte lies (for tests that hold it from outside).
 std::uint64_t gate_offset();
 

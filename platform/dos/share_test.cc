@@ -135,6 +135,47 @@ TEST_F(SharedFile, ExclusiveOpensNeverOverlapUnderContention) {
   close(h.value);
 }
 
+TEST_F(SharedFile, AnExclusiveOpenAndADenyWriteOpenNeverHoldTheFileTogether) {
+  // One client opens exclusively (its check and take are one lock), the other reading and writing while
+  // denying writes (checked and taken behind the gate); each adds 1 to a counter 300 times while it holds the
+  // file: a lost update would show that both held it at once.
+  constexpr int kRounds = 300;
+  auto h = create(path);
+  ASSERT_TRUE(h.ok());
+  std::uint32_t zero = 0;
+  ASSERT_TRUE(write(h.value, {reinterpret_cast<std::uint8_t*>(&zero), sizeof zero}).ok());
+  ASSERT_TRUE(close(h.value).ok());
+  StartingGun gun;
+  auto client = [&](std::uint8_t mode) {
+    return [&, mode](Child&) {
+      gun.wait();
+      for (int round = 0; round < kRounds; ++round) {
+        Result<Handle> held;
+        while ((held = open(path, mode)).error == kAccessDenied) {
+        }
+        if (!held.ok()) return 1;
+        std::uint32_t counter = 0;
+        std::span<std::uint8_t> bytes(reinterpret_cast<std::uint8_t*>(&counter), sizeof counter);
+        if (read(held.value, bytes).value != sizeof counter) return 2;
+        ++counter;
+        if (!seek(held.value, 0, kFromStart).ok() || !write(held.value, bytes).ok()) return 3;
+        if (!close(held.value).ok()) return 4;
+      }
+      return 0;
+    };
+  };
+  Child exclusive(client(0x12)), deny_write(client(0x22));
+  gun.fire();
+  EXPECT_EQ(exclusive.join(), 0);
+  EXPECT_EQ(deny_write.join(), 0);
+  h = open(path, 0x40);
+  ASSERT_TRUE(h.ok());
+  std::uint32_t counter = 0;
+  ASSERT_EQ(read(h.value, {reinterpret_cast<std::uint8_t*>(&counter), sizeof counter}).value, sizeof counter);
+  EXPECT_EQ(counter, 2u * kRounds);
+  close(h.value);
+}
+
 TEST_F(SharedFile, AnotherProcessMeetsARegionLockAtOnce) {
   Child holder([&](Child& self) {
     auto h = open(path, 0x40);
@@ -246,6 +287,27 @@ TEST_F(SharedFile, AGateHeldByAStoppedOpenerIsWaitedForABoundedTimeOnly) {
   EXPECT_EQ(remove(path).error, kAccessDenied);
   ::close(fd);  // the stopped opener goes on
   auto h = open(path, 0x40);
+  EXPECT_TRUE(h.ok());
+  if (h.ok()) close(h.value);
+  set_gate_wait(kDefaultGateWait);
+}
+
+// An exclusive open takes the gate and the markers in one lock; an opener stopped while holding the gate
+// keeps it out as it keeps out every other open.
+TEST_F(SharedFile, AGateHeldByAStoppedOpenerKeepsOutAnExclusiveOpenToo) {
+  const int fd = ::open(host_path(path).value.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  struct flock gate{};
+  gate.l_type = F_WRLCK;
+  gate.l_whence = SEEK_SET;
+  gate.l_start = static_cast<off_t>(gate_offset());
+  gate.l_len = 1;
+  ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &gate), 0);
+  set_gate_wait(std::chrono::milliseconds(50));
+  EXPECT_EQ(open(path, 0x12).error, kAccessDenied);
+  EXPECT_EQ(create(path).error, kAccessDenied);
+  ::close(fd);
+  auto h = open(path, 0x12);
   EXPECT_TRUE(h.ok());
   if (h.ok()) close(h.value);
   set_gate_wait(kDefaultGateWait);

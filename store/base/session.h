@@ -79,6 +79,7 @@ struct Session {
   GroupFileState group_files;
   DayIndexCache day_index;
   KeptTextHeap kept_heap;
+  BookHandOver book_hand_over;
   BookStats book_stats;
   ItemHeaderWriter* item_headers = &book_header_writer();  // for the text routines that change a record
   IntlSettings intl;  // the client's international settings and the user's display flags

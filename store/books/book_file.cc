@@ -10,14 +10,43 @@ namespace mrv {
 
 BookFile::BookFile(Session& session, int user, int item_kind, OpenOptions options)
     : session_(session), user_(user), kind_(item_kind), type_(GET_BOOK_FILE_TYPE(item_kind)) {
-  file_ = OPEN_DATA_FILE(session, type_, user, kBookMode, options);
-  ++session.book_stats.opens;
+  BookHandOver& over = session.book_hand_over;
+  if (over.book_type == type_ && over.user == user && over.parked.get() > 0) {
+    // Taken over as the opener would have opened it.
+    const dosfs::Handle h = over.parked.release();
+    *session.opener.opened_last = h;
+    session.opener.opened_last_path = session.opener.data_path = over.path;
+    file_ = SharedFile(h, session.opener.opened_last);
+    over.taken = true;
+  } else {
+    file_ = OPEN_DATA_FILE(session, type_, user, kBookMode, options);
+    ++session.book_stats.opens;
+  }
   path_ = session.opener.data_path;
   if (!file_) return;
   if (!read_day_index(session, file_.handle(), user, type_)) {
     report_damaged_book(session, path_);
     file_.close();
   }
+}
+
+BookFile::~BookFile() {
+  BookHandOver& over = session_.book_hand_over;
+  if (!file_ || over.taken || over.book_type != type_ || over.user != user_ || over.parked.get() > 0) return;
+  over.parked = HeldHandle(file_.release());
+  over.path = path_;
+}
+
+BookHandOverScope::BookHandOverScope(Session& session, int user, int item_kind) : session_(session) {
+  BookHandOver& over = session.book_hand_over;
+  if (over.book_type != 0) return;  // an outer scope has it
+  over.user = user;
+  over.book_type = GET_BOOK_FILE_TYPE(item_kind);
+  armed_ = true;
+}
+
+BookHandOverScope::~BookHandOverScope() {
+  if (armed_) session_.book_hand_over = BookHandOver{};
 }
 
 std::uint32_t BookFile::size(std::string_view error) const {

@@ -27,6 +27,10 @@ class BookFile {
   // with may_be_missing, an empty BookFile. A book whose index cannot be read is reported damaged (not fatal)
   // and also gives an empty BookFile.
   BookFile(Session& session, int user, int item_kind, OpenOptions options = {});
+  // Parks the handle when a BookHandOver for this book is armed and not yet used; else closes it.
+  ~BookFile();
+  BookFile(const BookFile&) = delete;
+  BookFile& operator=(const BookFile&) = delete;
 
   explicit operator bool() const { return static_cast<bool>(file_); }
   dosfs::Handle handle() const { return file_.handle(); }
@@ -72,6 +76,20 @@ class BookFile {
   int type_;
   std::string path_;
   SharedFile file_;
+};
+
+// While it lives, the first BookFile of the user's book of the item kind that ends keeps its handle for the
+// next one that opens that book (see BookHandOver); a handle still parked is closed when it ends.
+class BookHandOverScope {
+ public:
+  BookHandOverScope(Session& session, int user, int item_kind);
+  ~BookHandOverScope();
+  BookHandOverScope(const BookHandOverScope&) = delete;
+  BookHandOverScope& operator=(const BookHandOverScope&) = delete;
+
+ private:
+  Session& session_;
+  bool armed_ = false;
 };
 
 // Shows that a book holds a damaged day or index: "ERROR WHILE READING FILE " with the book's path, and the

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/dos/dosfs.h"
 #include "store/books/book_format.h"
+#include "store/files/opener_state.h"
 
 namespace mrv {
 
@@ -28,6 +30,17 @@ struct BookStats {
 struct KeptTextHeap {
   int user = 0;
   dosfs::Handle handle = 0;
+};
+
+// Armed by a save for its owner's book from the room check to the write: the check's handle is parked here
+// when its BookFile ends and taken by the next BookFile of that book, once, so the save opens the book once
+// and never holds it while other books are opened.
+struct BookHandOver {
+  int user = 0;
+  int book_type = 0;  // 0: not armed
+  bool taken = false;
+  HeldHandle parked;
+  std::string path;
 };
 
 // Rewrites the header of a stored record in its owner's book (REWRITE_ITEM_HEADER), for the text routines that

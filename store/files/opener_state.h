@@ -28,6 +28,7 @@ class HeldHandle {
   }
   ~HeldHandle() { reset(); }
   dosfs::Handle get() const { return handle_; }
+  dosfs::Handle release() { return std::exchange(handle_, 0); }
   void reset() {
     if (handle_ > 0) dosfs::close(handle_);
     handle_ = 0;

@@ -6,6 +6,7 @@
 
 #include "platform/dos/host_calls.h"
 #include "store/base/bitmap.h"
+#include "store/files/opener.h"
 #include "store/items/save_item.h"
 #include "tests/installation.h"
 
@@ -14,9 +15,10 @@ namespace {
 
 constexpr DosDate kToday{6, 3, 2025};
 constexpr int kGuests = 10;
-// Measured 378: per file opened, three stats (the stored name, then the name and the open file compared under
-// the gate), the gate taken and let go, the share markers checked and taken, the region lock and its release.
-constexpr long kCallBudget = 380;
+// Measured 298: per file opened, the open, the stat and fstat that check its name under the gate, the gate
+// taken and let go with the share markers checked and taken between (a book: gate and markers in one lock),
+// and its close; the region locks of the text heap.
+constexpr long kCallBudget = 298;
 
 TEST(SaveCalls, ATenGuestSaveStaysWithinItsSystemCalls) {
   testing::Installation inst;
@@ -64,6 +66,10 @@ TEST(SaveCalls, ATenGuestSaveStaysWithinItsSystemCalls) {
   // Every guest's book and activity file is opened; no file is opened more than twice by one save.
   EXPECT_EQ(opened, calls[kOpen]);
   for (const auto& [path, count] : calls.opens_by_file) EXPECT_LE(count, 2) << path;
+  // The owner's book is opened once: the room check's handle serves the write.
+  const auto own_book = calls.opens_by_file.find(dosfs::host_path(BUILD_DATA_PATH(session, kAppointmentBook, 1)).value);
+  ASSERT_NE(own_book, calls.opens_by_file.end());
+  EXPECT_EQ(own_book->second, 1);
   EXPECT_LE(calls.total(), kCallBudget) << summary;
 }
 

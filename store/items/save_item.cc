@@ -1,9 +1,12 @@
 #include "store/items/save_item.h"
 
+#include <optional>
+
 #include "store/users/activity_queue.h"
 #include "store/schedule/avail_update.h"
 #include "store/base/bitmap.h"
 #include "store/books/day_queries.h"
+#include "store/books/book_file.h"
 #include "store/books/book_writer.h"
 #include "store/items/add_item.h"
 #include "store/items/day_mark_save.h"
@@ -52,6 +55,9 @@ SaveResult save_new(Session& session, const SaveOptions& options) {
   add_to(e.item.guests, user);
 
   SaveResult result;
+  // The owner's book that the room check opens is kept for the write into it (a day mark's days go elsewhere).
+  std::optional<BookHandOverScope> own_book;
+  if (!is_day_mark_record(rec)) own_book.emplace(session, user, session.client.item_kind);
   // Room is decided before the serial counter moves, so a refused save writes nothing.
   if (!DAY_HAS_ROOM(session, user, rec)) {
     show(session, 517);
@@ -109,6 +115,7 @@ SaveResult save_new(Session& session, const SaveOptions& options) {
     AddOptions add;
     add.insert_in_list = !options.keep_out_of_list;
     added = ADD_ITEM_TO_BOOK(session, n, add);
+    own_book.reset();
     result.records = added.status == AddStatus::kAdded ? 1 : 0;
   }
   if (added.status == AddStatus::kBadDuration) {
