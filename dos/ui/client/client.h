@@ -15,6 +15,7 @@
 #include "dos/runtime/dos_clock.h"
 #include "dos/runtime/runtime.h"
 #include "dos/store/files/dos_files.h"
+#include "dos/ui/client/day_view_state.h"
 #include "store/base/session.h"
 
 namespace mrv::dos::ui {
@@ -212,6 +213,7 @@ struct Client {
   MenuPlace menu;
   ViewState view;
   MainScreenParts parts;
+  DayViewState day_view;
   std::array<std::uint8_t, 1000> help_page{};  // the page READ_HELP_PAGE read last
 };
 
