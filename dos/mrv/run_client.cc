@@ -4,7 +4,9 @@
 #include <iostream>
 #include <string>
 
+#include "dos/mrv/dayview/day_view.h"
 #include "dos/mrv/logon.h"
+#include "dos/mrv/menus/menu_loop.h"
 #include "dos/mrv/switches.h"
 #include "dos/runtime/cursor.h"
 #include "dos/runtime/dos_memory.h"
@@ -61,22 +63,6 @@ void end_screen(ui::Client& client) {
   rt::CLEAR_SCREEN(client.rt);
   rt::SET_CURSOR_SHAPE(client.rt, 0x0607);
   rt::MOVE_CURSOR(client.rt, 0, 0);
-}
-
-// The main screen until the exit box is confirmed: Esc shows it, Enter there ends, Esc goes back.
-void run_main_screen(ui::Client& client) {
-  for (;;) {
-    const std::uint16_t key = ui::READ_KEY_WHEN_IDLE(client);
-    if ((key & 0xFF) != 0x1B) continue;
-    ui::SHOW_EXIT_BOX(client);
-    ui::SOUND_ERROR_TONE(client);
-    for (;;) {
-      const std::uint16_t answer = rt::READ_KEY(client.rt);
-      if ((answer & 0xFF) == 0x0D) return;
-      if ((answer & 0xFF) == 0x1B) break;
-    }
-    ui::REDRAW_MAIN_SCREEN(client);
-  }
 }
 
 int refuse(ui::Client& client, const char* box, const std::string& line) {
@@ -150,8 +136,17 @@ int RUN_CLIENT(rt::Runtime& rt) {
   while (!client.run.current_user_name.empty() && client.run.current_user_name.back() == ' ')
     client.run.current_user_name.pop_back();
   client.run.current_is_resource = (record.flags & kUserResource) != 0;
+  ui::READ_NOW(client);
+  session.client.selected_date = {client.run.today.day, client.run.today.month, client.run.today.year};
+  menus::MenuEngine engine(client);
+  client.parts.redraw_menu_stack = [&engine] { menus::draw_menus_of_main_screen(engine); };
   ui::REDRAW_MAIN_SCREEN(client);
-  run_main_screen(client);
+  try {
+    ui::REVIEW_NEW_ITEMS_AT_START(client);
+  } catch (const ui::AbortToMenu&) {
+  }
+  menus::run_menu_loop(engine);
+  client.parts.redraw_menu_stack = nullptr;
   end_screen(client);
   return 0;
 }

@@ -75,7 +75,7 @@ class ViewMouseClasses {
 
 void type_ahead(Client& client, std::initializer_list<std::uint16_t> keys) {
   ViewState& v = client.view;
-  v.typed_ahead_count = 0;
+  v.typed_ahead_count = v.typed_ahead_index = 0;
   for (std::uint16_t k : keys)
     if (v.typed_ahead_count < v.typed_ahead.size()) v.typed_ahead[v.typed_ahead_count++] = k;
 }

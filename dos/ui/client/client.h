@@ -173,6 +173,15 @@ using HighlightHook = void (*)(Client&);
 
 inline constexpr std::size_t kTypedAheadKeys = 10;
 
+// The menu engine's flags that menus, hooks and screens set; the session's menu loop reads them.
+struct MenuFlags {
+  bool leave = false;           // leave the current menu (or screen)
+  bool exit_program = false;
+  bool return_to_main = false;  // back to the main menu; the typed-ahead keys stay for it
+  bool date_keys = false;       // the preview hooks allow the calendar's date keys in the menus
+  bool in_move = false;         // a highlight hook runs because a hot letter moved the bar
+};
+
 // What the menu engine keeps of the session's view.
 struct ViewState {
   int menu_box = 0;              // the menu-box record in use
@@ -181,6 +190,8 @@ struct ViewState {
   HighlightHook last_hook = nullptr;  // none: the next highlight runs its hook
   std::array<std::uint16_t, kTypedAheadKeys> typed_ahead{};  // keys the menus play back as if typed
   std::size_t typed_ahead_count = 0;
+  std::size_t typed_ahead_index = 0;  // the next key the menus take
+  MenuFlags menu_flags;
   bool full_redraw = false;
   int resets = 0;                // RESET_VIEW_STATE calls so far
 };
@@ -192,6 +203,14 @@ struct MainScreenParts {
   std::function<void()> redraw_menu_stack;
   std::function<void()> print_screen;
 };
+
+}  // namespace mrv::dos::ui
+
+namespace mrv::dos::menus {
+struct MenuEngine;  // dos/mrv/menus: the menu stack and the bars, while the menus run
+}
+
+namespace mrv::dos::ui {
 
 struct Client {
   Client(rt::Runtime& runtime, DosFiles& file_layer, std::ostream& batch_log);
@@ -214,6 +233,7 @@ struct Client {
   ViewState view;
   MainScreenParts parts;
   DayViewState day_view;
+  menus::MenuEngine* menu_engine = nullptr;
   std::array<std::uint8_t, 1000> help_page{};  // the page READ_HELP_PAGE read last
 };
 

@@ -99,7 +99,7 @@ void RESET_VIEW_STATE(Client& client) {
   v.redraw_pending = false;
   v.continued_operation = false;
   v.last_hook = nullptr;
-  if (v.resets++ > 0) v.typed_ahead_count = 0;
+  if (v.resets++ > 0) v.typed_ahead_count = v.typed_ahead_index = 0;
   client.run.notifier_request = 0;
   client.session.client.item_kind = kAppointments;
   v.full_redraw = true;

@@ -1,0 +1,85 @@
+// The day view's routines as the menu tables name them: the preview hooks, the leave hooks and the day view as
+// an action. The menus know a hook by its address, so the hook recorded as the one run last is given in the
+// menus' names here and in the view's own inside the view.
+#include <array>
+#include <utility>
+
+#include "dos/mrv/dayview/day_view.h"
+#include "dos/mrv/dayview/preview.h"
+#include "dos/mrv/menus/menu_engine.h"
+#include "dos/mrv/menus/menu_loop.h"
+#include "dos/mrv/menus/menu_routines.h"
+
+namespace mrv::dos::menus {
+namespace {
+
+using HookPair = std::pair<MenuRoutine, ui::HighlightHook>;
+
+const std::array<HookPair, 3>& hook_pairs() {
+  static const std::array<HookPair, 3> pairs{{{SHOW_DAY_PREVIEW, ui::SHOW_DAY_PREVIEW},
+                                              {PREVIEW_TASKS, ui::PREVIEW_TASKS},
+                                              {PREVIEW_ENOTES, ui::PREVIEW_ENOTES}}};
+  return pairs;
+}
+
+ui::HighlightHook view_name(ui::HighlightHook hook) {
+  for (const HookPair& p : hook_pairs())
+    if (p.first == hook) return p.second;
+  return hook;
+}
+
+MenuRoutine menu_name(ui::HighlightHook hook) {
+  for (const HookPair& p : hook_pairs())
+    if (p.second == hook) return p.first;
+  return hook;
+}
+
+// A preview hook of the view, with the date keys allowed in the menu while it shows.
+void preview(Client& client, void (*hook)(Client&)) {
+  client.view.last_hook = view_name(client.view.last_hook);
+  hook(client);
+  client.view.last_hook = menu_name(client.view.last_hook);
+  client.view.menu_flags.date_keys = true;
+}
+
+void step_date_in_menus(Client& client, std::uint16_t key) { engine_of(client).calendar.step_date_by_key(client, key); }
+
+}  // namespace
+
+void SHOW_DAY_PREVIEW(Client& client) { preview(client, ui::SHOW_DAY_PREVIEW); }
+void PREVIEW_TASKS(Client& client) { preview(client, ui::PREVIEW_TASKS); }
+void PREVIEW_ENOTES(Client& client) { preview(client, ui::PREVIEW_ENOTES); }
+void PREVIEW_MULTIDAY(Client& client) { preview(client, ui::PREVIEW_MULTIDAY); }
+void PREVIEW_VACATIONS(Client& client) { preview(client, ui::PREVIEW_VACATIONS); }
+void PREVIEW_SPECIAL_DAYS(Client& client) { preview(client, ui::PREVIEW_SPECIAL_DAYS); }
+void PREVIEW_HOLIDAYS(Client& client) { preview(client, ui::PREVIEW_HOLIDAYS); }
+void RESTORE_PREVIEW_KIND(Client& client) { ui::RESTORE_PREVIEW_KIND(client); }
+void RESET_EDIT_ITEM(Client& client) { ui::RESET_EDIT_ITEM(client); }
+void CLEAR_DAY_MARK_KIND(Client& client) { ui::CLEAR_DAY_MARK_KIND(client); }
+
+void RUN_DAY_VIEW(Client& client) {
+  MenuEngine& engine = engine_of(client);
+  ui::GuestPickers& seams = client.day_view.pickers;
+  const auto kept_step = seams.step_date;
+  if (engine.calendar.step_date_by_key != nullptr) seams.step_date = step_date_in_menus;
+  struct StepBack {
+    ui::GuestPickers& seams;
+    std::function<void(Client&, std::uint16_t)> kept;
+    ~StepBack() { seams.step_date = kept; }
+  } back{seams, kept_step};
+  try {
+    ui::RUN_DAY_VIEW(client);
+  } catch (const ui::AbortToMenu&) {
+    ABORT_TO_MENU(client);
+  }
+  if (client.day_view.open_new_activity) {
+    engine.new_activity_asked = true;
+    client.view.menu_flags.return_to_main = true;
+  } else if (PEEK_TYPED_AHEAD_KEY(client) != 0) {
+    client.view.menu_flags.return_to_main = true;
+  }
+  client.view.last_hook = nullptr;
+  client.view.menu_flags.leave = true;
+}
+
+}  // namespace mrv::dos::menus

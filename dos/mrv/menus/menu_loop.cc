@@ -1,0 +1,134 @@
+#include "dos/mrv/menus/menu_loop.h"
+
+#include "dos/runtime/cursor.h"
+#include "dos/runtime/screen_write.h"
+#include "dos/ui/input/client_keys.h"
+#include "dos/ui/keylines/key_line_stack.h"
+#include "dos/ui/screen/main_screen.h"
+#include "store/base/errors.h"
+
+namespace mrv::dos::menus {
+namespace {
+
+struct LoopState {
+  MenuStackEntry current{&kMainMenu, nullptr};
+  bool draw = false;       // the main screen drew the first menu
+  bool returning = false;  // back from the entry above: the menu was entered before
+};
+
+void clear_menu_box(Client& client, const MenuHeader& menu) {
+  ui::OutputKeeper keep(client);
+  client.rt.screen.attribute = client.colours.background;
+  rt::CLEAR_SCREEN_WINDOW(client.rt, menu.left, menu.top, menu.right, menu.bottom);
+}
+
+// The main menu current on a fresh main screen.
+void start_at_main(MenuEngine& engine, LoopState& state) {
+  reset_menu_engine(engine);
+  ui::REDRAW_MAIN_SCREEN(engine.client);
+  rt::HIDE_CURSOR(engine.client.rt);
+  engine.pending_key = TAKE_TYPED_AHEAD_KEY(engine.client);
+  state = {};
+}
+
+struct StackDepths {
+  int help, key_lines;
+};
+
+void resume_at_main(MenuEngine& engine, LoopState& state, const StackDepths& depths) {
+  Client& c = engine.client;
+  while (c.stacks.depth > depths.help) ui::POP_HELP_TOPIC(c);
+  while (c.stacks.key_depth > depths.key_lines) ui::POP_KEY_LINE(c);
+  CLEAR_TYPE_AHEAD(c);
+  start_at_main(engine, state);
+}
+
+// Runs the current entry once; false when the loop ends.
+bool step(MenuEngine& engine, LoopState& state) {
+  Client& c = engine.client;
+  ui::MenuFlags& flags = c.view.menu_flags;
+  bool refused = false;
+  engine.choice_kind = ChoiceKind::kNone;
+  if (const MenuHeader* menu = state.current.menu) {
+    if (!state.returning) {
+      flags.leave = false;
+      if (menu->enter != nullptr) menu->enter(c);
+      refused = flags.leave;
+    }
+    if (!refused) {
+      flags.leave = false;
+      if (state.draw) DRAW_MENU_BOX(c, *menu);
+      RUN_MENU(engine, *menu);
+    }
+  } else {
+    flags.leave = false;
+    state.current.screen(c);
+    // A screen that chose nothing else goes back to its menu.
+    if (engine.choice_kind == ChoiceKind::kNone) flags.leave = true;
+  }
+  state.draw = true;
+  state.returning = false;
+  if (flags.exit_program) return false;
+  if (flags.return_to_main) {
+    start_at_main(engine, state);
+    return true;
+  }
+  if (flags.leave) {
+    // A refused menu was never drawn: its box area belongs to the menus below.
+    if (state.current.menu != nullptr && !refused) {
+      clear_menu_box(c, *state.current.menu);
+      if (state.current.menu->exit != nullptr) state.current.menu->exit(c);
+    }
+    const MenuStackEntry below = POP_MENU_ENTRY(engine);
+    if (below.menu == nullptr && below.screen == nullptr) return false;
+    state.current = below;
+    state.returning = true;
+    return true;
+  }
+  // An idle event ended the menu without a choice: it runs again.
+  if (engine.choice_kind == ChoiceKind::kNone) {
+    state.returning = true;
+    state.draw = false;
+    return true;
+  }
+  if (state.current.menu != nullptr) {
+    MARK_PARENT_ITEM(engine, *state.current.menu);
+    PUSH_MENU(engine, *state.current.menu);
+  } else {
+    PUSH_SCREEN(engine, state.current.screen);
+  }
+  state.current = engine.choice_kind == ChoiceKind::kSubMenu ? MenuStackEntry{engine.chosen_menu, nullptr}
+                                                             : MenuStackEntry{nullptr, engine.chosen_action};
+  return true;
+}
+
+}  // namespace
+
+void run_menu_loop(MenuEngine& engine) {
+  Client& c = engine.client;
+  const StackDepths depths{c.stacks.depth, c.stacks.key_depth};
+  LoopState state;
+  rt::SET_JUMP_POINT(engine.menu_point, [&](int resumed) {
+    if (resumed != 0) resume_at_main(engine, state, depths);
+    for (;;) {
+      try {
+        while (step(engine, state)) {
+        }
+        return 0;
+      } catch (const AbandonOperation&) {
+        resume_at_main(engine, state, depths);
+      }
+    }
+  });
+  c.view.menu_flags = {};
+}
+
+void ABORT_TO_MENU(Client& client) {
+  if (client.menu_engine == nullptr || client.menu_engine->menu_point.depth == 0) {
+    ui::SOUND_TWO_TONE(client);
+    return;
+  }
+  rt::JUMP_TO_POINT(client.menu_engine->menu_point, 1);
+}
+
+}  // namespace mrv::dos::menus

@@ -1,0 +1,48 @@
+// The hooks and actions that belong to the menu engine itself.
+#include "dos/mrv/menus/menu_routines.h"
+
+#include "dos/ui/boxes/standard_messages.h"
+#include "dos/ui/screen/main_screen.h"
+
+namespace mrv::dos::menus {
+namespace {
+
+constexpr std::uint16_t kSetupRight = 0x40;
+
+void refuse_manager_menu(Client& client) {
+  ui::SHOW_INSUFFICIENT_RIGHTS(client);
+  client.view.menu_flags.leave = true;
+  // The system manager's run has nothing else to do.
+  if (client.session.client.current_user == ui::kSystemManager) client.view.menu_flags.exit_program = true;
+}
+
+}  // namespace
+
+bool is_preview_hook(MenuRoutine hook) {
+  for (const MenuRoutine preview : {SHOW_DAY_PREVIEW, PREVIEW_TASKS, PREVIEW_ENOTES, PREVIEW_MULTIDAY,
+                                    PREVIEW_VACATIONS, PREVIEW_SPECIAL_DAYS, PREVIEW_HOLIDAYS})
+    if (hook == preview) return true;
+  return false;
+}
+
+void SHOW_EXIT_BOX(Client& client) {
+  if (!client.view.menu_flags.in_move) ui::SHOW_EXIT_BOX(client);
+}
+
+void REQUEST_EXIT(Client& client) {
+  client.view.menu_flags.exit_program = true;
+  client.view.menu_flags.leave = true;
+}
+
+void CHECK_SETUP_RIGHT(Client& client) {
+  const ClientState& state = client.session.client;
+  if (!state.guest_access || (state.guest_rights & kSetupRight) != 0) return;
+  ui::SHOW_INSUFFICIENT_RIGHTS(client);
+  client.view.menu_flags.leave = true;
+}
+
+// Until system management and the resource manager's entry exist, nobody opens them.
+void ENTER_SYSTEM_MANAGEMENT(Client& client) { refuse_manager_menu(client); }
+void ENTER_RESOURCE_MANAGER(Client& client) { refuse_manager_menu(client); }
+
+}  // namespace mrv::dos::menus
