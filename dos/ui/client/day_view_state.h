@@ -33,6 +33,13 @@ struct GuestPickers {
   std::function<void(Client&, std::uint16_t key)> step_date;
 };
 
+// The member chooser's switches, which its three entry points set for one run and clear again.
+struct ChooserState {
+  int mode = 0;  // 1: the given set's members marked as selected; 2: view only; 0: normal
+  std::array<std::uint16_t, 2> exit_keys{};  // keys that end the chooser besides Esc
+  UserSet marked{};  // mode 1: the members shown as selected
+};
+
 struct DayViewState {
   int current_row = 0;
   std::array<std::array<char, kNameSlotLength>, kItemRows> names{};  // the originator of each shown row
@@ -48,6 +55,7 @@ struct DayViewState {
   bool edit_preset = false;       // another screen filled the edit entry: the next reset keeps it
   bool open_new_activity = false;  // the view ended for the new-activity screen
   GuestPickers pickers;
+  ChooserState chooser;
 };
 
 }  // namespace mrv::dos::ui
