@@ -357,5 +357,34 @@ TEST_F(DayViewKeys, ALongOriginatorNameStaysInItsColumn) {
   EXPECT_EQ(char_at(76, 15), 0xB3);
 }
 
+
+TEST_F(DayViewKeys, TheNewItemsBoxNamesTheKind) {
+  struct Case {
+    int kind;
+    const char* heading;
+  };
+  for (const Case& c : {Case{kAppointments | kNewItemsBit, " NEW APPOINTMENT(S) STATUS:"},
+                        Case{kTasks | kNewItemsBit, " NEW TASK(S) STATUS:"},
+                        Case{kENotes | kNewItemsBit, " NEW eNotes / Pinkpad STATUS:"}}) {
+    inst.session.client.item_kind = c.kind;
+    DRAW_NEW_ITEMS_BOX(*client);
+    EXPECT_EQ(row_text(4).find(c.heading), 3u) << c.heading;
+    EXPECT_EQ(row_text(5).find(" Please examine/respond entries"), 3u);
+    EXPECT_EQ(row_text(6).find("     <Esc>Exits to main menu"), 3u);
+    EXPECT_EQ(attribute_at(8, 6), 15);  // <Esc> in the first colour
+  }
+}
+
+TEST_F(DayViewKeys, TheNewEntriesAreShownAtLogOnAndTheBoxGoesAfterwards) {
+  const ItemRecord invitation = save(carl, kAppointments, "Planning", kToday, 10, {anna});
+  inst.session.client.item_kind = kAppointments;
+  type({kEsc});
+  REVIEW_NEW_ITEMS_AT_START(*client);
+  EXPECT_EQ(row_text(4).find(" NEW APPOINTMENT(S)"), std::string::npos);
+  EXPECT_EQ(notices(anna, kAppointments).size(), 1u);  // not answered: still new
+  EXPECT_EQ(inst.session.client.item_kind, kAppointments);
+  (void)invitation;
+}
+
 }  // namespace
 }  // namespace mrv::dos::ui

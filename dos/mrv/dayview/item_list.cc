@@ -280,9 +280,10 @@ AnswerMark answer_mark_of(Client& client, const ItemRecord& entry) {
     mark.ch = 'C';
     return mark;
   }
+  const bool answers_counted = kind == (kAppointments | kNewItemsBit) || kind == (kTasks | kNewItemsBit);
   if (entry.flags & kItemDeclined) {
     mark.ch = 'N';
-    mark.answered = parts.note;
+    mark.answered = parts.note || answers_counted;
     return mark;
   }
   const bool own = entry.owner == session.client.current_user;
@@ -294,7 +295,7 @@ AnswerMark answer_mark_of(Client& client, const ItemRecord& entry) {
     case kCodeDeclined:
     case kCodeRefused:
       mark.ch = 'N';
-      mark.answered = parts.note || kind == (kAppointments | kNewItemsBit) || kind == (kTasks | kNewItemsBit);
+      mark.answered = parts.note || answers_counted;
       break;
     case kCodeNone: mark.ch = (parts.note && fresh) ? 13 : '*'; break;
     case kCodeResourceDeclined:

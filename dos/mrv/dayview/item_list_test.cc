@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "dos/mrv/dayview/day_view_fixture.h"
+#include "dos/ui/screen/main_screen.h"
 #include "store/answers/rsvp_answers.h"
 #include "store/books/book_writer.h"
 #include "store/books/item_lookup.h"
@@ -168,6 +169,46 @@ TEST_F(ItemListTest, TheHighlightMovesAndScrolls) {
     EXPECT_EQ(row, c.row) << c.entries;
     EXPECT_EQ(cells(15, 20, 7), c.top) << c.entries;
     EXPECT_EQ(attribute_at(30, 15 + row), client->colours.list_highlight) << c.entries;
+  }
+}
+
+
+// The mark of a copy Anna received from Carl, by its flags and the kind the list shows.
+TEST_F(ItemListTest, TheAnswerMarkFollowsTheStatusAndTheKind) {
+  struct Case {
+    const char* what;
+    std::uint16_t flags, flags2;
+    bool note;
+    int kind;
+    std::uint8_t mark;
+    bool answered;
+  };
+  const int fresh_appointments = kAppointments | kNewItemsBit;
+  const Case cases[] = {
+      {"unanswered", 0, 0, false, kAppointments, '?', false},
+      {"accepted", kItemAccepted, 0, false, kAppointments, 'Y', false},
+      {"accepted e-note", kItemAccepted, 0, false, kENotes, 'R', false},
+      {"declined", kItemDeclined, 0, false, kAppointments, 'N', false},
+      {"declined, new", kItemDeclined, 0, false, fresh_appointments, 'N', true},
+      {"conflict", kItemAccepted | kItemOverlaps, 0, false, kAppointments, 'C', false},
+      {"done", kItemDone, 0, false, kTasks, '!', false},
+      {"information copy", 0, kItem2Fyi, false, kAppointments, 'I', false},
+      {"information copy, new", 0, kItem2Fyi, false, fresh_appointments, 'I', true},
+      {"accepted with a note, new", kItemAccepted, 0, true, fresh_appointments, 13, true},
+  };
+  for (const Case& c : cases) {
+    ItemRecord r{};
+    r.owner = static_cast<std::uint16_t>(carl);
+    r.flags = static_cast<std::uint16_t>(kItemCurrentLayout | c.flags);
+    r.flags2 = c.flags2;
+    if (c.note) r.answers_or_note_offset = 100;
+    inst.session.client.item_kind = c.kind;
+    const AnswerMark mark = answer_mark_of(*client, r);
+    EXPECT_EQ(mark.ch, c.mark) << c.what;
+    EXPECT_EQ(mark.answered, c.answered) << c.what;
+    go_to(*client, kMarkColumn, 15);
+    WRITE_ANSWER_MARK(*client, r);
+    EXPECT_EQ((r.flags & kItemTransient) != 0, c.answered) << c.what;
   }
 }
 
