@@ -192,10 +192,10 @@ ActionResult QUIET_DELETE_ENTRY(Client& client) {
   if (refuse_to_guest(client, kGuestRightDelete)) return ActionResult::kStay;
   if (!CONFIRM_DELETE(client, *entry)) return ActionResult::kStay;
   // Only this entry's notice goes; the other notices of the user's lists stay.
-  remove_notice(client, *entry);
   if (entry->flags & kItemDayMark) {
+    // Not in the manager's mode: that would take a system-wide mark out of every user's book.
     Restore<int> kind(session.edit.day_mark_kind, entry->mark_kind.get() & kDayMarkKindBits);
-    Restore<bool> manager(session.client.holiday_mode, (entry->flags & kItemSystemWide) != 0);
+    remove_notice(client, *entry);
     DELETE_DAY_MARK(session, *entry);
     return ActionResult::kListChanged;
   }
@@ -205,6 +205,7 @@ ActionResult QUIET_DELETE_ENTRY(Client& client) {
     SHOW_DATA_IN_USE(client);
     return ActionResult::kStay;
   }
+  remove_notice(client, *entry);
   DELETE_ITEM_FOR(session, session.client.current_user, *entry, 0);
   return ActionResult::kListChanged;
 }

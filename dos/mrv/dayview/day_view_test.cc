@@ -329,6 +329,9 @@ TEST_F(DayViewKeys, ADayMarkIsRefusedInTheAppointmentList) {
   show_list(kAppointments);
   ASSERT_NE(row_entry(0), nullptr);
   EXPECT_EQ(row_entry(0)->description_offset, mark.description_offset);
+  run({kCtrlBackspace, kEnter, kEsc});  // the quiet delete takes it out of the user's book
+  show_list(kAppointments);
+  EXPECT_EQ(row_entry(0), nullptr);
 }
 
 TEST_F(DayViewKeys, ANewEntriesViewWithNothingNewEmptiesOnlyItsOwnKind) {
