@@ -185,7 +185,13 @@ int RUN_DAY_VIEW(Client& client) {
         if (!new_items_form(client)) SHOW_NOT_AVAILABLE(client);
         break;
       case kClassDate:
-        SHOW_NOT_AVAILABLE(client);
+        if (!view.pickers.prompt_for_date) {
+          SHOW_NOT_AVAILABLE(client);
+          break;
+        }
+        view.pickers.prompt_for_date(client);
+        view.current_row = 0;
+        redraw_list(client);
         break;
       case kClassCtrlL:
         if (base_kind(client) == kTasks) view.narrow_tasks = !view.narrow_tasks;
@@ -194,6 +200,14 @@ int RUN_DAY_VIEW(Client& client) {
         redraw_list(client);
         break;
       case kClassCharacter:
+        if (view.pickers.type_day_number && !new_items_form(client)) {
+          key = view.pickers.type_day_number(client, key);
+          if (key == 0) {
+            view.current_row = 0;
+            redraw_list(client);
+            break;
+          }
+        }
         result = ANSWER_ENTRY(client, static_cast<std::uint8_t>(key & 0xFF));
         break;
       default:

@@ -43,6 +43,32 @@ void preview(Client& client, void (*hook)(Client&)) {
 }
 
 void step_date_in_menus(Client& client, std::uint16_t key) { engine_of(client).calendar.step_date_by_key(client, key); }
+void prompt_date_in_menus(Client& client) { engine_of(client).calendar.prompt_for_date(client); }
+std::uint16_t day_number_in_menus(Client& client, std::uint16_t key) {
+  return engine_of(client).calendar.type_day_number(client, key);
+}
+
+// The calendar's keys of the menus serve the day view too, for the time it runs.
+class CalendarSeams {
+ public:
+  explicit CalendarSeams(Client& client) : seams_(client.day_view.pickers), kept_(seams_) {
+    const CalendarKeys& calendar = engine_of(client).calendar;
+    if (calendar.step_date_by_key != nullptr) seams_.step_date = step_date_in_menus;
+    if (calendar.prompt_for_date != nullptr) seams_.prompt_for_date = prompt_date_in_menus;
+    if (calendar.type_day_number != nullptr) seams_.type_day_number = day_number_in_menus;
+  }
+  ~CalendarSeams() {
+    seams_.step_date = kept_.step_date;
+    seams_.prompt_for_date = kept_.prompt_for_date;
+    seams_.type_day_number = kept_.type_day_number;
+  }
+  CalendarSeams(const CalendarSeams&) = delete;
+  CalendarSeams& operator=(const CalendarSeams&) = delete;
+
+ private:
+  ui::GuestPickers& seams_;
+  ui::GuestPickers kept_;
+};
 
 }  // namespace
 
@@ -59,14 +85,7 @@ void CLEAR_DAY_MARK_KIND(Client& client) { ui::CLEAR_DAY_MARK_KIND(client); }
 
 void RUN_DAY_VIEW(Client& client) {
   MenuEngine& engine = engine_of(client);
-  ui::GuestPickers& seams = client.day_view.pickers;
-  const auto kept_step = seams.step_date;
-  if (engine.calendar.step_date_by_key != nullptr) seams.step_date = step_date_in_menus;
-  struct StepBack {
-    ui::GuestPickers& seams;
-    std::function<void(Client&, std::uint16_t)> kept;
-    ~StepBack() { seams.step_date = kept; }
-  } back{seams, kept_step};
+  CalendarSeams calendar(client);
   try {
     ui::RUN_DAY_VIEW(client);
   } catch (const ui::AbortToMenu&) {

@@ -41,7 +41,9 @@ TEST_F(EntryTextTest, OneTestDecidesWhoSeesAText) {
     inst.session.client.item_kind = c.kind;
     const EntryText t = GET_ENTRY_TEXT(inst.session, c.viewer, *c.entry, anna, 128);
     EXPECT_EQ(t.allowed, c.allowed) << c.what;
-    if (!c.allowed) EXPECT_EQ(t.text, kAccessDeniedText) << c.what;
+    if (!c.allowed) {
+      EXPECT_EQ(t.text, kAccessDeniedText) << c.what;
+    }
   }
 }
 

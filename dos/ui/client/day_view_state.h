@@ -29,8 +29,11 @@ struct Client;
 struct GuestPickers {
   std::function<std::optional<UserSet>(Client&, const UserSet&, bool view_only)> select_item_guests;
   std::function<std::optional<UserSet>(Client&, const UserSet&, bool view_only)> select_group_members;
-  // The date keys' step (Home, Left, Right, the month and week keys); none: the view's own.
+  // The calendar's keys: the date keys' step (Home, Left, Right, the month and week keys; none: the view's own),
+  // Ctrl-D's typed date, and a digit typed as a day of the month (the key back when it is none, else 0).
   std::function<void(Client&, std::uint16_t key)> step_date;
+  std::function<void(Client&)> prompt_for_date;
+  std::function<std::uint16_t(Client&, std::uint16_t key)> type_day_number;
 };
 
 // The member chooser's switches, which its three entry points set for one run and clear again.
