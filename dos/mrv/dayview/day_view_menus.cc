@@ -84,21 +84,17 @@ void RESET_EDIT_ITEM(Client& client) { ui::RESET_EDIT_ITEM(client); }
 void CLEAR_DAY_MARK_KIND(Client& client) { ui::CLEAR_DAY_MARK_KIND(client); }
 
 void RUN_DAY_VIEW(Client& client) {
-  MenuEngine& engine = engine_of(client);
   CalendarSeams calendar(client);
   try {
     ui::RUN_DAY_VIEW(client);
   } catch (const ui::AbortToMenu&) {
     ABORT_TO_MENU(client);
   }
-  if (client.day_view.open_new_activity) {
-    engine.new_activity_asked = true;
+  // New entries are shown from the main menu, and keys typed ahead are played there.
+  if (client.day_view.open_new_activity || PEEK_TYPED_AHEAD_KEY(client) != 0)
     client.view.menu_flags.return_to_main = true;
-  } else if (PEEK_TYPED_AHEAD_KEY(client) != 0) {
-    client.view.menu_flags.return_to_main = true;
-  }
+  // The view drew over the work area: the menu's preview is drawn again.
   client.view.last_hook = nullptr;
-  client.view.menu_flags.leave = true;
 }
 
 }  // namespace mrv::dos::menus

@@ -389,5 +389,13 @@ TEST_F(DayViewKeys, TheNewEntriesAreShownAtLogOnAndTheBoxGoesAfterwards) {
   (void)invitation;
 }
 
+
+// The entry screens are not built: opening a kind on a day without entries says so instead of creating one.
+TEST_F(DayViewKeys, AnEmptyDayOffersCreationThatIsNotAvailableYet) {
+  client->run.batch = true;  // boxes go to the batch log and do not wait
+  run({kEsc}, kTasks);
+  EXPECT_NE(batch_log.str().find(" Sorry, this is not available at this time "), std::string::npos);
+}
+
 }  // namespace
 }  // namespace mrv::dos::ui

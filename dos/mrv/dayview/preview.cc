@@ -27,7 +27,8 @@ bool kind_refused_to_guest(const Client& client) {
 void load_list(Client& client) {
   Session& session = client.session;
   session.day_list.task_range = !client.day_view.narrow_tasks;
-  if (kind_refused_to_guest(client)) session.day_list.current.reset();
+  // Nobody logged on has no book; a guest without the kind's right sees none.
+  if (session.client.current_user < 1 || kind_refused_to_guest(client)) session.day_list.current.reset();
   else LOAD_CURRENT_DAY_LIST(session, session.client.selected_date);
   client.day_view.current_row = 0;
 }

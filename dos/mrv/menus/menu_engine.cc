@@ -1,6 +1,7 @@
 #include "dos/mrv/menus/menu_engine.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "dos/mrv/menus/menu_keys.h"
 #include "dos/mrv/menus/menu_routines.h"
@@ -361,14 +362,14 @@ void PAINT_MENU_ITEM(Client& client, const MenuHeader& menu, std::uint8_t bar_co
   ui::OutputKeeper keep(client);
   rt::Runtime& rt = client.rt;
   const int column = hot_column(menu.items[item]);
-  const int row = menu.top + item + 2;
-  ui::go_to(client, menu.left + 1, row);
+  const int left = menu.left + 1, row = menu.top + item + 2;
+  // The whole bar, then the hot letter over it.
+  ui::go_to(client, left, row);
   rt.screen.attribute = bar_colour;
-  rt::PAINT_ATTRIBUTE_RIGHT(rt, column - 1);
+  rt::PAINT_ATTRIBUTE_RIGHT(rt, menu.bar_width());
+  ui::go_to(client, left + column - 1, row);
   rt.screen.attribute = hot_colour;
   rt::PAINT_ATTRIBUTE_RIGHT(rt, 1);
-  rt.screen.attribute = bar_colour;
-  rt::PAINT_ATTRIBUTE_RIGHT(rt, menu.bar_width() - column);
 }
 
 int FIND_HOT_LETTER_ITEM(const MenuHeader& menu, char letter) {

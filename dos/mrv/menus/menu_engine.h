@@ -51,7 +51,6 @@ struct MenuEngine {
   std::uint16_t pending_key = 0;
   CalendarKeys calendar;
   bool look_ahead_panel = false;                 // Ctrl-L, until the program ends
-  bool new_activity_asked = false;               // F6: the main menu opens with the new entries
   rt::JumpContext menu_point;                     // where ABORT_TO_MENU and fatal errors resume
 };
 

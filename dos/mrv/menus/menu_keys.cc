@@ -30,13 +30,13 @@ void help_page(MenuEngine& engine, const MenuHeader& menu) {
   ui::SHOW_HELP_PAGE(engine.client);
 }
 
+// With new entries, back to the main menu, where the session shows them.
 void new_activity(MenuEngine& engine) {
   Client& c = engine.client;
   if (!HAS_ANY_ACTIVITY(c.session, c.session.client.current_user)) {
     ui::SHOW_NO_NEW_ITEMS(c);
     return;
   }
-  engine.new_activity_asked = true;
   c.view.menu_flags.return_to_main = true;
 }
 

@@ -1,5 +1,6 @@
 #include "dos/mrv/menus/menu_loop.h"
 
+#include "dos/mrv/menus/menu_routines.h"
 #include "dos/runtime/cursor.h"
 #include "dos/runtime/screen_write.h"
 #include "dos/ui/input/client_keys.h"
@@ -16,10 +17,12 @@ struct LoopState {
   bool returning = false;  // back from the entry above: the menu was entered before
 };
 
+// The cells the box was drawn on; its right and bottom bounds lie on the frame lines of the main screen for
+// the widest and tallest menus.
 void clear_menu_box(Client& client, const MenuHeader& menu) {
   ui::OutputKeeper keep(client);
   client.rt.screen.attribute = client.colours.background;
-  rt::CLEAR_SCREEN_WINDOW(client.rt, menu.left, menu.top, menu.right, menu.bottom);
+  rt::CLEAR_SCREEN_WINDOW(client.rt, menu.left, menu.top, menu.right - 1, menu.bottom - 1);
 }
 
 // The main menu current on a fresh main screen.
@@ -40,6 +43,10 @@ void resume_at_main(MenuEngine& engine, LoopState& state, const StackDepths& dep
   while (c.stacks.depth > depths.help) ui::POP_HELP_TOPIC(c);
   while (c.stacks.key_depth > depths.key_lines) ui::POP_KEY_LINE(c);
   CLEAR_TYPE_AHEAD(c);
+  // The jump left every menu without its leave hooks: what the previews switched (a kind kept aside, a day-mark
+  // mode) goes back here.
+  RESTORE_PREVIEW_KIND(c);
+  CLEAR_DAY_MARK_KIND(c);
   start_at_main(engine, state);
 }
 
@@ -105,7 +112,7 @@ bool step(MenuEngine& engine, LoopState& state) {
 }  // namespace
 
 void run_menu_loop(MenuEngine& engine) {
-  Client& c = engine.client;
+  const Client& c = engine.client;
   const StackDepths depths{c.stacks.depth, c.stacks.key_depth};
   LoopState state;
   rt::SET_JUMP_POINT(engine.menu_point, [&](int resumed) {
@@ -120,7 +127,7 @@ void run_menu_loop(MenuEngine& engine) {
       }
     }
   });
-  c.view.menu_flags = {};
+  reset_menu_engine(engine);
 }
 
 void ABORT_TO_MENU(Client& client) {

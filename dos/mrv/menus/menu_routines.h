@@ -4,8 +4,11 @@
 //   - an action shows " Sorry, this is not available at this time " and goes back to its menu;
 //   - a hook does nothing, except the preview hooks, which clear the work area and allow the date keys.
 // To build one, define it in the screen's own file and delete its stand-in line: the linker then finds
-// exactly one definition. Actions end by setting the leave flag (client.view.menu_flags.leave) to go back to
-// the menu; REQUEST_EXIT also sets exit_program.
+// exactly one definition. An action returns to its menu (the menu loop treats a screen that chose nothing else
+// as leaving; REQUEST_EXIT also sets exit_program). A screen that drew over the work area sets
+// client.view.last_hook to nullptr, so that the menu's highlight hook draws its preview again; one that drew over
+// the menus calls ui::REDRAW_MAIN_SCREEN, which draws the menus on the stack. Shortcuts back to the main menu
+// set client.view.menu_flags.return_to_main.
 #pragma once
 
 #include "dos/mrv/menus/menu_records.h"
