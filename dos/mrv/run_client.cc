@@ -4,6 +4,7 @@
 #include <iostream>
 #include <string>
 
+#include "dos/mrv/dayview/day_view.h"
 #include "dos/mrv/menus/menu_loop.h"
 #include "dos/mrv/month_calendar_parts.h"
 #include "dos/mrv/startup/batch_start.h"
@@ -159,6 +160,12 @@ int RUN_CLIENT(rt::Runtime& rt) {
   // Ctrl-Up and Ctrl-Down (the week keys) and the client's other hot keys reach the menus as the pending word.
   rt::INSTALL_HOT_KEYS(rt, ui::kClientHotKeys, nullptr, 0, 0);
   client.parts.redraw_menu_stack = [&engine] { menus::draw_menus_of_main_screen(engine); };
+  ui::REDRAW_MAIN_SCREEN(client);
+  try {
+    ui::REVIEW_NEW_ITEMS_AT_START(client);
+  } catch (const ui::AbortToMenu&) {
+  }
+  // The review's lists and boxes went over the menus: the main screen again before its loop.
   ui::REDRAW_MAIN_SCREEN(client);
   menus::run_menu_loop(engine);
   client.parts.redraw_menu_stack = nullptr;

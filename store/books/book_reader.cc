@@ -7,6 +7,7 @@
 #include "store/books/busy_map.h"
 #include "store/dates/dates.h"
 #include "store/books/day_index.h"
+#include "store/dates/day_number.h"
 #include "store/users/name_table.h"
 
 namespace mrv {
@@ -16,6 +17,7 @@ namespace {
 constexpr std::uint8_t kAlwaysLastTask = '9';  // a task ordering byte that lists the task on its own day only
 constexpr int kAppointmentLookAhead = 30;
 constexpr int kENoteLookAhead = 7;
+constexpr int kDosTaskLookAhead = 7;
 
 HourMinute start_of(const ItemRecord& record) { return make_hour_minute(record.start_hour, record.start_minute); }
 
@@ -168,6 +170,20 @@ DosDate moved(DosDate date, int days) {
 }
 
 // A date before the range start counts from the start.
+// The DOS client's task list reaches back one month, the day kept: a February day above 28 gives 31 January,
+// a day beyond a shorter month its last day.
+DosDate month_before(const DosDate& date) {
+  int month = date.month - 1, year = date.year;
+  if (month == 0) {
+    month = 12;
+    --year;
+  }
+  if (month == 2 && date.day > 28) return DosDate{31, 1, static_cast<std::uint16_t>(year)};
+  DosDate before{1, static_cast<std::uint8_t>(month), static_cast<std::uint16_t>(year)};
+  before.day = static_cast<std::uint8_t>(std::min<int>(date.day, GET_DAYS_IN_MONTH(before)));
+  return before;
+}
+
 DosDate clamp_to_range(const Session& session, const DosDate& date) {
   return COMPARE_DATES(date, CompareMode::kBefore, session.range.start) ? session.range.start : date;
 }
@@ -191,7 +207,10 @@ int LOAD_ITEM_LIST(Session& session, DayList& list, int user, const DosDate& dat
   DosDate first = date, last = date;
   const bool look_ahead_off = (session.intl.intl_flags & kIntlLookAheadOff) != 0;
   if (base_kind == kTasks) {
-    if (!single_day && state.task_range) {
+    if (!single_day && state.task_range && session.flavour == ClientFlavour::kDos) {
+      first = clamp_to_range(session, month_before(date));
+      last = moved(date, kDosTaskLookAhead);
+    } else if (!single_day && state.task_range) {
       first = clamp_to_range(session, moved(date, -state.task_look_behind));
       last = moved(date, state.task_look_ahead);
     }

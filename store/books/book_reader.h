@@ -67,7 +67,8 @@ int LOAD_DAY_MARKS_IN_RANGE(Session& session, DayList& list, int user, const Dos
 // LOAD_ITEM_LIST: the list that a view shows of a kind from a date: the activity list's items for a kind
 // with the new-items bit; the day marks while a day-mark kind is edited; the date alone for kind 3, in
 // single-day mode and for tasks (unless the list view asks for their range); otherwise the look-ahead range
-// (tasks TaskLookahead days, starting TaskLookBehind days back; appointments 30, e-notes 7, both the date
+// (tasks TaskLookahead days, starting TaskLookBehind days back, in the DOS client from one month back to seven
+// days ahead; appointments 30, e-notes 7, both the date
 // alone with the look-ahead option off). At most 47 records. Resets the single-day switch.
 int LOAD_ITEM_LIST(Session& session, DayList& list, int user, const DosDate& date, int count, int kind,
                    const LoadFilter& filter = {});

@@ -35,17 +35,22 @@ void ItemRows::CLEAR_ITEM_ROWS() {
   head_ = 0;
 }
 
+void NameRows::set_count(int count) {
+  count_ = std::clamp(count, 1, kRows);
+  CLEAR_NAME_ROWS();
+}
+
 void NameRows::SET_NAME_ROW(int entry, int row, std::uint16_t flags) { rows_[slot_of(row)] = {entry, flags}; }
 
 void NameRows::CLEAR_NAME_ROW(int row) { rows_[slot_of(row)] = {}; }
 
 void NameRows::SCROLL_NAME_ROWS_DOWN() {
   rows_[head_] = {};
-  head_ = (head_ + 1) % kRows;
+  head_ = (head_ + 1) % count_;
 }
 
 void NameRows::SCROLL_NAME_ROWS_UP() {
-  head_ = (head_ + kRows - 1) % kRows;
+  head_ = (head_ + count_ - 1) % count_;
   rows_[head_] = {};
 }
 

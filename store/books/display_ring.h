@@ -52,6 +52,10 @@ class NameRows {
   static constexpr int kRows = 30;
   static constexpr int kSaveDepth = 2;
 
+  // The row count the view shows, 1 to 30 (30 unless set); the table is cleared.
+  void set_count(int count);
+  int count() const { return count_; }
+
   void SET_NAME_ROW(int entry, int row, std::uint16_t flags);
   void CLEAR_NAME_ROW(int row);
   // The row's entry (0 for none) and its slot.
@@ -62,7 +66,7 @@ class NameRows {
   void SCROLL_NAME_ROWS_DOWN();
   void SCROLL_NAME_ROWS_UP();
   void CLEAR_NAME_ROWS();
-  void set_head(int head) { head_ = ((head % kRows) + kRows) % kRows; }
+  void set_head(int head) { head_ = ((head % count_) + count_) % count_; }
   int head() const { return head_; }
 
   // SAVE_NAME_ROWS and RESTORE_NAME_ROWS: all rows, the head and the list position, nested two deep; false
@@ -73,14 +77,14 @@ class NameRows {
   int list_position = 0;  // the caller's place in the merged name list
 
  private:
-  static int slot_of_index(int row, int head) { return ((row + head) % kRows + kRows) % kRows; }
-  int slot_of(int row) const { return slot_of_index(row, head_); }
+  int slot_of(int row) const { return ((row + head_) % count_ + count_) % count_; }
   struct Saved {
     std::array<NameRow, kRows> rows;
     int head;
     int list_position;
   };
   std::array<NameRow, kRows> rows_{};
+  int count_ = kRows;
   int head_ = 0;
   std::array<Saved, kSaveDepth> saved_{};
   int depth_ = 0;

@@ -210,8 +210,8 @@ class MenuLoopTest : public MenuEngineTest {
 TEST_F(MenuLoopTest, CtrlXTwoMenusDeepComesBackToTheMainMenuWithTheStacksEmpty) {
   ui::REDRAW_MAIN_SCREEN(*client);
   type({letter('a'), letter('='), kCtrlX});
-  type({kDown, kEnter});  // Tasks: its stand-in's message
-  type({kEnter, kEsc, kEnter});
+  type({kDown, kEnter});  // Tasks: the day view, on an empty day the entry screens' message
+  type({kEnter, kEsc, kEsc, kEnter});
   run();
   EXPECT_EQ(row_text(2, 19, 16), std::string(16, ' ')) << "the APPOINTMENTS box is gone";
   EXPECT_EQ(row_text(2, 3, 11), "  MAIN MENU");

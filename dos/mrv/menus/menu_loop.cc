@@ -1,5 +1,6 @@
 #include "dos/mrv/menus/menu_loop.h"
 
+#include "dos/mrv/menus/menu_routines.h"
 #include "dos/runtime/cursor.h"
 #include "dos/runtime/screen_write.h"
 #include "dos/ui/input/client_keys.h"
@@ -42,6 +43,10 @@ void resume_at_main(MenuEngine& engine, LoopState& state, const StackDepths& dep
   while (c.stacks.depth > depths.help) ui::POP_HELP_TOPIC(c);
   while (c.stacks.key_depth > depths.key_lines) ui::POP_KEY_LINE(c);
   CLEAR_TYPE_AHEAD(c);
+  // The jump left every menu without its leave hooks: what the previews switched (a kind kept aside, a day-mark
+  // mode) goes back here.
+  RESTORE_PREVIEW_KIND(c);
+  CLEAR_DAY_MARK_KIND(c);
   start_at_main(engine, state);
 }
 

@@ -2,40 +2,18 @@
 // file defines the routine and its line here goes.
 #include "dos/mrv/menus/menu_routines.h"
 #include "dos/ui/boxes/standard_messages.h"
-#include "dos/ui/screen/main_screen.h"
 
 namespace mrv::dos::menus {
-namespace {
-
-// The work area empty and the date keys allowed, as the preview will have them.
-void blank_preview(Client& client) {
-  ui::OutputKeeper keep(client);
-  client.rt.screen.attribute = client.colours.panel;
-  ui::CLEAR_WORK_AREA(client);
-  client.view.menu_flags.date_keys = true;
-}
-
-}  // namespace
 
 void not_available_action(Client& client) {
   ui::SHOW_NOT_AVAILABLE(client);
   client.view.menu_flags.leave = true;
 }
 
-#define MRV_PREVIEW_STAND_IN(name) \
-  void name(Client& client) { blank_preview(client); }
 #define MRV_HOOK_STAND_IN(name) \
   void name(Client&) {}
 #define MRV_ACTION_STAND_IN(name) \
   void name(Client& client) { not_available_action(client); }
-
-MRV_PREVIEW_STAND_IN(SHOW_DAY_PREVIEW)
-MRV_PREVIEW_STAND_IN(PREVIEW_TASKS)
-MRV_PREVIEW_STAND_IN(PREVIEW_ENOTES)
-MRV_PREVIEW_STAND_IN(PREVIEW_MULTIDAY)
-MRV_PREVIEW_STAND_IN(PREVIEW_VACATIONS)
-MRV_PREVIEW_STAND_IN(PREVIEW_SPECIAL_DAYS)
-MRV_PREVIEW_STAND_IN(PREVIEW_HOLIDAYS)
 
 MRV_HOOK_STAND_IN(LIST_PEOPLE_GROUPS)
 MRV_HOOK_STAND_IN(LIST_RESOURCE_GROUPS)
@@ -48,9 +26,6 @@ MRV_HOOK_STAND_IN(SHOW_WAN_CONFIG)
 MRV_HOOK_STAND_IN(SHOW_SERVER_LIST)
 MRV_HOOK_STAND_IN(SHOW_SERVER_LIST_HOOK)
 MRV_HOOK_STAND_IN(SHOW_REPEAT_PANEL)
-MRV_HOOK_STAND_IN(RESTORE_PREVIEW_KIND)
-MRV_HOOK_STAND_IN(RESET_EDIT_ITEM)
-MRV_HOOK_STAND_IN(CLEAR_DAY_MARK_KIND)
 MRV_HOOK_STAND_IN(REPORT_MENU_ENTER)
 MRV_HOOK_STAND_IN(REPORT_MENU_EXIT)
 MRV_HOOK_STAND_IN(LEAVE_SYSTEM_MANAGEMENT)
@@ -58,7 +33,6 @@ MRV_HOOK_STAND_IN(LEAVE_RESOURCE_MANAGER)
 MRV_HOOK_STAND_IN(LEAVE_PEOPLE_LISTS)
 MRV_HOOK_STAND_IN(ENTER_HOLIDAY_MENU)
 
-MRV_ACTION_STAND_IN(RUN_DAY_VIEW)
 MRV_ACTION_STAND_IN(GROUP_APPOINTMENTS)
 MRV_ACTION_STAND_IN(PERSONAL_VIEWS)
 MRV_ACTION_STAND_IN(SUGGEST_TIME)

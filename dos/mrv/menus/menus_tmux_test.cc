@@ -131,13 +131,16 @@ TEST_F(MenusTmuxTest, TheBarWrapsAtBothEndsAndEscOutOfASubMenuResetsIt) {
 TEST_F(MenusTmuxTest, OThenQIsCtrlQAndShowsTheUnbuiltActionsMessage) {
   key("o");
   key("q");
-  EXPECT_TRUE(shows("quick_reminder") && shows("not_available"));
+  EXPECT_TRUE(shows("quick_reminder"));
+  EXPECT_TRUE(shows("not_available"));
   key("Escape");
   key("Escape");
   EXPECT_TRUE(shows("main_on_options"));
   key("a");
   key("C-q");
-  EXPECT_TRUE(shows("quick_reminder") && shows("not_available"));
+  EXPECT_TRUE(shows("quick_reminder"));
+  // Letters played back choose without running the items' previews: the work area stays as the redraw left it.
+  EXPECT_TRUE(shows("not_available_typed_ahead"));
 }
 
 TEST_F(MenusTmuxTest, F1ShowsTheItemsHelpPageAndF2TheSecondKeyLine) {

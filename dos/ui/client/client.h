@@ -15,6 +15,7 @@
 #include "dos/runtime/dos_clock.h"
 #include "dos/runtime/runtime.h"
 #include "dos/store/files/dos_files.h"
+#include "dos/ui/client/day_view_state.h"
 #include "store/base/session.h"
 #include "store/books/list_state.h"
 
@@ -248,6 +249,7 @@ struct Client {
   ViewState view;
   CalendarState calendar;
   MainScreenParts parts;
+  DayViewState day_view;
   menus::MenuEngine* menu_engine = nullptr;
   std::array<std::uint8_t, 1000> help_page{};  // the page READ_HELP_PAGE read last
 };

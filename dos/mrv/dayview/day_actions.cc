@@ -1,0 +1,382 @@
+#include "dos/mrv/dayview/day_actions.h"
+
+#include <vector>
+
+#include "dos/mrv/dayview/entry_text.h"
+#include "dos/mrv/dayview/item_list.h"
+#include "dos/mrv/dayview/item_text.h"
+#include "dos/mrv/dayview/preview.h"
+#include "dos/mrv/dayview/rows.h"
+#include "dos/ui/boxes/message_box.h"
+#include "dos/ui/boxes/standard_messages.h"
+#include "dos/ui/input/client_keys.h"
+#include "dos/ui/prompts/prompt.h"
+#include "store/answers/decline_before_delete.h"
+#include "store/answers/rsvp_answers.h"
+#include "store/answers/task_done.h"
+#include "store/base/bitmap.h"
+#include "store/books/book_writer.h"
+#include "store/books/item_lookup.h"
+#include "store/dates/dates.h"
+#include "store/edit/item_lock.h"
+#include "store/edit/series_copies.h"
+#include "store/items/owner_changes.h"
+#include "store/items/remove_item.h"
+#include "store/items/save_item.h"
+#include "store/marks/day_marks.h"
+#include "store/users/activity_queue.h"
+#include "store/users/name_table.h"
+
+namespace mrv::dos::ui {
+
+namespace {
+
+constexpr std::uint16_t kENoteNotice = 8, kItemNoticeWord = 16;
+constexpr int kForwardNoteCode = 7;
+constexpr int kReplyNotePrompt = 13, kDeleteMailPrompt = 14;
+constexpr std::uint16_t kDayMarkKindBits = 0x1D;
+constexpr std::uint16_t kKeyF7Word = 0x4100;
+const char* const kCannotModify = "Sorry, can't be modified";
+const char* const kReadMail = " Press <F7> to read mail";
+const char* const kAffectCopies = " Affect repeated copies Y/[N]";
+const char* const kConfirmPrompt = "      PRESS <Esc> TO ABORT OR <Enter> TO CONTINUE             ";
+
+// A value changed for the object's lifetime, and put back however the scope ends.
+template <typename T>
+class Restore {
+ public:
+  Restore(T& place, T value) : place_(place), kept_(place) { place = value; }
+  ~Restore() { place_ = kept_; }
+  Restore(const Restore&) = delete;
+  Restore& operator=(const Restore&) = delete;
+
+ private:
+  T& place_;
+  T kept_;
+};
+
+// The entry's lock, held until the scope ends.
+class EntryLock {
+ public:
+  EntryLock(Session& session, const ItemRecord& entry)
+      : session_(session), held_(LOCK_ITEM(session, entry, kTakeItemLock)), entry_(entry) {}
+  ~EntryLock() {
+    if (held_) LOCK_ITEM(session_, entry_, kReleaseItemLock);
+  }
+  EntryLock(const EntryLock&) = delete;
+  EntryLock& operator=(const EntryLock&) = delete;
+  bool held() const { return held_; }
+
+ private:
+  Session& session_;
+  bool held_;
+  ItemRecord entry_;
+};
+
+ItemRecord* highlighted(Client& client) {
+  return item_rows(client.session).GET_ITEM_ROW(client.day_view.current_row);
+}
+
+int mark_mode_of(const ItemRecord& entry) {
+  const std::uint16_t k = entry.mark_kind;
+  if (k & kMarkVacation) return 16;
+  if (k & kMarkSpecialDay) return 4;
+  if (k & kMarkMultiDay) return 8;
+  return 1;
+}
+
+bool yes(Client& client, int prompt) {
+  client.prompt.kind = prompt;
+  char answer[4] = {};
+  return ASK_ON_PROMPT_LINE(client, answer, 1) != 0 && (answer[0] == 'Y' || answer[0] == 'y');
+}
+
+bool information_copy(const Client& client, const ItemRecord& entry) {
+  return (entry.flags2 & kItem2Fyi) && entry.owner != client.session.client.current_user;
+}
+
+// An entry that came in from another server, in the user's own book until he keeps or discards it.
+bool imported(const ItemRecord& entry) { return (entry.flags2 & kItem2OriginatorOnly) != 0; }
+
+void remove_notice(Client& client, const ItemRecord& entry) {
+  REMOVE_ACTIVITY(client.session, client.session.client.current_user, entry.description_offset, entry.owner);
+}
+
+// An entry that leaves the new-entries list: its notice removed, its originator told when he is elsewhere.
+void leave_new_list(Client& client, ItemRecord& entry) {
+  Session& session = client.session;
+  remove_notice(client, entry);
+  const bool tell = entry.originator_offset != 0 || IS_INACTIVE_USER(session, session.client.current_user);
+  if (tell && !(entry.flags2 & 0x0100) && session.hooks.forward_to_mail_addresses)
+    session.hooks.forward_to_mail_addresses(session, entry, 3);
+  session.day_list.current.unlink(&entry);
+}
+
+}  // namespace
+
+bool refuse_to_guest(Client& client, std::uint16_t right) {
+  const ClientState& c = client.session.client;
+  if (!c.guest_access) return false;
+  const bool restricted = right == kGuestRightCreate && (c.guest_rights & kGuestRightRestricted);
+  if ((c.guest_rights & right) && !restricted) return false;
+  SOUND_TWO_TONE(client);
+  SHOW_INSUFFICIENT_RIGHTS(client);
+  return true;
+}
+
+bool keep_imported(Session& session, int user, ItemRecord& entry) {
+  entry.flags2 &= static_cast<std::uint16_t>(~kItem2OriginatorOnly);
+  RewriteOptions options;
+  options.header_only = true;
+  options.merge_second_flags = false;
+  return REWRITE_ITEM(session, user, entry, nullptr, options);
+}
+
+int CONFIRM_DELETE(Client& client, const ItemRecord& entry) {
+  if (entry.flags & kItemNotice) return 13;
+  client.box.prompt_line = kConfirmPrompt;
+  const std::uint16_t key = SHOW_MESSAGE_BOX(client, "Attention: You are about to delete the selected entry. ",
+                                             nullptr, client.colours.message);
+  return key == 13 ? 13 : 0;
+}
+
+ActionResult DELETE_ENTRY(Client& client, bool confirmed) {
+  Session& session = client.session;
+  ItemRecord* entry = highlighted(client);
+  if (!entry) return ActionResult::kStay;
+  if (refuse_to_guest(client, kGuestRightDelete)) return ActionResult::kStay;
+  const bool day_mark = (entry->flags & kItemDayMark) != 0;
+  if (!confirmed && !day_mark && !CONFIRM_DELETE(client, *entry)) return ActionResult::kStay;
+  if (day_mark) {
+    if (day_mark_mode(client) == 0) {
+      SHOW_MODIFY_IN_MENU(client, mark_mode_of(*entry));
+      return ActionResult::kStay;
+    }
+    if ((entry->flags & kItemSystemWide) && !client.day_view.manager_mode) {
+      SHOW_SYSTEM_WIDE_ONLY(client);
+      return ActionResult::kStay;
+    }
+    if (!confirmed && !CONFIRM_DELETE(client, *entry)) return ActionResult::kStay;
+    DELETE_DAY_MARK(session, *entry);
+    return ActionResult::kListChanged;
+  }
+  // The lock stays taken until the entry is gone, so nobody begins a change of it meanwhile.
+  EntryLock lock(session, *entry);
+  if (!lock.held()) {
+    SOUND_TWO_TONE(client);
+    SHOW_DATA_IN_USE(client);
+    return ActionResult::kStay;
+  }
+  if (entry->flags2 & (kItem2Series | kItem2RepeatCopy)) {
+    DELETE_REPEATED_COPIES(session, *entry);
+  } else {
+    DECLINE_BEFORE_DELETE(session, *entry);
+    REMOVE_ITEM(session, *entry);
+  }
+  return ActionResult::kListChanged;
+}
+
+ActionResult QUIET_DELETE_ENTRY(Client& client) {
+  Session& session = client.session;
+  ItemRecord* entry = highlighted(client);
+  if (!entry) return ActionResult::kStay;
+  const DosDate current = session.client.selected_date;
+  const bool wide_tasks = base_kind(client) == kTasks && !client.day_view.narrow_tasks;
+  if (appointment_day_form(client) && !(entry->date == current) && !new_items_form(client) && !wide_tasks) {
+    entry->date = current;
+    if (day_mark_mode(client) != 0) {
+      entry->first_date = current;
+      if (COMPARE_DATES(current, CompareMode::kAfter, entry->second_date)) entry->second_date = current;
+    }
+  }
+  if (refuse_to_guest(client, kGuestRightDelete)) return ActionResult::kStay;
+  if (!CONFIRM_DELETE(client, *entry)) return ActionResult::kStay;
+  // Only this entry's notice goes; the other notices of the user's lists stay.
+  if (entry->flags & kItemDayMark) {
+    // Not in the manager's mode: that would take a system-wide mark out of every user's book.
+    Restore<int> kind(session.edit.day_mark_kind, entry->mark_kind.get() & kDayMarkKindBits);
+    remove_notice(client, *entry);
+    DELETE_DAY_MARK(session, *entry);
+    return ActionResult::kListChanged;
+  }
+  EntryLock lock(session, *entry);
+  if (!lock.held()) {
+    SOUND_TWO_TONE(client);
+    SHOW_DATA_IN_USE(client);
+    return ActionResult::kStay;
+  }
+  remove_notice(client, *entry);
+  DELETE_ITEM_FOR(session, session.client.current_user, *entry, 0);
+  return ActionResult::kListChanged;
+}
+
+ActionResult SHOW_ENTRY_DETAILS(Client& client) {
+  Session& session = client.session;
+  ItemRecord* entry = highlighted(client);
+  if (!entry) return ActionResult::kStay;
+  if ((session.client.guest_access && (session.client.guest_rights & kGuestRightRestricted)) ||
+      client.day_view.resource_mode) {
+    SOUND_TWO_TONE(client);
+    SHOW_INSUFFICIENT_RIGHTS(client);
+    return ActionResult::kStay;
+  }
+  if (entry->flags2 & kItem2PhoneMessage) {
+    SHOW_NOT_AVAILABLE(client);
+    return ActionResult::kStay;
+  }
+  if (!FIND_ITEM_IN_BOOK(session, entry->owner, *entry).found) {
+    SHOW_DATA_IN_USE(client);
+    return ActionResult::kStay;
+  }
+  CLEAR_STATUS_LINE(client);
+  const std::uint16_t key = SHOW_ITEM_TEXT(client);
+  if (key == 0) return ActionResult::kListChanged;
+  const bool enote = base_kind(client) == kENotes;
+  const int me = session.client.current_user;
+  if (enote && key == kKeyF10) POST_ACTIVITY(session, me, *entry, kENoteNotice, 0);
+  if (enote && key == 0x3E00) remove_notice(client, *entry);
+  const bool received = entry->owner != me;
+  if (received && (enote || information_copy(client, *entry))) {
+    MARK_ITEM_ACCEPTED(session, *entry);
+    if (information_copy(client, *entry) && entry->originator_offset == 0) remove_notice(client, *entry);
+    if (new_items_form(client)) leave_new_list(client, *entry);
+  }
+  return ActionResult::kListChanged;
+}
+
+void ANSWER_REPEATED_COPIES(Client& client, bool accept, ItemRecord& entry) {
+  Session& session = client.session;
+  bool all = false;
+  if (entry.flags2 & (kItem2Series | kItem2RepeatCopy)) {
+    const std::uint16_t key = SHOW_MESSAGE_BOX(client, kAffectCopies, nullptr, client.colours.message);
+    all = (key & 0xFF) == 'Y' || (key & 0xFF) == 'y';
+  }
+  ItemRecord copy = entry;
+  ItemRecord* record = all ? &copy : &entry;
+  const DosDate last = GET_RANGE_END(session.range);
+  for (;;) {
+    if (accept) ACCEPT_ITEM(session, *record);
+    else DECLINE_COPY(session, *record);
+    if (!all || !COMPARE_DATES(record->date, CompareMode::kBefore, last)) break;
+    DosDate from = record->date;
+    ADD_DAYS(from, 1);
+    if (!FIND_ITEM_BY_SERIAL(session, from, last, *record)) break;
+  }
+  if (all) {
+    entry.flags = static_cast<std::uint16_t>((entry.flags & ~(kItemAccepted | kItemDeclined)) |
+                                             (accept ? kItemAccepted : kItemDeclined));
+    if (!appointment_day_form(client)) {
+      const HighlightHook kept = client.view.last_hook;
+      client.view.last_hook = nullptr;
+      RELOAD_DAY_PREVIEW(client);
+      client.view.last_hook = kept;
+    }
+  }
+}
+
+ActionResult ANSWER_ENTRY(Client& client, std::uint8_t answer) {
+  Session& session = client.session;
+  if (refuse_to_guest(client, kGuestRightAnswer)) return ActionResult::kStay;
+  ItemRecord* entry = highlighted(client);
+  if (!entry) return ActionResult::kStay;
+  const bool enote = base_kind(client) == kENotes;
+  if (enote && !imported(*entry)) {
+    if (SHOW_MESSAGE_BOX(client, kReadMail, nullptr, client.colours.message) == kKeyF7Word)
+      return SHOW_ENTRY_DETAILS(client);
+    return ActionResult::kStay;
+  }
+  if (information_copy(client, *entry)) return ActionResult::kStay;
+  const bool accept = answer == 'Y' || answer == 'y';
+  if (!accept && answer != 'N' && answer != 'n') {
+    SOUND_TWO_TONE(client);
+    return ActionResult::kStay;
+  }
+  if (imported(*entry)) {
+    if (!accept) return DELETE_ENTRY(client, true);
+    keep_imported(session, session.client.current_user, *entry);
+    remove_notice(client, *entry);
+    session.day_list.current.unlink(entry);
+    return ActionResult::kListChanged;
+  }
+  if (!(entry->flags & kItemNotice)) ANSWER_REPEATED_COPIES(client, accept, *entry);
+  const int me = session.client.current_user;
+  entry->flags &= static_cast<std::uint16_t>(~(kItemTransient | kItemDone));
+  if (!(entry->flags2 & kItem2PhoneMessage)) remove_notice(client, *entry);
+  const bool own_local = entry->owner == me && entry->originator_offset == 0;
+  if (own_local) return ActionResult::kListChanged;
+  const bool answered = (entry->flags & (kItemAccepted | kItemDeclined)) != 0;
+  const bool note = (answered || enote) && yes(client, kReplyNotePrompt);
+  const bool remote = entry->originator_offset != 0;
+  if (!note && !remote && !(base_kind(client) == kAppointments && IS_INACTIVE_USER(session, me))) {
+    if (enote && !session.client.guest_access && yes(client, kDeleteMailPrompt)) return DELETE_ENTRY(client, true);
+    if (new_items_form(client)) leave_new_list(client, *entry);
+    return ActionResult::kListChanged;
+  }
+  if (note) SHOW_NOT_AVAILABLE(client);  // the reply note's editor belongs to the entry screens
+  if ((remote || IS_INACTIVE_USER(session, me)) && session.hooks.forward_to_mail_addresses)
+    session.hooks.forward_to_mail_addresses(session, *entry, kForwardNoteCode);
+  return ActionResult::kListChanged;
+}
+
+ActionResult TOGGLE_TASK_DONE(Client& client) {
+  ItemRecord* entry = highlighted(client);
+  if (base_kind(client) != kTasks || !entry) {
+    SOUND_TWO_TONE(client);
+    return ActionResult::kStay;
+  }
+  if (refuse_to_guest(client, kGuestRightCreate)) return ActionResult::kStay;
+  TOGGLE_ITEM_DONE(client.session, *entry);
+  return ActionResult::kListChanged;
+}
+
+ActionResult CHANGE_ENTRY_PEOPLE(Client& client, bool resources) {
+  Session& session = client.session;
+  ItemRecord* entry = highlighted(client);
+  if (!entry) return ActionResult::kStay;
+  if (entry->flags & kItemNotice) {
+    SHOW_MESSAGE_BOX(client, kCannotModify, nullptr, client.colours.message);
+    return ActionResult::kStay;
+  }
+  const ClientState& c = session.client;
+  if (c.guest_access &&
+      !GET_ENTRY_TEXT(session, c.logon_user, *entry, entry->owner, kDescriptionLines * kDescriptionLineLength).allowed) {
+    SOUND_TWO_TONE(client);
+    SHOW_INSUFFICIENT_RIGHTS(client);
+    return ActionResult::kStay;
+  }
+  const auto& pick = resources ? client.day_view.pickers.select_group_members
+                               : client.day_view.pickers.select_item_guests;
+  if (!pick) {
+    SHOW_NOT_AVAILABLE(client);
+    return ActionResult::kStay;
+  }
+  // A guest without the change right, or with the restricted bit, sees the selection and changes nothing.
+  const bool view_only = c.guest_access && (!(c.guest_rights & kGuestRightCreate) || (c.guest_rights & kGuestRightRestricted));
+  std::optional<UserSet> guests;
+  if (entry->flags & kItemHasGuests) guests = READ_ITEM_GUESTS(session, *entry);
+  if (!guests) {
+    guests = UserSet{};
+    TOGGLE_BIT(guests->bits, entry->owner);
+  }
+  CLEAR_STATUS_LINE(client);
+  if (view_only) {
+    pick(client, *guests, true);
+    return ActionResult::kListChanged;
+  }
+  if (entry->owner != c.current_user) {
+    // Another owner's entry changes only through the engine's check of the owner's grant.
+    SAVE_OWNER_ITEM_CHANGE(session, *entry);
+    return ActionResult::kListChanged;
+  }
+  const std::optional<UserSet> chosen = pick(client, *guests, false);
+  if (!chosen) return ActionResult::kListChanged;
+  LOAD_EDIT_ITEM(client);
+  session.edit.item.guests = *chosen;
+  if (HAS_MEMBER_EXCEPT(entry->owner, *chosen)) session.edit.item.record.flags |= kItemHasGuests;
+  else session.edit.item.record.flags &= static_cast<std::uint16_t>(~kItemHasGuests);
+  session.edit.description = PACK_DESCRIPTION_LINES(session.edit);
+  SAVE_ITEM(session);
+  return ActionResult::kListChanged;
+}
+
+}  // namespace mrv::dos::ui

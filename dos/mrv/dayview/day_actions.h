@@ -1,0 +1,44 @@
+// What the day view's keys do to the highlighted entry: delete it (with its guests' copies and notices when it
+// is the user's own; a guest's copy declined first), delete only the user's copy quietly, show its text, answer
+// it (for the whole series when asked), mark a task done or open again, and change its people or resources. A
+// guest of the schedule is held to the owner's guest rights: answers need 0x20, changes 0x40 (0x10 refuses
+// them), deletion 0x80. The item lock a deletion takes is held until the removal is over, and every lock, kind
+// and set an action changes comes back however the action ends.
+#pragma once
+
+#include <cstdint>
+
+#include "dos/ui/client/client.h"
+#include "store/books/book_format.h"
+
+namespace mrv::dos::ui {
+
+inline constexpr std::uint16_t kGuestRightAnswer = 0x20, kGuestRightCreate = 0x40, kGuestRightDelete = 0x80;
+inline constexpr std::uint16_t kItem2PhoneMessage = 0x0200;
+inline constexpr std::uint16_t kGuestsCreateNothing = 0x0004;  // the installation's option word
+
+// What an action asks of the view afterwards.
+enum class ActionResult { kStay, kListChanged, kEndView };
+
+// Under guest access without the right (or, for changes, with the restricted bit): the refusal shown, true.
+bool refuse_to_guest(Client& client, std::uint16_t right);
+
+// An imported entry kept: its mark cleared in the user's book (the stored second flags are not merged back).
+bool keep_imported(Session& session, int user, ItemRecord& entry);
+
+// CONFIRM_DELETE: Enter confirms (13); a changed or cancelled notice passes without a question; 0 refused.
+int CONFIRM_DELETE(Client& client, const ItemRecord& entry);
+
+ActionResult DELETE_ENTRY(Client& client, bool confirmed);
+ActionResult QUIET_DELETE_ENTRY(Client& client);
+ActionResult SHOW_ENTRY_DETAILS(Client& client);
+// The typed character: Y or y accepts, N or n declines.
+ActionResult ANSWER_ENTRY(Client& client, std::uint8_t answer);
+ActionResult TOGGLE_TASK_DONE(Client& client);
+ActionResult CHANGE_ENTRY_PEOPLE(Client& client, bool resources);
+
+// ANSWER_REPEATED_COPIES: the user's copy accepted or declined and, when he asks for it, every later copy of the
+// series.
+void ANSWER_REPEATED_COPIES(Client& client, bool accept, ItemRecord& entry);
+
+}  // namespace mrv::dos::ui
