@@ -176,6 +176,12 @@ TEST_F(CommandsTest, TheCountsOfTheDayAndAGuestsCountsOfKindsHeMayNotSee) {
   EXPECT_EQ(desk_.text(counts), "2 Appointments");
 }
 
+TEST_F(CommandsTest, SteppingInOnFreshDataMakesTheStatusFile) {
+  ASSERT_TRUE(dosfs::remove(install_.path(kActivityFile, 0)).ok());
+  SET_IN_OUT_STATUS(client_, 1, true);
+  EXPECT_TRUE(GET_USER_NOTIFY_BITS(session_, smith_) & kUserIsIn);
+}
+
 TEST_F(CommandsTest, InOutStatusIsWrittenAndAGuestCountsOnlyWhatHeMaySee) {
   SET_IN_OUT_STATUS(client_, 1, true);
   EXPECT_TRUE(GET_USER_NOTIFY_BITS(session_, smith_) & 0x0800);

@@ -175,8 +175,11 @@ void UPDATE_ITEM_COUNTS(ClientShell& client, win::HWND window) {
 int SET_IN_OUT_STATUS(ClientShell& client, int state, bool write) {
   Shell& shell = client.shell;
   Session& session = shell.session;
-  if (write && session.client.current_user >= 1)
+  if (write && session.client.current_user >= 1) {
+    // Without the status file the write would be lost and the user look out: reading makes it first.
+    GET_USER_NOTIFY_BITS(session, session.client.current_user);
     SET_USER_NOTIFY_BITS(session, session.client.current_user, kUserIsIn, state == 0);
+  }
   if (state != client.in_out_shown) {
     for (win::HWND w : {client.button_panel, shell.daily_view, client.weekly_view, client.monthly_view})
       if (w) client.peers.refresh_dlg_item(w, kInOutControl);

@@ -1,6 +1,7 @@
 #include "win/views/daily/daily_actions.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <stdexcept>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "store/items/owner_changes.h"
 #include "store/mail/send_plan.h"
 #include "store/users/activity_queue.h"
+#include "win/views/daily/daily_navigator_block.h"
 #include "win/views/daily/daily_view.h"
 
 namespace mrv::views {
@@ -88,16 +90,19 @@ void reload_pane_of_kind(DailyViewState& s, int kind) {
   post(s, MSG_DAILY_RELOAD);
 }
 
-void refresh_navigator(DailyViewState& s) {
-  if (s.host->services.refresh_navigator) s.host->services.refresh_navigator();
-}
-
 int minutes(HourMinute t) { return (t >> 8) * 60 + (t & 0xFF); }
 
 }  // namespace
 
 std::string daily_text(const DailyViewState& s, int number) {
   return s.host->text ? s.host->text(number) : std::string(text_by_number(number));
+}
+
+std::string daily_time_text(const DailyViewState& s, HourMinute time) {
+  if (s.host->time_text) return s.host->time_text(time);
+  char text[8];
+  std::snprintf(text, sizeof text, "%d:%02d", time >> 8, time & 0xFF);
+  return text;
 }
 
 void open_daily_actions(DailyViewState& s, win::HINSTANCE instance) {
@@ -207,7 +212,7 @@ void DAILY_OPEN_ITEM(DailyViewState& s, int command, win::LPARAM lParam) {
   }
   if (!(result & 0x01) && (session.client.item_kind & 0x7F) == kENotes && s.window)
     win::SendMessage(s.window, MSG_ANSWER_SELECTED, 1, 0);
-  refresh_navigator(s);
+  SHOW_DAILY_NAVIGATOR(s);
   post(s, MSG_REFRESH_VIEW);
   if (command != 1016) post_command(s, kReviewNext);
 }
@@ -248,7 +253,7 @@ void DAILY_DELETE_ITEM(DailyViewState& s, bool confirm) {
     WaitCursor wait(session.ui);
     DELETE_ITEM_CHECKED(session, doomed, false, true);
   }
-  if (doomed.mark_kind.get() != 0) refresh_navigator(s);
+  if (doomed.mark_kind.get() != 0) SHOW_DAILY_NAVIGATOR(s);
   reload_pane_of_kind(s, session.client.item_kind);
   post_command(s, kReviewNext, win::MAKELONG(1, index));
   post(s, MSG_REFRESH_ACTIVITY, 1);

@@ -36,6 +36,7 @@ struct DailyActionState {
   HourMinute range_start = 0, range_end = 0;
   DosDate range_date{};
   std::string owner_text;
+  bool drag_texts_shown = false;  // 611-613 stand where the busy bar was
   int hit = 0;
   bool tracking = false;
   win::HWND viewer;  // ViewItemWindow while the view's viewer is open
@@ -45,6 +46,8 @@ struct DailyActionState {
 
 // The view's numbered texts.
 std::string daily_text(const DailyViewState& s, int number);
+// A time as the client writes it (FORMAT_TIME_HM), or H:MM without the client.
+std::string daily_time_text(const DailyViewState& s, HourMinute time);
 
 // Loaded when the view opens, freed when it closes: the trash animation, the menu over a range; the viewer
 // is closed with the view.

@@ -46,8 +46,8 @@ DailyLayout LAYOUT_DAILY_VIEW(const DailyLayoutInput& in) {
   out.right_arrow = at(out.busy_bar.right, sy + 1, 13, 15);
   const int drag = w + 12;
   out.drag_owner = at(x, sy + 1, drag * 9 / 20, 15);
-  out.drag_times = at(out.drag_owner.right, sy + 1, drag * 3 / 20, 15);
-  out.drag_date = at(out.drag_times.right, sy + 1, drag * 8 / 20, 15);
+  out.drag_date = at(out.drag_owner.right, sy + 1, drag * 3 / 20, 15);
+  out.drag_times = at(out.drag_date.right, sy + 1, drag * 8 / 20, 15);
 
   out.navigator = win::POINT{e, c.bottom - 19 - in.navigator_height - 2};
   out.banner = at(e, out.navigator.y - 16, in.navigator_width, 16);

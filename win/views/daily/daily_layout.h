@@ -30,7 +30,7 @@ struct DailyPaneRects {
 struct DailyLayout {
   DailyPaneRects appointments, tasks, messages;
   win::RECT status{}, left_arrow{}, busy_bar{}, right_arrow{};
-  win::RECT drag_owner{}, drag_times{}, drag_date{};
+  win::RECT drag_owner{}, drag_date{}, drag_times{};
   win::POINT navigator{};  // top-left corner of the navigator block
   win::RECT banner{};
   win::RECT today{}, clock{}, user{};

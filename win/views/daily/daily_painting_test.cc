@@ -2,9 +2,11 @@
 // writes them anew) and its painting by pixel probes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "platform/win/gdi/png_writer.h"
 #include "platform/win/window_dump.h"
@@ -174,6 +176,56 @@ TEST_F(DailyPainting, TheDaysOfTheMonthWithATitleAreYellowInTheGrid) {
   EXPECT_TRUE(any_of(cell(2, 5), win::RGB(255, 255, 0)));
   EXPECT_FALSE(any_of(cell(2, 6), win::RGB(255, 255, 0)));
   picture("daily_view_month.png");
+}
+
+TEST_F(DailyPainting, TheReviewsFlashHidesAndShowsTheSelectedItemsIcon) {
+  session.client.selected_date = march(13);
+  add(kAppointments, march(13), 9, 0, 4, "Planning");
+  open();
+  ASSERT_EQ(s->appointments.list.size(), 1);
+  const win::RECT box = s->layout.box[0];
+  const win::RECT icon{box.right - 15, box.top + 2, box.right - 3, box.top + 18};
+  const std::uint16_t flags = s->layout.flags[0];
+  const win::COLORREF background = flags & kBoxWhite  ? kWhite
+                                   : flags & kBoxGrey ? win::RGB(192, 192, 192)
+                                   : flags & kBoxCyan ? pixel(box.left + 10, box.bottom - 3)
+                                                      : kWhite;
+  auto flash = [&](int phase) {
+    s->review.flash_rect = icon;
+    s->review.flash_phase = phase;
+    s->review.flash_mode = true;
+    win::InvalidateRect(view, &icon, win::FALSE);
+    win::UpdateWindow(view);
+    desk.settle();
+    s->review.flash_mode = false;
+    std::vector<win::COLORREF> now;
+    for (int y = icon.top; y < icon.bottom; ++y)
+      for (int x = icon.left; x < icon.right; ++x) now.push_back(pixel(x, y));
+    return now;
+  };
+  // The probes count pixels: the off phase leaves at most a row of the rectangle unfilled, the on phase draws.
+  auto background_pixels = [&](const std::vector<win::COLORREF>& v) {
+    return std::ranges::count(v, background);
+  };
+  const auto hidden = flash(0);
+  EXPECT_GE(background_pixels(hidden), static_cast<long>(hidden.size()) - 12) << "the icon filled over";
+  EXPECT_LT(background_pixels(flash(1)), background_pixels(hidden)) << "the icon drawn again";
+}
+
+TEST_F(DailyPainting, DuringTheReviewTheToolsButTheNewActivityButtonAreGrey) {
+  open();
+  auto face = [&](int id) {
+    const win::RECT r = rect_of(id);
+    return pixel((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  };
+  const win::COLORREF light_grey = win::RGB(192, 192, 192);
+  EXPECT_NE(face(2801), light_grey);
+  s->review.running = true;
+  for (int id = 2801; id <= 2809; ++id) win::InvalidateRect(win::GetDlgItem(view, id), nullptr, win::FALSE);
+  desk.settle();
+  for (int id = 2801; id <= 2808; ++id) EXPECT_EQ(face(id), light_grey) << id;
+  EXPECT_NE(face(2809), light_grey);
+  s->review.running = false;
 }
 
 TEST_F(DailyPainting, TheClockIsDrawnAfterTheViewsFirstPaint) {

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "platform/win/win16.h"
-#include "store/books/item_owner_name.h"
 #include "store/dates/dates.h"
 #include "win/views/daily/daily_keys.h"
+#include "win/views/daily/daily_press.h"
 #include "win/views/geometry/slots.h"
 #include "win/views/item_text/item_menu.h"
 
@@ -15,7 +15,6 @@ namespace mrv::views {
 namespace {
 
 constexpr win::UINT MSG_SELECT_TASK = 1531, MSG_SELECT_PHONE_MESSAGE = 1534;
-constexpr win::UINT MSG_SHOW_DRAG_TEXTS = 1545, MSG_HIDE_DRAG_TEXTS = 1546;
 constexpr int kListMode = 51;
 constexpr int kIconZone = 12;  // pixels at a list row's right end that hold its status icon
 
@@ -183,11 +182,7 @@ void DAILY_RIGHT_BUTTON(DailyViewState& s, win::POINT p, bool shift) {
       q.icon_class = icon_class_of(s, s.active_pane, daily_pane(s, s.active_pane).selected);
       q.others_invitation = (item->owner.get() != session.client.current_user || item->originator_offset.get() != 0) &&
                             !(item->flags2 & kItem2Fyi);
-      s.actions.range_start = make_hour_minute(item->start_hour, item->start_minute);
-      s.actions.range_end = GET_END_TIME(*item);
-      s.actions.range_date = item->date;
-      s.actions.owner_text = GET_ITEM_OWNER_NAME(session, *item);
-      if (s.window) win::SendMessage(s.window, MSG_SHOW_DRAG_TEXTS, 0, 0);
+      MARK_DAILY_ITEM(s, *item);
     }
   }
   if (!s.window) return;
@@ -231,12 +226,7 @@ void DAILY_POPUP_LIST(DailyViewState& s, int pane) {
   std::vector<ItemRecord> items;
   for (int i = 0; i < list.list.size(); ++i) items.push_back(list.list[i]);
   ItemMenuTexts texts;
-  texts.time_text = [&s](HourMinute t) {
-    if (s.host->time_text) return s.host->time_text(t);
-    char b[8];
-    std::snprintf(b, sizeof b, "%d:%02d", t >> 8, t & 0xFF);
-    return std::string(b);
-  };
+  texts.time_text = [&s](HourMinute t) { return daily_time_text(s, t); };
   texts.date_text = [&s](const DosDate& d) { return s.host->format_date ? s.host->format_date(d, 0x0A) : std::string(); };
   texts.text = [&s](int n) { return daily_text(s, n); };
   const int mode = pane == kPaneAppointments ? kMenuAppointments : pane == kPaneTasks ? 2 : 4;

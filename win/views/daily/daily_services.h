@@ -1,6 +1,6 @@
 // What the daily view's commands ask of the rest of the client: the item dialogs (editor, viewer, phone
 // message), printing an item, the phone messages' read mark, the guest list, stepping in or out, picking
-// another user, copying an item, the navigator block's refresh, and the editor's switches that the view sets
+// another user, copying an item, and the editor's switches that the view sets
 // before it opens the editor. A service left empty does nothing (a dialog so left ends with 1, nothing saved).
 #pragma once
 
@@ -35,7 +35,6 @@ struct DailyServices {
   std::function<bool()> step_in_or_out;
   std::function<void()> pick_user_to_view;  // PICK_USER_TO_VIEW
   std::function<void(const ItemRecord& item)> copy_item;  // COPY_ITEM_TO_CLIPBOARD
-  std::function<void()> refresh_navigator;                // SHOW_NAVIGATOR_MONTHS on SelectedDate
   std::function<void(const std::string&)> record;         // what the parts not built are asked
   win::HINSTANCE companion;                               // the sound of the trash
 };

@@ -42,7 +42,8 @@ bool draw_daily_tool(DailyViewState& s, const win::DRAWITEMSTRUCT& di) {
   }
   if (id < kFirstTool || id > kLastTool) return false;
   const bool pressed = (di.itemState & win::ODS_SELECTED) && !(di.itemState & win::ODS_DISABLED);
-  if (s.host->paint_tool_button) s.host->paint_tool_button(di.hDC, di.rcItem, id, pressed);
+  const bool grey = s.review.running && id != kLastTool;
+  if (s.host->paint_tool_button) s.host->paint_tool_button(di.hDC, di.rcItem, id, pressed, grey);
   else win::FillRect(di.hDC, &di.rcItem, win::HBRUSH(win::GetStockObject(win::LTGRAY_BRUSH)));
   return true;
 }

@@ -1,6 +1,6 @@
 // The daily view's tool bar: the buttons 2801-2809 show the client's tool pictures (weekly and monthly view,
 // card file, phone messages, chat, in or out by the user's state, other user, print, new activity), drawn
-// pressed while held; the accessories the installation switched off are hidden. The trash 2810 shows the
+// pressed while held, all but the new-activity one light grey while the review runs; the accessories the installation switched off are hidden. The trash 2810 shows the
 // current frame of its animation: each paint while a run goes on shows the next, so the view's timer plays it.
 #pragma once
 

@@ -15,6 +15,7 @@
 #include "win/views/daily/daily_keys.h"
 #include "win/views/daily/daily_navigator_block.h"
 #include "win/views/daily/daily_pane_labels.h"
+#include "win/views/daily/daily_press.h"
 #include "win/views/daily/daily_timer.h"
 #include "win/views/daily/daily_tool_bar.h"
 #include "win/views/geometry/slots.h"
@@ -98,8 +99,8 @@ void layout_controls(DailyViewState& s) {
   place(d, 604, l.busy_bar);
   place(d, 601, l.right_arrow);
   place(d, 611, l.drag_owner, false);
-  place(d, 612, l.drag_times, false);
-  place(d, 613, l.drag_date, false);
+  place(d, 612, l.drag_date, false);
+  place(d, 613, l.drag_times, false);
   const int dx = l.navigator.x - nav.left, dy = l.navigator.y - nav.top;
   for (int id : kNavigatorBlock) MOVE_DLG_ITEM_BY(d, id, dx, dy);
   place(d, 150, l.banner);
@@ -267,6 +268,11 @@ void paint_list(DailyViewState& s, win::HDC dc, DailyListPane& pane, int pane_bi
 void paint(DailyViewState& s) {
   win::PAINTSTRUCT ps;
   win::HDC dc = win::BeginPaint(s.window, &ps);
+  if (s.review.flash_mode) {
+    PAINT_DAILY_FLASH(s, dc);
+    win::EndPaint(s.window, &ps);
+    return;
+  }
   win::HGDIOBJ old_font = win::SelectObject(dc, s.drawing.description_font);
   win::RECT meet{};
   if (win::IntersectRect(&meet, &s.appointments.rect, &ps.rcPaint)) s.repaint_mask |= kPaneAppointments;
@@ -495,7 +501,7 @@ win::BOOL DAILYVIEWDLG(win::HWND hwnd, win::UINT message, win::WPARAM wParam, wi
   DailyViewState* s = open_state;
   if (s && s->window == hwnd &&
       (daily_timer_message(*s, message, wParam, lParam) || daily_date_message(*s, message, wParam, lParam) ||
-       daily_label_message(*s, message, wParam, lParam)))
+       daily_label_message(*s, message, wParam, lParam) || daily_press_message(*s, message, wParam, lParam)))
     return win::TRUE;
   switch (message) {
     case win::WM_INITDIALOG: {

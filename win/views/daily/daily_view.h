@@ -13,6 +13,7 @@
 #include "store/base/session.h"
 #include "store/books/day_list.h"
 #include "win/views/daily/daily_actions.h"
+#include "win/views/daily/daily_flash.h"
 #include "win/views/daily/daily_layout.h"
 #include "win/views/daily/daily_services.h"
 #include "win/views/daily/daily_timer.h"
@@ -39,8 +40,9 @@ struct DailyViewHost {
   std::function<std::string(const DosDate&, int)> format_date;    // FORMAT_INTL_DATE
   std::function<std::string(HourMinute)> time_text;               // FORMAT_TIME_HM
   std::function<std::string(int)> user_name;                      // the user's name, for the user label
-  // PAINT_TOOL_BUTTON of tool button 2801-2809 with its picture (in or out, new activity by the client's state).
-  std::function<void(win::HDC, const win::RECT&, int id, bool pressed)> paint_tool_button;
+  // PAINT_TOOL_BUTTON of tool button 2801-2809 with its picture (in or out, new activity by the client's state),
+  // or with the light grey picture.
+  std::function<void(win::HDC, const win::RECT&, int id, bool pressed, bool grey)> paint_tool_button;
   std::function<bool()> new_activity_blink;  // NewActivityBlink
   int delete_movie = 1;                      // DeleteMovieNumber
   int toolbar_height = 64;  // 3 without a tool bar
@@ -86,6 +88,7 @@ struct DailyViewState {
   win::HFONT label_font{}, time_font{};
   win::HBRUSH background{}, non_work{}, maroon{};
   DailyActionState actions;
+  DailyReviewMarks review;
   TrashAnimation trash;
 };
 

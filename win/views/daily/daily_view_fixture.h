@@ -55,9 +55,11 @@ class DailyWindow : public mrv::testing::BookFixture {
       return std::string(text);
     };
     host.user_name = [](int user) { return "USER " + std::to_string(user); };
-    host.paint_tool_button = [this](win::HDC dc, const win::RECT& r, int id, bool pressed) {
+    host.paint_tool_button = [this](win::HDC dc, const win::RECT& r, int id, bool pressed, bool grey) {
       painted_tools.push_back(id);
-      win::HBRUSH face = win::CreateSolidBrush(pressed ? win::RGB(0, 0, 0) : win::RGB(0, 128, id - 2800));
+      win::HBRUSH face = win::CreateSolidBrush(grey      ? win::RGB(192, 192, 192)
+                                               : pressed ? win::RGB(0, 0, 0)
+                                                         : win::RGB(0, 128, id - 2800));
       win::FillRect(dc, &r, face);
       win::DeleteObject(face);
     };
