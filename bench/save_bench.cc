@@ -24,8 +24,9 @@
 //     1000 guests save 48.4 -> 42.2 ms   floor 37.8 -> 36.7 ms   SQLite OFF 5.5 ms   FULL 8.5 ms
 //   the unread notices posted once (before, each call of the benchmark added 500 more, so "500" was some
 //   2500 by the timed call: 0.39 / 0.66 ms), one walk of the list finding both a duplicate and the place,
-//   fixed-size node copies; medians of five, three runs, a build running beside:
-//     save into 0 / 500 / 1500 unread notices: 0.37-0.47 / 0.44-0.57 / 0.60-0.67 ms (500/0 1.15-1.25)
+//   fixed-size node copies; medians of five, three runs:
+//     save into 0 / 500 / 1500 unread notices: 0.49-0.50 / 0.46-0.53 / 0.51-0.61 ms (500/0 0.95-1.06)
+//     (with a build running beside: 0.37-0.47 / 0.44-0.57 / 0.60-0.67 ms)
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
