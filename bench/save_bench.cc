@@ -22,6 +22,11 @@
 //     10 guests   save 0.70 -> 0.62 ms   floor 0.36 -> 0.31 ms   SQLite OFF 0.29 ms  FULL 1.50 ms
 //     100 guests  save 5.34 -> 4.41 ms   floor 3.82 -> 3.06 ms   SQLite OFF 0.59 ms  FULL 2.21 ms
 //     1000 guests save 48.4 -> 42.2 ms   floor 37.8 -> 36.7 ms   SQLite OFF 5.5 ms   FULL 8.5 ms
+//   the unread notices posted once (before, each call of the benchmark added 500 more, so "500" was some
+//   2500 by the timed call: 0.39 / 0.66 ms), one walk of the list finding both a duplicate and the place,
+//   fixed-size node copies; medians of five, three runs:
+//     save into 0 / 500 / 1500 unread notices: 0.49-0.50 / 0.46-0.53 / 0.51-0.61 ms (500/0 0.95-1.06)
+//     (with a build running beside: 0.37-0.47 / 0.44-0.57 / 0.60-0.67 ms)
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -119,18 +124,21 @@ void BM_SaveChangeRemove(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveChangeRemove)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
-// One save of a new appointment for 10 guests whose activity lists hold no notice, or 500 unread ones at
-// least (each round adds its own): the save must not slow down as notices pile up.
+// One save of a new appointment for 10 guests whose activity lists hold no notice, or 500 unread ones (posted
+// once, however often the runner calls the benchmark): the save must not slow down as notices pile up.
 void BM_SaveUnread(benchmark::State& state) {
   Session& session = office().session;
   const int unread = static_cast<int>(state.range(0));
   const int first = unread == 0 ? 502 : 902;
   // The notices come from another owner, so that the saving owner's book is the same in both cases.
   session.client.current_user = 900;
-  for (int k = 0; k < unread; ++k) {
+  static int posted = 0;
+  for (int k = posted; k < unread; ++k, posted = k) {
     session.day_list.current.reset();
-    const DosDate date{static_cast<std::uint8_t>(1 + k % 28), static_cast<std::uint8_t>(4 + k / 28 % 9),
-                       static_cast<std::uint16_t>(2025 + k / (28 * 9))};
+    // Within the books' two years: past 500 the dates come round again.
+    const int d = k % 500;
+    const DosDate date{static_cast<std::uint8_t>(1 + d % 28), static_cast<std::uint8_t>(4 + d / 28 % 9),
+                       static_cast<std::uint16_t>(2025 + d / (28 * 9))};
     edit_new(session, 10, "Notice " + std::to_string(k), first, date);
     if (!SAVE_ITEM(session)) std::abort();
   }
@@ -151,7 +159,7 @@ void BM_SaveUnread(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_SaveUnread)->Arg(0)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveUnread)->Arg(0)->Arg(500)->Arg(1500)->Unit(benchmark::kMillisecond);
 
 double seconds_of(const std::function<void()>& work) {
   const auto start = std::chrono::steady_clock::now();

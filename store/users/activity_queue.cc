@@ -1,6 +1,7 @@
 #include "store/users/activity_queue.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "store/base/bitmap.h"
@@ -160,8 +161,9 @@ class ActivityFile {
     auto bytes = record_bytes(node);
     if (!valid(offset)) return false;
     if (unsure_) return read_at(session_, file_.handle(), offset, bytes);
-    if (offset + bytes.size() > image_.size()) return false;
-    std::copy_n(image_.begin() + offset, bytes.size(), bytes.begin());
+    if (offset + sizeof node > image_.size()) return false;
+    // A fixed-size copy: the walks of long lists copy every node.
+    std::memcpy(&node, image_.data() + offset, sizeof node);
     return true;
   }
   // Keeps the copy as the file now is. After a failed write nobody knows what reached the file, so from
@@ -236,12 +238,24 @@ std::uint32_t POST_ACTIVITY(Session& session, int a, const ItemRecord& item, std
   if (is_past(session, kind, item)) return 0;
   const int list = activity_list_of_kind(kind);
   ActivityFile file(session, a);
-  // The duplicate test runs inside the open, so two clients posting the same item enter it once.
+  // The duplicate test runs inside the open, so two clients posting the same item enter it once. The same
+  // pass finds where the node goes (before the first later date): nothing below changes a list before the
+  // node is linked, so one walk serves both.
   std::uint32_t previous;
-  if (file.walk(list, previous, [&](std::uint32_t, const ActivityNode& n) {
-        return same_item(n, item.description_offset, item.owner);
+  std::uint32_t later = 0;
+  std::uint32_t before_later = 0;
+  bool found_later = false;
+  if (file.walk(list, previous, [&](std::uint32_t at, const ActivityNode& n) {
+        if (same_item(n, item.description_offset, item.owner)) return true;
+        if (!found_later && COMPARE_DATES(n.date, CompareMode::kAfter, item.date)) {
+          found_later = true;
+          later = at;
+          before_later = previous;
+        }
+        return false;
       }))
     return 0;
+  if (!found_later) before_later = previous;
   ActivityHeader& header = file.header();
   if ((header.flags & kSkipInformationCopies) && (item.flags2 & kItem2Fyi)) return 0;
   if (a != session.client.current_user) raise_news_bits(header, kind, item, notice, extra_bits);
@@ -257,12 +271,9 @@ std::uint32_t POST_ACTIVITY(Session& session, int a, const ItemRecord& item, std
   node.notice = notice;
   node.second_flags = item.flags2;
   node.start = make_hour_minute(item.start_hour, item.start_minute);
-  const std::uint32_t later = file.walk(list, previous, [&](std::uint32_t, const ActivityNode& n) {
-    return COMPARE_DATES(n.date, CompareMode::kAfter, item.date);
-  });
   node.next = later;
   file.write_node(offset, node);
-  file.relink(list, previous, offset);
+  file.relink(list, before_later, offset);
   file.write_header();
   return offset;
 }
