@@ -9,6 +9,8 @@
 #include "dos/mrv/dayview/preview.h"
 #include "dos/mrv/dayview/rows.h"
 #include "dos/ui/boxes/standard_messages.h"
+#include "dos/ui/calendar/date_field.h"
+#include "dos/ui/calendar/date_keys.h"
 #include "dos/ui/commands/command_key.h"
 #include "dos/ui/help/help_page.h"
 #include "dos/ui/idle/idle_loop.h"
@@ -27,8 +29,6 @@ namespace {
 constexpr std::uint16_t kF1 = 0x3B, kF2 = 0x3C, kF3 = 0x3D, kF4 = 0x3E, kF6 = 0x40, kF7 = 0x41, kF8 = 0x42,
                         kF9 = 0x43, kF10 = 0x44, kIns = 0x52, kDel = 0x53;
 constexpr std::uint16_t kUp = 0x48, kDown = 0x50, kPgUp = 0x49, kPgDn = 0x51;
-constexpr std::uint16_t kHome = 0x47, kLeft = 0x4B, kRight = 0x4D, kCtrlLeft = 0x73, kCtrlRight = 0x74,
-                        kCtrlUp = 0x0448, kCtrlDown = 0x0450;
 constexpr std::uint16_t kCtrlBackspace = 0x0E7F, kAltW = 0x1100;
 constexpr std::uint16_t kCtrlE = 5, kCtrlF = 6, kCtrlQ = 17, kCtrlR = 18, kCtrlU = 21, kCtrlX = 24, kAltX = 45;
 constexpr int kSecondKeyLine = 4;
@@ -80,36 +80,26 @@ void type_ahead(Client& client, std::initializer_list<std::uint16_t> keys) {
     if (v.typed_ahead_count < v.typed_ahead.size()) v.typed_ahead[v.typed_ahead_count++] = k;
 }
 
-// The date keys as the calendar steps them: Home today, a day, a month (the day cut to its length), a week.
-void step_date_here(Client& client, std::uint16_t key) {
-  Session& session = client.session;
-  DosDate date = session.client.selected_date;
-  bool forward = true;
-  switch (key) {
-    case kHome: date = to_dos_date(client.run.today); break;
-    case kLeft: forward = false; SUBTRACT_DAYS(date, 1); break;
-    case kRight: ADD_DAYS(date, 1); break;
-    case kCtrlUp: forward = false; SUBTRACT_DAYS(date, 7); break;
-    case kCtrlDown: ADD_DAYS(date, 7); break;
-    case kCtrlLeft:
-    case kCtrlRight: {
-      forward = key == kCtrlRight;
-      int month = date.month + (forward ? 1 : -1), year = date.year;
-      if (month == 0) month = 12, --year;
-      if (month == 13) month = 1, ++year;
-      date = DosDate{1, static_cast<std::uint8_t>(month), static_cast<std::uint16_t>(year)};
-      date.day = static_cast<std::uint8_t>(std::min<int>(session.client.selected_date.day, GET_DAYS_IN_MONTH(date)));
-      break;
-    }
-    default: return;
+// The calendar's keys: the menus' own while the menus run the view, else the calendar's routines themselves.
+void step_date(Client& client, std::uint16_t key) {
+  const GuestPickers& seams = client.day_view.pickers;
+  if (seams.step_date) seams.step_date(client, key);
+  else STEP_DATE_BY_KEY(client, key);
+}
+
+void prompt_for_date(Client& client) {
+  const GuestPickers& seams = client.day_view.pickers;
+  if (seams.prompt_for_date) {
+    seams.prompt_for_date(client);
+    return;
   }
-  if (!IS_VALID_DATE(session.range, date)) {
-    date = forward ? GET_RANGE_END(session.range) : session.range.start;
-    if (forward) SUBTRACT_DAYS(date, 1);
-    SHOW_DATE_RANGE_LIMIT(client);
-  }
-  session.client.selected_date = date;
-  if (client.parts.draw_month_calendar) client.parts.draw_month_calendar();
+  DosDate date{};
+  PROMPT_FOR_DATE(client, date);  // the date asked becomes the current date; Esc leaves it
+}
+
+std::uint16_t type_day_number(Client& client, std::uint16_t key) {
+  const GuestPickers& seams = client.day_view.pickers;
+  return seams.type_day_number ? seams.type_day_number(client, key) : TYPE_DAY_NUMBER(client, key);
 }
 
 bool may_create(const Client& client) {
@@ -176,8 +166,7 @@ int RUN_DAY_VIEW(Client& client) {
         break;
       case kClassMove:
         if (new_items_form(client)) break;
-        if (view.pickers.step_date) view.pickers.step_date(client, key);
-        else step_date_here(client, key);
+        step_date(client, key);
         view.current_row = 0;
         redraw_list(client);
         break;
@@ -185,11 +174,8 @@ int RUN_DAY_VIEW(Client& client) {
         if (!new_items_form(client)) SHOW_NOT_AVAILABLE(client);
         break;
       case kClassDate:
-        if (!view.pickers.prompt_for_date) {
-          SHOW_NOT_AVAILABLE(client);
-          break;
-        }
-        view.pickers.prompt_for_date(client);
+        if (new_items_form(client)) break;
+        prompt_for_date(client);
         view.current_row = 0;
         redraw_list(client);
         break;
@@ -200,8 +186,8 @@ int RUN_DAY_VIEW(Client& client) {
         redraw_list(client);
         break;
       case kClassCharacter:
-        if (view.pickers.type_day_number && !new_items_form(client)) {
-          key = view.pickers.type_day_number(client, key);
+        if (!new_items_form(client)) {
+          key = type_day_number(client, key);
           if (key == 0) {
             view.current_row = 0;
             redraw_list(client);

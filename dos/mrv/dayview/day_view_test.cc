@@ -6,6 +6,7 @@
 #include "dos/mrv/dayview/day_view_fixture.h"
 #include "dos/mrv/dayview/preview.h"
 #include "store/books/book_writer.h"
+#include "store/dates/dates.h"
 #include "store/books/item_lookup.h"
 #include "store/edit/item_lock.h"
 #include "store/items/repeat_copies.h"
@@ -389,6 +390,43 @@ TEST_F(DayViewKeys, TheNewEntriesAreShownAtLogOnAndTheBoxGoesAfterwards) {
   (void)invitation;
 }
 
+
+// The calendar's keys move the day the view lists: each key from 10 March gives its day and that day's entry.
+TEST_F(DayViewKeys, TheDateKeysMoveTheListedDay) {
+  constexpr std::uint16_t kRight = 0x4D00, kLeft = 0x4B00, kCtrlRight = 0x7400;
+  const char* days[][2] = {{"2025-03-09", "Sunday jobs"},   {"2025-03-10", "Monday meeting"},
+                           {"2025-03-11", "Tuesday talk"},
+                           {"2025-04-10", "April plans"},   {"2025-03-05", "Fifth day"},
+                           {"2025-03-12", "Twelfth day"}};
+  for (const auto& d : days) {
+    const int year = std::stoi(std::string(d[0]).substr(0, 4)), month = std::stoi(std::string(d[0]).substr(5, 2)),
+              day = std::stoi(std::string(d[0]).substr(8, 2));
+    save(anna, kAppointments, d[1], make_date(day, month, year));
+  }
+  struct Case {
+    std::vector<std::uint16_t> keys;
+    const char* date;
+    const char* entry;
+  };
+  const Case cases[] = {
+      {{kRight}, "2025-03-11", "Tuesday talk"},
+      {{kLeft}, "2025-03-09", "Sunday jobs"},
+      {{kCtrlRight}, "2025-04-10", "April plans"},
+      {{kRight, kRight, kLeft}, "2025-03-11", "Tuesday talk"},
+      {{0x0635}, "2025-03-05", "Fifth day"},
+      {{0x0231, 0x0332}, "2025-03-12", "Twelfth day"},
+  };
+  for (const Case& c : cases) {
+    inst.session.client.selected_date = kToday;
+    inst.session.client.item_kind = kAppointments;
+    for (std::uint16_t k : c.keys) type({k});
+    type({kEsc});
+    client->run.batch = true;  // a box goes to the batch log instead of waiting
+    RUN_DAY_VIEW(*client);
+    EXPECT_EQ(mrv::iso_date_text(inst.session.client.selected_date), c.date) << c.entry;
+    EXPECT_NE(row_text(15).find(c.entry), std::string::npos) << c.date << ": " << row_text(15);
+  }
+}
 
 // The entry screens are not built: opening a kind on a day without entries says so instead of creating one.
 TEST_F(DayViewKeys, AnEmptyDayOffersCreationThatIsNotAvailableYet) {

@@ -160,6 +160,20 @@ TEST_F(DayViewTmuxTest, ThePreviewsFollowTheBarAndTheDayViewWalksTheWeek) {
   })) << rows(15, 23);
   session_->keys("Left");
   EXPECT_TRUE(shows_week(13, 23, expected("appointments.txt"))) << rows(13, 23);
+  // Ctrl-D asks a date and a typed day number takes a day of the month: the list follows both.
+  session_->keys("C-d");
+  ASSERT_TRUE(session_->screen_shows(" Enter Date: ")) << session_->screen();
+  session_->keys("'" + shown_date(monday_, 1) + "' Enter");
+  EXPECT_TRUE(eventually([&] {
+    const std::vector<std::string> week = week_entries(rows(15, 23));
+    return !week.empty() && week.front().find("Budget review") != std::string::npos;
+  })) << rows(15, 23);
+  if (shown_iso(monday_, 1).substr(5, 2) == monday_.substr(5, 2)) {
+    session_->keys("'" + std::to_string(std::stoi(monday_.substr(8, 2))) + "'");
+  } else {
+    session_->keys("Left");
+  }
+  EXPECT_TRUE(shows_week(13, 23, expected("appointments.txt"))) << rows(13, 23);
   session_->keys("F7");
   EXPECT_TRUE(shows_rows(13, 23, expected("details.txt"))) << rows(13, 23);
   EXPECT_TRUE(session_->screen_shows("Press Anykey to continue"));

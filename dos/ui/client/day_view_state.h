@@ -29,7 +29,7 @@ struct Client;
 struct GuestPickers {
   std::function<std::optional<UserSet>(Client&, const UserSet&, bool view_only)> select_item_guests;
   std::function<std::optional<UserSet>(Client&, const UserSet&, bool view_only)> select_group_members;
-  // The calendar's keys: the date keys' step (Home, Left, Right, the month and week keys; none: the view's own),
+  // The calendar's keys: the date keys' step (Home, Left, Right, the month and week keys; none: the calendar's own),
   // Ctrl-D's typed date, and a digit typed as a day of the month (the key back when it is none, else 0).
   std::function<void(Client&, std::uint16_t key)> step_date;
   std::function<void(Client&)> prompt_for_date;

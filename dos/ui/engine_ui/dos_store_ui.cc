@@ -43,6 +43,10 @@ std::optional<std::string> DosStoreUi::prompt_string(int prompt_kind_number, std
   return answer;
 }
 
-std::optional<UserSet> DosStoreUi::select_guests(const UserSet&) { return std::nullopt; }
+std::optional<UserSet> DosStoreUi::select_guests(const UserSet& guests) {
+  const auto& pick = client_.day_view.pickers.select_item_guests;
+  if (!pick) return std::nullopt;
+  return pick(client_, guests, false);
+}
 
 }  // namespace mrv::dos::ui

@@ -56,5 +56,26 @@ TEST_F(DosStoreUiTest, PromptsTakeTheNameTheEngineGivesAndKeepThePresetOnEnter) 
   EXPECT_EQ(ui.select_guests(UserSet{}), std::nullopt);
 }
 
+TEST_F(DosStoreUiTest, GuestsArePickedInThePeopleListWhenTheClientHasOne) {
+  DosStoreUi ui(*client);
+  UserSet given{};
+  given.bits[0] = 0x06;
+  bool view_only = true;
+  client->day_view.pickers.select_item_guests = [&](Client&, const UserSet& guests, bool only) {
+    view_only = only;
+    UserSet more = guests;
+    more.bits[0] |= 0x08;
+    return std::optional<UserSet>(more);
+  };
+  const std::optional<UserSet> picked = ui.select_guests(given);
+  ASSERT_TRUE(picked.has_value());
+  EXPECT_EQ(picked->bits[0], 0x0E);
+  EXPECT_FALSE(view_only);
+  client->day_view.pickers.select_item_guests = [](Client&, const UserSet&, bool) {
+    return std::optional<UserSet>();
+  };
+  EXPECT_EQ(ui.select_guests(given), std::nullopt);
+}
+
 }  // namespace
 }  // namespace mrv::dos::ui
