@@ -24,8 +24,8 @@ namespace {
 using mrv::testing::eventually;
 using mrv::testing::TmuxSession;
 
-// "2026-12-21" and a day offset as the client shows it: "12/21/26".
-std::string shown_date(const std::string& iso, int offset) {
+// "2026-12-21" and a day offset, written by a strftime format: "%m/%d/%y" as the client shows it, "12/21/26".
+std::string offset_date(const std::string& iso, int offset, const char* format = "%m/%d/%y") {
   std::tm t{};
   t.tm_year = std::stoi(iso.substr(0, 4)) - 1900;
   t.tm_mon = std::stoi(iso.substr(5, 2)) - 1;
@@ -33,7 +33,7 @@ std::string shown_date(const std::string& iso, int offset) {
   t.tm_hour = 12;
   std::mktime(&t);
   char text[16];
-  std::strftime(text, sizeof text, "%m/%d/%y", &t);
+  std::strftime(text, sizeof text, format, &t);
   return text;
 }
 
@@ -71,7 +71,7 @@ class DayViewTmuxTest : public ::testing::Test {
     std::string s = text.str();
     const char* days[] = {"{MON}", "{TUE}", "{WED}", "{THU}", "{FRI}"};
     for (int d = 0; d < 5; ++d)
-      for (std::size_t p; (p = s.find(days[d])) != std::string::npos;) s.replace(p, 5, shown_date(monday_, d));
+      for (std::size_t p; (p = s.find(days[d])) != std::string::npos;) s.replace(p, 5, offset_date(monday_, d));
     char today[16];
     const std::time_t now = std::time(nullptr);
     std::strftime(today, sizeof today, "%m/%d/%y", std::localtime(&now));
@@ -111,18 +111,7 @@ class DayViewTmuxTest : public ::testing::Test {
     return eventually([&] { return week_entries(rows(from, to)) == week_entries(want); });
   }
   // Whether the demo's day lies after the week's first three days, whose rows the status line is walked over.
-  bool demo_day_after_walk() const { return demo_today_ > shown_iso(monday_, 2); }
-  static std::string shown_iso(const std::string& iso, int offset) {
-    std::tm t{};
-    t.tm_year = std::stoi(iso.substr(0, 4)) - 1900;
-    t.tm_mon = std::stoi(iso.substr(5, 2)) - 1;
-    t.tm_mday = std::stoi(iso.substr(8, 2)) + offset;
-    t.tm_hour = 12;
-    std::mktime(&t);
-    char text[16];
-    std::strftime(text, sizeof text, "%Y-%m-%d", &t);
-    return text;
-  }
+  bool demo_day_after_walk() const { return demo_today_ > offset_date(monday_, 2, "%Y-%m-%d"); }
 
   std::optional<TmuxSession> session_;
   std::string monday_, demo_today_;
@@ -163,12 +152,12 @@ TEST_F(DayViewTmuxTest, ThePreviewsFollowTheBarAndTheDayViewWalksTheWeek) {
   // Ctrl-D asks a date and a typed day number takes a day of the month: the list follows both.
   session_->keys("C-d");
   ASSERT_TRUE(session_->screen_shows(" Enter Date: ")) << session_->screen();
-  session_->keys("'" + shown_date(monday_, 1) + "' Enter");
+  session_->keys("'" + offset_date(monday_, 1) + "' Enter");
   EXPECT_TRUE(eventually([&] {
     const std::vector<std::string> week = week_entries(rows(15, 23));
     return !week.empty() && week.front().find("Budget review") != std::string::npos;
   })) << rows(15, 23);
-  if (shown_iso(monday_, 1).substr(5, 2) == monday_.substr(5, 2)) {
+  if (offset_date(monday_, 1, "%Y-%m-%d").substr(5, 2) == monday_.substr(5, 2)) {
     session_->keys("'" + std::to_string(std::stoi(monday_.substr(8, 2))) + "'");
   } else {
     session_->keys("Left");
