@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "store/base/kept_value.h"
 #include "store/base/key_letters.h"
 #include "store/books/book_writer.h"
 #include "store/books/edit_buffer.h"
@@ -61,22 +62,6 @@ std::string line_above(const std::string& text, std::size_t at) {
   while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.pop_back();
   return line;
 }
-
-// The user, the item kind and the current user of one reply, put back however it ends.
-class ReplyScope {
- public:
-  explicit ReplyScope(Session& s) : s_(s), user_(s.client.current_user), kind_(s.client.item_kind) {}
-  ~ReplyScope() {
-    s_.client.current_user = user_;
-    s_.client.item_kind = kind_;
-  }
-  ReplyScope(const ReplyScope&) = delete;
-  ReplyScope& operator=(const ReplyScope&) = delete;
-
- private:
-  Session& s_;
-  int user_, kind_;
-};
 
 // The tagged item in the user's book, whichever kind's book holds it; the kind becomes the current one.
 std::optional<ItemRecord> find_tagged(Session& session, int user, const ItemIdTag& tag) {
@@ -165,7 +150,7 @@ std::optional<std::string> APPLY_RSVP_REPLY(Session& session, std::string_view v
   if (tag->dir_id == 0) return APPLY_LOCAL_RSVP_REPLY(session, *tag, answer, note);
   if (auto fault = check_owner_and_date(session, *tag)) return fault;
   if (!answer_of(session, answer)) return "the answer " + std::string(answer) + " is neither accept nor decline";
-  ReplyScope scope(session);
+  const KeptValue<int> kept_user(session.client.current_user), kept_kind(session.client.item_kind);
   const auto item = find_tagged(session, tag->owner, *tag);
   if (!item) return std::string("the owner no longer has the item");
   if (!apply_mail_answer(session, tag->owner, *item, tag->dir_id, answer, bytes_of(note)))
@@ -182,7 +167,7 @@ std::optional<std::string> APPLY_LOCAL_RSVP_REPLY(Session& session, const ItemId
   if (user == tag.owner) return std::string("the tag names the item's owner as its guest");
   const auto accept = answer_of(session, answer);
   if (!accept) return "the answer " + std::string(answer) + " is neither accept nor decline";
-  ReplyScope scope(session);
+  const KeptValue<int> kept_user(session.client.current_user), kept_kind(session.client.item_kind);
   auto copy = find_tagged(session, user, tag);
   if (!copy) return "user " + std::to_string(user) + " has no copy of the item";
   session.client.current_user = user;

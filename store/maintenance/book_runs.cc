@@ -6,6 +6,7 @@
 
 #include "store/base/bitmap.h"
 #include "store/base/guest_access.h"
+#include "store/base/kept_value.h"
 #include "store/base/texts.h"
 #include "store/books/book_reader.h"
 #include "store/books/book_writer.h"
@@ -21,21 +22,6 @@
 namespace mrv {
 
 namespace {
-
-// The session's current user for the length of a run, and the former one back however it ends.
-class CurrentUserScope {
- public:
-  CurrentUserScope(Session& session, int user) : client_(session.client), former_(session.client.current_user) {
-    client_.current_user = user;
-  }
-  ~CurrentUserScope() { client_.current_user = former_; }
-  CurrentUserScope(const CurrentUserScope&) = delete;
-  CurrentUserScope& operator=(const CurrentUserScope&) = delete;
-
- private:
-  ClientState& client_;
-  int former_;
-};
 
 // Calls `visit` with the day list of every booked day of the user's book from `first` to the day before `end`,
 // each day read alone as the current day list.
@@ -76,7 +62,7 @@ bool is_system_duplicate(const ItemRecord& r) {
 }  // namespace
 
 void PURGE_USER_ITEMS(Session& session, int user, const DosDate& first, const DosDate& end, bool release_days) {
-  CurrentUserScope as_user(session, user);
+  const KeptValue<int> as_user(session.client.current_user, user);
   for_each_booked_day(session, user, first, end, [&](const DosDate& day, DayList& list) {
     // Each removal takes its record out of the list; a refused one ends the day's removals.
     for (int left = list.size(); left > 0 && !list.empty(); --left) {
@@ -152,7 +138,7 @@ int REMOVE_DUPLICATE_SYSTEM_ITEMS(Session& session, int batch_mode) {
   int removed = 0;
   for (int user = 1; user <= kLastUserNumber; ++user) {
     if (!IS_NUMBER_IN_USE(session, user)) continue;
-    CurrentUserScope as_user(session, user);
+    const KeptValue<int> as_user(session.client.current_user, user);
     for_each_booked_day(session, user, session.range.start, end, [&](const DosDate&, DayList& list) {
       bool first_kept = false;
       for (int position = 0; position < list.size();) {

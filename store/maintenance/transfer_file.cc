@@ -6,6 +6,7 @@
 
 #include "platform/dos/dosfs.h"
 #include "store/base/guest_access.h"
+#include "store/base/kept_value.h"
 #include "store/books/book_file.h"
 #include "store/books/book_reader.h"
 #include "store/books/book_writer.h"
@@ -29,20 +30,6 @@ namespace mrv {
 namespace {
 
 constexpr int kKinds[] = {kAppointments, kTasks, kENotes};
-
-// The client's item kind back however a run ends.
-class ItemKindScope {
- public:
-  explicit ItemKindScope(ClientState& client) : client_(client), kept_(client.item_kind) {}
-  ~ItemKindScope() { client_.item_kind = kept_; }
-  ItemKindScope(const ItemKindScope&) = delete;
-  ItemKindScope& operator=(const ItemKindScope&) = delete;
-  int kept() const { return kept_; }
-
- private:
-  ClientState& client_;
-  int kept_;
-};
 
 // A file made under a name DOS chooses beside the final one and renamed over it once complete; removed when
 // it is given up.
@@ -155,7 +142,7 @@ bool WRITE_TRANSFER_FILE(Session& session, int user, const DosDate& first, const
   TemporaryFile file(BUILD_DATA_PATH(session, kTransferFile, user));
   if (file.handle() <= 0) return false;
   bool ok = dosfs::write(file.handle(), record_bytes(header)).ok();
-  ItemKindScope kind(session.client);
+  const KeptValue<int> kind(session.client.item_kind);
   for (int k : kKinds) {
     if (!ok) break;
     session.client.item_kind = k;
@@ -200,8 +187,8 @@ int RESEND_MISFILED_ITEMS(Session& session, int user, const DosDate& first, cons
 }
 
 int RESEND_TO_OWN_QUEUES(Session& session) {
-  ItemKindScope kind(session.client);
-  if (refused_to_guest(session)) return kind.kept();
+  const KeptValue<int> kind(session.client.item_kind);
+  if (refused_to_guest(session)) return kind.former();
   const DosDate end = GET_RANGE_END(session.range);
   for (int user = 1; user <= kLastUserNumber; ++user) {
     if (!IS_NUMBER_IN_USE(session, user) || IS_INACTIVE_USER(session, user)) continue;
@@ -210,7 +197,7 @@ int RESEND_TO_OWN_QUEUES(Session& session) {
       RESEND_MISFILED_ITEMS(session, user, session.range.start, end);
     }
   }
-  return kind.kept();
+  return kind.former();
 }
 
 }  // namespace mrv

@@ -6,6 +6,7 @@
 #include "dos/runtime/markup.h"
 #include "dos/runtime/screen_write.h"
 #include "dos/ui/screen/main_screen.h"
+#include "store/base/kept_value.h"
 #include "store/base/user_set.h"
 #include "store/books/book_format.h"
 #include "store/books/day_queries.h"
@@ -21,21 +22,6 @@ constexpr const char* kHeading = "`0 `1sun`0 `2mon`0 `3tue`0 `4wed`0 `5thu`0 `6f
 constexpr int kCellWidth = 4, kGridRowOffset = 3, kGridRows = 6, kTitleCells = 20, kMarkTitleCells = 21;
 constexpr std::uint16_t kTitleShown = kMarkDayMark | kMarkSpecialDay | kMarkMultiDay;
 constexpr std::uint16_t kDayFirst = 0x0008;
-
-// The item kind is appointments while the panel is drawn, whatever the screen shows.
-class AppointmentsScope {
- public:
-  explicit AppointmentsScope(Session& session) : session_(session), former_(session.client.item_kind) {
-    session.client.item_kind = kAppointments;
-  }
-  ~AppointmentsScope() { session_.client.item_kind = former_; }
-  AppointmentsScope(const AppointmentsScope&) = delete;
-  AppointmentsScope& operator=(const AppointmentsScope&) = delete;
-
- private:
-  Session& session_;
-  int former_;
-};
 
 void write_at(Client& client, int column, int row, std::uint8_t attribute, const std::string& text) {
   go_to(client, column, row);
@@ -149,7 +135,7 @@ void DRAW_MONTH_CALENDAR(Client& client, const DosDate& date) {
   }
   if (date.month < 1 || date.month > 12 || date.day < 1 || date.day > GET_DAYS_IN_MONTH(date)) return;
   OutputKeeper keep(client);
-  AppointmentsScope appointments(client.session);
+  const KeptValue<int> appointments(client.session.client.item_kind, kAppointments);
   load_titles(client, date);
 
   const DosDate first{1, date.month, date.year};

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/win/win16.h"
+#include "store/base/kept_value.h"
 #include "store/books/book_reader.h"
 #include "store/books/busy_map.h"
 #include "store/dates/calendar.h"
@@ -30,23 +31,6 @@ thread_local DailyViewState* open_state = nullptr;
 constexpr win::COLORREF kNavy = win::RGB(0, 0, 128);
 constexpr win::COLORREF kGrey = win::RGB(128, 128, 128);
 constexpr win::COLORREF kMaroon = win::RGB(128, 0, 0);
-
-// ItemKind comes back however the load ends.
-class KindKept {
- public:
-  explicit KindKept(Session& s) : s_(s), kind_(s.client.item_kind), intl_(s.intl.intl_flags) {}
-  ~KindKept() {
-    s_.client.item_kind = kind_;
-    s_.intl.intl_flags = intl_;
-  }
-  KindKept(const KindKept&) = delete;
-  KindKept& operator=(const KindKept&) = delete;
-
- private:
-  Session& s_;
-  int kind_;
-  std::uint16_t intl_;
-};
 
 void place(win::HWND dialog, int id, const win::RECT& r, bool shown = true) {
   win::HWND control = win::GetDlgItem(dialog, id);
@@ -453,7 +437,8 @@ DailyViewState* daily_view_state() { return open_state; }
 void LOAD_DAILY_PANES(DailyViewState& s, int mask) {
   DailyViewHost& h = *s.host;
   Session& session = *h.session;
-  KindKept kept(session);
+  const KeptValue<int> kind(session.client.item_kind);  // however the load ends
+  const KeptValue<std::uint16_t> intl(session.intl.intl_flags);
   const DosDate& date = session.client.selected_date;
   if (mask) {
     WorkHours hours{};
