@@ -97,48 +97,9 @@ TEST_F(SharedFile, ShareModesFollowTheTableBetweenProcesses) {
   }
 }
 
-TEST_F(SharedFile, ExclusiveOpensNeverOverlapUnderContention) {
-  // Two clients each add 1 to a counter 300 times, reading and writing it only while holding the file
-  // exclusively: a lost update would show an overlap.
-  constexpr int kRounds = 300;
-  auto h = create(path);
-  ASSERT_TRUE(h.ok());
-  std::uint32_t zero = 0;
-  ASSERT_TRUE(write(h.value, {reinterpret_cast<std::uint8_t*>(&zero), sizeof zero}).ok());
-  ASSERT_TRUE(close(h.value).ok());
-  StartingGun gun;
-  auto client = [&](Child&) {
-    gun.wait();
-    for (int round = 0; round < kRounds; ++round) {
-      Result<Handle> held;
-      while ((held = open(path, 0x12)).error == kAccessDenied) {
-      }
-      if (!held.ok()) return 1;
-      std::uint32_t counter = 0;
-      std::span<std::uint8_t> bytes(reinterpret_cast<std::uint8_t*>(&counter), sizeof counter);
-      if (read(held.value, bytes).value != sizeof counter) return 2;
-      ++counter;
-      if (!seek(held.value, 0, kFromStart).ok() || !write(held.value, bytes).ok()) return 3;
-      if (!close(held.value).ok()) return 4;
-    }
-    return 0;
-  };
-  Child first(client), second(client);
-  gun.fire();
-  EXPECT_EQ(first.join(), 0);
-  EXPECT_EQ(second.join(), 0);
-  h = open(path, 0x40);
-  ASSERT_TRUE(h.ok());
-  std::uint32_t counter = 0;
-  ASSERT_EQ(read(h.value, {reinterpret_cast<std::uint8_t*>(&counter), sizeof counter}).value, sizeof counter);
-  EXPECT_EQ(counter, 2u * kRounds);
-  close(h.value);
-}
-
-TEST_F(SharedFile, AnExclusiveOpenAndADenyWriteOpenNeverHoldTheFileTogether) {
-  // One client opens exclusively (its check and take are one lock), the other reading and writing while
-  // denying writes (checked and taken behind the gate); each adds 1 to a counter 300 times while it holds the
-  // file: a lost update would show that both held it at once.
+// Two clients, opening in the modes given, each add 1 to a counter 300 times, reading and writing it only while
+// they hold the file: a lost update would show that both held it at once.
+void expect_no_lost_update(const std::string& path, std::uint8_t first_mode, std::uint8_t second_mode) {
   constexpr int kRounds = 300;
   auto h = create(path);
   ASSERT_TRUE(h.ok());
@@ -164,16 +125,23 @@ TEST_F(SharedFile, AnExclusiveOpenAndADenyWriteOpenNeverHoldTheFileTogether) {
       return 0;
     };
   };
-  Child exclusive(client(0x12)), deny_write(client(0x22));
+  Child first(client(first_mode)), second(client(second_mode));
   gun.fire();
-  EXPECT_EQ(exclusive.join(), 0);
-  EXPECT_EQ(deny_write.join(), 0);
+  EXPECT_EQ(first.join(), 0);
+  EXPECT_EQ(second.join(), 0);
   h = open(path, 0x40);
   ASSERT_TRUE(h.ok());
   std::uint32_t counter = 0;
   ASSERT_EQ(read(h.value, {reinterpret_cast<std::uint8_t*>(&counter), sizeof counter}).value, sizeof counter);
   EXPECT_EQ(counter, 2u * kRounds);
   close(h.value);
+}
+
+TEST_F(SharedFile, ExclusiveOpensNeverOverlapUnderContention) { expect_no_lost_update(path, 0x12, 0x12); }
+
+// The exclusive open's check and take are one lock; the deny-write open's are taken behind the gate.
+TEST_F(SharedFile, AnExclusiveOpenAndADenyWriteOpenNeverHoldTheFileTogether) {
+  expect_no_lost_update(path, 0x12, 0x22);
 }
 
 TEST_F(SharedFile, AnotherProcessMeetsARegionLockAtOnce) {
