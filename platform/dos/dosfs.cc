@@ -199,18 +199,18 @@ bool denies_all(const ShareMode& mode) { return mode.deny_read && mode.deny_writ
 struct Decision {
   const Location& at;
   Descriptor& fd;
-  bool markers_taken;  // the mode's check and take were done with the gate (a mode that denies everything)
-  std::int64_t size;   // at the name check, which nobody who could write came between
+  bool markers_taken;  // the mode's markers were taken with the gate (a mode that denies everything)
+  std::int64_t size;   // after the share check, so nobody who could write came between
 };
 
 // Opens the file that `path` names as a new description (read-write: the locks need it), creating it when
 // `want` says so, and calls use(decision) while holding its gate. The stored (upper-case) name is opened
 // directly; the name is looked up only when that fails. When the name no longer leads to the opened file once
-// the gate is held (a rename or delete got there first), it starts again. With `one_lock` (a mode that denies
-// everything) the gate and the markers are taken in one lock, and the gate alone is taken only when that
-// lock is refused.
+// the gate is held (a rename or delete got there first), it starts again. `use` is called only when `mode`
+// meets no conflicting holder. With `one_lock` (a mode that denies everything) the gate and the markers are
+// taken in one lock, and the gate alone is taken only when that lock is refused.
 template <typename Use>
-Status with_gated_file(std::string_view path, Want want, bool one_lock, Use use) {
+Status with_gated_file(std::string_view path, Want want, const ShareMode& mode, bool one_lock, Use use) {
   for (int attempt = 0; attempt < kResolveAttempts; ++attempt) {
     Location at;
     int raw = -1;
@@ -245,10 +245,13 @@ Status with_gated_file(std::string_view path, Want want, bool one_lock, Use use)
       gate.emplace(fd.get(), state().gate_wait);
       if (!gate->held()) return {kAccessDenied};  // another opener stopped inside its call: as a held file
     }
+    // Checked before the size is read: behind the gate alone a holder may still write until he closes.
+    const bool refused = !taken && share_conflict(fd.get(), mode);
     std::int64_t size = -1;
     Named named = names_file(fd.get(), at.host, size);
     if (named == Named::kNoFile) return {kAccessDenied};
     if (named == Named::kOtherFile) continue;
+    if (refused) return {kAccessDenied};
     Status status = use(Decision{at, fd, taken, size});
     // The descriptor may belong to a handle by now; on a refusal its close drops every lock.
     if (taken && status.ok()) release_gate(raw);
@@ -260,15 +263,12 @@ Status with_gated_file(std::string_view path, Want want, bool one_lock, Use use)
 Result<Handle> open_handle(std::string_view path, Want want, const ShareMode& mode, bool empty_it) {
   if (!has_free_handle()) return {0, kTooManyOpenFiles};
   Handle handle = 0;
-  Status status = with_gated_file(path, want, denies_all(mode), [&](const Decision& d) -> Status {
-    if (!d.markers_taken) {
-      if (share_conflict(d.fd.get(), mode)) return {kAccessDenied};
-    }
+  Status status = with_gated_file(path, want, mode, denies_all(mode), [&](const Decision& d) -> Status {
     if (empty_it) count_host_call(HostCall::kWrite);
     if (empty_it && ::ftruncate(d.fd.get(), 0) != 0) return {kAccessDenied};
     if (!d.markers_taken) take_share_markers(d.fd.get(), mode);
     handle = add_file(d.fd.release(), mode);
-    // While the handle denies writing nobody else changes the size it had at the check.
+    // While the handle denies writing nobody else changes the size it had after the check.
     if (mode.deny_write) state().files[static_cast<std::size_t>(handle - kFirstHandle)].size = empty_it ? 0 : d.size;
     return {};
   });
@@ -582,8 +582,7 @@ Status remove_directory(std::string_view path) {
 
 Status remove(std::string_view path) {
   auto lock = hold();
-  return with_gated_file(path, Want::kExisting, false, [](const Decision& d) -> Status {
-    if (share_conflict(d.fd.get(), kExclusive)) return {kAccessDenied};
+  return with_gated_file(path, Want::kExisting, kExclusive, false, [](const Decision& d) -> Status {
     if (::unlink(d.at.host.c_str()) != 0) return {dos_error(errno)};
     return {};
   });
@@ -599,8 +598,7 @@ Status rename(std::string_view from, std::string_view to) {
   if (!source.ok()) return {source.error};
   if (target.value.directory_path && !source.value.is_directory) return {kPathNotFound};
   if (source.value.is_directory) return move_entry(source.value.host, to_host);
-  return with_gated_file(from, Want::kExisting, false, [&](const Decision& d) -> Status {
-    if (share_conflict(d.fd.get(), kExclusive)) return {kAccessDenied};
+  return with_gated_file(from, Want::kExisting, kExclusive, false, [&](const Decision& d) -> Status {
     return move_entry(d.at.host, to_host);
   });
 }

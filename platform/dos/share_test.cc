@@ -97,8 +97,9 @@ TEST_F(SharedFile, ShareModesFollowTheTableBetweenProcesses) {
   }
 }
 
-// Two clients, opening in the modes given, each add 1 to a counter 300 times, reading and writing it only while
-// they hold the file: a lost update would show that both held it at once.
+// Two clients, opening in the modes given, each add 1 to a counter 300 times and append a byte at the end,
+// reading and writing only while they hold the file: a lost update or a lost byte would show that both held it
+// at once, or that a size was taken before the holder had written.
 void expect_no_lost_update(const std::string& path, std::uint8_t first_mode, std::uint8_t second_mode) {
   constexpr int kRounds = 300;
   auto h = create(path);
@@ -120,7 +121,9 @@ void expect_no_lost_update(const std::string& path, std::uint8_t first_mode, std
         if (read(held.value, bytes).value != sizeof counter) return 2;
         ++counter;
         if (!seek(held.value, 0, kFromStart).ok() || !write(held.value, bytes).ok()) return 3;
-        if (!close(held.value).ok()) return 4;
+        const std::uint8_t one = 1;
+        if (!seek(held.value, 0, kFromEnd).ok() || !write(held.value, {&one, 1}).ok()) return 4;
+        if (!close(held.value).ok()) return 5;
       }
       return 0;
     };
@@ -134,6 +137,7 @@ void expect_no_lost_update(const std::string& path, std::uint8_t first_mode, std
   std::uint32_t counter = 0;
   ASSERT_EQ(read(h.value, {reinterpret_cast<std::uint8_t*>(&counter), sizeof counter}).value, sizeof counter);
   EXPECT_EQ(counter, 2u * kRounds);
+  EXPECT_EQ(seek(h.value, 0, kFromEnd).value, sizeof counter + 2u * kRounds);
   close(h.value);
 }
 

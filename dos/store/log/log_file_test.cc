@@ -115,6 +115,7 @@ TEST_F(LogFileTest, TwoClientsAppendingToAMissingLogLeaveBothEntries) {
       try {
         mrv::testing::Client client(inst.data);
         client.session.client.current_user = user;
+        client.session.retry.pause = RetrySettings{}.pause;  // the other child may hold the log a while
         DosFiles dos(client.session);
         APPEND_LOG_ENTRY(dos, n == 0 ? "FROM ONE" : "FROM TWO");
       } catch (...) {
