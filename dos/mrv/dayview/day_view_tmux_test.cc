@@ -124,7 +124,9 @@ TEST_F(DayViewTmuxTest, ThePreviewsFollowTheBarAndTheDayViewWalksTheWeek) {
   const std::string tasks = expected("tasks.txt");
   const std::string heading = tasks.substr(0, tasks.find('\n', tasks.find('\n') + 1) + 1);
   EXPECT_TRUE(shows_rows(13, 14, heading)) << rows(13, 14);
-  EXPECT_NE(rows(15, 23).find(tasks.substr(heading.size())), std::string::npos) << rows(15, 23);
+  // The heading is written before the rows: wait for the row, not only the heading.
+  EXPECT_TRUE(eventually([&] { return rows(15, 23).find(tasks.substr(heading.size())) != std::string::npos; }))
+      << rows(15, 23);
   session_->keys("Down");
   EXPECT_TRUE(shows_week(13, 23, expected("enotes.txt"))) << rows(13, 23);
   session_->keys("Up Up Enter");
