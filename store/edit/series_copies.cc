@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "store/base/kept_value.h"
 #include "store/base/store_ui.h"
 #include "store/base/texts.h"
 #include "store/books/book_file.h"
@@ -13,6 +14,7 @@
 #include "store/books/text_heap.h"
 #include "store/dates/dates.h"
 #include "store/items/add_item.h"
+#include "store/items/next_day_copy.h"
 #include "store/answers/decline_before_delete.h"
 #include "store/items/remove_item.h"
 #include "store/items/repeat_copies.h"
@@ -37,21 +39,6 @@ bool same_item(const ItemRecord& a, const ItemRecord& b) {
 bool affect_repeated_copies(Session& session) {
   return session.ui.show_message(text_by_number(kAffectRepeatedCopies), {}, MessageKind::kQuestion) == kKeyOk;
 }
-
-// The new-items bit of the current kind is off for its lifetime.
-class WholeKind {
- public:
-  explicit WholeKind(Session& session) : session_(session), kind_(session.client.item_kind) {
-    session.client.item_kind &= ~kNewItemsBit;
-  }
-  ~WholeKind() { session_.client.item_kind = kind_; }
-  WholeKind(const WholeKind&) = delete;
-  WholeKind& operator=(const WholeKind&) = delete;
-
- private:
-  Session& session_;
-  int kind_;
-};
 
 // Declines where a guest's answer is due, then deletes. The record of the open day list is taken when the copy
 // is the one it holds, so the list loses it too.
@@ -155,22 +142,13 @@ void replace_copy(Session& session, const ItemRecord& edited, const UserSet& gue
 bool FIND_ITEM_BY_SERIAL(Session& session, const DosDate& from, const DosDate& to, ItemRecord& pattern) {
   if (pattern.flags2 & kItem2LastOfSeries) return false;
   if (pattern.serial.get() == 0 || !(pattern.flags2 & (kItem2Series | kItem2RepeatCopy))) return false;
-  WholeKind whole(session);
+  KeptValue<int> whole(session.client.item_kind, session.client.item_kind & ~kNewItemsBit);
   BookFile book(session, session.client.current_user, session.client.item_kind, OpenOptions{.may_be_missing = true});
   if (!book) return false;
   DosDate day = from;
   for (int guard = 0; guard < 1024 && !COMPARE_DATES(day, CompareMode::kAfter, to); ++guard, ADD_DAYS(day, 1)) {
-    const auto entry = book_day_of(session.range, day);
-    if (!entry) continue;
-    const std::uint16_t block = book.day_block(*entry);
-    if (block == kNoBlock) continue;
-    DayList list;
-    DayRead read;
-    read.filter.accept_all = true;
-    READ_DAY_BLOCKS(book, block, read, list);
-    for (int i = 0; i < list.size(); ++i) {
-      if (list[i].owner != pattern.owner || list[i].serial != pattern.serial) continue;
-      pattern = list[i];
+    if (auto copy = FIND_DAY_COPY(book, day, pattern.owner, pattern.serial.get())) {
+      pattern = *copy;
       return true;
     }
   }

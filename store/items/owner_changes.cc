@@ -4,6 +4,8 @@
 #include "store/users/activity_queue.h"
 #include "store/base/bitmap.h"
 #include "store/books/item_lookup.h"
+#include "store/items/next_day_copy.h"
+#include "store/schedule/conflict_test.h"
 #include "store/users/name_table.h"
 #include "store/books/text_heap.h"
 #include "store/base/texts.h"
@@ -53,7 +55,7 @@ bool may_act_for(Session& session, int acting_user, int owner, std::uint16_t rig
   return (GET_ACCESS_RIGHTS(session, acting_user, owner) & right) != 0;
 }
 
-SaveResult SAVE_OWNER_ITEM_CHANGE(Session& session, const ItemRecord& record) {
+SaveResult SAVE_OWNER_ITEM_CHANGE(Session& session, const ItemRecord& record, const OwnerChangeOptions& change) {
   const int acting = session.client.current_user;
   const int owner = record.owner;
   if (!may_act_for(session, acting, owner, kRightCreateModify)) {
@@ -73,10 +75,17 @@ SaveResult SAVE_OWNER_ITEM_CHANGE(Session& session, const ItemRecord& record) {
     for (int n = 1; n <= kLastGroupNumber; ++n)
       if (n != owner && TEST_BIT(picked->bits, n)) others = true;
     if (others) e.item.record.flags |= kItemHasGuests;
+    if (change.test_conflicts) {
+      ConflictOptions changed;
+      changed.force = true;  // the guests changed, so the kept time is tested for the new ones
+      if (CHECK_CONFLICTS(session, e.item.record, changed) != kConflictGoOn)
+        return SaveResult{SaveStatus::kConflictRefused, {}};
+    }
     e.current_item = &owners_copy;
     SaveOptions options;
     options.acting_for_owner = true;
     result = SAVE_ITEM(session, options);
+    if (result && change.following_days) SAVE_ON_FOLLOWING_DAYS(session, e.item.record, options);
     e.current_item = nullptr;
   }
   if (result) tell_owner(session, owner);

@@ -31,10 +31,16 @@ class ActingAsOwner {
   int acting_;
 };
 
+struct OwnerChangeOptions {
+  bool test_conflicts = false;  // the new selection passes the conflict test (as a change) before it is saved
+  bool following_days = false;  // a day mark is saved again on each later day it covers
+};
+
 // SAVE_OWNER_ITEM_CHANGE: the owner's copy of the record is loaded, its guests picked again through the UI
 // seam, and the item saved as the owner; the owner is told. Refused (text 163) unless the owner grants the
-// current user create/modify; a cancelled selection saves nothing.
-SaveResult SAVE_OWNER_ITEM_CHANGE(Session& session, const ItemRecord& record);
+// current user create/modify; a cancelled selection saves nothing, and neither does one the conflict test
+// turned back (kConflictRefused). Afterwards the edit buffer holds the owner's record as saved, with its guests.
+SaveResult SAVE_OWNER_ITEM_CHANGE(Session& session, const ItemRecord& record, const OwnerChangeOptions& options = {});
 
 // EDIT_AS_OWNER: the acting user takes part in the owner's item, or stops taking part: his bit in the item's
 // FYI set (rebuilt from the guests' copies) is inverted and the item saved as the owner, who is told. Refused

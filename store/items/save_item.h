@@ -28,6 +28,7 @@ enum class SaveStatus {
   kNotOriginator,   // a change by anybody but the originator (text 165); nothing was written
   kTextNotStored,   // the new description could not be stored; nothing was changed
   kNoManagerPassword,  // holiday mode on a session that did not prove the manager's password (text 163)
+  kConflictRefused,    // the conflict test turned the new guests back; nothing was written
 };
 
 struct SaveResult {

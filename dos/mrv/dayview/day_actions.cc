@@ -91,13 +91,6 @@ bool yes(Client& client, int prompt) {
   return ASK_ON_PROMPT_LINE(client, answer, 1) != 0 && (answer[0] == 'Y' || answer[0] == 'y');
 }
 
-bool information_copy(const Client& client, const ItemRecord& entry) {
-  return (entry.flags2 & kItem2Fyi) && entry.owner != client.session.client.current_user;
-}
-
-// An entry that came in from another server, in the user's own book until he keeps or discards it.
-bool imported(const ItemRecord& entry) { return (entry.flags2 & kItem2OriginatorOnly) != 0; }
-
 void remove_notice(Client& client, const ItemRecord& entry) {
   REMOVE_ACTIVITY(client.session, client.session.client.current_user, entry.description_offset, entry.owner);
 }
@@ -130,6 +123,15 @@ bool keep_imported(Session& session, int user, ItemRecord& entry) {
   options.header_only = true;
   options.merge_second_flags = false;
   return REWRITE_ITEM(session, user, entry, nullptr, options);
+}
+
+bool imported(const ItemRecord& entry) { return (entry.flags2 & kItem2OriginatorOnly) != 0; }
+
+ActionResult KEEP_ENTRY(Client& client, ItemRecord& entry) {
+  keep_imported(client.session, client.session.client.current_user, entry);
+  remove_notice(client, entry);
+  client.session.day_list.current.unlink(&entry);
+  return ActionResult::kListChanged;
 }
 
 int CONFIRM_DELETE(Client& client, const ItemRecord& entry) {
@@ -293,10 +295,7 @@ ActionResult ANSWER_ENTRY(Client& client, std::uint8_t answer) {
   }
   if (imported(*entry)) {
     if (!accept) return DELETE_ENTRY(client, true);
-    keep_imported(session, session.client.current_user, *entry);
-    remove_notice(client, *entry);
-    session.day_list.current.unlink(entry);
-    return ActionResult::kListChanged;
+    return KEEP_ENTRY(client, *entry);
   }
   if (!(entry->flags & kItemNotice)) ANSWER_REPEATED_COPIES(client, accept, *entry);
   const int me = session.client.current_user;
@@ -326,56 +325,6 @@ ActionResult TOGGLE_TASK_DONE(Client& client) {
   }
   if (refuse_to_guest(client, kGuestRightCreate)) return ActionResult::kStay;
   TOGGLE_ITEM_DONE(client.session, *entry);
-  return ActionResult::kListChanged;
-}
-
-ActionResult CHANGE_ENTRY_PEOPLE(Client& client, bool resources) {
-  Session& session = client.session;
-  ItemRecord* entry = highlighted(client);
-  if (!entry) return ActionResult::kStay;
-  if (entry->flags & kItemNotice) {
-    SHOW_MESSAGE_BOX(client, kCannotModify, nullptr, client.colours.message);
-    return ActionResult::kStay;
-  }
-  const ClientState& c = session.client;
-  if (c.guest_access &&
-      !GET_ENTRY_TEXT(session, c.logon_user, *entry, entry->owner, kDescriptionLines * kDescriptionLineLength).allowed) {
-    SOUND_TWO_TONE(client);
-    SHOW_INSUFFICIENT_RIGHTS(client);
-    return ActionResult::kStay;
-  }
-  const auto& pick = resources ? client.day_view.pickers.select_group_members
-                               : client.day_view.pickers.select_item_guests;
-  if (!pick) {
-    SHOW_NOT_AVAILABLE(client);
-    return ActionResult::kStay;
-  }
-  // A guest without the change right, or with the restricted bit, sees the selection and changes nothing.
-  const bool view_only = c.guest_access && (!(c.guest_rights & kGuestRightCreate) || (c.guest_rights & kGuestRightRestricted));
-  std::optional<UserSet> guests;
-  if (entry->flags & kItemHasGuests) guests = READ_ITEM_GUESTS(session, *entry);
-  if (!guests) {
-    guests = UserSet{};
-    TOGGLE_BIT(guests->bits, entry->owner);
-  }
-  CLEAR_STATUS_LINE(client);
-  if (view_only) {
-    pick(client, *guests, true);
-    return ActionResult::kListChanged;
-  }
-  if (entry->owner != c.current_user) {
-    // Another owner's entry changes only through the engine's check of the owner's grant.
-    SAVE_OWNER_ITEM_CHANGE(session, *entry);
-    return ActionResult::kListChanged;
-  }
-  const std::optional<UserSet> chosen = pick(client, *guests, false);
-  if (!chosen) return ActionResult::kListChanged;
-  LOAD_EDIT_ITEM(client);
-  session.edit.item.guests = *chosen;
-  if (HAS_MEMBER_EXCEPT(entry->owner, *chosen)) session.edit.item.record.flags |= kItemHasGuests;
-  else session.edit.item.record.flags &= static_cast<std::uint16_t>(~kItemHasGuests);
-  session.edit.description = PACK_DESCRIPTION_LINES(session.edit);
-  SAVE_ITEM(session);
   return ActionResult::kListChanged;
 }
 

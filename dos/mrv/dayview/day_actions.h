@@ -23,8 +23,14 @@ enum class ActionResult { kStay, kListChanged, kEndView };
 // Under guest access without the right (or, for changes, with the restricted bit): the refusal shown, true.
 bool refuse_to_guest(Client& client, std::uint16_t right);
 
+// An entry that came in from another server, in the user's own book until he keeps or discards it.
+bool imported(const ItemRecord& entry);
+
 // An imported entry kept: its mark cleared in the user's book (the stored second flags are not merged back).
 bool keep_imported(Session& session, int user, ItemRecord& entry);
+// KEEP_ENTRY: the entry kept as an imported one is (its mark cleared, rewritten), its notice removed and the
+// entry taken out of the list.
+ActionResult KEEP_ENTRY(Client& client, ItemRecord& entry);
 
 // CONFIRM_DELETE: Enter confirms (13); a changed or cancelled notice passes without a question; 0 refused.
 int CONFIRM_DELETE(Client& client, const ItemRecord& entry);
@@ -35,6 +41,10 @@ ActionResult SHOW_ENTRY_DETAILS(Client& client);
 // The typed character: Y or y accepts, N or n declines.
 ActionResult ANSWER_ENTRY(Client& client, std::uint8_t answer);
 ActionResult TOGGLE_TASK_DONE(Client& client);
+// CHANGE_ENTRY_PEOPLE (F8 people, F9 resources): the entry's guests picked again and, once the conflict test
+// passes, saved; in the day-mark view on each later day of the mark too. Another owner's entry changes only
+// with the owner's grant, as the owner: the people a guest adds find who forwarded it on their copy, and the
+// guest who forwarded with F8 is asked whether he takes part himself (the answer is his Y or N).
 ActionResult CHANGE_ENTRY_PEOPLE(Client& client, bool resources);
 
 // ANSWER_REPEATED_COPIES: the user's copy accepted or declined and, when he asks for it, every later copy of the

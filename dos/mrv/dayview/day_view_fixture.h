@@ -3,8 +3,11 @@
 // the rows as the preview does. Book and text-heap checkers run over every user at the end.
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <vector>
 
+#include "dos/mrv/dayview/day_view.h"
 #include "dos/mrv/dayview/item_list.h"
 #include "dos/mrv/dayview/rows.h"
 #include "dos/ui/testing/client_fixture.h"
@@ -13,8 +16,10 @@
 #include "store/books/book_check.h"
 #include "store/books/book_reader.h"
 #include "store/books/edit_buffer.h"
+#include "store/books/item_lookup.h"
 #include "store/books/heap_check.h"
 #include "store/items/save_item.h"
+#include "store/users/activity_queue.h"
 
 namespace mrv::dos::ui::testing {
 
@@ -99,6 +104,33 @@ class DayViewTest : public ClientTest {
     WRITE_ITEM_ROWS(*client, first_list_entry(*client));
   }
   ItemRecord* row_entry(int row) { return inst.session.rings.items.GET_ITEM_ROW(row); }
+
+  // The view of the kind run over the keys typed.
+  int run(std::initializer_list<std::uint16_t> keys, int kind = kAppointments) {
+    type(keys);
+    inst.session.client.item_kind = kind;
+    return RUN_DAY_VIEW(*client);
+  }
+  // The offsets of the user's notices of the kind.
+  std::vector<std::uint32_t> notices(int user, int kind) {
+    const int kept = inst.session.client.item_kind;
+    inst.session.client.item_kind = kind;
+    std::vector<std::uint32_t> offsets;
+    ActivityNode node;
+    std::uint32_t position = 0;
+    for (int more = GET_FIRST_ACTIVITY(inst.session, user, node, position); more;
+         more = GET_NEXT_ACTIVITY(inst.session, user, node, position))
+      offsets.push_back(node.description_offset);
+    inst.session.client.item_kind = kept;
+    return offsets;
+  }
+  FoundItem stored(int user, const ItemRecord& item, int kind = kAppointments) {
+    const int kept = inst.session.client.item_kind;
+    inst.session.client.item_kind = kind;
+    FoundItem f = FIND_ITEM_IN_BOOK(inst.session, user, item);
+    inst.session.client.item_kind = kept;
+    return f;
+  }
   std::string cells(int row, int from, int count) { return row_text(row).append(80, ' ').substr(from, count); }
 
   int anna = 0, carl = 0, eva = 0, room = 0;

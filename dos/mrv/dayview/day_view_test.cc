@@ -22,34 +22,7 @@ constexpr std::uint16_t kEsc = 0x011B, kEnter = 0x1C0D, kDel = 0x5300, kF4 = 0x3
                         kF7 = 0x4100, kF8 = 0x4200, kF9 = 0x4300, kDown = 0x5000, kKeyY = 0x1559,
                         kKeyN = 0x314E, kCtrlBackspace = 0x0E7F, kCtrlX = 0x2D18, kSpace = 0x3920;
 
-class DayViewKeys : public testing::DayViewTest {
- protected:
-  int run(std::initializer_list<std::uint16_t> keys, int kind = kAppointments) {
-    type(keys);
-    inst.session.client.item_kind = kind;
-    return RUN_DAY_VIEW(*client);
-  }
-  // The offsets of the user's notices of the kind.
-  std::vector<std::uint32_t> notices(int user, int kind) {
-    const int kept = inst.session.client.item_kind;
-    inst.session.client.item_kind = kind;
-    std::vector<std::uint32_t> offsets;
-    ActivityNode node;
-    std::uint32_t position = 0;
-    for (int more = GET_FIRST_ACTIVITY(inst.session, user, node, position); more;
-         more = GET_NEXT_ACTIVITY(inst.session, user, node, position))
-      offsets.push_back(node.description_offset);
-    inst.session.client.item_kind = kept;
-    return offsets;
-  }
-  FoundItem stored(int user, const ItemRecord& item, int kind = kAppointments) {
-    const int kept = inst.session.client.item_kind;
-    inst.session.client.item_kind = kind;
-    FoundItem f = FIND_ITEM_IN_BOOK(inst.session, user, item);
-    inst.session.client.item_kind = kept;
-    return f;
-  }
-};
+using DayViewKeys = testing::DayViewTest;
 
 TEST_F(DayViewKeys, YesAndNoAnswerTheInvitationOnTheOriginatorsRecord) {
   const ItemRecord owners = save(anna, kAppointments, "Planning", kToday, 10, {carl});

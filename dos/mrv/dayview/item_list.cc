@@ -36,10 +36,6 @@ enum : std::uint16_t {
 
 Session& session_of(Client& client) { return client.session; }
 
-bool information_copy(Client& client, const ItemRecord& entry) {
-  return (entry.flags2 & kItem2Fyi) && entry.owner != client.session.client.current_user;
-}
-
 std::uint8_t warning_colour(const Client& client) {
   return static_cast<std::uint8_t>((client.colours.list_normal & 0xF0) | kWarningForeground);
 }
@@ -111,6 +107,10 @@ int base_kind(const Client& client) {
 }
 bool new_items_form(const Client& client) { return (client.session.client.item_kind & kNewItemsBit) != 0; }
 int day_mark_mode(const Client& client) { return client.session.edit.day_mark_kind; }
+bool information_copy(const Client& client, const ItemRecord& entry) {
+  return (entry.flags2 & kItem2Fyi) && entry.owner != client.session.client.current_user;
+}
+
 bool appointment_day_form(const Client& client) {
   return (client.session.intl.intl_flags & kIntlLookAheadOff) != 0;
 }

@@ -21,6 +21,8 @@ int base_kind(const Client& client);
 bool new_items_form(const Client& client);
 int day_mark_mode(const Client& client);
 bool appointment_day_form(const Client& client);
+// Someone else's entry of which the user holds an information-only copy.
+bool information_copy(const Client& client, const ItemRecord& entry);
 
 void WRITE_LIST_HEADING(Client& client);
 // The rows from the entry on (none: empty rows), up to nine.
