@@ -37,7 +37,7 @@ bool FETCH_NEXT_DAY_COPY(Session& session, ItemRecord& item) {
   return true;
 }
 
-FollowingDays SAVE_ON_FOLLOWING_DAYS(Session& session, const ItemRecord& first, const SaveOptions& options) {
+FollowingDays SAVE_ON_FOLLOWING_DAYS(Session& session, ItemRecord first, const SaveOptions& options) {
   FollowingDays result;
   EditBuffer& e = session.edit;
   const ItemRecord kept_record = e.item.record;

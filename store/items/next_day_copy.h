@@ -32,6 +32,6 @@ struct FollowingDays {
 // first day of `first` (the record as saved), saved again on each later day up to the mark's last date, each
 // day's own record, guests as stored and place taken for the save. The edit buffer's record and current item
 // are put back afterwards.
-FollowingDays SAVE_ON_FOLLOWING_DAYS(Session& session, const ItemRecord& first, const SaveOptions& options = {});
+FollowingDays SAVE_ON_FOLLOWING_DAYS(Session& session, ItemRecord first, const SaveOptions& options = {});
 
 }  // namespace mrv

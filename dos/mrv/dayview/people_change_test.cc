@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "dos/mrv/dayview/day_actions.h"
 #include "dos/mrv/dayview/day_view_fixture.h"
@@ -167,6 +170,32 @@ TEST_F(PeopleKeys, TheAddedGuestFindsWhoForwardedAndTheOwnersRecordIsMarkedRead)
   ASSERT_TRUE(evas);
   EXPECT_NE(evas->accepted_or_note_length, 0);  // the forward line is her copy's note
   EXPECT_EQ(copy_of(anna, owners)->answer_requested(), 1);
+}
+
+// The question as the guest sees it: the typist answers only once it stands on the screen.
+TEST_F(PeopleKeys, TheQuestionStandsOnTheScreenUntilItIsAnswered) {
+  const ItemRecord owners = save(anna, kAppointments, "Planning", kToday, 10, {carl});
+  grant_carl();
+  log_on(carl);
+  inst.ui.guest_selections.push_back(set_of({anna, carl, eva}));
+  std::vector<std::string> screen;
+  std::thread typist([&] {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (screen.empty() && std::chrono::steady_clock::now() < until) {
+      std::vector<std::string> rows;
+      for (int row = 0; row < 25; ++row) rows.push_back(row_text(row));
+      for (const std::string& r : rows)
+        if (r.find("Will YOU be involved as well? N/[Y]:") != std::string::npos) screen = rows;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    type({kKeyY, kEnter, kEsc});
+  });
+  run({kF8}, kAppointments);
+  typist.join();
+  FLUSH_CLIENT_KEYS(*client);
+  ASSERT_FALSE(screen.empty());
+  EXPECT_NE(screen[15].find("Planning"), std::string::npos) << screen[15];  // the entry's row stays in sight
+  EXPECT_EQ(answer_of(carl, owners), kItemAccepted);
 }
 
 // Eva, or the room, is busy at 10:00 when Anna adds her to her own entry (or Carl to Anna's).
