@@ -8,30 +8,21 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <string>
 
-#include "tests/tmux_session.h"
+#include "tests/tmux_test.h"
 
 namespace {
 
 using mrv::testing::eventually;
-using mrv::testing::TmuxSession;
 using namespace std::chrono_literals;
 
-class VpchostTmuxTest : public ::testing::Test {
+class VpchostTmuxTest : public mrv::testing::TmuxTest {
  protected:
-  void SetUp() override {
-    if (!TmuxSession::tmux_installed()) GTEST_SKIP() << "tmux is not installed";
-    session_.emplace(MRV_VPC_PROGRAM_DIR);
-  }
-
   std::string screen(bool escapes = false) { return session_->screen(escapes); }
   bool screen_shows(const std::string& text) { return session_->screen_shows(text); }
   void keys(const std::string& k) { session_->keys(k); }
   std::string vpcctl(const std::string& args) { return session_->vpcctl(args); }
-
-  std::optional<TmuxSession> session_;
 };
 
 TEST_F(VpchostTmuxTest, DemoShowsGlyphsAndColoursTakesKeysAndAKilledDemoGivesThePromptBack) {
@@ -66,10 +57,7 @@ TEST_F(VpchostTmuxTest, DemoShowsGlyphsAndColoursTakesKeysAndAKilledDemoGivesThe
   int pid = std::atoi(processes.c_str() + processes.find("pid ", line) + 4);
   ASSERT_GT(pid, 0);
   kill(pid, SIGKILL);
-  EXPECT_TRUE(eventually([&] {
-    std::string s = screen();
-    return s.find("C:\\>") != std::string::npos && s.find("Marovane") == std::string::npos;
-  }));
+  EXPECT_TRUE(back_at_prompt());
   EXPECT_TRUE(eventually([&] { return vpcctl("processes").find("VPCDEMO") == std::string::npos; }));
   keys("exit Enter");
   EXPECT_TRUE(eventually([&] { return session_->tmux("list-sessions").empty(); }));
@@ -135,13 +123,9 @@ TEST_F(VpchostTmuxTest, InsertAndOverwriteCursorsDifferInTheTerminalStream) {
 
 // Through the terminal, with tmux passing extended keys: what interrupt 9 sees of keys that make no BIOS
 // word, and of a Shift key pressed and released alone (as a terminal speaking the kitty protocol reports it).
-class ExtendedKeysTmuxTest : public ::testing::Test {
+class ExtendedKeysTmuxTest : public mrv::testing::TmuxTest {
  protected:
-  void SetUp() override {
-    if (!TmuxSession::tmux_installed()) GTEST_SKIP() << "tmux is not installed";
-    session_.emplace(MRV_VPC_PROGRAM_DIR, true);
-    ASSERT_TRUE(session_->screen_shows("C:\\>"));
-  }
+  ExtendedKeysTmuxTest() : TmuxTest(true) {}
   // Runs the probe that shows what reaches interrupt 9, until its hook is in.
   void start_scans(int count) {
     session_->keys("'vpcprobe SCANS " + std::to_string(count) + "' Enter");
@@ -162,7 +146,6 @@ class ExtendedKeysTmuxTest : public ::testing::Test {
     std::size_t at = t.rfind(start);
     return at == std::string::npos ? t : t.substr(at + start.size() + 1);
   }
-  std::optional<TmuxSession> session_;
 };
 
 TEST_F(ExtendedKeysTmuxTest, CtrlDigitAndShiftAloneReachInterrupt9WithTheShiftBytesKeptPerKey) {

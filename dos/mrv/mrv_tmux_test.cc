@@ -4,43 +4,24 @@
 // refusals that end the program; the month calendar with its date keys, Ctrl-D's date and the midnight redraw.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
+#include <chrono>
 #include <fstream>
-#include <optional>
 #include <sstream>
 #include <string>
 
-#include "tests/tmux_session.h"
+#include "dos/mrv/testing/terminal_fixture.h"
 
 namespace {
 
 using mrv::testing::eventually;
-using mrv::testing::TmuxSession;
 
-class MrvTmuxTest : public ::testing::Test {
+class MrvTmuxTest : public mrv::dos::mrv_client::testing::TerminalTest {
  protected:
-  void SetUp() override {
-    if (!TmuxSession::tmux_installed()) GTEST_SKIP() << "tmux is not installed";
-    session_.emplace(MRV_VPC_PROGRAM_DIR);
-    const std::string data = (session_->directory() / "data").string();
-    ASSERT_EQ(std::system((std::string(MRVTOOL) + " init --data " + data + " >/dev/null").c_str()), 0);
-    ASSERT_EQ(std::system(("echo SECRET | " + std::string(MRVTOOL) + " adduser --data " + data +
-                           " 'Anna Berg' --password - >/dev/null").c_str()), 0);
-    ASSERT_EQ(std::system((std::string(MRVTOOL) + " adduser --data " + data + " 'Bo Lind' >/dev/null").c_str()), 0);
-    ASSERT_TRUE(session_->screen_shows("C:\\>"));
+  void prepare() override {
+    ASSERT_TRUE(tool("init"));
+    ASSERT_TRUE(tool("adduser", "'Anna Berg' --password -", "SECRET"));
+    ASSERT_TRUE(tool("adduser", "'Bo Lind'"));
   }
-  void start(const std::string& options = "") { session_->keys("'mrv /DC:\\DATA " + options + "' Enter"); }
-  bool gone(const std::string& text) {
-    return eventually([&] { return session_->screen().find(text) == std::string::npos; });
-  }
-  bool back_at_prompt() {
-    return eventually([&] {
-      const std::string s = session_->screen();
-      return s.find("C:\\>") != std::string::npos && s.find("Marovane") == std::string::npos;
-    });
-  }
-  std::optional<TmuxSession> session_;
 };
 
 TEST_F(MrvTmuxTest, TwoWrongPasswordsThenTheRightOneReachTheMainScreenWithNoPasswordShown) {
@@ -109,9 +90,7 @@ TEST_F(MrvTmuxTest, AnUnknownNameAndThreeWrongPasswordsEndTheProgram) {
 
 TEST_F(MrvTmuxTest, DataOfANewerVersionEndTheProgramWithEC03) {
   {
-    std::filesystem::path name = session_->directory() / "data" / "NAMESTR.DAT";
-    if (!std::filesystem::exists(name)) name = session_->directory() / "data" / "namestr.dat";
-    std::fstream file(name, std::ios::in | std::ios::out | std::ios::binary);
+    std::fstream file(data_file("NAMESTR.DAT"), std::ios::in | std::ios::out | std::ios::binary);
     ASSERT_TRUE(file.is_open());
     file.seekp(2);
     file.put(7).put(0);  // the header's data level
@@ -127,18 +106,15 @@ TEST_F(MrvTmuxTest, DataOfANewerVersionEndTheProgramWithEC03) {
 // a holiday of Bo's on 20 January 2028; the clock on 31 January 2028, a Saturday-started month in six rows.
 class MrvCalendarTmuxTest : public MrvTmuxTest {
  protected:
+  void prepare() override {
+    ASSERT_TRUE(tool("init", "--range-start 2027-01"));
+    ASSERT_TRUE(tool("adduser", "'Bo Lind' --number 1"));
+    ASSERT_TRUE(tool("mark", "--user 1 --kind holiday --from 2028-01-20 --to 2028-01-20 --text 'Founders Day'"));
+  }
   void SetUp() override {
-    if (!TmuxSession::tmux_installed()) GTEST_SKIP() << "tmux is not installed";
-    session_.emplace(MRV_VPC_PROGRAM_DIR);
-    const std::string data = (session_->directory() / "data").string();
-    const std::string tool = std::string(MRVTOOL) + " ";
-    ASSERT_EQ(std::system((tool + "init --data " + data + " --range-start 2027-01 >/dev/null").c_str()), 0);
-    ASSERT_EQ(std::system((tool + "adduser --data " + data + " 'Bo Lind' --number 1 >/dev/null").c_str()), 0);
-    ASSERT_EQ(std::system((tool + "mark --data " + data + " --user 1 --kind holiday --from 2028-01-20 --to 2028-01-20"
-                           " --text 'Founders Day' >/dev/null").c_str()), 0);
-    ASSERT_TRUE(session_->screen_shows("C:\\>"));
-    session_->vpcctl("clock date 2028-01-31");
-    session_->vpcctl("clock set 09:00:00");
+    MrvTmuxTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    set_clock("2028-01-31", "09:00:00");
     start("/U Bo Lind");
     ASSERT_TRUE(session_->screen_shows("USER: Bo Lind")) << session_->screen();
   }

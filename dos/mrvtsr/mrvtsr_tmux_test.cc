@@ -6,25 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "tests/tmux_session.h"
+#include "tests/tmux_test.h"
 
 namespace {
 
 using mrv::testing::eventually;
-using mrv::testing::TmuxSession;
 
-class MrvtsrTmuxTest : public ::testing::Test {
+class MrvtsrTmuxTest : public mrv::testing::TmuxTest {
  protected:
-  void SetUp() override {
-    if (!TmuxSession::tmux_installed()) GTEST_SKIP() << "tmux is not installed";
-    session_.emplace(MRV_VPC_PROGRAM_DIR);
-    ASSERT_TRUE(session_->screen_shows("C:\\>"));
-  }
   // Lines of the process table naming the program.
   std::vector<std::string> processes_of(const std::string& name) {
     std::vector<std::string> found;
@@ -46,8 +39,6 @@ class MrvtsrTmuxTest : public ::testing::Test {
     return bytes;
   }
   static bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-  std::optional<TmuxSession> session_;
 };
 
 TEST_F(MrvtsrTmuxTest, TheLoaderShowsItsLinesAndThePartStaysInItsPlaceAndF12RunsTheClientOverThePrompt) {
@@ -69,7 +60,7 @@ TEST_F(MrvtsrTmuxTest, TheLoaderShowsItsLinesAndThePartStaysInItsPlaceAndF12Runs
   ASSERT_TRUE(session_->screen_shows("Link data <C:\\DATA\\> cut 00")) << session_->screen();
   EXPECT_TRUE(session_->screen_shows("Link flags 0083 request 0000 stack empty")) << session_->screen();
   session_->vpcctl("key esc");
-  ASSERT_TRUE(eventually([&] { return !has(session_->screen(), "Link data"); })) << session_->screen();
+  ASSERT_TRUE(gone("Link data")) << session_->screen();
   // The user's part of the path is whole again in the resident's memory.
   EXPECT_TRUE(has(memory_text(psp, 0x800), "C:\\DATA\\F001"));
 }
@@ -80,7 +71,7 @@ TEST_F(MrvtsrTmuxTest, SlashRRemovesTheResidentPartAndF12ThenCallsNothingUp) {
   session_->vpcctl("key f12");
   ASSERT_TRUE(session_->screen_shows("Link data <C:\\DATA\\> cut 00")) << session_->screen();
   session_->vpcctl("key esc");
-  ASSERT_TRUE(eventually([&] { return !has(session_->screen(), "Link data"); })) << session_->screen();
+  ASSERT_TRUE(gone("Link data")) << session_->screen();
 
   session_->bytes("mrvtsr /R\r");
   ASSERT_TRUE(session_->screen_shows(" MRVTSR was removed.\nC:\\>")) << session_->screen();
@@ -110,7 +101,7 @@ TEST_F(MrvtsrTmuxTest, APartWithAResidentAboveItIsDisabledAndEnabledAgain) {
   session_->vpcctl("key f12");
   ASSERT_TRUE(session_->screen_shows("Link data <C:\\DATA\\> cut 00")) << session_->screen();
   session_->vpcctl("key esc");
-  ASSERT_TRUE(eventually([&] { return !has(session_->screen(), "Link data"); })) << session_->screen();
+  ASSERT_TRUE(gone("Link data")) << session_->screen();
   session_->bytes("mrvtsr /R\r");
   ASSERT_TRUE(session_->screen_shows(" MRVTSR was removed.")) << session_->screen();
 }

@@ -7,26 +7,18 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "tests/tmux_session.h"
+#include "tests/tmux_test.h"
 
 namespace {
 
 using mrv::testing::eventually;
-using mrv::testing::TmuxSession;
 
-class RuntimeTmuxTest : public ::testing::Test {
+class RuntimeTmuxTest : public mrv::testing::TmuxTest {
  protected:
-  void SetUp() override {
-    if (!TmuxSession::tmux_installed()) GTEST_SKIP() << "tmux is not installed";
-    session_.emplace(MRV_VPC_PROGRAM_DIR);
-    ASSERT_TRUE(session_->screen_shows("C:\\>"));
-  }
-
   // The PSP of a program from the process table; 0 when it is not there.
   unsigned psp_of(const std::string& name, const std::string& state) {
     std::istringstream lines(session_->vpcctl("processes"));
@@ -87,8 +79,6 @@ class RuntimeTmuxTest : public ::testing::Test {
     }
     return bytes;
   }
-
-  std::optional<TmuxSession> session_;
 };
 
 // A program's own block as the memory chain shows it.
@@ -230,7 +220,7 @@ TEST_F(RuntimeTmuxTest, ResidentsHotKeyPopsABoxOverARunningClockHoldsItAndGivesT
   session_->vpcctl("key ctrl+shift+n");
   EXPECT_TRUE(session_->screen_shows("Pop-up: Esc closes it")) << "the resident pops up again";
   session_->vpcctl("key esc");
-  EXPECT_TRUE(eventually([&] { return session_->screen().find("Pop-up") == std::string::npos; }));
+  EXPECT_TRUE(gone("Pop-up"));
   session_->vpcctl("key esc");
   EXPECT_TRUE(eventually([&] { return psp_of("RTCLOCK", "running") == 0; }));
   EXPECT_TRUE(session_->screen_shows("C:\\>"));
@@ -275,7 +265,7 @@ TEST_F(RuntimeTmuxTest, F12AtThePromptRunsTheLinkClientOverItAndTheKeysGoBackToT
   ASSERT_TRUE(session_->screen_shows("Link data <C:\\DATA\\> cut 00")) << session_->screen();
   EXPECT_TRUE(session_->screen_shows("Link flags 0084 request 0004 stack empty")) << session_->screen();
   session_->vpcctl("key esc");
-  ASSERT_TRUE(eventually([&] { return !has(session_->screen(), "Link data"); })) << session_->screen();
+  ASSERT_TRUE(gone("Link data")) << session_->screen();
   EXPECT_TRUE(prompt_takes_keys()) << session_->screen();
 }
 
@@ -307,7 +297,7 @@ TEST_F(RuntimeTmuxTest, ResidentKilledUnderTheClockLeavesTheKeysToThePromptAndTh
   session_->vpcctl("key ctrl+shift+n");
   EXPECT_TRUE(session_->screen_shows("Pop-up: Esc closes it"));
   session_->vpcctl("key esc");
-  EXPECT_TRUE(eventually([&] { return session_->screen().find("Pop-up") == std::string::npos; }));
+  EXPECT_TRUE(gone("Pop-up"));
   EXPECT_EQ(session_->vpcctl("journal").find("comes back"), std::string::npos) << session_->vpcctl("journal");
 }
 
@@ -332,29 +322,31 @@ TEST_F(RuntimeTmuxTest, HeldClockKilledDuringAPopUpLeavesTheKeysToThePrompt) {
   ASSERT_EQ(kill(pid_of("RTCLOCK"), SIGKILL), 0);
   ASSERT_TRUE(eventually([&] { return psp_of("RTCLOCK", "running") == 0; }));
   session_->vpcctl("key esc");
-  EXPECT_TRUE(eventually([&] { return session_->screen().find("Pop-up") == std::string::npos; }));
+  EXPECT_TRUE(gone("Pop-up"));
   EXPECT_TRUE(prompt_takes_keys()) << session_->screen();
 }
 
 // With tmux passing extended keys, Ctrl+Shift+N typed at the terminal (not injected) reaches the resident's
 // hot key through interrupt 9.
-TEST(RuntimeExtendedKeysTmuxTest, CtrlShiftNTypedAtTheTerminalPopsTheBoxOverTheClock) {
-  if (!TmuxSession::tmux_installed()) GTEST_SKIP() << "tmux is not installed";
-  TmuxSession session(MRV_VPC_PROGRAM_DIR, true);
-  ASSERT_TRUE(session.screen_shows("C:\\>"));
-  session.keys("rtpopup Enter");
-  ASSERT_TRUE(session.screen_shows("RTPOPUP is resident"));
-  session.keys("rtclock Enter");
-  ASSERT_TRUE(session.screen_shows("RTCLOCK: the time below runs"));
-  session.keys("C-S-n");
-  EXPECT_TRUE(session.screen_shows("Pop-up: Esc closes it")) << session.screen();
-  EXPECT_NE(session.vpcctl("processes").find("running held RTCLOCK"), std::string::npos);
-  session.keys("Escape");
-  EXPECT_TRUE(eventually([&] { return session.screen().find("Pop-up") == std::string::npos; }));
-  session.keys("C-S-d");
-  EXPECT_TRUE(session.screen_shows("pending 0620")) << "the clock's own hot key, typed";
-  session.keys("Escape");
-  EXPECT_TRUE(session.screen_shows("C:\\>"));
+class RuntimeExtendedKeysTmuxTest : public mrv::testing::TmuxTest {
+ protected:
+  RuntimeExtendedKeysTmuxTest() : TmuxTest(true) {}
+};
+
+TEST_F(RuntimeExtendedKeysTmuxTest, CtrlShiftNTypedAtTheTerminalPopsTheBoxOverTheClock) {
+  session_->keys("rtpopup Enter");
+  ASSERT_TRUE(session_->screen_shows("RTPOPUP is resident"));
+  session_->keys("rtclock Enter");
+  ASSERT_TRUE(session_->screen_shows("RTCLOCK: the time below runs"));
+  session_->keys("C-S-n");
+  EXPECT_TRUE(session_->screen_shows("Pop-up: Esc closes it")) << session_->screen();
+  EXPECT_NE(session_->vpcctl("processes").find("running held RTCLOCK"), std::string::npos);
+  session_->keys("Escape");
+  EXPECT_TRUE(gone("Pop-up"));
+  session_->keys("C-S-d");
+  EXPECT_TRUE(session_->screen_shows("pending 0620")) << "the clock's own hot key, typed";
+  session_->keys("Escape");
+  EXPECT_TRUE(session_->screen_shows("C:\\>"));
 }
 
 }  // namespace

@@ -10,19 +10,16 @@
 #include <iostream>
 #include <ctime>
 #include <fstream>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "tests/run_tool.h"
-#include "tests/tmux_session.h"
+#include "dos/mrv/testing/terminal_fixture.h"
 
 namespace {
 
 using mrv::testing::eventually;
-using mrv::testing::TmuxSession;
 
 // "2026-12-21" and a day offset, written by a strftime format: "%m/%d/%y" as the client shows it, "12/21/26".
 std::string offset_date(const std::string& iso, int offset, const char* format = "%m/%d/%y") {
@@ -37,23 +34,23 @@ std::string offset_date(const std::string& iso, int offset, const char* format =
   return text;
 }
 
-class DayViewTmuxTest : public ::testing::Test {
+class DayViewTmuxTest : public mrv::dos::mrv_client::testing::TerminalTest {
  protected:
-  void SetUp() override {
-    if (!TmuxSession::tmux_installed()) GTEST_SKIP() << "tmux is not installed";
-    session_.emplace(MRV_VPC_PROGRAM_DIR);
-    const std::string data = (session_->directory() / "DEMO").string();
-    const std::string out = mrv::testing::run_tool(std::string(MRVTOOL) + " demo " + data, "").first;
+  DayViewTmuxTest() : TerminalTest("DEMO") {}
+  void prepare() override {
+    const std::string out = demo();
     const auto at = out.find("\"week\":\"");
     ASSERT_NE(at, std::string::npos) << out;
     monday_ = out.substr(at + 8, 10);
     const auto today_at = out.find("\"today\":\"");
     ASSERT_NE(today_at, std::string::npos) << out;
     demo_today_ = out.substr(today_at + 9, 10);
-    ASSERT_TRUE(session_->screen_shows("C:\\>"));
-    session_->vpcctl("clock date " + monday_);
-    session_->vpcctl("clock set 09:30:00");
-    session_->keys("'mrv /DC:\\DEMO /U Anna Berg' Enter");
+  }
+  void SetUp() override {
+    TerminalTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    set_clock(monday_, "09:30:00");
+    start("/U Anna Berg");
     ASSERT_TRUE(session_->screen_shows("USER: Anna Berg")) << session_->screen();
     // The demo's invitations are new to Anna: the review at log-on lists them first, and Esc leaves it.
     ASSERT_TRUE(eventually([&] { return rows(13, 13).find("UNCONFIRMED") != std::string::npos; }))
@@ -77,14 +74,6 @@ class DayViewTmuxTest : public ::testing::Test {
     std::strftime(today, sizeof today, "%m/%d/%y", std::localtime(&now));
     for (std::size_t p; (p = s.find("{TODAY}")) != std::string::npos;) s.replace(p, 7, today);
     return s;
-  }
-  // Rows from..to of the screen, one line each.
-  std::string rows(int from, int to) {
-    std::istringstream screen(session_->screen());
-    std::string line, out;
-    for (int row = 0; std::getline(screen, line); ++row)
-      if (row >= from && row <= to) out += line + "\n";
-    return out;
   }
   bool shows_rows(int from, int to, const std::string& want) {
     return eventually([&] { return rows(from, to) == want; });
@@ -113,7 +102,6 @@ class DayViewTmuxTest : public ::testing::Test {
   // Whether the demo's day lies after the week's first three days, whose rows the status line is walked over.
   bool demo_day_after_walk() const { return demo_today_ > offset_date(monday_, 2, "%Y-%m-%d"); }
 
-  std::optional<TmuxSession> session_;
   std::string monday_, demo_today_;
 };
 

@@ -6,21 +6,18 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "tests/tmux_session.h"
+#include "dos/mrv/testing/terminal_fixture.h"
 
 namespace {
 
 using mrv::testing::eventually;
-using mrv::testing::TmuxSession;
 
 // A UTF-8 line cut into its characters.
 std::vector<std::string> characters(const std::string& line) {
@@ -63,17 +60,17 @@ std::string cut(const std::string& screen, const Region& r) {
   return out;
 }
 
-class MenusTmuxTest : public ::testing::Test {
+class MenusTmuxTest : public mrv::dos::mrv_client::testing::TerminalTest {
  protected:
+  void prepare() override {
+    ASSERT_TRUE(tool("init"));
+    ASSERT_TRUE(tool("adduser", "'Bo Lind'"));
+    std::filesystem::copy_file(MRV_HELP_FILE, data_dir() / "mrv.hlp");
+  }
   void SetUp() override {
-    if (!TmuxSession::tmux_installed()) GTEST_SKIP() << "tmux is not installed";
-    session_.emplace(MRV_VPC_PROGRAM_DIR);
-    const std::string data = (session_->directory() / "data").string();
-    ASSERT_EQ(std::system((std::string(MRVTOOL) + " init --data " + data + " >/dev/null").c_str()), 0);
-    ASSERT_EQ(std::system((std::string(MRVTOOL) + " adduser --data " + data + " 'Bo Lind' >/dev/null").c_str()), 0);
-    std::filesystem::copy_file(MRV_HELP_FILE, session_->directory() / "data" / "mrv.hlp");
-    ASSERT_TRUE(session_->screen_shows("C:\\>"));
-    session_->keys("'mrv /DC:\\DATA /U Bo Lind' Enter");
+    TerminalTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    start("/U Bo Lind");
     ASSERT_TRUE(session_->screen_shows("MAIN MENU")) << session_->screen();
   }
   // Waits until the region shows the expected file's text.
@@ -96,13 +93,6 @@ class MenusTmuxTest : public ::testing::Test {
     const std::string log = session_->vpcctl("speaker");
     return static_cast<int>(std::count(log.begin(), log.end(), '\n'));
   }
-  bool back_at_prompt() {
-    return eventually([&] {
-      const std::string s = session_->screen();
-      return s.find("C:\\>") != std::string::npos && s.find("MAIN MENU") == std::string::npos;
-    });
-  }
-  std::optional<TmuxSession> session_;
 };
 
 TEST_F(MenusTmuxTest, HotLettersOpenTheMenusAndEqualsIsMore) {
@@ -192,14 +182,7 @@ TEST_F(MenusTmuxTest, ExitEndsWithCodeZeroAndTheScreenCleared) {
 
 // The exit code, from a host of its own that runs only mrv and says how it ended.
 TEST_F(MenusTmuxTest, ExitGivesTheExitCodeZero) {
-  const std::filesystem::path script = session_->directory() / "run.sh";
-  {
-    std::ofstream out(script);
-    out << MRV_VPC_PROGRAM_DIR << "/vpchost --session " << session_->directory().filename().string()
-        << "r --drive C=" << session_->directory().string() << " --drive T=" << MRV_VPC_PROGRAM_DIR
-        << " --env 'PATH=T:\\' --run 'mrv /DC:\\DATA /U Bo Lind'\necho \"CODE=$?\"\nsleep 60\n";
-  }
-  session_->tmux("new-window 'sh " + script.string() + "'");
+  start_alone("/U Bo Lind");
   ASSERT_TRUE(eventually([&] { return session_->screen().find("MAIN MENU") != std::string::npos; }))
       << session_->screen();
   key("Escape");

@@ -9,65 +9,54 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <cctype>
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "dos/mrv/testing/terminal_fixture.h"
 #include "tests/run_tool.h"
-#include "tests/tmux_session.h"
 
 namespace {
 
 using mrv::testing::eventually;
-using mrv::testing::TmuxSession;
 
 constexpr std::uint32_t kNameRecords = 43008, kNameRecordSize = 64;
 constexpr std::uint16_t kInactive = 0x0400;
 
-class StartupTmuxTest : public ::testing::Test {
+class StartupTmuxTest : public mrv::dos::mrv_client::testing::TerminalTest {
  protected:
-  void SetUp() override {
-    if (!TmuxSession::tmux_installed()) GTEST_SKIP() << "tmux is not installed";
-    session_.emplace(MRV_VPC_PROGRAM_DIR);
-    data_ = (session_->directory() / "data").string();
-    tool("init --data " + data_);
-    for (const char* person : {"'Anna Berg' --password - <<<SECRET", "'Bo Lind' --password - <<<BOPASS",
-                               "'Carl Dahl' --password - <<<CARLPW", "'Room 1' --resource",
-                               "'Dora Gone' --password - <<<DORAPW"})
-      tool(std::string("adduser --data ") + data_ + " " + person);
-    tool("mark --data " + data_ + " --system --password - --kind holiday --from " + tomorrow() + " --to " +
-         tomorrow() + " --text 'Bank Day' <<<VUZDEQ");
+  void prepare() override {
+    ASSERT_TRUE(tool("init"));
+    const std::pair<const char*, const char*> people[] = {  // and their passwords
+        {"'Anna Berg' --password -", "SECRET"}, {"'Bo Lind' --password -", "BOPASS"},
+        {"'Carl Dahl' --password -", "CARLPW"}, {"'Room 1' --resource", ""},
+        {"'Dora Gone' --password -", "DORAPW"}};
+    for (const auto& [person, password] : people) ASSERT_TRUE(tool("adduser", person, password));
+    ASSERT_TRUE(tool("mark", "--system --password - --kind holiday --from " + tomorrow() + " --to " + tomorrow() +
+                                 " --text 'Bank Day'", "VUZDEQ"));
     set_flags(5, kInactive);  // Dora Gone's account is taken out of use
   }
 
-  void tool(const std::string& args) {
-    const std::string command = "bash -c \"" + std::string(MRVTOOL) + " " + args + "\" >/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0) << args;
-  }
   static std::string tomorrow() {
     const std::time_t t = std::time(nullptr) + 24 * 3600;
     char text[16];
     std::strftime(text, sizeof text, "%Y-%m-%d", std::localtime(&t));
     return text;
   }
-  std::filesystem::path names_file() {
-    for (const char* n : {"NAMESTR.DAT", "namestr.dat"})
-      if (std::filesystem::exists(std::filesystem::path(data_) / n)) return std::filesystem::path(data_) / n;
-    return {};
-  }
   std::uint16_t word_at(std::uint32_t offset) {
-    std::ifstream file(names_file(), std::ios::binary);
+    std::ifstream file(data_file("NAMESTR.DAT"), std::ios::binary);
     file.seekg(offset);
     unsigned char b[2] = {};
     file.read(reinterpret_cast<char*>(b), 2);
     return static_cast<std::uint16_t>(b[0] | b[1] << 8);
   }
   void put_word(std::uint32_t offset, std::uint16_t value) {
-    std::fstream file(names_file(), std::ios::in | std::ios::out | std::ios::binary);
+    std::fstream file(data_file("NAMESTR.DAT"), std::ios::in | std::ios::out | std::ios::binary);
     file.seekp(offset);
     file.put(static_cast<char>(value & 0xFF)).put(static_cast<char>(value >> 8));
   }
@@ -77,45 +66,15 @@ class StartupTmuxTest : public ::testing::Test {
   }
   int level() { return word_at(2); }
 
-  // Runs the client with the switches (raw bytes, as typed at a DOS prompt) under a host of its own in the pane.
-  void start(const std::string& switches, const std::string& host_options = "") {
-    const std::filesystem::path script = session_->directory() / "run.sh";
-    std::ofstream out(script, std::ios::binary);
-    out << "#!/bin/sh\n"
-        << MRV_VPC_PROGRAM_DIR << "/vpchost " << host_options << " --drive C=" << session_->directory().string() << " --drive T="
-        << MRV_VPC_PROGRAM_DIR << " --env 'PATH=T:\\' --run 'mrv /DC:\\DATA " << switches << "'\n"
-        << "echo \"run " << ++runs_ << " ended with exit code $?\"\nsleep 600\n";
-    out.close();
-    session_->tmux("respawn-pane -k 'sh " + script.string() + "'");
-  }
   bool shows(const std::string& text) { return session_->screen_shows(text); }
-  // The code the latest run ended with, once the pane shows it; -1 when it does not end.
-  int exit_code() {
-    const std::string marker = "run " + std::to_string(runs_) + " ended with exit code ";
-    std::string screen;
-    if (!eventually([&] { return (screen = session_->screen()).find(marker) != std::string::npos; })) return -1;
-    return std::atoi(screen.c_str() + screen.find(marker) + marker.size());
-  }
-  bool check_passes() {
-    return std::system((std::string(MRVTOOL) + " check --data " + data_ + " >/dev/null").c_str()) == 0;
-  }
   static std::uint64_t inode(const std::filesystem::path& path) {
     struct stat s{};
     return ::stat(path.c_str(), &s) == 0 ? s.st_ino : 0;
   }
-  std::filesystem::path name_index() {
-    for (const char* n : {"CNAME.IDX", "cname.idx"})
-      if (std::filesystem::exists(std::filesystem::path(data_) / n)) return std::filesystem::path(data_) / n;
-    return {};
-  }
-
-  std::optional<TmuxSession> session_;
-  std::string data_;
-  int runs_ = 0;
 };
 
 TEST_F(StartupTmuxTest, TwoWrongPasswordsThenTheRightOneReachTheMainScreenAndExitEndsWithZero) {
-  start("");
+  start_alone("");
   ASSERT_TRUE(shows("Enter Name:")) << session_->screen();
   session_->keys("'bo lind' Enter");
   for (const char* typed : {"wrongone", "nottheone", "bopass"}) {
@@ -146,7 +105,7 @@ TEST_F(StartupTmuxTest, RefusedLogOnsEndWithANonZeroCode) {
       {"/U carl dahl", {"wrong Enter", "wrong Enter", "wrong Enter"}, ""},
   };
   for (const Case& c : cases) {
-    start(c.switches);
+    start_alone(c.switches);
     for (const std::string& k : c.keys) {
       ASSERT_TRUE(eventually([&] {
         const std::string s = session_->screen();
@@ -164,7 +123,7 @@ TEST_F(StartupTmuxTest, RefusedLogOnsEndWithANonZeroCode) {
 
 TEST_F(StartupTmuxTest, AStartCodeTypedByAnyoneStillAsksThePassword) {
   // The notifier's start code for user 1 and the guest code "no password question", typed at the prompt.
-  start("\xFD" "1\x7F" "65535 /U anna berg");
+  start_alone("\xFD" "1\x7F" "65535 /U anna berg");
   ASSERT_TRUE(shows("Enter Password:")) << session_->screen();
   session_->keys("secret Enter");
   ASSERT_TRUE(shows(" [USER: Anna Berg] ")) << session_->screen();
@@ -181,8 +140,8 @@ TEST_F(StartupTmuxTest, TheNetWareShellNamesTheAccountsUserAndThePasswordIsStill
   while (!name.empty() && (name.back() == '\n' || name.back() == ' ')) name.pop_back();
   name = name.substr(0, 16);
   ASSERT_FALSE(name.empty());
-  tool("adduser --data " + data_ + " '" + name + "' --password - <<<NETPW");
-  start("", "--netware");
+  ASSERT_TRUE(tool("adduser", "'" + name + "' --password -", "NETPW"));
+  start_alone("", "--netware");
   ASSERT_TRUE(shows("Enter Password:")) << session_->screen();
   EXPECT_EQ(session_->screen().find("Enter Name:"), std::string::npos);
   session_->keys("netpw Enter");
@@ -202,8 +161,8 @@ TEST_F(StartupTmuxTest, TheNetWareShellNamesTheAccountsUserAndThePasswordIsStill
 TEST_F(StartupTmuxTest, LevelFourIsUpgradedByTheFirstStartOnly) {
   ASSERT_EQ(level(), 4);
   for (int run = 0; run < 2; ++run) {
-    const std::uint64_t index_before = inode(name_index());
-    start("/U anna berg /P secret");
+    const std::uint64_t index_before = inode(data_file("CNAME.IDX"));
+    start_alone("/U anna berg /P secret");
     ASSERT_TRUE(shows(" [USER: Anna Berg] ")) << run << session_->screen();
     EXPECT_EQ(session_->screen().find("Please Wait"), std::string::npos) << "the wait lines are gone";
     session_->keys("Escape");
@@ -211,14 +170,14 @@ TEST_F(StartupTmuxTest, LevelFourIsUpgradedByTheFirstStartOnly) {
     session_->keys("Enter");
     ASSERT_EQ(exit_code(), 0);
     EXPECT_EQ(level(), 6) << run;
-    EXPECT_TRUE(check_passes()) << run;
-    if (run == 1) EXPECT_EQ(inode(name_index()), index_before) << "the second start rebuilds nothing";
+    EXPECT_TRUE(tool("check")) << run;
+    if (run == 1) EXPECT_EQ(inode(data_file("CNAME.IDX")), index_before) << "the second start rebuilds nothing";
   }
 }
 
 TEST_F(StartupTmuxTest, DataOfANewerVersionEndTheStartWithEC03) {
   put_word(2, 7);
-  start("/U anna berg");
+  start_alone("/U anna berg");
   ASSERT_TRUE(shows("EC03")) << session_->screen();
   EXPECT_EQ(session_->screen().find("Enter Password:"), std::string::npos);
   session_->keys("Enter");

@@ -5,24 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <optional>
 #include <string>
 
-#include "tests/tmux_session.h"
+#include "tests/tmux_test.h"
 
 namespace {
 
 using mrv::testing::eventually;
-using mrv::testing::TmuxSession;
 
-class UiKitTmuxTest : public ::testing::Test {
+class UiKitTmuxTest : public mrv::testing::TmuxTest {
  protected:
-  void SetUp() override {
-    if (!TmuxSession::tmux_installed()) GTEST_SKIP() << "tmux is not installed";
-    session_.emplace(MRV_VPC_PROGRAM_DIR);
-    ASSERT_TRUE(session_->screen_shows("C:\\>"));
-    std::filesystem::copy_file(MRV_HELP_FILE, session_->directory() / "mrv.hlp");
-  }
+  void prepare() override { std::filesystem::copy_file(MRV_HELP_FILE, session_->directory() / "mrv.hlp"); }
   // The main screen of the set, its picture with colours.
   std::string start(const std::string& options) {
     session_->keys("'uikit " + options + " /D" + session_->directory().string() + "' Enter");
@@ -39,7 +32,6 @@ class UiKitTmuxTest : public ::testing::Test {
     });
     return now;
   }
-  std::optional<TmuxSession> session_;
 };
 
 TEST_F(UiKitTmuxTest, LayersOverTheMainScreenCloseBackToItCellForCell) {
@@ -54,13 +46,13 @@ TEST_F(UiKitTmuxTest, LayersOverTheMainScreenCloseBackToItCellForCell) {
   ASSERT_TRUE(session_->screen_shows("The box over the prompt"));
   EXPECT_TRUE(session_->screen_shows("Marovane - Help")) << "the help page's title stays above the box";
   session_->keys("Escape");
-  ASSERT_TRUE(eventually([&] { return session_->screen().find("The box over") == std::string::npos; }));
+  ASSERT_TRUE(gone("The box over"));
   EXPECT_TRUE(session_->screen_shows("Enter Text:"));
   session_->keys("Escape");
-  ASSERT_TRUE(eventually([&] { return session_->screen().find("Enter Text:") == std::string::npos; }));
+  ASSERT_TRUE(gone("Enter Text:"));
   EXPECT_TRUE(session_->screen_shows("Marovane - Help"));
   session_->keys("Escape");
-  ASSERT_TRUE(eventually([&] { return session_->screen().find("Marovane - Help") == std::string::npos; }));
+  ASSERT_TRUE(gone("Marovane - Help"));
   EXPECT_EQ(settled_screen(), main_screen);
   session_->keys("Escape");
   EXPECT_TRUE(session_->screen_shows("C:\\>"));
