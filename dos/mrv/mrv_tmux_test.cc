@@ -34,7 +34,9 @@ TEST_F(MrvTmuxTest, TwoWrongPasswordsThenTheRightOneReachTheMainScreenWithNoPass
     session_->keys(std::string("'") + typed + "'");
     EXPECT_FALSE(eventually([&] { return session_->screen().find(typed) != std::string::npos; }, std::chrono::milliseconds(300)));
     session_->keys("Enter");
-    if (std::string(typed) != "secret") ASSERT_TRUE(session_->screen_shows("Enter Password:"));
+    if (std::string(typed) != "secret") {
+      ASSERT_TRUE(session_->screen_shows("Enter Password:"));
+    }
   }
   ASSERT_TRUE(session_->screen_shows("USER: Anna Berg")) << session_->screen();
   EXPECT_TRUE(gone("Enter Password:"));

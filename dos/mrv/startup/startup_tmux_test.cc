@@ -171,7 +171,9 @@ TEST_F(StartupTmuxTest, LevelFourIsUpgradedByTheFirstStartOnly) {
     ASSERT_EQ(exit_code(), 0);
     EXPECT_EQ(level(), 6) << run;
     EXPECT_TRUE(tool("check")) << run;
-    if (run == 1) EXPECT_EQ(inode(data_file("CNAME.IDX")), index_before) << "the second start rebuilds nothing";
+    if (run == 1) {
+      EXPECT_EQ(inode(data_file("CNAME.IDX")), index_before) << "the second start rebuilds nothing";
+    }
   }
 }
 
