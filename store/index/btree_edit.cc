@@ -1,7 +1,8 @@
-// Inserting and deleting keys. A change works on copies of the nodes it touches and writes them only when it
-// is complete: changed nodes from the leaves up, then the header, then the nodes it freed. A change refused
-// half way (a ninth level) writes nothing; a change cut short leaves no written parent pointing at a node
-// not yet written, and no node freed while a parent on disk still points at it.
+// Inserting and deleting keys. A key that fits its leaf (or leaves it long enough) changes that leaf in
+// place. Any other change works on copies of the nodes it touches and writes them only when it is complete:
+// changed nodes from the leaves up, then the header, then the nodes it freed. A change refused half way (a
+// ninth level) writes nothing; a change cut short leaves no written parent pointing at a node not yet
+// written, and no node freed while a parent on disk still points at it.
 #include <algorithm>
 #include <map>
 #include <stdexcept>
@@ -214,7 +215,7 @@ void BTreeEdit::commit() {
   for (const Touched* t : live) {
     stored.assign(t->node);
     index_.write_record(stored.position(), record_bytes(stored.record()));
-    index_.remember(stored);
+    index_.keep(stored);
   }
 
   std::uint32_t head = free_head_;
@@ -240,6 +241,22 @@ void BTreeEdit::commit() {
   }
 }
 
+template <typename Change>
+bool BTreeIndex::change_leaf(const StoredNode& leaf, Change change) {
+  if (leaf.position() == 0) {
+    StoredNode changed = leaf;
+    if (!change(changed)) return false;
+    write_header(changed.record(), height_, free_head_);
+    root_ = changed;
+    return true;
+  }
+  // The node node_at just gave, so it is kept.
+  StoredNode* kept = cache_.find_to_change(leaf.position());
+  if (!change(*kept)) return false;
+  cache_.mark_changed(leaf.position());
+  return true;
+}
+
 int INSERT_KEY(const IndexKey& key, BTreeIndex& index) {
   index.require_open();
   index.rewind();
@@ -256,11 +273,8 @@ int INSERT_KEY(const IndexKey& key, BTreeIndex& index) {
     position = n->child(slot);
   }
   // A leaf with room takes the key in place; nothing else changes.
-  StoredNode changed = *n;
-  if (changed.insert_leaf_entry(static_cast<std::size_t>(path.back().index), key)) {
-    index.write_changed(changed);
-    return 1;
-  }
+  const auto at = static_cast<std::size_t>(path.back().index);
+  if (index.change_leaf(*n, [&](StoredNode& leaf) { return leaf.insert_leaf_entry(at, key); })) return 1;
   BTreeEntry entry = BTreeEntry::from_key(key);
   BTreeEdit edit(index);
   BTreeNode& leaf = edit.node(path.back().position, 0);
@@ -283,9 +297,10 @@ int DELETE_KEY(const IndexKey& key, BTreeIndex& index) {
   // A leaf left long enough (or the root) loses the key in place; nothing else changes.
   const StoredNode& stored = index.node_at(path[level].position, static_cast<int>(level));
   if (stored.is_leaf() && (level == 0 || stored.bytes_used() - stored.entry_size(at) >= kShortNode)) {
-    StoredNode changed = stored;
-    changed.erase_entry(at);
-    index.write_changed(changed);
+    index.change_leaf(stored, [&](StoredNode& leaf) {
+      leaf.erase_entry(at);
+      return true;
+    });
     return 1;
   }
   BTreeEdit edit(index);
