@@ -130,6 +130,8 @@ void report(benchmark::State& state, const BTreeIndex& index, const BTreeStats& 
   state.counters["file_KiB"] = index.file_size() / 1024.0;
   state.counters["reads/op"] = static_cast<double>(index.stats().node_reads - before.node_reads) / operations;
   state.counters["writes/op"] = static_cast<double>(index.stats().node_writes - before.node_writes) / operations;
+  state.counters["write_calls/op"] =
+      static_cast<double>(index.stats().write_calls - before.write_calls) / operations;
 }
 
 Order order_of(const benchmark::State& state) { return static_cast<Order>(state.range(0)); }

@@ -62,8 +62,25 @@ void BTreeIndex::write_record(std::uint32_t position, std::span<const std::uint8
   if (seek.value != position) fail_reading(position);
   auto written = WRITE_BYTES(file_, bytes);
   if (written.value != static_cast<std::int64_t>(bytes.size())) fail_writing(position);
-  ++stats_.node_writes;
+  stats_.node_writes += bytes.size() / kNodeSize;
+  ++stats_.write_calls;
   file_size_ = std::max<std::uint32_t>(file_size_, position + static_cast<std::uint32_t>(bytes.size()));
+}
+
+void BTreeIndex::write_nodes(std::span<const StoredNode* const> nodes) {
+  constexpr std::size_t kRunNodes = 32;
+  std::array<BTreeNodeRecord, kRunNodes> run;
+  for (std::size_t first = 0; first < nodes.size();) {
+    std::size_t count = 0;
+    while (first + count < nodes.size() && count < kRunNodes &&
+           nodes[first + count]->position() == nodes[first]->position() + count * kNodeSize) {
+      run[count] = nodes[first + count]->record();
+      ++count;
+    }
+    write_record(nodes[first]->position(),
+                 std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(run.data()), count * kNodeSize));
+    first += count;
+  }
 }
 
 void BTreeIndex::write_header(const BTreeNodeRecord& root, int height, std::uint32_t free_head) {
@@ -102,10 +119,9 @@ const StoredNode& BTreeIndex::keep(const StoredNode& node) {
 }
 
 void BTreeIndex::write_back() {
-  for (const StoredNode* node : cache_.changed_nodes()) {
-    write_record(node->position(), record_bytes(node->record()));
-    cache_.mark_written(node->position());
-  }
+  const std::vector<const StoredNode*> changed = cache_.changed_nodes();
+  write_nodes(changed);
+  for (const StoredNode* node : changed) cache_.mark_written(node->position());
 }
 
 // Without the index error: the file is going away with its handle, whatever happens here.

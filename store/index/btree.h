@@ -36,6 +36,7 @@ namespace mrv {
 struct BTreeStats {
   std::uint64_t node_reads = 0;
   std::uint64_t node_writes = 0;
+  std::uint64_t write_calls = 0;  // neighbouring nodes go in one
 };
 
 class BTreeIndex;
@@ -122,6 +123,8 @@ class BTreeIndex {
   const StoredNode& node_at(std::uint32_t position, int level);
   void read_record(std::uint32_t position, std::span<std::uint8_t> bytes);
   void write_record(std::uint32_t position, std::span<const std::uint8_t> bytes);
+  // Nodes in position order, where they are whole neighbours in the file in one write each.
+  void write_nodes(std::span<const StoredNode* const> nodes);
   void write_header(const BTreeNodeRecord& root, int height, std::uint32_t free_head);
   // Keeps a node just read or written, first writing back the changed node whose slot it takes.
   const StoredNode& keep(const StoredNode& node);

@@ -207,16 +207,28 @@ void BTreeEdit::commit() {
     index_.free_head_ = free_head_;
   }
 
+  // Level by level from the leaves up; the nodes of one level in position order, so that neighbours in the
+  // file (the halves of a split at the end of the file) go in one write.
   std::vector<const Touched*> live;
   for (const auto& [position, t] : touched_)
     if (position != 0 && !t.freed) live.push_back(&t);
   std::stable_sort(live.begin(), live.end(), [](const Touched* a, const Touched* b) { return a->rank < b->rank; });
-  StoredNode stored;
-  for (const Touched* t : live) {
-    stored.assign(t->node);
-    index_.write_record(stored.position(), record_bytes(stored.record()));
-    index_.keep(stored);
+  std::vector<StoredNode> level;
+  std::vector<const StoredNode*> order;
+  for (std::size_t first = 0; first < live.size();) {
+    std::size_t end = first;
+    while (end < live.size() && live[end]->rank == live[first]->rank) ++end;
+    level.resize(end - first);
+    order.clear();
+    for (std::size_t i = first; i < end; ++i) {
+      level[i - first].assign(live[i]->node);
+      order.push_back(&level[i - first]);
+    }
+    index_.write_nodes(order);
+    for (const StoredNode& node : level) index_.keep(node);
+    first = end;
   }
+  StoredNode stored;
 
   std::uint32_t head = free_head_;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> links;  // freed node, the next free one
