@@ -4,6 +4,7 @@
 // ninth level) writes nothing; a change cut short leaves no written parent pointing at a node not yet
 // written, and no node freed while a parent on disk still points at it.
 #include <algorithm>
+#include <array>
 #include <map>
 #include <stdexcept>
 #include <vector>
@@ -55,6 +56,11 @@ class BTreeEdit {
   }
 
   void commit();
+
+  // The most common change past a leaf, done on the nodes' file form: a leaf split whose parent takes the
+  // moving entry without splitting, while the free list is empty. The same bytes and writes as an edit
+  // (the leaf's halves, then the parent or the header); false, having changed nothing, in any other case.
+  static bool split_leaf_into_parent(BTreeIndex& index, const std::vector<Step>& path, const IndexKey& key);
 
  private:
   struct Touched {
@@ -253,6 +259,37 @@ void BTreeEdit::commit() {
   }
 }
 
+bool BTreeEdit::split_leaf_into_parent(BTreeIndex& index, const std::vector<Step>& path, const IndexKey& key) {
+  if (path.size() < 2 || index.free_head_ != kNoNode) return false;
+  const std::uint32_t end = next_node_position(index.file_size_);
+  if (end > 0x7FFFFFFF - kNodeSize) return false;
+  const Step& leaf_step = path.back();
+  const Step& parent_step = path[path.size() - 2];
+  const int parent_level = static_cast<int>(path.size()) - 2;
+
+  StoredNode left = index.node_at(leaf_step.position, parent_level + 1);
+  std::array<std::uint8_t, kMaxEntrySize> entry, up;
+  const std::size_t entry_size = StoredNode::leaf_entry(key, entry);
+  StoredNode right;
+  const std::size_t up_size =
+      left.split_with(static_cast<std::size_t>(leaf_step.index), std::span(entry).first(entry_size), end, right, up);
+  StoredNode parent = index.node_at(parent_step.position, parent_level);
+  if (!parent.insert_entry(static_cast<std::size_t>(parent_step.index), std::span(up).first(up_size))) return false;
+
+  const StoredNode* halves[] = {&left, &right};
+  index.write_nodes(halves);
+  index.keep(left);
+  index.keep(right);
+  if (parent.position() == 0) {
+    index.write_header(parent.record(), index.height_, index.free_head_);
+    index.root_ = parent;
+  } else {
+    index.write_record(parent.position(), record_bytes(parent.record()));
+    index.keep(parent);
+  }
+  return true;
+}
+
 template <typename Change>
 bool BTreeIndex::change_leaf(const StoredNode& leaf, Change change) {
   if (leaf.position() == 0) {
@@ -287,6 +324,7 @@ int INSERT_KEY(const IndexKey& key, BTreeIndex& index) {
   // A leaf with room takes the key in place; nothing else changes.
   const auto at = static_cast<std::size_t>(path.back().index);
   if (index.change_leaf(*n, [&](StoredNode& leaf) { return leaf.insert_leaf_entry(at, key); })) return 1;
+  if (BTreeEdit::split_leaf_into_parent(index, path, key)) return 1;
   BTreeEntry entry = BTreeEntry::from_key(key);
   BTreeEdit edit(index);
   BTreeNode& leaf = edit.node(path.back().position, 0);
