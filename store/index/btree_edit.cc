@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <span>
 #include <stdexcept>
 #include <vector>
 
@@ -40,7 +41,7 @@ class BTreeEdit {
 
   // Puts every node of the path back within its bytes, from the bottom up: a node over 502 bytes is split,
   // and (when deleting) a short changed node is merged with or takes an entry from a neighbour.
-  void restore(const std::vector<Step>& path, bool rebalance) {
+  void restore(std::span<const Step> path, bool rebalance) {
     for (std::size_t level = path.size() - 1; level >= 1; --level) {
       const std::uint32_t position = path[level].position;
       if (!changed(position)) continue;
@@ -60,7 +61,7 @@ class BTreeEdit {
   // The most common change past a leaf, done on the nodes' file form: a leaf split whose parent takes the
   // moving entry without splitting, while the free list is empty. The same bytes and writes as an edit
   // (the leaf's halves, then the parent or the header); false, having changed nothing, in any other case.
-  static bool split_leaf_into_parent(BTreeIndex& index, const std::vector<Step>& path, const IndexKey& key);
+  static bool split_leaf_into_parent(BTreeIndex& index, std::span<const Step> path, const IndexKey& key);
 
  private:
   struct Touched {
@@ -259,7 +260,7 @@ void BTreeEdit::commit() {
   }
 }
 
-bool BTreeEdit::split_leaf_into_parent(BTreeIndex& index, const std::vector<Step>& path, const IndexKey& key) {
+bool BTreeEdit::split_leaf_into_parent(BTreeIndex& index, std::span<const Step> path, const IndexKey& key) {
   if (path.size() < 2 || index.free_head_ != kNoNode) return false;
   const std::uint32_t end = next_node_position(index.file_size_);
   if (end > 0x7FFFFFFF - kNodeSize) return false;
@@ -310,17 +311,19 @@ int INSERT_KEY(const IndexKey& key, BTreeIndex& index) {
   index.require_open();
   index.rewind();
   const std::string_view text = key.key_text();
-  std::vector<BTreeIndex::Step> path;
+  std::array<BTreeIndex::Step, kMaxLevels> steps;  // node_at refuses a level past the height
+  std::size_t depth = 0;
   std::uint32_t position = 0;
   const StoredNode* n = nullptr;
   for (int level = 0;; ++level) {
     n = &index.node_at(position, level);
     const std::size_t slot = n->first_after(text);  // an equal text goes after the equal ones
     if (!index.duplicates_allowed_ && slot > 0 && n->text(slot - 1) == text) return 0;
-    path.push_back({position, static_cast<int>(slot)});
+    steps[depth++] = {position, static_cast<int>(slot)};
     if (n->is_leaf()) break;
     position = n->child(slot);
   }
+  const std::span<const BTreeIndex::Step> path(steps.data(), depth);
   // A leaf with room takes the key in place; nothing else changes.
   const auto at = static_cast<std::size_t>(path.back().index);
   if (index.change_leaf(*n, [&](StoredNode& leaf) { return leaf.insert_leaf_entry(at, key); })) return 1;
