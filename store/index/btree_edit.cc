@@ -58,10 +58,11 @@ class BTreeEdit {
 
   void commit();
 
-  // The most common change past a leaf, done on the nodes' file form: a leaf split whose parent takes the
-  // moving entry without splitting, while the free list is empty. The same bytes and writes as an edit
-  // (the leaf's halves, then the parent or the header); false, having changed nothing, in any other case.
-  static bool split_leaf_into_parent(BTreeIndex& index, std::span<const Step> path, const IndexKey& key);
+  // The most common changes past a leaf, done on the nodes' file form: a leaf split and the splits it
+  // causes above it, up to a node below the root or the root that takes the moving entry, while the free
+  // list is empty. The same bytes and writes as an edit (the halves of each level from the leaf up, then
+  // the node that took the entry, or the header); false, having changed nothing, in any other case.
+  static bool split_up(BTreeIndex& index, std::span<const Step> path, const IndexKey& key);
 
  private:
   struct Touched {
@@ -260,33 +261,47 @@ void BTreeEdit::commit() {
   }
 }
 
-bool BTreeEdit::split_leaf_into_parent(BTreeIndex& index, std::span<const Step> path, const IndexKey& key) {
+bool BTreeEdit::split_up(BTreeIndex& index, std::span<const Step> path, const IndexKey& key) {
   if (path.size() < 2 || index.free_head_ != kNoNode) return false;
-  const std::uint32_t end = next_node_position(index.file_size_);
-  if (end > 0x7FFFFFFF - kNodeSize) return false;
-  const Step& leaf_step = path.back();
-  const Step& parent_step = path[path.size() - 2];
-  const int parent_level = static_cast<int>(path.size()) - 2;
+  // A damaged file may show one node twice on the path; an edit finds that and gives the index error.
+  for (std::size_t i = 0; i < path.size(); ++i)
+    for (std::size_t j = i + 1; j < path.size(); ++j)
+      if (path[i].position == path[j].position) return false;
+  std::uint32_t end = next_node_position(index.file_size_);
+  std::array<std::uint8_t, kMaxEntrySize> entry;
+  std::size_t entry_size = StoredNode::leaf_entry(key, entry);
+  // Level by level from the leaf: the two halves of each node that splits, then the node that takes the
+  // entry moving up. All of it is worked out before anything is written.
+  std::array<StoredNode, kMaxLevels> lefts, rights;
+  std::size_t splits = 0;
+  StoredNode taker;
+  for (std::size_t level = path.size() - 1;; --level) {
+    const auto at = static_cast<std::size_t>(path[level].index);
+    StoredNode node = index.node_at(path[level].position, static_cast<int>(level));
+    if (node.insert_entry(at, std::span(entry).first(entry_size))) {
+      taker = node;
+      break;
+    }
+    if (level == 0 || end > 0x7FFFFFFF - kNodeSize) return false;  // the root splits: an edit does it
+    std::array<std::uint8_t, kMaxEntrySize> up;
+    entry_size = node.split_with(at, std::span(entry).first(entry_size), end, rights[splits], up);
+    entry = up;
+    lefts[splits++] = node;
+    end += kNodeSize;
+  }
 
-  StoredNode left = index.node_at(leaf_step.position, parent_level + 1);
-  std::array<std::uint8_t, kMaxEntrySize> entry, up;
-  const std::size_t entry_size = StoredNode::leaf_entry(key, entry);
-  StoredNode right;
-  const std::size_t up_size =
-      left.split_with(static_cast<std::size_t>(leaf_step.index), std::span(entry).first(entry_size), end, right, up);
-  StoredNode parent = index.node_at(parent_step.position, parent_level);
-  if (!parent.insert_entry(static_cast<std::size_t>(parent_step.index), std::span(up).first(up_size))) return false;
-
-  const StoredNode* halves[] = {&left, &right};
-  index.write_nodes(halves);
-  index.keep(left);
-  index.keep(right);
-  if (parent.position() == 0) {
-    index.write_header(parent.record(), index.height_, index.free_head_);
-    index.root_ = parent;
+  for (std::size_t i = 0; i < splits; ++i) {
+    const StoredNode* halves[] = {&lefts[i], &rights[i]};
+    index.write_nodes(halves);
+    index.keep(lefts[i]);
+    index.keep(rights[i]);
+  }
+  if (taker.position() == 0) {
+    index.write_header(taker.record(), index.height_, index.free_head_);
+    index.root_ = taker;
   } else {
-    index.write_record(parent.position(), record_bytes(parent.record()));
-    index.keep(parent);
+    index.write_record(taker.position(), record_bytes(taker.record()));
+    index.keep(taker);
   }
   return true;
 }
@@ -327,7 +342,7 @@ int INSERT_KEY(const IndexKey& key, BTreeIndex& index) {
   // A leaf with room takes the key in place; nothing else changes.
   const auto at = static_cast<std::size_t>(path.back().index);
   if (index.change_leaf(*n, [&](StoredNode& leaf) { return leaf.insert_leaf_entry(at, key); })) return 1;
-  if (BTreeEdit::split_leaf_into_parent(index, path, key)) return 1;
+  if (BTreeEdit::split_up(index, path, key)) return 1;
   BTreeEntry entry = BTreeEntry::from_key(key);
   BTreeEdit edit(index);
   BTreeNode& leaf = edit.node(path.back().position, 0);
