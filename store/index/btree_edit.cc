@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <vector>
@@ -272,36 +273,38 @@ bool BTreeEdit::split_up(BTreeIndex& index, std::span<const Step> path, const In
   std::size_t entry_size = StoredNode::leaf_entry(key, entry);
   // Level by level from the leaf: the two halves of each node that splits, then the node that takes the
   // entry moving up. All of it is worked out before anything is written.
-  std::array<StoredNode, kMaxLevels> lefts, rights;
+  // (Optional, so that no node is built for levels that do not split.)
+  std::array<std::optional<StoredNode>, kMaxLevels> lefts, rights;
   std::size_t splits = 0;
-  StoredNode taker;
+  std::optional<StoredNode> taker;
   for (std::size_t level = path.size() - 1;; --level) {
     const auto at = static_cast<std::size_t>(path[level].index);
-    StoredNode node = index.node_at(path[level].position, static_cast<int>(level));
+    StoredNode& node = lefts[splits].emplace(index.node_at(path[level].position, static_cast<int>(level)));
     if (node.insert_entry(at, std::span(entry).first(entry_size))) {
-      taker = node;
+      taker = std::move(lefts[splits]);
+      lefts[splits].reset();
       break;
     }
     if (level == 0 || end > 0x7FFFFFFF - kNodeSize) return false;  // the root splits: an edit does it
     std::array<std::uint8_t, kMaxEntrySize> up;
-    entry_size = node.split_with(at, std::span(entry).first(entry_size), end, rights[splits], up);
+    entry_size = node.split_with(at, std::span(entry).first(entry_size), end, rights[splits].emplace(), up);
     entry = up;
-    lefts[splits++] = node;
+    ++splits;
     end += kNodeSize;
   }
 
   for (std::size_t i = 0; i < splits; ++i) {
-    const StoredNode* halves[] = {&lefts[i], &rights[i]};
+    const StoredNode* halves[] = {&*lefts[i], &*rights[i]};
     index.write_nodes(halves);
-    index.keep(lefts[i]);
-    index.keep(rights[i]);
+    index.keep(*lefts[i]);
+    index.keep(*rights[i]);
   }
-  if (taker.position() == 0) {
-    index.write_header(taker.record(), index.height_, index.free_head_);
-    index.root_ = taker;
+  if (taker->position() == 0) {
+    index.write_header(taker->record(), index.height_, index.free_head_);
+    index.root_ = *taker;
   } else {
-    index.write_record(taker.position(), record_bytes(taker.record()));
-    index.keep(taker);
+    index.write_record(taker->position(), record_bytes(taker->record()));
+    index.keep(*taker);
   }
   return true;
 }
