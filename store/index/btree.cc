@@ -69,16 +69,19 @@ void BTreeIndex::write_record(std::uint32_t position, std::span<const std::uint8
 
 void BTreeIndex::write_nodes(std::span<const StoredNode* const> nodes) {
   constexpr std::size_t kRunNodes = 32;
-  std::array<BTreeNodeRecord, kRunNodes> run;
   for (std::size_t first = 0; first < nodes.size();) {
-    std::size_t count = 0;
+    std::size_t count = 1;
     while (first + count < nodes.size() && count < kRunNodes &&
-           nodes[first + count]->position() == nodes[first]->position() + count * kNodeSize) {
-      run[count] = nodes[first + count]->record();
+           nodes[first + count]->position() == nodes[first]->position() + count * kNodeSize)
       ++count;
+    if (count == 1) {
+      write_record(nodes[first]->position(), record_bytes(nodes[first]->record()));
+    } else {
+      std::array<BTreeNodeRecord, kRunNodes> run;
+      for (std::size_t i = 0; i < count; ++i) run[i] = nodes[first + i]->record();
+      write_record(nodes[first]->position(), std::span<const std::uint8_t>(
+                                                 reinterpret_cast<const std::uint8_t*>(run.data()), count * kNodeSize));
     }
-    write_record(nodes[first]->position(),
-                 std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(run.data()), count * kNodeSize));
     first += count;
   }
 }
