@@ -2,7 +2,8 @@
 // inserting, finding, walking both ways and deleting, with the tree's height, the file's size and the node
 // reads and writes per key. Beside them SQLite inserts and finds the same keys in a table keyed by the text,
 // synchronous OFF: all inserts in one transaction (its best case), and each insert a transaction of its own
-// (like the index, every change reaches the system before the call returns; neither waits for the disk).
+// (every change reaches the system before the call returns, as the index's changes of the tree's shape do;
+// neither waits for the disk).
 //
 // Release build, shared machine under heavy load (CPU time, 100,000 keys, random / ascending):
 //   three cached nodes:  insert  8: 877 / 515 ms   28: 780 / 680 ms   63: 851 / 788 ms
@@ -34,6 +35,23 @@
 // index makes before each call returns and SQLite defers to its one commit. Most of the gain on random
 // keys is the larger cache (2 MiB of node bytes at most): the file-form nodes alone, 16 cached, measured
 // within the noise of the parsed ones.
+//
+// Leaves changed in place written back (when their cache slot is needed, and at close) instead of at once;
+// texts compared eight bytes at a time; splits done on the nodes' file form, the halves of a split that are
+// neighbours in the file in one write. CPU ms, the lower of five runs alternating with the build before,
+// random / ascending (SQLite: one transaction, the lower over both builds' runs):
+//   before:              insert  8: 180 / 146   28: 249 / 180   63: 379 / 233
+//   after:               insert  8:  98 /  47   28: 171 /  74   63: 352 / 124
+//   SQLite:              insert  8:  83 /  54   28: 138 /  66   63: 258 /  82
+//   after / SQLite:      insert  8: 1.19 / 0.87 28: 1.24 / 1.13 63: 1.36 / 1.50
+//   finds after:                 8:  76 /  83   28: 113 / 143   63: 207 / 211 (SQLite 649 to 779)
+//   node writes per insert, random 8 / 28 / 63: 1.17 / 1.29 / 1.60 -> 0.43 / 0.79 / 1.36 (write calls the same);
+//   ascending 1.22 / 1.40 / 1.67 -> 0.32 / 0.57 / 0.92 in 0.23 / 0.43 / 0.73 write calls.
+// Over other runs on the loaded machine the ratios moved by up to 0.15 (ascending 63: 1.2 to 1.65). What is
+// left is mostly system calls (35 to 50 % of an insert's time): every change of the tree's shape is written
+// before its call returns, children first, where SQLite's single transaction writes each page once at its
+// commit; and with 63-character keys (five to a node, 30,000 nodes) most leaves are not in the cache, so
+// nearly every insert reads a node and writes one back. Finds are three to eight times faster than SQLite's.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -130,6 +148,8 @@ void report(benchmark::State& state, const BTreeIndex& index, const BTreeStats& 
   state.counters["file_KiB"] = index.file_size() / 1024.0;
   state.counters["reads/op"] = static_cast<double>(index.stats().node_reads - before.node_reads) / operations;
   state.counters["writes/op"] = static_cast<double>(index.stats().node_writes - before.node_writes) / operations;
+  state.counters["write_calls/op"] =
+      static_cast<double>(index.stats().write_calls - before.write_calls) / operations;
 }
 
 Order order_of(const benchmark::State& state) { return static_cast<Order>(state.range(0)); }

@@ -137,6 +137,10 @@ class IndexTest : public ::testing::Test {
     while (GET_NEXT_KEY(key, index) == 1) out.emplace_back(key.key_text());
     return out;
   }
+  // The file as a crash would leave it, read past the open index: a sound tree.
+  void expect_sound_on_disk() const {
+    EXPECT_EQ(check_index_image(file_bytes(), duplicates), std::nullopt);
+  }
   void expect_sound() {
     ASSERT_EQ(CLOSE_INDEX(index), 1);
     EXPECT_EQ(check_index_file(host_path(), duplicates), std::nullopt);

@@ -33,7 +33,9 @@ constexpr int kIndexOpenMode = dosfs::kReadWrite | dosfs::kDenyAll;
 }  // namespace
 
 BTreeIndex::~BTreeIndex() {
-  if (is_open()) CLOSE_INDEX_FILE(file_);
+  if (!is_open()) return;
+  write_back_quietly();
+  CLOSE_INDEX_FILE(file_);
 }
 
 void BTreeIndex::fail_reading(std::optional<std::uint32_t> position) const {
@@ -60,8 +62,28 @@ void BTreeIndex::write_record(std::uint32_t position, std::span<const std::uint8
   if (seek.value != position) fail_reading(position);
   auto written = WRITE_BYTES(file_, bytes);
   if (written.value != static_cast<std::int64_t>(bytes.size())) fail_writing(position);
-  ++stats_.node_writes;
+  stats_.node_writes += bytes.size() / kNodeSize;
+  ++stats_.write_calls;
   file_size_ = std::max<std::uint32_t>(file_size_, position + static_cast<std::uint32_t>(bytes.size()));
+}
+
+void BTreeIndex::write_nodes(std::span<const StoredNode* const> nodes) {
+  constexpr std::size_t kRunNodes = 32;
+  for (std::size_t first = 0; first < nodes.size();) {
+    std::size_t count = 1;
+    while (first + count < nodes.size() && count < kRunNodes &&
+           nodes[first + count]->position() == nodes[first]->position() + count * kNodeSize)
+      ++count;
+    if (count == 1) {
+      write_record(nodes[first]->position(), record_bytes(nodes[first]->record()));
+    } else {
+      std::array<BTreeNodeRecord, kRunNodes> run;
+      for (std::size_t i = 0; i < count; ++i) run[i] = nodes[first + i]->record();
+      write_record(nodes[first]->position(), std::span<const std::uint8_t>(
+                                                 reinterpret_cast<const std::uint8_t*>(run.data()), count * kNodeSize));
+    }
+    first += count;
+  }
 }
 
 void BTreeIndex::write_header(const BTreeNodeRecord& root, int height, std::uint32_t free_head) {
@@ -84,23 +106,37 @@ const StoredNode& BTreeIndex::node_at(std::uint32_t position, int level) {
     read_record(position, record_bytes(record));
     StoredNode checked;
     if (!checked.check(record, position, file_size_).empty()) fail_reading(position);
-    node = &cache_.put(checked);
+    node = &keep(checked);
   }
   // Every leaf lies at the height's depth; this also bounds every descent, whatever the file holds.
   if (node->is_leaf() != (level == height_ - 1)) fail_reading(position);
   return *node;
 }
 
-void BTreeIndex::remember(const StoredNode& node) { cache_.put(node); }
-
-void BTreeIndex::write_changed(const StoredNode& node) {
-  if (node.position() == 0) {
-    write_header(node.record(), height_, free_head_);
-    root_ = node;
-    return;
+const StoredNode& BTreeIndex::keep(const StoredNode& node) {
+  if (const StoredNode* victim = cache_.changed_victim(node.position())) {
+    write_record(victim->position(), record_bytes(victim->record()));
+    cache_.mark_written(victim->position());
   }
-  write_record(node.position(), record_bytes(node.record()));
-  remember(node);
+  return cache_.put(node);
+}
+
+void BTreeIndex::write_back() {
+  const std::vector<const StoredNode*> changed = cache_.changed_nodes();
+  write_nodes(changed);
+  for (const StoredNode* node : changed) cache_.mark_written(node->position());
+}
+
+// Without the index error: the file is going away with its handle, whatever happens here.
+void BTreeIndex::write_back_quietly() noexcept {
+  try {
+    for (const StoredNode* node : cache_.changed_nodes()) {
+      auto seek = SEEK_POSITION(file_, static_cast<std::int32_t>(node->position()), dosfs::kFromStart);
+      if (seek.value != node->position()) continue;
+      if (WRITE_BYTES(file_, record_bytes(node->record())).value == kNodeSize) cache_.mark_written(node->position());
+    }
+  } catch (...) {
+  }
 }
 
 void BTreeIndex::forget(std::uint32_t position) { cache_.forget(position); }
@@ -172,6 +208,7 @@ int OPEN_INDEX(Session& session, const std::string& path, BTreeIndex& index, Ind
 
 int CLOSE_INDEX(BTreeIndex& index) {
   if (!index.is_open()) return 1;
+  index.write_back();
   auto closed = CLOSE_INDEX_FILE(index.file_);
   index.release();
   if (!closed.ok()) index_error(*index.session_, kTextCannotOpenClose, index.path_);

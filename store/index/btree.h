@@ -2,9 +2,15 @@
 //
 // An open index keeps its root and a cache of recently used nodes in their file form, checked once as they
 // are read and then read in place; every other node is read and checked when it is needed, and a bad one is
-// the index error (its text, then the program ends with exit code 1). A change is written before its call
-// returns, children before the parents that point to them and the header last, so a crash cannot leave the
-// tree pointing at garbage; CLOSE_INDEX has nothing left to write.
+// the index error (its text, then the program ends with exit code 1).
+//
+// A key added to or taken from a leaf that keeps its place in the tree changes only that leaf: the root is
+// written into the header at once, any other leaf is kept changed in the cache and written when its slot is
+// needed, at CLOSE_INDEX, or (quietly, as a last resort) when the open index goes away. Every other change
+// is written before its call returns, children before the parents that point to them and the header last.
+// Either way the file always holds a sound tree: a leaf not yet written back holds its former keys, which
+// still lie between the same neighbours, so a crash loses changes of leaves but never leaves the tree
+// pointing at garbage. A write-back that fails is the index error and leaves the node changed in the cache.
 //
 // Files are opened read-write and exclusive, so no other client reads a change half written; an open that
 // finds the file held is retried as the raw file layer does.
@@ -30,6 +36,7 @@ namespace mrv {
 struct BTreeStats {
   std::uint64_t node_reads = 0;
   std::uint64_t node_writes = 0;
+  std::uint64_t write_calls = 0;  // neighbouring nodes go in one
 };
 
 class BTreeIndex;
@@ -43,7 +50,8 @@ bool create_index_when_missing(const std::string& path);
 // 1, or 0 when the file cannot be opened (text 337 with the path is shown). A bad header is the index error.
 int OPEN_INDEX(Session& session, const std::string& path, BTreeIndex& index, bool duplicates_allowed);
 int OPEN_INDEX(Session& session, const std::string& path, BTreeIndex& index, IndexKind kind);
-// 1: closes the file and forgets its cached nodes.
+// 1: writes the changed cached nodes, closes the file and forgets its cached nodes. A failed write is the
+// index error, and the index stays open with the nodes not written.
 int CLOSE_INDEX(BTreeIndex& index);
 
 // 1, or 0 when the text exists and duplicates are not allowed. An equal text goes after the last equal one.
@@ -69,7 +77,7 @@ int GET_LAST_KEY(IndexKey& key, BTreeIndex& index);
 class BTreeIndex {
  public:
   BTreeIndex() = default;
-  ~BTreeIndex();  // closes a file still open; there is nothing left to write
+  ~BTreeIndex();  // writes what it can of the changed nodes and closes a file still open
   BTreeIndex(const BTreeIndex&) = delete;
   BTreeIndex& operator=(const BTreeIndex&) = delete;
 
@@ -115,10 +123,17 @@ class BTreeIndex {
   const StoredNode& node_at(std::uint32_t position, int level);
   void read_record(std::uint32_t position, std::span<std::uint8_t> bytes);
   void write_record(std::uint32_t position, std::span<const std::uint8_t> bytes);
+  // Nodes in position order, where they are whole neighbours in the file in one write each.
+  void write_nodes(std::span<const StoredNode* const> nodes);
   void write_header(const BTreeNodeRecord& root, int height, std::uint32_t free_head);
-  void remember(const StoredNode& node);  // a node just written
-  // A node changed in place, the only change of its call: written, or the root written into the header.
-  void write_changed(const StoredNode& node);
+  // Keeps a node just read or written, first writing back the changed node whose slot it takes.
+  const StoredNode& keep(const StoredNode& node);
+  // A leaf changed in place by `change` (answering whether it changed anything), the only change of its
+  // call: the root is written into the header at once, any other leaf is kept changed.
+  template <typename Change>
+  bool change_leaf(const StoredNode& leaf, Change change);
+  void write_back();         // every changed node; the index error on a failure
+  void write_back_quietly() noexcept;
   void forget(std::uint32_t position);   // a node just freed
 
   bool settle_forward();

@@ -1,5 +1,5 @@
-// The bytes an index file holds after a long run of inserts and deletes, pinned by their digest: the engine
-// may change how it works on nodes, never what it writes.
+// The bytes an index file holds after a long run of inserts (with deletes among them, or without), pinned by
+// their digest: the engine may change how it works on nodes, never what it writes.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -23,6 +23,7 @@ struct BytesRun {
   std::size_t shortest, longest;
   unsigned seed;
   std::uint64_t expected;
+  bool deletes = true;
 };
 
 class IndexBytes : public testing::IndexTest, public ::testing::WithParamInterface<BytesRun> {};
@@ -39,7 +40,7 @@ TEST_P(IndexBytes, StayAsTheyWereWrittenBefore) {
     return t;
   };
   for (std::uint32_t record = 1; record <= 3000; ++record) {
-    if (!in.empty() && random() % 3 == 0) {
+    if (run.deletes && !in.empty() && random() % 3 == 0) {
       const std::size_t at = random() % in.size();
       ASSERT_EQ(DELETE_KEY(in[at], index), 1);
       in.erase(in.begin() + static_cast<std::ptrdiff_t>(at));
@@ -55,7 +56,9 @@ TEST_P(IndexBytes, StayAsTheyWereWrittenBefore) {
 INSTANTIATE_TEST_SUITE_P(Runs, IndexBytes,
                          ::testing::Values(BytesRun{"DuplicatesAnyLength", true, 0, 63, 1, 14331300851994562924ull},
                                            BytesRun{"UniqueLong", false, 20, 63, 2, 11786960042001078087ull},
-                                           BytesRun{"ShortTexts", true, 0, 5, 3, 6825588654768090780ull}),
+                                           BytesRun{"ShortTexts", true, 0, 5, 3, 6825588654768090780ull},
+                                           BytesRun{"InsertsOnlyUniqueLong", false, 20, 63, 4, 2274687719298469695ull, false},
+                                           BytesRun{"InsertsOnlyDuplicatesShort", true, 0, 8, 5, 4156501188059588418ull, false}),
                          [](const ::testing::TestParamInfo<BytesRun>& info) { return std::string(info.param.name); });
 
 }  // namespace

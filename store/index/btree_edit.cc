@@ -1,9 +1,13 @@
-// Inserting and deleting keys. A change works on copies of the nodes it touches and writes them only when it
-// is complete: changed nodes from the leaves up, then the header, then the nodes it freed. A change refused
-// half way (a ninth level) writes nothing; a change cut short leaves no written parent pointing at a node
-// not yet written, and no node freed while a parent on disk still points at it.
+// Inserting and deleting keys. A key that fits its leaf (or leaves it long enough) changes that leaf in
+// place. Any other change works on copies of the nodes it touches and writes them only when it is complete:
+// changed nodes from the leaves up, then the header, then the nodes it freed. A change refused half way (a
+// ninth level) writes nothing; a change cut short leaves no written parent pointing at a node not yet
+// written, and no node freed while a parent on disk still points at it.
 #include <algorithm>
+#include <array>
 #include <map>
+#include <optional>
+#include <span>
 #include <stdexcept>
 #include <vector>
 
@@ -38,7 +42,7 @@ class BTreeEdit {
 
   // Puts every node of the path back within its bytes, from the bottom up: a node over 502 bytes is split,
   // and (when deleting) a short changed node is merged with or takes an entry from a neighbour.
-  void restore(const std::vector<Step>& path, bool rebalance) {
+  void restore(std::span<const Step> path, bool rebalance) {
     for (std::size_t level = path.size() - 1; level >= 1; --level) {
       const std::uint32_t position = path[level].position;
       if (!changed(position)) continue;
@@ -54,6 +58,12 @@ class BTreeEdit {
   }
 
   void commit();
+
+  // The most common changes past a leaf, done on the nodes' file form: a leaf split and the splits it
+  // causes above it, up to a node below the root or the root that takes the moving entry, while the free
+  // list is empty. The same bytes and writes as an edit (the halves of each level from the leaf up, then
+  // the node that took the entry, or the header); false, having changed nothing, in any other case.
+  static bool split_up(BTreeIndex& index, std::span<const Step> path, const IndexKey& key);
 
  private:
   struct Touched {
@@ -206,16 +216,28 @@ void BTreeEdit::commit() {
     index_.free_head_ = free_head_;
   }
 
+  // Level by level from the leaves up; the nodes of one level in position order, so that neighbours in the
+  // file (the halves of a split at the end of the file) go in one write.
   std::vector<const Touched*> live;
   for (const auto& [position, t] : touched_)
     if (position != 0 && !t.freed) live.push_back(&t);
   std::stable_sort(live.begin(), live.end(), [](const Touched* a, const Touched* b) { return a->rank < b->rank; });
-  StoredNode stored;
-  for (const Touched* t : live) {
-    stored.assign(t->node);
-    index_.write_record(stored.position(), record_bytes(stored.record()));
-    index_.remember(stored);
+  std::vector<StoredNode> level;
+  std::vector<const StoredNode*> order;
+  for (std::size_t first = 0; first < live.size();) {
+    std::size_t end = first;
+    while (end < live.size() && live[end]->rank == live[first]->rank) ++end;
+    level.resize(end - first);
+    order.clear();
+    for (std::size_t i = first; i < end; ++i) {
+      level[i - first].assign(live[i]->node);
+      order.push_back(&level[i - first]);
+    }
+    index_.write_nodes(order);
+    for (const StoredNode& node : level) index_.keep(node);
+    first = end;
   }
+  StoredNode stored;
 
   std::uint32_t head = free_head_;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> links;  // freed node, the next free one
@@ -240,27 +262,90 @@ void BTreeEdit::commit() {
   }
 }
 
+bool BTreeEdit::split_up(BTreeIndex& index, std::span<const Step> path, const IndexKey& key) {
+  if (path.size() < 2 || index.free_head_ != kNoNode) return false;
+  // A damaged file may show one node twice on the path; an edit finds that and gives the index error.
+  for (std::size_t i = 0; i < path.size(); ++i)
+    for (std::size_t j = i + 1; j < path.size(); ++j)
+      if (path[i].position == path[j].position) return false;
+  std::uint32_t end = next_node_position(index.file_size_);
+  std::array<std::uint8_t, kMaxEntrySize> entry;
+  std::size_t entry_size = StoredNode::leaf_entry(key, entry);
+  // Level by level from the leaf: the two halves of each node that splits, then the node that takes the
+  // entry moving up. All of it is worked out before anything is written.
+  // (Optional, so that no node is built for levels that do not split.)
+  std::array<std::optional<StoredNode>, kMaxLevels> lefts, rights;
+  std::size_t splits = 0;
+  std::optional<StoredNode> taker;
+  for (std::size_t level = path.size() - 1;; --level) {
+    const auto at = static_cast<std::size_t>(path[level].index);
+    StoredNode& node = lefts[splits].emplace(index.node_at(path[level].position, static_cast<int>(level)));
+    if (node.insert_entry(at, std::span(entry).first(entry_size))) {
+      taker = std::move(lefts[splits]);
+      lefts[splits].reset();
+      break;
+    }
+    if (level == 0 || end > 0x7FFFFFFF - kNodeSize) return false;  // the root splits: an edit does it
+    std::array<std::uint8_t, kMaxEntrySize> up;
+    entry_size = node.split_with(at, std::span(entry).first(entry_size), end, rights[splits].emplace(), up);
+    entry = up;
+    ++splits;
+    end += kNodeSize;
+  }
+
+  for (std::size_t i = 0; i < splits; ++i) {
+    const StoredNode* halves[] = {&*lefts[i], &*rights[i]};
+    index.write_nodes(halves);
+    index.keep(*lefts[i]);
+    index.keep(*rights[i]);
+  }
+  if (taker->position() == 0) {
+    index.write_header(taker->record(), index.height_, index.free_head_);
+    index.root_ = *taker;
+  } else {
+    index.write_record(taker->position(), record_bytes(taker->record()));
+    index.keep(*taker);
+  }
+  return true;
+}
+
+template <typename Change>
+bool BTreeIndex::change_leaf(const StoredNode& leaf, Change change) {
+  if (leaf.position() == 0) {
+    StoredNode changed = leaf;
+    if (!change(changed)) return false;
+    write_header(changed.record(), height_, free_head_);
+    root_ = changed;
+    return true;
+  }
+  // The node node_at just gave, so it is kept.
+  StoredNode* kept = cache_.find_to_change(leaf.position());
+  if (!change(*kept)) return false;
+  cache_.mark_changed(leaf.position());
+  return true;
+}
+
 int INSERT_KEY(const IndexKey& key, BTreeIndex& index) {
   index.require_open();
   index.rewind();
   const std::string_view text = key.key_text();
-  std::vector<BTreeIndex::Step> path;
+  std::array<BTreeIndex::Step, kMaxLevels> steps;  // node_at refuses a level past the height
+  std::size_t depth = 0;
   std::uint32_t position = 0;
   const StoredNode* n = nullptr;
   for (int level = 0;; ++level) {
     n = &index.node_at(position, level);
     const std::size_t slot = n->first_after(text);  // an equal text goes after the equal ones
     if (!index.duplicates_allowed_ && slot > 0 && n->text(slot - 1) == text) return 0;
-    path.push_back({position, static_cast<int>(slot)});
+    steps[depth++] = {position, static_cast<int>(slot)};
     if (n->is_leaf()) break;
     position = n->child(slot);
   }
+  const std::span<const BTreeIndex::Step> path(steps.data(), depth);
   // A leaf with room takes the key in place; nothing else changes.
-  StoredNode changed = *n;
-  if (changed.insert_leaf_entry(static_cast<std::size_t>(path.back().index), key)) {
-    index.write_changed(changed);
-    return 1;
-  }
+  const auto at = static_cast<std::size_t>(path.back().index);
+  if (index.change_leaf(*n, [&](StoredNode& leaf) { return leaf.insert_leaf_entry(at, key); })) return 1;
+  if (BTreeEdit::split_up(index, path, key)) return 1;
   BTreeEntry entry = BTreeEntry::from_key(key);
   BTreeEdit edit(index);
   BTreeNode& leaf = edit.node(path.back().position, 0);
@@ -283,9 +368,10 @@ int DELETE_KEY(const IndexKey& key, BTreeIndex& index) {
   // A leaf left long enough (or the root) loses the key in place; nothing else changes.
   const StoredNode& stored = index.node_at(path[level].position, static_cast<int>(level));
   if (stored.is_leaf() && (level == 0 || stored.bytes_used() - stored.entry_size(at) >= kShortNode)) {
-    StoredNode changed = stored;
-    changed.erase_entry(at);
-    index.write_changed(changed);
+    index.change_leaf(stored, [&](StoredNode& leaf) {
+      leaf.erase_entry(at);
+      return true;
+    });
     return 1;
   }
   BTreeEdit edit(index);

@@ -18,14 +18,6 @@ void IndexKey::set_text(std::string_view t) {
   std::memcpy(text, t.data(), std::min(t.size(), kMaxKeyText));
 }
 
-int compare_key_texts(std::string_view a, std::string_view b) {
-  std::size_t n = std::min(a.size(), b.size());
-  int c = n ? std::memcmp(a.data(), b.data(), n) : 0;
-  if (c != 0) return c < 0 ? -1 : 1;
-  if (a.size() == b.size()) return 0;
-  return a.size() < b.size() ? -1 : 1;
-}
-
 BTreeEntry BTreeEntry::from_key(const IndexKey& key) {
   BTreeEntry e;
   e.record = key.record;

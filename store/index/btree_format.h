@@ -4,8 +4,11 @@
 // Parsing checks every node as it comes from a file, so nothing later trusts a byte it has not checked.
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string>
@@ -70,8 +73,30 @@ static_assert(sizeof(IndexKey) == 84);
 static_assert(offsetof(IndexKey, key_fields) == 8);
 static_assert(offsetof(IndexKey, text) == 20);
 
-// Texts in key order: bytes compared as unsigned values, a text before every longer one it begins.
-int compare_key_texts(std::string_view a, std::string_view b);
+// Texts in key order: bytes compared as unsigned values, a text before every longer one it begins. Every
+// search compares many texts that share a long beginning, so eight bytes are compared at a time.
+inline int compare_key_texts(std::string_view a, std::string_view b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a.data() + i, 8);
+    std::memcpy(&y, b.data() + i, 8);
+    if (x != y) {
+      if constexpr (std::endian::native == std::endian::little) {
+        x = __builtin_bswap64(x);
+        y = __builtin_bswap64(y);
+      }
+      return x < y ? -1 : 1;
+    }
+  }
+  for (; i < n; ++i) {
+    const auto p = static_cast<unsigned char>(a[i]), q = static_cast<unsigned char>(b[i]);
+    if (p != q) return p < q ? -1 : 1;
+  }
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
+}
 
 // A node as the engine works on it.
 struct BTreeEntry {

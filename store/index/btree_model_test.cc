@@ -212,6 +212,7 @@ TEST_P(BTreeModel, AgreesWithASortedListThroughGrowthAndShrinking) {
         find();
       else
         step();
+      if (op % 5 == 0) expect_sound_on_disk();
     }
     ASSERT_FALSE(HasFatalFailure()) << "phase " << phase;
     walk_both_ways();

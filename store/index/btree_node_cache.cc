@@ -1,8 +1,15 @@
 #include "store/index/btree_node_cache.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace mrv {
+
+std::uint32_t NodeCache::slot_for(std::uint32_t position) const {
+  if (position < kHeaderSize || number(position) >= slot_of_.size()) return kNone;
+  const std::uint32_t kept = slot_of_[number(position)];
+  return kept == 0 ? kNone : kept - 1;
+}
 
 void NodeCache::unlink(std::uint32_t slot) {
   Link& s = links_[slot];
@@ -19,11 +26,16 @@ void NodeCache::make_newest(std::uint32_t slot) {
   newest_ = slot;
 }
 
+void NodeCache::set_changed(std::uint32_t slot, bool changed) {
+  Link& s = links_[slot];
+  if (s.changed == changed) return;
+  s.changed = changed;
+  changed ? ++changed_ : --changed_;
+}
+
 const StoredNode* NodeCache::find(std::uint32_t position) {
-  if (position < kHeaderSize || number(position) >= slot_of_.size()) return nullptr;
-  const std::uint32_t kept = slot_of_[number(position)];
-  if (kept == 0) return nullptr;
-  const std::uint32_t slot = kept - 1;
+  const std::uint32_t slot = slot_for(position);
+  if (slot == kNone) return nullptr;
   if (slot != newest_) {
     unlink(slot);
     make_newest(slot);
@@ -31,9 +43,16 @@ const StoredNode* NodeCache::find(std::uint32_t position) {
   return &slots_[slot];
 }
 
+const StoredNode* NodeCache::changed_victim(std::uint32_t position) const {
+  if (slot_for(position) != kNone || !unused_.empty() || slots_.size() < capacity_ || oldest_ == kNone)
+    return nullptr;
+  return links_[oldest_].changed ? &slots_[oldest_] : nullptr;
+}
+
 const StoredNode& NodeCache::put(const StoredNode& node) {
   const std::uint32_t position = node.position();
   if (position < kHeaderSize) throw std::logic_error("the root is kept apart from the node cache");
+  if (changed_victim(position)) throw std::logic_error("a changed node would be replaced before it is written");
   if (number(position) >= slot_of_.size()) slot_of_.resize(number(position) + 1);
   std::uint32_t& kept = slot_of_[number(position)];
   std::uint32_t slot;
@@ -54,17 +73,37 @@ const StoredNode& NodeCache::put(const StoredNode& node) {
   }
   kept = slot + 1;
   slots_[slot] = node;
+  set_changed(slot, false);
   make_newest(slot);
   return slots_[slot];
 }
 
+void NodeCache::mark_changed(std::uint32_t position) {
+  const std::uint32_t slot = slot_for(position);
+  if (slot == kNone) throw std::logic_error("a node changed in place is not kept");
+  set_changed(slot, true);
+}
+
+void NodeCache::mark_written(std::uint32_t position) {
+  if (const std::uint32_t slot = slot_for(position); slot != kNone) set_changed(slot, false);
+}
+
+std::vector<const StoredNode*> NodeCache::changed_nodes() const {
+  std::vector<const StoredNode*> out;
+  out.reserve(changed_);
+  for (std::size_t slot = 0; slot < slots_.size() && out.size() < changed_; ++slot)
+    if (links_[slot].changed) out.push_back(&slots_[slot]);
+  std::sort(out.begin(), out.end(), [](const StoredNode* a, const StoredNode* b) { return a->position() < b->position(); });
+  return out;
+}
+
 void NodeCache::forget(std::uint32_t position) {
-  if (position < kHeaderSize || number(position) >= slot_of_.size()) return;
-  std::uint32_t& kept = slot_of_[number(position)];
-  if (kept == 0) return;
-  unlink(kept - 1);
-  unused_.push_back(kept - 1);
-  kept = 0;
+  const std::uint32_t slot = slot_for(position);
+  if (slot == kNone) return;
+  unlink(slot);
+  set_changed(slot, false);
+  unused_.push_back(slot);
+  slot_of_[number(position)] = 0;
 }
 
 void NodeCache::clear() {
@@ -73,6 +112,7 @@ void NodeCache::clear() {
   unused_.clear();
   slot_of_.clear();
   newest_ = oldest_ = kNone;
+  changed_ = 0;
 }
 
 }  // namespace mrv

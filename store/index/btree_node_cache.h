@@ -1,6 +1,8 @@
 // The nodes an open index keeps at hand, in their file form: the least recently used one is replaced. An
-// index file is held exclusively while open, so no other client can change a node kept here; the engine
-// puts a node back after every write of it and forgets one it frees.
+// index file is held exclusively while open, so no other client can change a node kept here. A node read
+// or just written is kept clean; a leaf changed in place is kept changed (not yet written), and the engine
+// writes it back before its slot is given to another node, and at close. A node the engine frees is
+// forgotten, changed or not.
 #pragma once
 
 #include <cstddef>
@@ -18,21 +20,36 @@ class NodeCache {
 
   // The node kept for a position, now the most recent; nothing when none is. Valid until the next put.
   const StoredNode* find(std::uint32_t position);
-  // Keeps the node (replacing what is kept for its position, else the least recent one) as the most recent.
+  // The same, for a change in place; the caller marks it changed once it has changed it.
+  StoredNode* find_to_change(std::uint32_t position) { return const_cast<StoredNode*>(find(position)); }
+  // Keeps the node, clean (replacing what is kept for its position, else the least recent one) as the most
+  // recent. The node it replaces must not be a changed one (see changed_victim).
   const StoredNode& put(const StoredNode& node);
   void forget(std::uint32_t position);
   void clear();
+
+  void mark_changed(std::uint32_t position);
+  void mark_written(std::uint32_t position);
+  // The changed node that a put for this position would replace, so it can be written first; else nothing.
+  const StoredNode* changed_victim(std::uint32_t position) const;
+  // Every changed node, by position.
+  std::vector<const StoredNode*> changed_nodes() const;
+  std::size_t changed_count() const { return changed_; }
 
  private:
   static constexpr std::uint32_t kNone = 0xFFFFFFFF;
   struct Link {  // kept apart from the nodes, so keeping the order touches little memory
     std::uint32_t newer = kNone;
     std::uint32_t older = kNone;
+    bool changed = false;
   };
   // Positions are whole nodes of the file, so a node's number finds its slot without a search.
   static std::size_t number(std::uint32_t position) { return (position - kHeaderSize) / kNodeSize; }
+  // The slot kept for a position, or kNone.
+  std::uint32_t slot_for(std::uint32_t position) const;
   void unlink(std::uint32_t slot);
   void make_newest(std::uint32_t slot);
+  void set_changed(std::uint32_t slot, bool changed);
 
   std::size_t capacity_;
   std::deque<StoredNode> slots_;        // never moved, so a node found stays where it is
@@ -41,6 +58,7 @@ class NodeCache {
   std::vector<std::uint32_t> slot_of_;  // by node number: its slot + 1, 0 when not kept
   std::uint32_t newest_ = kNone;
   std::uint32_t oldest_ = kNone;
+  std::size_t changed_ = 0;
 };
 
 }  // namespace mrv

@@ -1,5 +1,7 @@
 #include "store/index/btree_stored_node.h"
 
+#include <stdexcept>
+
 namespace mrv {
 
 namespace {
@@ -71,24 +73,80 @@ void StoredNode::assign(const BTreeNode& node) {
   starts_[count_] = static_cast<std::uint16_t>(offset);
 }
 
-bool StoredNode::insert_leaf_entry(std::size_t i, const IndexKey& key) {
+std::size_t StoredNode::leaf_entry(const IndexKey& key, std::span<std::uint8_t, kMaxEntrySize> out) {
   const std::string_view text = key.key_text();
-  const auto size = static_cast<std::uint32_t>(text.size()) + kEntryOverhead;
-  const std::uint32_t used = bytes_used();
-  if (used + size > kEntryArea) return false;
-  std::uint8_t* at = record_.entries + starts_[i];
-  std::memmove(at + size, at, used - starts_[i]);
   BTreeEntryHead head;
   head.right_child = kNoNode;
   head.record = key.record;
   std::memcpy(head.key_fields, key.key_fields, sizeof head.key_fields);
-  std::memcpy(at, &head, sizeof head);
-  std::memcpy(at + sizeof head, text.data(), text.size());
-  at[sizeof head + text.size()] = 0;
+  std::memcpy(out.data(), &head, sizeof head);
+  std::memcpy(out.data() + sizeof head, text.data(), text.size());
+  out[sizeof head + text.size()] = 0;
+  return text.size() + kEntryOverhead;
+}
+
+bool StoredNode::insert_leaf_entry(std::size_t i, const IndexKey& key) {
+  std::array<std::uint8_t, kMaxEntrySize> entry;
+  return insert_entry(i, std::span(entry).first(leaf_entry(key, entry)));
+}
+
+bool StoredNode::insert_entry(std::size_t i, std::span<const std::uint8_t> entry) {
+  const auto size = static_cast<std::uint32_t>(entry.size());
+  const std::uint32_t used = bytes_used();
+  if (used + size > kEntryArea) return false;
+  std::uint8_t* at = record_.entries + starts_[i];
+  std::memmove(at + size, at, used - starts_[i]);
+  std::memcpy(at, entry.data(), size);
   for (std::size_t j = count_ + 1; j > i; --j) starts_[j] = static_cast<std::uint16_t>(starts_[j - 1] + size);
   ++count_;
   record_.bytes_used = static_cast<std::uint16_t>(used + size);
   return true;
+}
+
+void StoredNode::set_entries(std::uint32_t position, std::uint32_t leftmost, const std::uint8_t* bytes,
+                             const std::uint16_t* starts, std::size_t count) {
+  const std::uint32_t used = starts[count] - starts[0];
+  if (used > kEntryArea) throw std::logic_error("B-tree split left a node over its bytes");
+  record_ = BTreeNodeRecord{};
+  record_.position = position;
+  record_.leftmost_child = leftmost;
+  record_.bytes_used = static_cast<std::uint16_t>(used);
+  std::memcpy(record_.entries, bytes + starts[0], used);
+  position_ = position;
+  leftmost_ = leftmost;
+  count_ = static_cast<std::uint8_t>(count);
+  for (std::size_t j = 0; j <= count; ++j) starts_[j] = static_cast<std::uint16_t>(starts[j] - starts[0]);
+}
+
+std::size_t StoredNode::split_with(std::size_t i, std::span<const std::uint8_t> entry, std::uint32_t right_position,
+                                   StoredNode& right, std::span<std::uint8_t, kMaxEntrySize> up) {
+  // All the entries with the new one, in one buffer.
+  std::array<std::uint8_t, kEntryArea + kMaxEntrySize> all;
+  std::array<std::uint16_t, kMaxEntries + 2> at;
+  const std::uint32_t used = bytes_used();
+  const auto size = static_cast<std::uint32_t>(entry.size());
+  std::memcpy(all.data(), record_.entries, starts_[i]);
+  std::memcpy(all.data() + starts_[i], entry.data(), size);
+  std::memcpy(all.data() + starts_[i] + size, record_.entries + starts_[i], used - starts_[i]);
+  const std::size_t count = count_ + 1u;
+  for (std::size_t j = 0; j <= i; ++j) at[j] = starts_[j];
+  for (std::size_t j = i + 1; j <= count; ++j) at[j] = static_cast<std::uint16_t>(starts_[j - 1] + size);
+
+  const std::uint32_t limit = (used + size) / 2 + 4;
+  std::size_t m = 0;
+  while (m + 1 < count && at[m + 1] <= limit) ++m;  // at[m + 1] is the bytes of the entries before m + 1
+
+  const std::size_t up_size = at[m + 1] - at[m];
+  std::memcpy(up.data(), all.data() + at[m], up_size);
+  const std::uint32_t up_right = load32(up.data());
+  BTreeEntryHead head;
+  std::memcpy(&head, up.data(), sizeof head);
+  head.right_child = right_position;
+  std::memcpy(up.data(), &head, sizeof head);
+
+  right.set_entries(right_position, up_right, all.data(), at.data() + m + 1, count - m - 1);
+  set_entries(position_, leftmost_, all.data(), at.data(), m);
+  return up_size;
 }
 
 void StoredNode::erase_entry(std::size_t i) {

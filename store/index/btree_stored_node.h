@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,7 @@
 namespace mrv {
 
 inline constexpr std::size_t kMaxEntries = kEntryArea / kEntryOverhead;  // of empty texts
+inline constexpr std::size_t kMaxEntrySize = kEntryOverhead + kMaxKeyText;
 
 class StoredNode {
  public:
@@ -50,11 +52,24 @@ class StoredNode {
   // Edits of a leaf in place. Inserting puts the key's record pointer, fields and text before entry `i`, or
   // answers false, changing nothing, when it does not fit.
   bool insert_leaf_entry(std::size_t i, const IndexKey& key);
+  // The same for an entry in its file form (head, text, zero), into any node.
+  bool insert_entry(std::size_t i, std::span<const std::uint8_t> entry);
   void erase_entry(std::size_t i);
+  // Splits the node as if `entry` stood before entry i, as an overfull node is split: the entry at the last
+  // boundary at or before half the bytes plus 4 moves up, copied into `up` with the new node `right` (at
+  // `right_position`) as its right child; the entries after it go to `right`, whose leftmost child is the
+  // moving entry's former right child, and this node keeps those before it. Answers the size of `up`.
+  std::size_t split_with(std::size_t i, std::span<const std::uint8_t> entry, std::uint32_t right_position,
+                         StoredNode& right, std::span<std::uint8_t, kMaxEntrySize> up);
+  // A leaf entry in its file form: the key's record pointer, fields and text; answers its size.
+  static std::size_t leaf_entry(const IndexKey& key, std::span<std::uint8_t, kMaxEntrySize> out);
   std::uint32_t entry_size(std::size_t i) const { return starts_[i + 1] - starts_[i]; }
 
  private:
   const std::uint8_t* entry(std::size_t i) const { return record_.entries + starts_[i]; }
+  // Takes the entries bytes[starts[0], starts[count]) of another buffer, starts[] giving where each begins.
+  void set_entries(std::uint32_t position, std::uint32_t leftmost, const std::uint8_t* bytes,
+                   const std::uint16_t* starts, std::size_t count);
   static std::uint32_t load32(const std::uint8_t* p) {
     return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
   }

@@ -115,5 +115,25 @@ TEST(NodeCache, ReplacesTheLeastRecentlyUsedAndForgetsAFreedNode) {
   EXPECT_EQ(cache.find(kHeaderSize + 100 * kNodeSize), nullptr);  // past every node kept
 }
 
+TEST(NodeCache, NamesAChangedNodeBeforeItsSlotIsReusedAndForgetsItWhenFreed) {
+  NodeCache cache(2);
+  cache.put(node_at(0));
+  cache.put(node_at(1));
+  cache.mark_changed(node_at(0).position());  // the least recent, and changed
+  EXPECT_EQ(cache.changed_victim(node_at(1).position()), nullptr);  // kept already: no slot is taken
+  const StoredNode* victim = cache.changed_victim(node_at(2).position());
+  ASSERT_NE(victim, nullptr);
+  EXPECT_EQ(victim->position(), node_at(0).position());
+  EXPECT_THROW(cache.put(node_at(2)), std::logic_error);  // never replaced unwritten
+  EXPECT_NE(cache.find(node_at(0).position()), nullptr);
+  ASSERT_EQ(cache.changed_nodes().size(), 1u);
+
+  cache.mark_written(node_at(0).position());
+  EXPECT_TRUE(cache.changed_nodes().empty());
+  cache.mark_changed(node_at(1).position());
+  cache.forget(node_at(1).position());
+  EXPECT_EQ(cache.changed_count(), 0u);
+}
+
 }  // namespace
 }  // namespace mrv

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <numeric>
+#include <random>
 
 #include "store/index/btree_raw_file.h"
 #include "tests/btree_support.h"
@@ -365,6 +368,64 @@ TEST_F(BTreeErrors, AFailedWriteIsTheIndexErrorWithTheReindexAdvice) {
   dosfs::clear_faults();
   EXPECT_EQ(ui.last("message")->text, kWriting + path);
   EXPECT_EQ(ui.last("message")->second_line, kReindex);
+}
+
+// A key that fits a leaf below the root changes only that leaf, which reaches the file later.
+class LeafWriteBack : public testing::IndexTest {
+ protected:
+  void SetUp() override {
+    create();
+    insert_all(texts(7, 60));  // a root over two leaves with room for a short key
+    ASSERT_EQ(index.height(), 2);
+    ASSERT_EQ(INSERT_KEY(make_key("000001+", 99), index), 1);
+  }
+  void expect_key_in_file() {
+    ASSERT_EQ(OPEN_INDEX(session, path, index, duplicates), 1);
+    IndexKey key = make_key("000001+", 99);
+    EXPECT_EQ(FIND_EXACT_KEY(key, index), 1);
+    ASSERT_EQ(CLOSE_INDEX(index), 1);
+    EXPECT_EQ(check_index_file(host_path(), duplicates), std::nullopt);
+  }
+};
+
+TEST_F(LeafWriteBack, AFailedWriteAtCloseIsTheIndexErrorAndKeepsTheLeafForTheNextClose) {
+  expect_sound_on_disk();
+  dosfs::set_faults({.fail_write_at = 1});
+  EXPECT_THROW(CLOSE_INDEX(index), IndexFileError);
+  dosfs::clear_faults();
+  EXPECT_EQ(ui.last("message")->text, kWriting + path);
+  ASSERT_TRUE(index.is_open());
+  ASSERT_EQ(CLOSE_INDEX(index), 1);
+  expect_key_in_file();
+}
+
+TEST_F(LeafWriteBack, AnOpenIndexGoingAwayWritesItsChangedLeaves) {
+  ASSERT_EQ(CLOSE_INDEX(index), 1);
+  {
+    BTreeIndex other;
+    ASSERT_EQ(OPEN_INDEX(session, path, other, duplicates), 1);
+    ASSERT_EQ(INSERT_KEY(make_key("000004+", 98), other), 1);
+    ASSERT_EQ(other.stats().node_writes, 0u);
+  }
+  expect_key_in_file();
+  ASSERT_EQ(OPEN_INDEX(session, path, index, duplicates), 1);
+  IndexKey key = make_key("000004+", 98);
+  EXPECT_EQ(FIND_EXACT_KEY(key, index), 1);
+}
+
+TEST_F(LeafWriteBack, ATreeLargerThanTheCacheWritesChangedLeavesBeforeTheirSlotsAreReused) {
+  std::vector<unsigned> order(16000);
+  std::iota(order.begin(), order.end(), 10u);
+  std::shuffle(order.begin(), order.end(), std::mt19937(11));
+  for (unsigned n : order) ASSERT_EQ(INSERT_KEY(make_key(ordered_text(n, 63), n), index), 1);
+  ASSERT_GT(index.file_size(), 518u + 4096 * 512);  // more nodes than the cache keeps
+  expect_sound_on_disk();
+  for (unsigned n : order) {
+    IndexKey key = make_key(ordered_text(n, 63), n);
+    ASSERT_EQ(FIND_EXACT_KEY(key, index), 1) << n;
+  }
+  expect_sound();
+  EXPECT_EQ(texts_forward().size(), order.size() + 8);
 }
 
 TEST_F(BTreeErrors, CreateWhenMissingLeavesAnotherClientsKeysAndMakesAMissingIndexEmpty) {
