@@ -1,8 +1,9 @@
 // dosfs: the handle table and the DOS file services on top of the name rules (dos_names) and the sharing
-// scheme (share_locks). One mutex guards the handle table's slots, the injected faults and the write count,
-// and is held only while they are read or changed, never across a system call: a call that waits (a busy
-// gate, a slow server, an fsync) holds up no other handle. Everything else on a handle belongs to the
-// thread that uses it. Every descriptor is close-on-exec.
+// scheme (share_locks). The handle table takes no lock: each slot's state is an atomic that an open takes
+// and publishes and a close frees, and the rest of a slot belongs to the thread that uses the handle. One
+// mutex guards the injected faults, taken only while a fault is set and never across a system call, so a
+// call that waits (a busy gate, a slow server, an fsync) holds up no other handle. Every descriptor is
+// close-on-exec.
 #include "platform/dos/dosfs.h"
 
 #include <dirent.h>
@@ -68,16 +69,24 @@ std::int64_t size_of(OpenFile& file) {
   return st.st_size;
 }
 
-// A slot whose open is under way: taken, so no other open gets its number, but no call can use it yet.
-constexpr int kReservedSlot = -2;
+// A slot's state: its descriptor while open, else one of these.
+constexpr int kFreeSlot = -1;
+constexpr int kReservedSlot = -2;  // an open is under way: no other open gets its number, no call can use it
 
 struct State {
-  std::mutex mutex;  // over the slots' fd fields, the faults and the write count
+  std::mutex mutex;  // over the faults and the gate wait
   std::array<OpenFile, kHandleCount> files;
+  // Each slot's state, published once its OpenFile is filled in (release) and read by every call (acquire).
+  std::array<std::atomic<int>, kHandleCount> slots;
   Faults faults;
+  std::atomic<bool> faults_set{false};   // any fault is set, so the calls must look at them
   std::atomic<bool> cannot_lock{false};  // faults.cannot_lock, read by every lock request
-  int writes = 0;  // since the faults were set
+  std::atomic<int> writes{0};            // since the faults were set
   std::chrono::milliseconds gate_wait{kDefaultGateWait};
+
+  State() {
+    for (auto& slot : slots) slot.store(kFreeSlot, std::memory_order_relaxed);
+  }
 };
 
 State& state() {
@@ -167,31 +176,34 @@ std::time_t unpack_time(std::uint32_t packed) {
 }
 
 // The open file of a handle; the rest of the slot is then the calling thread's to use.
+std::size_t slot_of(Handle h) { return static_cast<std::size_t>(h - kFirstHandle); }
+bool in_table(Handle h) { return h >= kFirstHandle && h < kFirstHandle + static_cast<int>(kHandleCount); }
+
 OpenFile* find_file(Handle h) {
-  if (h < kFirstHandle || h >= kFirstHandle + static_cast<int>(kHandleCount)) return nullptr;
-  auto lock = hold();
-  OpenFile& file = state().files[static_cast<std::size_t>(h - kFirstHandle)];
-  return file.fd >= 0 ? &file : nullptr;
+  if (!in_table(h)) return nullptr;
+  State& s = state();
+  return s.slots[slot_of(h)].load(std::memory_order_acquire) >= 0 ? &s.files[slot_of(h)] : nullptr;
 }
 
-// The lowest free handle, as DOS gives it, taken for an open under way; 0 when all are taken.
+// The lowest free handle, as DOS gives it, taken for an open under way; 0 when all are taken. Taking a slot
+// (acquire) follows the close that freed it (release), so its OpenFile is the taker's from then on.
 Handle reserve_handle() {
-  auto lock = hold();
-  auto& files = state().files;
-  auto free = std::find_if(files.begin(), files.end(), [](const OpenFile& f) { return f.fd == -1; });
-  if (free == files.end()) return 0;
-  free->fd = kReservedSlot;
-  return static_cast<Handle>(kFirstHandle + static_cast<int>(free - files.begin()));
+  auto& slots = state().slots;
+  for (std::size_t i = 0; i < kHandleCount; ++i) {
+    int free = kFreeSlot;
+    if (slots[i].compare_exchange_strong(free, kReservedSlot, std::memory_order_acquire))
+      return static_cast<Handle>(kFirstHandle + static_cast<int>(i));
+  }
+  return 0;
 }
 
-void give_back_handle(Handle h) {
-  auto lock = hold();
-  state().files[static_cast<std::size_t>(h - kFirstHandle)].fd = -1;
-}
+void give_back_handle(Handle h) { state().slots[slot_of(h)].store(kFreeSlot, std::memory_order_release); }
 
 void fill_handle(Handle h, OpenFile file) {
-  auto lock = hold();
-  state().files[static_cast<std::size_t>(h - kFirstHandle)] = std::move(file);
+  State& s = state();
+  const int fd = file.fd;
+  s.files[slot_of(h)] = std::move(file);
+  s.slots[slot_of(h)].store(fd, std::memory_order_release);
 }
 
 std::chrono::milliseconds gate_wait() {
@@ -320,13 +332,17 @@ Status move_entry(const std::string& from, const std::string& to) {
 // come).
 enum class WriteFate { kWhole, kFails, kEmpty, kShort };
 WriteFate next_write_fate() {
-  auto lock = hold();
   State& s = state();
-  ++s.writes;
-  if (s.writes == s.faults.fail_write_at || (s.faults.stop_at != 0 && s.writes >= s.faults.stop_at))
+  if (!s.faults_set.load(std::memory_order_acquire)) {
+    s.writes.fetch_add(1, std::memory_order_relaxed);
+    return WriteFate::kWhole;
+  }
+  auto lock = hold();
+  const int write = s.writes.fetch_add(1, std::memory_order_relaxed) + 1;
+  if (write == s.faults.fail_write_at || (s.faults.stop_at != 0 && write >= s.faults.stop_at))
     return WriteFate::kFails;
-  if (s.writes == s.faults.empty_write_at) return WriteFate::kEmpty;
-  return s.writes == s.faults.short_write_at ? WriteFate::kShort : WriteFate::kWhole;
+  if (write == s.faults.empty_write_at) return WriteFate::kEmpty;
+  return write == s.faults.short_write_at ? WriteFate::kShort : WriteFate::kWhole;
 }
 
 Result<std::uint32_t> write_all(int fd, std::span<const std::uint8_t> data,
@@ -399,6 +415,7 @@ bool locking_fault() { return state().cannot_lock.load(std::memory_order_relaxed
 
 // The injected fault of a file held elsewhere.
 static bool busy_by_fault(std::string_view path) {
+  if (!state().faults_set.load(std::memory_order_acquire)) return false;
   auto lock = hold();
   Faults& f = state().faults;
   if (f.busy_count <= 0 || path != f.busy_path) return false;
@@ -457,14 +474,10 @@ Status create_whole(std::string_view path, std::span<const std::uint8_t> content
 }
 
 Status close(Handle h) {
-  int fd = -1;
-  {
-    auto lock = hold();
-    if (h < kFirstHandle || h >= kFirstHandle + static_cast<int>(kHandleCount)) return {kInvalidHandle};
-    OpenFile& file = state().files[static_cast<std::size_t>(h - kFirstHandle)];
-    if (file.fd < 0) return {kInvalidHandle};
-    fd = std::exchange(file, OpenFile{}).fd;
-  }
+  OpenFile* file = find_file(h);
+  if (!file) return {kInvalidHandle};
+  const int fd = std::exchange(*file, OpenFile{}).fd;
+  state().slots[slot_of(h)].store(kFreeSlot, std::memory_order_release);
   // A late write error (over NFS) shows at close.
   count_host_call(HostCall::kClose);
   if (::close(fd) != 0 && errno != EINTR) return {kWriteFault};
@@ -473,6 +486,7 @@ Status close(Handle h) {
 
 // The injected read and seek faults, counted down as the calls come.
 bool read_fails_by_fault() {
+  if (!state().faults_set.load(std::memory_order_acquire)) return false;
   auto lock = hold();
   Faults& f = state().faults;
   if (f.failing_reads <= 0) return false;
@@ -481,6 +495,7 @@ bool read_fails_by_fault() {
 }
 
 bool seek_fails_by_fault() {
+  if (!state().faults_set.load(std::memory_order_acquire)) return false;
   auto lock = hold();
   Faults& f = state().faults;
   if (f.failing_seeks <= 0) return false;
@@ -489,6 +504,7 @@ bool seek_fails_by_fault() {
 }
 
 bool locks_refused_by_fault() {
+  if (!state().faults_set.load(std::memory_order_acquire)) return false;
   auto lock = hold();
   return state().faults.refuse_locks;
 }
@@ -698,9 +714,13 @@ Status validate_data_directory(std::string_view directory) {
 
 void set_faults(const Faults& faults) {
   auto lock = hold();
-  state().faults = faults;
-  state().cannot_lock = faults.cannot_lock;
-  state().writes = 0;
+  State& s = state();
+  s.faults = faults;
+  s.cannot_lock = faults.cannot_lock;
+  s.writes = 0;
+  s.faults_set = faults.fail_write_at != 0 || faults.short_write_at != 0 || faults.stop_at != 0 ||
+                 faults.empty_write_at != 0 || faults.failing_reads != 0 || faults.failing_seeks != 0 ||
+                 faults.refuse_locks || faults.cannot_lock || faults.busy_count != 0;
 }
 
 void clear_faults() { set_faults(Faults{}); }
@@ -710,9 +730,6 @@ void set_gate_wait(std::chrono::milliseconds wait) {
   state().gate_wait = wait;
 }
 
-int writes_counted() {
-  auto lock = hold();
-  return state().writes;
-}
+int writes_counted() { return state().writes.load(); }
 
 }  // namespace mrv::dosfs
