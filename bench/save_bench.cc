@@ -236,10 +236,12 @@ class SqliteOffice {
   sqlite3_stmt* notice_ = nullptr;
 };
 
-// The save of a new appointment alone (its removal is not timed), beside the floor and SQLite in the same round.
-void BM_SaveBeside(benchmark::State& state) {
+// The save of a new appointment alone (its removal is not timed), beside the floor and SQLite in the same round,
+// with the guests' copies written by `workers` threads.
+void save_beside(benchmark::State& state, int workers) {
   Office& o = office();
   Session& session = o.session;
+  session.parallel_fan_out.workers = workers;
   const int guests = static_cast<int>(state.range(0));
   const std::string dir = o.inst.temp.path();
   SqliteOffice off(dir + "/off.db", false), full(dir + "/full.db", true);
@@ -266,8 +268,23 @@ void BM_SaveBeside(benchmark::State& state) {
   state.counters["save/floor"] = save / floor;
   state.counters["save/sqlite_off"] = save / sqlite_off;
   state.counters["save/sqlite_full"] = save / sqlite_full;
+  session.parallel_fan_out.workers = 1;
 }
+
+void BM_SaveBeside(benchmark::State& state) { save_beside(state, 1); }
 BENCHMARK(BM_SaveBeside)->Arg(10)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same with the guests' copies fanned out: guests, then threads.
+void BM_SaveBesideFanOut(benchmark::State& state) { save_beside(state, static_cast<int>(state.range(1))); }
+BENCHMARK(BM_SaveBesideFanOut)
+    ->Args({10, 4})
+    ->Args({100, 4})
+    ->Args({1000, 4})
+    ->Args({1000, 2})
+    ->Args({1000, 8})
+    ->Args({1000, 16})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace mrv

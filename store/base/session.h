@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -33,6 +34,16 @@ namespace mrv {
 struct RetrySettings {
   // Pause between attempts at a busy file: a 1990s file server took a round trip, a local open fails at once.
   std::chrono::microseconds pause{5000};
+  // Told before every pause, that the caller waits for a file someone else holds; none: nobody is told.
+  std::function<void()> on_pause;
+};
+
+// The guests' copies of a save written by this many threads at once, each guest's book and notice by one
+// thread, one guest at a time; 1 writes them one after another in guest order. Whatever the count, the caller
+// sees what the one-after-another order gives; only the order in which different guests' files are written
+// may differ. A client with its own file rules (the DOS client) keeps the one-after-another order.
+struct FanOutSettings {
+  int workers = 1;
 };
 
 struct Session;
@@ -66,6 +77,7 @@ struct Session {
   const Clock& clock;
   ClientFlavour flavour = ClientFlavour::kWindows;
   RetrySettings retry;
+  FanOutSettings parallel_fan_out;
   const UserLookup* users = nullptr;  // none: no user is in use
   InstalledRange range;  // copied from the SystemHeader when it is loaded
   OpenerState opener;
