@@ -1,5 +1,7 @@
 #include "store/items/guest_copies.h"
 
+#include <optional>
+
 #include "store/users/access_rights.h"
 #include "store/base/bitmap.h"
 #include "store/books/book_writer.h"
@@ -147,20 +149,29 @@ void UPDATE_GUEST_COPIES(Session& session, int owner, ItemRecord& record, const 
   }
   // Each rewrite is made from the record as it stands now (what it writes takes the guest's stored answer
   // and counters, never the record's), and lowers the record's counters by what the guest's copy counted in;
-  // the lowerings and the synchronisation records then follow in guest order, as one loop makes them.
+  // the lowerings and the synchronisation records then follow in guest order, as one loop makes them, up to
+  // the guest whose rewrite failed.
   const ItemRecord before = record;
-  std::vector<CountersLowered> lowered(others.size());
-  for_each_guest(session, others.size(), [&](Session& s, std::size_t i) {
-    RewriteOptions each = options;
-    if (update.fyi) each.fyi_decision = in_set(*update.fyi, others[i]);
-    ItemRecord mine = before;
-    REWRITE_ITEM(s, others[i], mine, slot, each);
-    lowered[i] = counters_lowered(before, mine);
-  });
-  for (std::size_t i = 0; i < others.size(); ++i) {
-    lower_counters(record, lowered[i]);
-    if (session.hooks.queue_sync_item) session.hooks.queue_sync_item(session, others[i], record);
+  std::vector<std::optional<CountersLowered>> lowered(others.size());
+  const auto follow_in_order = [&] {
+    for (std::size_t i = 0; i < others.size() && lowered[i]; ++i) {
+      lower_counters(record, *lowered[i]);
+      if (session.hooks.queue_sync_item) session.hooks.queue_sync_item(session, others[i], record);
+    }
+  };
+  try {
+    for_each_guest(session, others.size(), [&](Session& s, std::size_t i) {
+      RewriteOptions each = options;
+      if (update.fyi) each.fyi_decision = in_set(*update.fyi, others[i]);
+      ItemRecord mine = before;
+      REWRITE_ITEM(s, others[i], mine, slot, each);
+      lowered[i] = counters_lowered(before, mine);
+    });
+  } catch (...) {
+    follow_in_order();
+    throw;
   }
+  follow_in_order();
 }
 
 void NOTIFY_DESELECTED_GUESTS(Session& session, ItemRecord& record, const UserSet& removed,

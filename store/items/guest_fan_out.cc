@@ -94,6 +94,7 @@ void copy_client_state(const Session& from, Session& to) {
   to.activity = from.activity;
   to.hooks = from.hooks;
   to.intl = from.intl;
+  to.exchange = from.exchange;
   to.item_headers = from.item_headers;
   to.damaged_books = from.damaged_books;
   const OpenerState& o = from.opener;

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "store/base/bitmap.h"
@@ -206,28 +207,34 @@ INSTANTIATE_TEST_SUITE_P(Saves, FanOutScenario, ::testing::ValuesIn(kScenarios),
                            return name;
                          });
 
-// A guest's book that another client holds through the save: after the bounded retries the save ends with
-// "cannot open" and the book's path, as one thread ends it; every guest before it has his copy.
-class HeldGuestBook : public ::testing::TestWithParam<int> {};
+// A guest's book that another client holds through the save (of a new meeting, or of a change that rewrites
+// every guest's copy): after the bounded retries the save ends with "cannot open" and the book's path, as one
+// thread ends it; every guest before it has his copy.
+class HeldGuestBook : public ::testing::TestWithParam<std::tuple<int, bool>> {};
 
 TEST_P(HeldGuestBook, EndsTheSaveAsOneThreadEndsIt) {
-  const int held = GetParam();
+  const auto [held, change] = GetParam();
   Office one(1), four(4);
   const Files one_before = one.files(), four_before = four.files();
   for (Office* o : {&one, &four}) {
+    o->edit_new(2, kLastGuest, "Town meeting");
+    if (change) {
+      ASSERT_EQ(o->save(), "status 0, full");
+      const std::string text = "Town meeting, moved";
+      o->session.edit.description.assign(text.begin(), text.end());
+    }
     testing::HoldInChild holder(o->inst.path(kAppointmentBook, held), 0x12);
     ASSERT_TRUE(holder.ok());
-    o->edit_new(2, kLastGuest, "Town meeting");
     EXPECT_THROW(o->save(), FatalStoreError);
   }
   EXPECT_EQ(four.shown(), one.shown());
   ASSERT_FALSE(one.shown().empty());
   EXPECT_EQ(one.shown().back().find("message: "), 0u);
   for (int n = kOwner; n <= held; ++n) {
-    for (int type : {kAppointmentBook, kActivityFile})
+    for (int type : {kAppointmentBook, kActivityFile, kTextHeap})
       EXPECT_EQ(testing::file_bytes(four.inst.path(type, n)), testing::file_bytes(one.inst.path(type, n))) << n;
   }
-  // Past the held book, only guests that another thread had begun before it failed can have a copy.
+  // Past the held book, only guests that another thread had begun before it waited can differ.
   int begun = 0;
   for (int n = held + 1; n <= kLastGuest; ++n)
     begun += testing::file_bytes(four.inst.path(kAppointmentBook, n)) !=
@@ -238,7 +245,8 @@ TEST_P(HeldGuestBook, EndsTheSaveAsOneThreadEndsIt) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(FirstMiddleLast, HeldGuestBook, ::testing::Values(2, 20, kLastGuest));
+INSTANTIATE_TEST_SUITE_P(FirstMiddleLast, HeldGuestBook,
+                         ::testing::Combine(::testing::Values(2, 20, kLastGuest), ::testing::Bool()));
 
 }  // namespace
 }  // namespace mrv
