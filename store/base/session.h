@@ -3,7 +3,6 @@
 #pragma once
 
 #include <chrono>
-#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -34,8 +33,6 @@ namespace mrv {
 struct RetrySettings {
   // Pause between attempts at a busy file: a 1990s file server took a round trip, a local open fails at once.
   std::chrono::microseconds pause{5000};
-  // Told before every pause, that the caller waits for a file someone else holds; none: nobody is told.
-  std::function<void()> on_pause;
 };
 
 // The guests' copies of a save written by this many threads at once, each guest's book and notice by one

@@ -200,7 +200,6 @@ std::uint32_t GET_FILE_TIME(dosfs::Handle h) {
 }
 
 void pause_between_attempts(const Session& session) {
-  if (session.retry.on_pause) session.retry.on_pause();
   if (session.retry.pause.count() > 0) std::this_thread::sleep_for(session.retry.pause);
 }
 

@@ -117,32 +117,28 @@ struct Worker {
   KeptUi ui;
   std::unique_ptr<Session> session;
   std::set<std::string> known_damaged;
-  std::size_t guest = 0;  // the guest it writes
-  bool waiting = false;   // that guest's files are held by someone else
 };
 
-// Which guest comes next. While a guest waits for a file that someone else holds, no worker begins a guest
-// after it, as the loop would not; once a guest fails, none is begun after it at all.
+// Which guest comes next, in guest order. No guest is begun more than a worker's count after the first one
+// not yet done, so a guest that waits (for a file another client holds) or fails has at most one guest a
+// worker begun after it; once a guest has failed, none is begun after it at all.
 class GuestQueue {
  public:
-  explicit GuestQueue(std::size_t count) : count_(count), first_failed_(count) {}
+  GuestQueue(std::size_t count, std::size_t window)
+      : count_(count), window_(window), first_failed_(count), done_(count, false) {}
 
   // The next guest to write, or nothing when there is none left to begin.
   std::optional<std::size_t> take() {
     std::unique_lock lock(mutex_);
-    free_.wait(lock, [&] { return waiting_.empty(); });
-    const std::size_t i = next_++;
-    if (i >= count_ || i > first_failed_) return std::nullopt;
-    return i;
-  }
-  void waits(std::size_t guest) {
-    std::lock_guard lock(mutex_);
-    waiting_.insert(guest);
+    free_.wait(lock, [&] { return next_ >= count_ || next_ > first_failed_ || next_ < first_open_ + window_; });
+    if (next_ >= count_ || next_ > first_failed_) return std::nullopt;
+    return next_++;
   }
   void done(std::size_t guest, bool failed) {
     {
       std::lock_guard lock(mutex_);
-      waiting_.erase(guest);
+      done_[guest] = true;
+      while (first_open_ < count_ && done_[first_open_]) ++first_open_;
       if (failed) first_failed_ = std::min(first_failed_, guest);
     }
     free_.notify_all();
@@ -156,9 +152,11 @@ class GuestQueue {
   std::mutex mutex_;
   std::condition_variable free_;
   const std::size_t count_;
+  const std::size_t window_;
   std::size_t next_ = 0;
+  std::size_t first_open_ = 0;  // the first guest not done yet
   std::size_t first_failed_;
-  std::set<std::size_t> waiting_;
+  std::vector<bool> done_;
 };
 
 std::size_t workers_for(const Session& session, std::size_t count) {
@@ -191,7 +189,7 @@ void for_each_guest(Session& session, std::size_t count, const std::function<voi
 
   std::vector<GuestOutcome> outcomes(count);
   std::vector<Worker> crew(workers);
-  GuestQueue queue(count);
+  GuestQueue queue(count, workers);
 
   // Each worker makes its session in its own thread; the caller's session is only read until the join.
   auto run = [&](Worker& w) {
@@ -199,16 +197,9 @@ void for_each_guest(Session& session, std::size_t count, const std::function<voi
     Session& s = *w.session;
     copy_client_state(session, s);
     w.known_damaged = s.damaged_books;
-    s.retry.on_pause = [&w, &queue] {
-      if (w.waiting) return;
-      w.waiting = true;
-      queue.waits(w.guest);
-    };
     while (auto taken = queue.take()) {
       const std::size_t i = *taken;
       GuestOutcome& out = outcomes[i];
-      w.guest = i;
-      w.waiting = false;
       w.ui.into = &out.shown;
       try {
         write(s, i);

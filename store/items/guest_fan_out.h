@@ -6,13 +6,12 @@
 // takes the next guest in guest order; a worker holds one guest's files at a time, as the loop does, so two
 // saves can never wait on each other in a ring. After the join the caller is given what the loop would have
 // left it, in guest order: the messages each guest's write showed (replayed through the caller's UI), the
-// books found damaged, the opens counted, and the opener's and activity file's last words. While a guest's
-// write waits for a file that another client holds, no worker begins a guest after it, as the loop would
-// not. A guest whose write fails (a book held too long by another client, a failed write) stops the workers
-// taking further guests; once the messages of the guests before it and its own are replayed, its error is
-// raised again, as the loop raises it. Guests after it that another worker had already begun (at most one a
-// worker) are finished, not replayed: only the order in which different guests' files are written is the
-// loop's no longer.
+// books found damaged, the opens counted, and the opener's and activity file's last words. No guest is begun
+// more than a worker's count after the first one not yet done. A guest whose write fails (a book held too
+// long by another client, a failed write) stops the workers taking further guests; once the messages of the
+// guests before it and its own are replayed, its error is raised again, as the loop raises it. Guests after
+// it that other workers had already begun (at most one a worker) are finished, not replayed: only the order
+// in which different guests' files are written is the loop's no longer.
 #pragma once
 
 #include <cstddef>
