@@ -175,10 +175,10 @@ std::time_t unpack_time(std::uint32_t packed) {
   return std::mktime(&tm);
 }
 
-// The open file of a handle; the rest of the slot is then the calling thread's to use.
 std::size_t slot_of(Handle h) { return static_cast<std::size_t>(h - kFirstHandle); }
 bool in_table(Handle h) { return h >= kFirstHandle && h < kFirstHandle + static_cast<int>(kHandleCount); }
 
+// The open file of a handle; the rest of the slot is then the calling thread's to use.
 OpenFile* find_file(Handle h) {
   if (!in_table(h)) return nullptr;
   State& s = state();
@@ -327,7 +327,6 @@ Status move_entry(const std::string& from, const std::string& to) {
   return {errno == EEXIST ? kAccessDenied : dos_error(errno)};
 }
 
-// Writes at `offset` (pwrite), or at the descriptor's own position when there is none (a new file).
 // What the injected faults make of the next write of the process (counted here, in the order the writes
 // come).
 enum class WriteFate { kWhole, kFails, kEmpty, kShort };
@@ -345,6 +344,7 @@ WriteFate next_write_fate() {
   return write == s.faults.short_write_at ? WriteFate::kShort : WriteFate::kWhole;
 }
 
+// Writes at `offset` (pwrite), or at the descriptor's own position when there is none (a new file).
 Result<std::uint32_t> write_all(int fd, std::span<const std::uint8_t> data,
                                 std::optional<std::uint64_t> offset = std::nullopt) {
   const WriteFate fate = next_write_fate();
