@@ -3,7 +3,8 @@
 // one file per guest. A save into guests with 0 and with 500 unread notices shows that the cost does not grow
 // with the notices. BM_SaveBeside measures in one round the save alone, the file floor with an activity append
 // per guest, and SQLite making the same logical write in one transaction (synchronous OFF and FULL), and gives
-// the ratios as counters.
+// the ratios as counters; BM_SaveBesideFanOut does the same with the guests' copies written by several threads
+// (guests, then threads).
 //
 // Release build, one shared machine under heavy load (CPU time per round, so noisy by some 20%):
 //   before (seek + read/write pairs, one share marker per lock call, a read per activity node):
@@ -27,6 +28,14 @@
 //   fixed-size node copies; medians of five, three runs:
 //     save into 0 / 500 / 1500 unread notices: 0.49-0.50 / 0.46-0.53 / 0.51-0.61 ms (500/0 0.95-1.06)
 //     (with a build running beside: 0.37-0.47 / 0.44-0.57 / 0.60-0.67 ms)
+//   the guests' copies fanned out, each thread with a session of its own, and the file layer's calls on open
+//   handles taking no lock (medians of three, load 7 on 15 cores; one thread / the fan-out / SQLite FULL):
+//     10 guests   0.56 ms / 4 threads 0.76 ms / 1.09 ms   (starting the threads outweighs ten writes)
+//     100 guests  4.49 ms / 4 threads 2.77 ms / 1.99 ms
+//     1000 guests 39.7 ms / 2 threads 31.6, 4: 16.6, 8: 11.3, 16: 9.3 ms / 4.8-6.2 ms   (floor 27-32 ms)
+//   on tmpfs the same (1000 guests: 31.7 ms / 16 threads 8.7 ms / SQLite FULL 3.7 ms): past 8 threads the
+//   kernel's share of each open, lock and close, the counters' shared cache line and the machine's load set
+//   the pace, not a lock of ours.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -63,9 +72,10 @@ struct Office {
   Session& session = inst.session;
 };
 
+// Ends with the program, so that its data directory goes too.
 Office& office() {
-  static auto* shared = new Office;
-  return *shared;
+  static Office shared;
+  return shared;
 }
 
 void edit_new(Session& session, int guests, const std::string& text, int first_guest = 2, DosDate date = kToday) {
@@ -236,10 +246,12 @@ class SqliteOffice {
   sqlite3_stmt* notice_ = nullptr;
 };
 
-// The save of a new appointment alone (its removal is not timed), beside the floor and SQLite in the same round.
-void BM_SaveBeside(benchmark::State& state) {
+// The save of a new appointment alone (its removal is not timed), beside the floor and SQLite in the same round,
+// with the guests' copies written by `workers` threads.
+void save_beside(benchmark::State& state, int workers) {
   Office& o = office();
   Session& session = o.session;
+  session.parallel_fan_out.workers = workers;
   const int guests = static_cast<int>(state.range(0));
   const std::string dir = o.inst.temp.path();
   SqliteOffice off(dir + "/off.db", false), full(dir + "/full.db", true);
@@ -266,8 +278,23 @@ void BM_SaveBeside(benchmark::State& state) {
   state.counters["save/floor"] = save / floor;
   state.counters["save/sqlite_off"] = save / sqlite_off;
   state.counters["save/sqlite_full"] = save / sqlite_full;
+  session.parallel_fan_out.workers = 1;
 }
+
+void BM_SaveBeside(benchmark::State& state) { save_beside(state, 1); }
 BENCHMARK(BM_SaveBeside)->Arg(10)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same with the guests' copies fanned out: guests, then threads.
+void BM_SaveBesideFanOut(benchmark::State& state) { save_beside(state, static_cast<int>(state.range(1))); }
+BENCHMARK(BM_SaveBesideFanOut)
+    ->Args({10, 4})
+    ->Args({100, 4})
+    ->Args({1000, 4})
+    ->Args({1000, 2})
+    ->Args({1000, 8})
+    ->Args({1000, 16})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace mrv

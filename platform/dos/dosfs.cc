@@ -1,5 +1,9 @@
 // dosfs: the handle table and the DOS file services on top of the name rules (dos_names) and the sharing
-// scheme (share_locks). One mutex serialises the calls of a process; every descriptor is close-on-exec.
+// scheme (share_locks). The handle table takes no lock: each slot's state is an atomic that an open takes
+// and publishes and a close frees, and the rest of a slot belongs to the thread that uses the handle. One
+// mutex guards the injected faults, taken only while a fault is set and never across a system call, so a
+// call that waits (a busy gate, a slow server, an fsync) holds up no other handle. Every descriptor is
+// close-on-exec.
 #include "platform/dos/dosfs.h"
 
 #include <dirent.h>
@@ -10,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
@@ -64,12 +69,24 @@ std::int64_t size_of(OpenFile& file) {
   return st.st_size;
 }
 
+// A slot's state: its descriptor while open, else one of these.
+constexpr int kFreeSlot = -1;
+constexpr int kReservedSlot = -2;  // an open is under way: no other open gets its number, no call can use it
+
 struct State {
-  std::mutex mutex;
+  std::mutex mutex;  // over the faults and the gate wait
   std::array<OpenFile, kHandleCount> files;
+  // Each slot's state, published once its OpenFile is filled in (release) and read by every call (acquire).
+  std::array<std::atomic<int>, kHandleCount> slots;
   Faults faults;
-  int writes = 0;  // since the faults were set
+  std::atomic<bool> faults_set{false};   // any fault is set, so the calls must look at them
+  std::atomic<bool> cannot_lock{false};  // faults.cannot_lock, read by every lock request
+  std::atomic<int> writes{0};            // since the faults were set
   std::chrono::milliseconds gate_wait{kDefaultGateWait};
+
+  State() {
+    for (auto& slot : slots) slot.store(kFreeSlot, std::memory_order_relaxed);
+  }
 };
 
 State& state() {
@@ -158,24 +175,40 @@ std::time_t unpack_time(std::uint32_t packed) {
   return std::mktime(&tm);
 }
 
+std::size_t slot_of(Handle h) { return static_cast<std::size_t>(h - kFirstHandle); }
+bool in_table(Handle h) { return h >= kFirstHandle && h < kFirstHandle + static_cast<int>(kHandleCount); }
+
+// The open file of a handle; the rest of the slot is then the calling thread's to use.
 OpenFile* find_file(Handle h) {
-  if (h < kFirstHandle || h >= kFirstHandle + static_cast<int>(kHandleCount)) return nullptr;
-  OpenFile& file = state().files[static_cast<std::size_t>(h - kFirstHandle)];
-  return file.fd >= 0 ? &file : nullptr;
+  if (!in_table(h)) return nullptr;
+  State& s = state();
+  return s.slots[slot_of(h)].load(std::memory_order_acquire) >= 0 ? &s.files[slot_of(h)] : nullptr;
 }
 
-bool has_free_handle() {
-  auto& files = state().files;
-  return std::any_of(files.begin(), files.end(), [](const OpenFile& f) { return f.fd < 0; });
+// The lowest free handle, as DOS gives it, taken for an open under way; 0 when all are taken. Taking a slot
+// (acquire) follows the close that freed it (release), so its OpenFile is the taker's from then on.
+Handle reserve_handle() {
+  auto& slots = state().slots;
+  for (std::size_t i = 0; i < kHandleCount; ++i) {
+    int free = kFreeSlot;
+    if (slots[i].compare_exchange_strong(free, kReservedSlot, std::memory_order_acquire))
+      return static_cast<Handle>(kFirstHandle + static_cast<int>(i));
+  }
+  return 0;
 }
 
-// The lowest free handle, as DOS gives it; the caller made sure there is one.
-Handle add_file(int fd, const ShareMode& mode) {
-  auto& files = state().files;
-  std::size_t i = 0;
-  while (files[i].fd >= 0) ++i;
-  files[i] = OpenFile{fd, mode.read, mode.write, 0, mode.deny_write, -1, {}};
-  return static_cast<Handle>(kFirstHandle + static_cast<int>(i));
+void give_back_handle(Handle h) { state().slots[slot_of(h)].store(kFreeSlot, std::memory_order_release); }
+
+void fill_handle(Handle h, OpenFile file) {
+  State& s = state();
+  const int fd = file.fd;
+  s.files[slot_of(h)] = std::move(file);
+  s.slots[slot_of(h)].store(fd, std::memory_order_release);
+}
+
+std::chrono::milliseconds gate_wait() {
+  auto lock = hold();
+  return state().gate_wait;
 }
 
 enum class Want { kExisting, kExistingOrNew, kNew };
@@ -242,7 +275,7 @@ Status with_gated_file(std::string_view path, Want want, const ShareMode& mode, 
     const bool taken = one_lock && take_gate_and_all_markers(fd.get());
     std::optional<Gate> gate;
     if (!taken) {
-      gate.emplace(fd.get(), state().gate_wait);
+      gate.emplace(fd.get(), gate_wait());
       if (!gate->held()) return {kAccessDenied};  // another opener stopped inside its call: as a held file
     }
     // Checked before the size is read: behind the gate alone a holder may still write until he closes.
@@ -261,18 +294,26 @@ Status with_gated_file(std::string_view path, Want want, const ShareMode& mode, 
 }
 
 Result<Handle> open_handle(std::string_view path, Want want, const ShareMode& mode, bool empty_it) {
-  if (!has_free_handle()) return {0, kTooManyOpenFiles};
-  Handle handle = 0;
-  Status status = with_gated_file(path, want, mode, denies_all(mode), [&](const Decision& d) -> Status {
-    if (empty_it) count_host_call(HostCall::kWrite);
-    if (empty_it && ::ftruncate(d.fd.get(), 0) != 0) return {kAccessDenied};
-    if (!d.markers_taken) take_share_markers(d.fd.get(), mode);
-    handle = add_file(d.fd.release(), mode);
-    // While the handle denies writing nobody else changes the size it had after the check.
-    if (mode.deny_write) state().files[static_cast<std::size_t>(handle - kFirstHandle)].size = empty_it ? 0 : d.size;
-    return {};
-  });
-  return {handle, status.error};
+  const Handle handle = reserve_handle();
+  if (handle == 0) return {0, kTooManyOpenFiles};
+  bool filled = false;
+  try {
+    Status status = with_gated_file(path, want, mode, denies_all(mode), [&](const Decision& d) -> Status {
+      if (empty_it) count_host_call(HostCall::kWrite);
+      if (empty_it && ::ftruncate(d.fd.get(), 0) != 0) return {kAccessDenied};
+      if (!d.markers_taken) take_share_markers(d.fd.get(), mode);
+      // While the handle denies writing nobody else changes the size it had after the check.
+      const std::int64_t size = mode.deny_write ? (empty_it ? 0 : d.size) : -1;
+      fill_handle(handle, OpenFile{d.fd.release(), mode.read, mode.write, 0, mode.deny_write, size, {}});
+      filled = true;
+      return {};
+    });
+    if (!filled) give_back_handle(handle);
+    return {filled ? handle : Handle{0}, status.error};
+  } catch (...) {
+    if (!filled) give_back_handle(handle);
+    throw;
+  }
 }
 
 // Renames without replacing what is there; file systems without RENAME_NOREPLACE (NFS) check first.
@@ -286,15 +327,30 @@ Status move_entry(const std::string& from, const std::string& to) {
   return {errno == EEXIST ? kAccessDenied : dos_error(errno)};
 }
 
+// What the injected faults make of the next write of the process (counted here, in the order the writes
+// come).
+enum class WriteFate { kWhole, kFails, kEmpty, kShort };
+WriteFate next_write_fate() {
+  State& s = state();
+  if (!s.faults_set.load(std::memory_order_acquire)) {
+    s.writes.fetch_add(1, std::memory_order_relaxed);
+    return WriteFate::kWhole;
+  }
+  auto lock = hold();
+  const int write = s.writes.fetch_add(1, std::memory_order_relaxed) + 1;
+  if (write == s.faults.fail_write_at || (s.faults.stop_at != 0 && write >= s.faults.stop_at))
+    return WriteFate::kFails;
+  if (write == s.faults.empty_write_at) return WriteFate::kEmpty;
+  return write == s.faults.short_write_at ? WriteFate::kShort : WriteFate::kWhole;
+}
+
 // Writes at `offset` (pwrite), or at the descriptor's own position when there is none (a new file).
 Result<std::uint32_t> write_all(int fd, std::span<const std::uint8_t> data,
                                 std::optional<std::uint64_t> offset = std::nullopt) {
-  State& s = state();
-  ++s.writes;
-  if (s.writes == s.faults.fail_write_at || (s.faults.stop_at != 0 && s.writes >= s.faults.stop_at))
-    return {0, kWriteFault};
-  if (s.writes == s.faults.empty_write_at) return {0, kNoError};
-  bool cut_short = s.writes == s.faults.short_write_at;
+  const WriteFate fate = next_write_fate();
+  if (fate == WriteFate::kFails) return {0, kWriteFault};
+  if (fate == WriteFate::kEmpty) return {0, kNoError};
+  bool cut_short = fate == WriteFate::kShort;
   std::size_t wanted = cut_short ? data.size() / 2 : data.size();
   std::size_t done = 0;
   while (done < wanted) {
@@ -355,10 +411,12 @@ Status next_match(FindData& data) {
 
 }  // namespace
 
-bool locking_fault() { return state().faults.cannot_lock; }
+bool locking_fault() { return state().cannot_lock.load(std::memory_order_relaxed); }
 
 // The injected fault of a file held elsewhere.
 static bool busy_by_fault(std::string_view path) {
+  if (!state().faults_set.load(std::memory_order_acquire)) return false;
+  auto lock = hold();
   Faults& f = state().faults;
   if (f.busy_count <= 0 || path != f.busy_path) return false;
   --f.busy_count;
@@ -368,24 +426,20 @@ static bool busy_by_fault(std::string_view path) {
 Result<Handle> open(std::string_view path, std::uint8_t mode) {
   auto share = decode_open_mode(mode);
   if (!share) return {0, kInvalidAccess};
-  auto lock = hold();
   if (busy_by_fault(path)) return {0, kAccessDenied};
   return open_handle(path, Want::kExisting, *share, false);
 }
 
 Result<Handle> create(std::string_view path, std::uint16_t) {
-  auto lock = hold();
   if (busy_by_fault(path)) return {0, kAccessDenied};
   return open_handle(path, Want::kExistingOrNew, kExclusive, true);
 }
 
 Result<Handle> create_new(std::string_view path, std::uint16_t) {
-  auto lock = hold();
   return open_handle(path, Want::kNew, kExclusive, false);
 }
 
 Result<Handle> create_unique(std::string& directory, std::uint16_t) {
-  auto lock = hold();
   if (busy_by_fault(directory)) return {0, kAccessDenied};
   std::string base = directory;
   if (base.empty() || base.back() != '\\') base += '\\';
@@ -400,7 +454,6 @@ Result<Handle> create_unique(std::string& directory, std::uint16_t) {
 }
 
 Status create_whole(std::string_view path, std::span<const std::uint8_t> contents) {
-  auto lock = hold();
   auto found = locate(path);
   if (!found.ok()) return {found.error};
   const Location& at = found.value;
@@ -421,25 +474,46 @@ Status create_whole(std::string_view path, std::span<const std::uint8_t> content
 }
 
 Status close(Handle h) {
-  auto lock = hold();
   OpenFile* file = find_file(h);
   if (!file) return {kInvalidHandle};
-  int fd = std::exchange(*file, OpenFile{}).fd;
+  const int fd = std::exchange(*file, OpenFile{}).fd;
+  state().slots[slot_of(h)].store(kFreeSlot, std::memory_order_release);
   // A late write error (over NFS) shows at close.
   count_host_call(HostCall::kClose);
   if (::close(fd) != 0 && errno != EINTR) return {kWriteFault};
   return {};
 }
 
-Result<std::uint32_t> read(Handle h, std::span<std::uint8_t> buffer) {
+// The injected read and seek faults, counted down as the calls come.
+bool read_fails_by_fault() {
+  if (!state().faults_set.load(std::memory_order_acquire)) return false;
   auto lock = hold();
+  Faults& f = state().faults;
+  if (f.failing_reads <= 0) return false;
+  --f.failing_reads;
+  return true;
+}
+
+bool seek_fails_by_fault() {
+  if (!state().faults_set.load(std::memory_order_acquire)) return false;
+  auto lock = hold();
+  Faults& f = state().faults;
+  if (f.failing_seeks <= 0) return false;
+  --f.failing_seeks;
+  return true;
+}
+
+bool locks_refused_by_fault() {
+  if (!state().faults_set.load(std::memory_order_acquire)) return false;
+  auto lock = hold();
+  return state().faults.refuse_locks;
+}
+
+Result<std::uint32_t> read(Handle h, std::span<std::uint8_t> buffer) {
   OpenFile* file = find_file(h);
   if (!file) return {0, kInvalidHandle};
   if (!file->can_read) return {0, kAccessDenied};
-  if (Faults& f = state().faults; f.failing_reads > 0) {
-    --f.failing_reads;
-    return {0, kReadFault};
-  }
+  if (read_fails_by_fault()) return {0, kReadFault};
   std::size_t wanted = std::min<std::size_t>(buffer.size(), kLargestPosition);
   std::size_t done = 0;
   while (done < wanted) {
@@ -455,7 +529,6 @@ Result<std::uint32_t> read(Handle h, std::span<std::uint8_t> buffer) {
 }
 
 Result<std::uint32_t> write(Handle h, std::span<const std::uint8_t> data) {
-  auto lock = hold();
   OpenFile* file = find_file(h);
   if (!file) return {0, kInvalidHandle};
   if (!file->can_write) return {0, kAccessDenied};
@@ -472,13 +545,9 @@ Result<std::uint32_t> write(Handle h, std::span<const std::uint8_t> data) {
 }
 
 Result<std::uint32_t> seek(Handle h, std::int32_t offset, int origin) {
-  auto lock = hold();
   OpenFile* file = find_file(h);
   if (!file) return {0, kInvalidHandle};
-  if (Faults& f = state().faults; f.failing_seeks > 0) {
-    --f.failing_seeks;
-    return {0, kSeekError};
-  }
+  if (seek_fails_by_fault()) return {0, kSeekError};
   std::int64_t base = 0;
   if (origin == kFromCurrent) {
     base = static_cast<std::int64_t>(file->position);
@@ -495,10 +564,9 @@ Result<std::uint32_t> seek(Handle h, std::int32_t offset, int origin) {
 }
 
 Status lock(Handle h, std::uint32_t offset, std::uint32_t length) {
-  auto guard = hold();
   OpenFile* file = find_file(h);
   if (!file) return {kInvalidHandle};
-  if (state().faults.refuse_locks) return {kLockViolation};
+  if (locks_refused_by_fault()) return {kLockViolation};
   if (length == 0) return {kInvalidFunction};
   std::uint64_t end = std::uint64_t{offset} + length;
   for (const Region& r : file->regions) {
@@ -510,10 +578,9 @@ Status lock(Handle h, std::uint32_t offset, std::uint32_t length) {
 }
 
 Status unlock(Handle h, std::uint32_t offset, std::uint32_t length) {
-  auto guard = hold();
   OpenFile* file = find_file(h);
   if (!file) return {kInvalidHandle};
-  if (state().faults.refuse_locks) return {kLockViolation};
+  if (locks_refused_by_fault()) return {kLockViolation};
   auto held = std::find_if(file->regions.begin(), file->regions.end(),
                            [&](const Region& r) { return r.offset == offset && r.length == length; });
   if (held == file->regions.end()) return {kLockViolation};
@@ -523,7 +590,6 @@ Status unlock(Handle h, std::uint32_t offset, std::uint32_t length) {
 }
 
 Result<std::uint32_t> get_file_time(Handle h) {
-  auto lock = hold();
   OpenFile* file = find_file(h);
   if (!file) return {0, kInvalidHandle};
   struct stat st;
@@ -533,7 +599,6 @@ Result<std::uint32_t> get_file_time(Handle h) {
 }
 
 Status set_file_time(Handle h, std::uint32_t packed) {
-  auto lock = hold();
   OpenFile* file = find_file(h);
   if (!file) return {kInvalidHandle};
   std::time_t t = unpack_time(packed);
@@ -544,7 +609,6 @@ Status set_file_time(Handle h, std::uint32_t packed) {
 }
 
 Result<std::uint32_t> file_size(Handle h) {
-  auto lock = hold();
   OpenFile* file = find_file(h);
   if (!file) return {0, kInvalidHandle};
   const std::int64_t size = size_of(*file);
@@ -553,7 +617,6 @@ Result<std::uint32_t> file_size(Handle h) {
 }
 
 Status commit(Handle h) {
-  auto lock = hold();
   OpenFile* file = find_file(h);
   if (!file) return {kInvalidHandle};
   if (::fsync(file->fd) != 0 && errno != EINVAL) return {kWriteFault};
@@ -561,7 +624,6 @@ Status commit(Handle h) {
 }
 
 Status make_directory(std::string_view path) {
-  auto lock = hold();
   auto found = locate(path);
   if (!found.ok()) return {found.error};
   const Location& at = found.value;
@@ -572,7 +634,6 @@ Status make_directory(std::string_view path) {
 }
 
 Status remove_directory(std::string_view path) {
-  auto lock = hold();
   auto found = locate(path);
   if (!found.ok()) return {found.error};
   if (!found.value.exists || !found.value.is_directory) return {kPathNotFound};
@@ -581,7 +642,6 @@ Status remove_directory(std::string_view path) {
 }
 
 Status remove(std::string_view path) {
-  auto lock = hold();
   return with_gated_file(path, Want::kExisting, kExclusive, false, [](const Decision& d) -> Status {
     if (::unlink(d.at.host.c_str()) != 0) return {dos_error(errno)};
     return {};
@@ -589,7 +649,6 @@ Status remove(std::string_view path) {
 }
 
 Status rename(std::string_view from, std::string_view to) {
-  auto lock = hold();
   auto target = locate(to);
   if (!target.ok()) return {target.error};
   if (target.value.exists) return {kAccessDenied};
@@ -646,7 +705,7 @@ Status validate_data_directory(std::string_view directory) {
   take_share_markers(first.get(), kExclusive);
   bool enforced = lock_region(first.get(), 0, 1) && !lock_region(second.get(), 0, 1);
   {
-    Gate gate(second.get(), state().gate_wait);
+    Gate gate(second.get(), gate_wait());
     enforced = enforced && gate.held() && share_conflict(second.get(), kExclusive);
   }
   if (!enforced) throw LockingUnavailable("file locks are not enforced in " + dir);
@@ -655,8 +714,13 @@ Status validate_data_directory(std::string_view directory) {
 
 void set_faults(const Faults& faults) {
   auto lock = hold();
-  state().faults = faults;
-  state().writes = 0;
+  State& s = state();
+  s.faults = faults;
+  s.cannot_lock = faults.cannot_lock;
+  s.writes = 0;
+  s.faults_set = faults.fail_write_at != 0 || faults.short_write_at != 0 || faults.stop_at != 0 ||
+                 faults.empty_write_at != 0 || faults.failing_reads != 0 || faults.failing_seeks != 0 ||
+                 faults.refuse_locks || faults.cannot_lock || faults.busy_count != 0;
 }
 
 void clear_faults() { set_faults(Faults{}); }
@@ -666,9 +730,6 @@ void set_gate_wait(std::chrono::milliseconds wait) {
   state().gate_wait = wait;
 }
 
-int writes_counted() {
-  auto lock = hold();
-  return state().writes;
-}
+int writes_counted() { return state().writes.load(); }
 
 }  // namespace mrv::dosfs

@@ -13,9 +13,12 @@
 // Underneath, every handle is open read-write (Linux grants write locks only then), so a file this account
 // may not write is refused with 5 even for reading; the data directory is the office group's to write.
 //
-// Handles are process-wide, from 5 up (the lowest free one, as DOS gives them; 4 when all 512 are taken);
-// one mutex serialises the calls. Descriptors are close-on-exec; a forked child opens its own handles,
-// since inherited descriptors share their description, and so their locks, with the parent.
+// Handles are process-wide, from 5 up (the lowest free one, as DOS gives them; 4 when all 512 are taken).
+// Threads may call at once on different handles and paths: the handle table and the fault counters are
+// guarded, and no call holds that guard while it waits on the system, so one slow or busy file holds up no
+// other. Two threads share a file by the same rules as two processes. A handle is used by one thread at a
+// time. Descriptors are close-on-exec; a forked child opens its own handles, since inherited descriptors
+// share their description, and so their locks, with the parent.
 #pragma once
 
 #include <chrono>

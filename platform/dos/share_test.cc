@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <set>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 #include "platform/dos/dosfs.h"
+#include "platform/dos/host_calls.h"
 #include "platform/dos/share_locks.h"
 #include "platform/dos/test_support.h"
 
@@ -99,39 +103,65 @@ TEST_F(SharedFile, ShareModesFollowTheTableBetweenProcesses) {
 
 // Two clients, opening in the modes given, each add 1 to a counter 300 times and append a byte at the end,
 // reading and writing only while they hold the file: a lost update or a lost byte would show that both held it
-// at once, or that a size was taken before the holder had written.
-void expect_no_lost_update(const std::string& path, std::uint8_t first_mode, std::uint8_t second_mode) {
+// at once, or that a size was taken before the holder had written. The clients are two processes, or two
+// threads of this one (each with its own handles, as two clients in one process have).
+enum class Clients { kProcesses, kThreads };
+
+// One client's 300 rounds; 0 when every call went through.
+int add_rounds(const std::string& path, std::uint8_t mode, int rounds) {
+  for (int round = 0; round < rounds; ++round) {
+    Result<Handle> held;
+    while ((held = open(path, mode)).error == kAccessDenied) {
+    }
+    if (!held.ok()) return 1;
+    std::uint32_t counter = 0;
+    std::span<std::uint8_t> bytes(reinterpret_cast<std::uint8_t*>(&counter), sizeof counter);
+    if (read(held.value, bytes).value != sizeof counter) return 2;
+    ++counter;
+    if (!seek(held.value, 0, kFromStart).ok() || !write(held.value, bytes).ok()) return 3;
+    const std::uint8_t one = 1;
+    if (!seek(held.value, 0, kFromEnd).ok() || !write(held.value, {&one, 1}).ok()) return 4;
+    if (!close(held.value).ok()) return 5;
+  }
+  return 0;
+}
+
+void expect_no_lost_update(const std::string& path, std::uint8_t first_mode, std::uint8_t second_mode,
+                           Clients clients = Clients::kProcesses) {
   constexpr int kRounds = 300;
   auto h = create(path);
   ASSERT_TRUE(h.ok());
   std::uint32_t zero = 0;
   ASSERT_TRUE(write(h.value, {reinterpret_cast<std::uint8_t*>(&zero), sizeof zero}).ok());
   ASSERT_TRUE(close(h.value).ok());
-  StartingGun gun;
-  auto client = [&](std::uint8_t mode) {
-    return [&, mode](Child&) {
-      gun.wait();
-      for (int round = 0; round < kRounds; ++round) {
-        Result<Handle> held;
-        while ((held = open(path, mode)).error == kAccessDenied) {
-        }
-        if (!held.ok()) return 1;
-        std::uint32_t counter = 0;
-        std::span<std::uint8_t> bytes(reinterpret_cast<std::uint8_t*>(&counter), sizeof counter);
-        if (read(held.value, bytes).value != sizeof counter) return 2;
-        ++counter;
-        if (!seek(held.value, 0, kFromStart).ok() || !write(held.value, bytes).ok()) return 3;
-        const std::uint8_t one = 1;
-        if (!seek(held.value, 0, kFromEnd).ok() || !write(held.value, {&one, 1}).ok()) return 4;
-        if (!close(held.value).ok()) return 5;
-      }
-      return 0;
+  if (clients == Clients::kProcesses) {
+    StartingGun gun;
+    auto client = [&](std::uint8_t mode) {
+      return [&, mode](Child&) {
+        gun.wait();
+        return add_rounds(path, mode, kRounds);
+      };
     };
-  };
-  Child first(client(first_mode)), second(client(second_mode));
-  gun.fire();
-  EXPECT_EQ(first.join(), 0);
-  EXPECT_EQ(second.join(), 0);
+    Child first(client(first_mode)), second(client(second_mode));
+    gun.fire();
+    EXPECT_EQ(first.join(), 0);
+    EXPECT_EQ(second.join(), 0);
+  } else {
+    std::atomic<bool> go{false};
+    int first = -1, second = -1;
+    auto client = [&](std::uint8_t mode, int& result) {
+      return std::thread([&, mode] {
+        while (!go) std::this_thread::yield();
+        result = add_rounds(path, mode, kRounds);
+      });
+    };
+    std::thread a = client(first_mode, first), b = client(second_mode, second);
+    go = true;
+    a.join();
+    b.join();
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 0);
+  }
   h = open(path, 0x40);
   ASSERT_TRUE(h.ok());
   std::uint32_t counter = 0;
@@ -146,6 +176,71 @@ TEST_F(SharedFile, ExclusiveOpensNeverOverlapUnderContention) { expect_no_lost_u
 // The exclusive open's check and take are one lock; the deny-write open's are taken behind the gate.
 TEST_F(SharedFile, AnExclusiveOpenAndADenyWriteOpenNeverHoldTheFileTogether) {
   expect_no_lost_update(path, 0x12, 0x22);
+}
+
+// Two threads of one process keep the same rules as two processes: no call holds the others up, so their
+// opens meet in the share markers and the gate.
+TEST_F(SharedFile, TwoThreadsKeepTheShareRulesAsTwoProcessesDo) {
+  expect_no_lost_update(path, 0x12, 0x12, Clients::kThreads);
+  expect_no_lost_update(path, 0x12, 0x22, Clients::kThreads);
+  expect_no_lost_update(path, 0x22, 0x22, Clients::kThreads);
+}
+
+// An opener waiting for the gate of one file (another opener stopped inside its call) holds up no call on
+// another file: the other thread's opens, writes and closes go through, and once the gate comes free the
+// waiting open gets in.
+TEST_F(SharedFile, AThreadWaitingForAGateHoldsUpNoCallOnAnotherFile) {
+  const int fd = ::open(host_path(path).value.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  struct flock gate{};
+  gate.l_type = F_WRLCK;
+  gate.l_whence = SEEK_SET;
+  gate.l_start = static_cast<off_t>(gate_offset());
+  gate.l_len = 1;
+  ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &gate), 0);
+  // Long enough that the waiting open gives up only when the other thread was held up.
+  set_gate_wait(std::chrono::seconds(20));
+  start_host_call_recording();
+  Result<Handle> waited{};
+  std::thread waiting([&] { waited = open(path, 0x40); });
+  while (host_calls()[HostCall::kLock] < 2) std::this_thread::yield();  // it is retrying the gate
+  const std::string other = dir.dos("OTHER.DAT");
+  for (int round = 0; round < 20; ++round) {
+    auto h = round == 0 ? create(other) : open(other, 0x12);
+    if (!h.ok()) {
+      ADD_FAILURE() << "round " << round << ": error " << h.error;
+      break;
+    }
+    EXPECT_TRUE(write(h.value, bytes_of("other")).ok());
+    EXPECT_TRUE(close(h.value).ok());
+  }
+  ::close(fd);  // the stopped opener goes on
+  waiting.join();
+  stop_host_call_recording();
+  set_gate_wait(kDefaultGateWait);
+  ASSERT_TRUE(waited.ok());
+  close(waited.value);
+}
+
+// The injected faults count the writes of every thread, each write once.
+TEST_F(SharedFile, InjectedFaultsCountTheWritesOfEveryThread) {
+  constexpr int kThreads = 4, kWrites = 50;
+  set_faults({.fail_write_at = 77});
+  std::atomic<int> failed{0};
+  std::vector<std::thread> writers;
+  for (int t = 0; t < kThreads; ++t) {
+    writers.emplace_back([&, t] {
+      auto h = create(dir.dos("W" + std::to_string(t) + ".DAT"));
+      if (!h.ok()) return;
+      for (int k = 0; k < kWrites; ++k)
+        if (!write(h.value, bytes_of("x")).ok()) ++failed;
+      close(h.value);
+    });
+  }
+  for (std::thread& w : writers) w.join();
+  EXPECT_EQ(writes_counted(), kThreads * kWrites);
+  EXPECT_EQ(failed, 1);
+  clear_faults();
 }
 
 TEST_F(SharedFile, AnotherProcessMeetsARegionLockAtOnce) {

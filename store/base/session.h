@@ -35,6 +35,14 @@ struct RetrySettings {
   std::chrono::microseconds pause{5000};
 };
 
+// The guests' copies of a save written by this many threads at once, each guest's book and notice by one
+// thread, one guest at a time; 1 writes them one after another in guest order. Whatever the count, the caller
+// sees what the one-after-another order gives; only the order in which different guests' files are written
+// may differ. A client with its own file rules (the DOS client) keeps the one-after-another order.
+struct FanOutSettings {
+  int workers = 1;
+};
+
 struct Session;
 
 // What a client gives the engine to work with.
@@ -66,6 +74,7 @@ struct Session {
   const Clock& clock;
   ClientFlavour flavour = ClientFlavour::kWindows;
   RetrySettings retry;
+  FanOutSettings parallel_fan_out;
   const UserLookup* users = nullptr;  // none: no user is in use
   InstalledRange range;  // copied from the SystemHeader when it is loaded
   OpenerState opener;

@@ -1,8 +1,11 @@
 #include "store/items/guest_copies.h"
 
+#include <optional>
+
 #include "store/users/access_rights.h"
 #include "store/base/bitmap.h"
 #include "store/books/book_writer.h"
+#include "store/items/guest_fan_out.h"
 #include "store/schedule/guest_sets.h"
 #include "store/users/name_table.h"
 #include "store/base/texts.h"
@@ -15,6 +18,27 @@ constexpr std::uint16_t kRightReachable = 0x100;
 constexpr std::size_t kNoticeLimit = 100;
 
 bool in_set(const UserSet& set, int user) { return TEST_BIT(set.bits, user) != 0; }
+
+// What a guest's rewrite took off the owner's answer counters: each 0 or 1, as a counter already at 0 stays.
+struct CountersLowered {
+  bool accepted = false;
+  bool declined_people = false;
+  bool declined_resources = false;
+};
+
+CountersLowered counters_lowered(const ItemRecord& before, const ItemRecord& after) {
+  return {after.accepted_or_note_length < before.accepted_or_note_length,
+          after.declined_people() < before.declined_people(),
+          after.declined_resources() < before.declined_resources()};
+}
+
+void lower_counters(ItemRecord& r, const CountersLowered& lowered) {
+  if (lowered.accepted && r.accepted_or_note_length > 0) r.accepted_or_note_length -= 1;
+  if (lowered.declined_people && r.declined_people() > 0)
+    r.set_declined_people(static_cast<std::uint16_t>(r.declined_people() - 1));
+  if (lowered.declined_resources && r.declined_resources() > 0)
+    r.set_declined_resources(static_cast<std::uint8_t>(r.declined_resources() - 1));
+}
 
 }  // namespace
 
@@ -59,10 +83,13 @@ std::vector<int> COPY_ITEM_TO_GUESTS(Session& session, const ItemRecord& record,
 std::vector<int> copy_item_to_users(Session& session, const ItemRecord& record, const std::vector<int>& users,
                                     const UserSet& slot_guests, const UserSet* fyi,
                                     std::span<const std::uint8_t> description, bool copies_become_own) {
-  std::vector<int> full;
   const int owner = record.owner;
-  for (int guest : users) {
-    if (guest == owner || (copies_become_own && guest == record.former_owner)) continue;
+  std::vector<int> guests;
+  for (int guest : users)
+    if (guest != owner && !(copies_become_own && guest == record.former_owner)) guests.push_back(guest);
+  std::vector<char> day_full(guests.size(), 0);
+  auto write = [&](Session& s, std::size_t i) {
+    const int guest = guests[i];
     ItemRecord copy = record;
     PutOptions put;
     put.fyi = fyi;
@@ -74,8 +101,17 @@ std::vector<int> copy_item_to_users(Session& session, const ItemRecord& record, 
     } else {
       put.guests = &slot_guests;
     }
-    if (PUT_ITEM_IN_DAY(session, guest, copy, put).position < 0) full.push_back(guest);
+    day_full[i] = PUT_ITEM_IN_DAY(s, guest, copy, put).position < 0;
+  };
+  // Copies that become the guests' own items go into the open day list, which is the caller's alone.
+  if (copies_become_own) {
+    for (std::size_t i = 0; i < guests.size(); ++i) write(session, i);
+  } else {
+    for_each_guest(session, guests.size(), write);
   }
+  std::vector<int> full;
+  for (std::size_t i = 0; i < guests.size(); ++i)
+    if (day_full[i]) full.push_back(guests[i]);
   return full;
 }
 
@@ -99,13 +135,43 @@ void UPDATE_GUEST_COPIES(Session& session, int owner, ItemRecord& record, const 
   options.take_stored_counters = true;
   options.clear_answer = update.clear_answer;
   options.notice_text = update.notice_text;
-  for (int guest : local_users_of(session, record.owner, guests)) {
-    if (guest == owner || guest == record.owner) continue;
-    RewriteOptions each = options;
-    if (update.fyi) each.fyi_decision = in_set(*update.fyi, guest);
-    REWRITE_ITEM(session, guest, record, slot, each);
-    if (session.hooks.queue_sync_item) session.hooks.queue_sync_item(session, guest, record);
+  std::vector<int> others;
+  for (int guest : local_users_of(session, record.owner, guests))
+    if (guest != owner && guest != record.owner) others.push_back(guest);
+  if (!fans_out(session, others.size())) {
+    for (int guest : others) {
+      RewriteOptions each = options;
+      if (update.fyi) each.fyi_decision = in_set(*update.fyi, guest);
+      REWRITE_ITEM(session, guest, record, slot, each);
+      if (session.hooks.queue_sync_item) session.hooks.queue_sync_item(session, guest, record);
+    }
+    return;
   }
+  // Each rewrite is made from the record as it stands now (what it writes takes the guest's stored answer
+  // and counters, never the record's), and lowers the record's counters by what the guest's copy counted in;
+  // the lowerings and the synchronisation records then follow in guest order, as one loop makes them, up to
+  // the guest whose rewrite failed.
+  const ItemRecord before = record;
+  std::vector<std::optional<CountersLowered>> lowered(others.size());
+  const auto follow_in_order = [&] {
+    for (std::size_t i = 0; i < others.size() && lowered[i]; ++i) {
+      lower_counters(record, *lowered[i]);
+      if (session.hooks.queue_sync_item) session.hooks.queue_sync_item(session, others[i], record);
+    }
+  };
+  try {
+    for_each_guest(session, others.size(), [&](Session& s, std::size_t i) {
+      RewriteOptions each = options;
+      if (update.fyi) each.fyi_decision = in_set(*update.fyi, others[i]);
+      ItemRecord mine = before;
+      REWRITE_ITEM(s, others[i], mine, slot, each);
+      lowered[i] = counters_lowered(before, mine);
+    });
+  } catch (...) {
+    follow_in_order();
+    throw;
+  }
+  follow_in_order();
 }
 
 void NOTIFY_DESELECTED_GUESTS(Session& session, ItemRecord& record, const UserSet& removed,

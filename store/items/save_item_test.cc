@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/dos/dosfs.h"
@@ -17,9 +18,13 @@ namespace {
 
 using testing::bytes_of;
 using testing::set_of;
-using SaveItem = testing::GuestFixture;
+// Every save runs with the guests' copies written one after another (1) and by four threads (4).
+class SaveItem : public testing::GuestFixture, public ::testing::WithParamInterface<int> {
+ public:
+  SaveItem() { session.parallel_fan_out.workers = GetParam(); }
+};
 
-TEST_F(SaveItem, ANewGroupAppointmentGoesIntoEveryLocalGuestsBookAndTellsThem) {
+TEST_P(SaveItem, ANewGroupAppointmentGoesIntoEveryLocalGuestsBookAndTellsThem) {
   edit_new(set_of({group, kCid, kFyi, kRoom, pool}), set_of({kFyi}), "Planning");
   const SaveResult saved = SAVE_ITEM(session);
   ASSERT_TRUE(saved);
@@ -49,14 +54,14 @@ TEST_F(SaveItem, ANewGroupAppointmentGoesIntoEveryLocalGuestsBookAndTellsThem) {
   EXPECT_TRUE(GET_ACTIVITY_FLAGS(session, kOwner) & 0x0100);
 }
 
-TEST_F(SaveItem, AGuestSetHoldingOnlyTheOwnerSavesAnItemWithoutGuests) {
+TEST_P(SaveItem, AGuestSetHoldingOnlyTheOwnerSavesAnItemWithoutGuests) {
   edit_new(set_of({kOwner}), {}, "Alone");
   ASSERT_TRUE(SAVE_ITEM(session));
   EXPECT_FALSE(copy_of(kOwner).flags & kItemHasGuests);
   EXPECT_TRUE(day_slots(kAnn).empty());
 }
 
-TEST_F(SaveItem, AFullDayOfTheOwnerRefusesTheSaveWithNothingWritten) {
+TEST_P(SaveItem, AFullDayOfTheOwnerRefusesTheSaveWithNothingWritten) {
   for (int i = 0; i < kMaxDayItems; ++i) {
     edit_new(set_of({kOwner}), {}, "Filler");
     session.edit.item.record.flags = 0;
@@ -69,7 +74,7 @@ TEST_F(SaveItem, AFullDayOfTheOwnerRefusesTheSaveWithNothingWritten) {
   EXPECT_EQ(changed(before, snapshot(inst.data)), std::vector<std::string>{});
 }
 
-TEST_F(SaveItem, EveryGuestWhoseDayIsFullIsReported) {
+TEST_P(SaveItem, EveryGuestWhoseDayIsFullIsReported) {
   for (int guest : {kAnn, kBob}) {
     session.client.current_user = guest;
     for (int i = 0; i < kMaxDayItems; ++i) {
@@ -99,7 +104,7 @@ class SaveChange : public SaveItem {
   }
 };
 
-TEST_F(SaveChange, AddingRemovingAndKeepingGuestsWritesCopiesNoticesAndRewrites) {
+TEST_P(SaveChange, AddingRemovingAndKeepingGuestsWritesCopiesNoticesAndRewrites) {
   const std::uint32_t old_offset = session.edit.item.record.description_offset;
   session.edit.item.guests = set_of({kOwner, kAnn, kCid});
   session.edit.description = bytes_of("Planning, second round");
@@ -131,7 +136,7 @@ bool owners_bytes_cleared(const ItemRecord& r) {
   return true;
 }
 
-TEST_F(SaveItem, EveryGuestsCopyLeavesTheOwnersBytesAndSecondFlagsBehindOnEveryPath) {
+TEST_P(SaveItem, EveryGuestsCopyLeavesTheOwnersBytesAndSecondFlagsBehindOnEveryPath) {
   edit_new(set_of({kAnn, kBob, kFyi}), set_of({kFyi}), "Alarmed");
   session.edit.item.record.alarm = 11;
   session.edit.item.record.flags2 = kItem2OriginatorOnly;
@@ -164,7 +169,7 @@ TEST_F(SaveItem, EveryGuestsCopyLeavesTheOwnersBytesAndSecondFlagsBehindOnEveryP
   EXPECT_EQ(copy_of(kOwner).remote_list_offset, 0x1234u);
 }
 
-TEST_F(SaveChange, TheChangesUpdateSaysWhereTheDescriptionWasAndIs) {
+TEST_P(SaveChange, TheChangesUpdateSaysWhereTheDescriptionWasAndIs) {
   const ItemRecord before = copy_of(kOwner);
   session.edit.description = bytes_of("Planning, moved on");
   ASSERT_TRUE(SAVE_ITEM(session));
@@ -181,7 +186,7 @@ TEST_F(SaveChange, TheChangesUpdateSaysWhereTheDescriptionWasAndIs) {
   EXPECT_NE(u.change.new_offset, u.change.previous_offset);
 }
 
-TEST_F(SaveChange, AChangeByAnyoneButTheOriginatorLeavesEveryFileUnchanged) {
+TEST_P(SaveChange, AChangeByAnyoneButTheOriginatorLeavesEveryFileUnchanged) {
   session.client.current_user = kAnn;
   session.edit.item.guests = set_of({kOwner, kCid});
   session.edit.description = bytes_of("Hijacked");
@@ -192,7 +197,7 @@ TEST_F(SaveChange, AChangeByAnyoneButTheOriginatorLeavesEveryFileUnchanged) {
   session.client.current_user = kOwner;
 }
 
-TEST_F(SaveChange, TakingEveryGuestOffStillCancelsTheirCopies) {
+TEST_P(SaveChange, TakingEveryGuestOffStillCancelsTheirCopies) {
   session.edit.item.guests = set_of({kOwner});
   ASSERT_TRUE(SAVE_ITEM(session));
   EXPECT_FALSE(copy_of(kOwner).flags & kItemHasGuests);
@@ -203,6 +208,9 @@ TEST_F(SaveChange, TakingEveryGuestOffStillCancelsTheirCopies) {
   }
 }
 
+INSTANTIATE_TEST_SUITE_P(FanOut, SaveItem, ::testing::Values(1, 4));
+INSTANTIATE_TEST_SUITE_P(FanOut, SaveChange, ::testing::Values(1, 4));
+
 }  // namespace
 }  // namespace mrv
 
@@ -211,11 +219,15 @@ namespace {
 
 // A save stopped at its k-th file write: every book and heap still passes the checkers (in TearDown) and the
 // guest summary names exactly the guests left without a copy.
-class SaveInterrupted : public testing::GuestFixture, public ::testing::WithParamInterface<int> {};
+// With four threads the guests' copies are written in another order, and the same holds.
+class SaveInterrupted : public testing::GuestFixture, public ::testing::WithParamInterface<std::tuple<int, int>> {
+ public:
+  SaveInterrupted() { session.parallel_fan_out.workers = std::get<1>(GetParam()); }
+};
 
 TEST_P(SaveInterrupted, LeavesSoundBooksAndTheSummaryFindsTheMissingCopies) {
   edit_new(set_of({kAnn, kBob, kCid, kRoom}), {}, "Interrupted");
-  dosfs::set_faults({.fail_write_at = GetParam()});
+  dosfs::set_faults({.fail_write_at = std::get<0>(GetParam())});
   try {
     SAVE_ITEM(session);
   } catch (const AbandonOperation&) {
@@ -229,7 +241,8 @@ TEST_P(SaveInterrupted, LeavesSoundBooksAndTheSummaryFindsTheMissingCopies) {
   EXPECT_EQ(s.missing, without_copy);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryWrite, SaveInterrupted, ::testing::Range(1, 40));
+INSTANTIATE_TEST_SUITE_P(EveryWrite, SaveInterrupted,
+                         ::testing::Combine(::testing::Range(1, 40), ::testing::Values(1, 4)));
 
 }  // namespace
 }  // namespace mrv

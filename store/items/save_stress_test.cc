@@ -35,7 +35,8 @@ struct Report {
   std::array<int, 8> full{};
 };
 
-class SaveStress : public testing::GuestFixture {
+// The guests' copies written one after another (1), and by three threads in every process (3).
+class SaveStress : public testing::GuestFixture, public ::testing::WithParamInterface<int> {
  public:
   static constexpr std::array<int, 5> kPeople{kOwner, kAnn, kBob, kCid, kFyi};
 
@@ -55,6 +56,7 @@ class SaveStress : public testing::GuestFixture {
     auto client = inst.another_client();
     Session& s = client->session;
     s.retry.pause = std::chrono::milliseconds(2);
+    s.parallel_fan_out.workers = GetParam();
     s.client.current_user = owner_of(process);
     for (int i = 0; i < kSavesEach; ++i) {
       Report report;
@@ -100,7 +102,7 @@ class SaveStress : public testing::GuestFixture {
   }
 };
 
-TEST_F(SaveStress, ConcurrentSavesLoseNoItemAndReportEveryRefusal) {
+TEST_P(SaveStress, ConcurrentSavesLoseNoItemAndReportEveryRefusal) {
   int start[2], reports[2];
   ASSERT_EQ(pipe(start), 0);
   ASSERT_EQ(pipe(reports), 0);
@@ -152,6 +154,8 @@ TEST_F(SaveStress, ConcurrentSavesLoseNoItemAndReportEveryRefusal) {
   EXPECT_GT(refused + guests_left_out, 0);  // the days filled up, so refusals were exercised
   EXPECT_EQ(check_activity_files(inst.data), Faults{});
 }
+
+INSTANTIATE_TEST_SUITE_P(FanOut, SaveStress, ::testing::Values(1, 3));
 
 }  // namespace
 }  // namespace mrv

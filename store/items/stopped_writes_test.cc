@@ -115,27 +115,32 @@ const Path kPaths[] = {
      }},
 };
 
-// Every path with every count of writes it may be stopped after, from none to all.
-std::vector<std::tuple<int, int>> every_stop() {
-  std::vector<std::tuple<int, int>> stops;
-  for (int path = 0; path < static_cast<int>(std::size(kPaths)); ++path)
-    for (int writes = 0; writes <= kPaths[path].writes; ++writes) stops.emplace_back(path, writes);
+// Every path with every count of writes it may be stopped after, from none to all, with the guests' copies
+// written one after another (1) and by four threads (4).
+std::vector<std::tuple<int, int, int>> every_stop() {
+  std::vector<std::tuple<int, int, int>> stops;
+  for (int workers : {1, 4})
+    for (int path = 0; path < static_cast<int>(std::size(kPaths)); ++path)
+      for (int writes = 0; writes <= kPaths[path].writes; ++writes) stops.emplace_back(path, writes, workers);
   return stops;
 }
 
-class EveryPathStopped : public StoppedWrites, public ::testing::WithParamInterface<std::tuple<int, int>> {};
+class EveryPathStopped : public StoppedWrites, public ::testing::WithParamInterface<std::tuple<int, int, int>> {};
 
 TEST_P(EveryPathStopped, LeavesEveryFilePassingItsChecker) {
-  const auto [path, writes] = GetParam();
+  const auto [path, writes, workers] = GetParam();
+  session.parallel_fan_out.workers = workers;
   prepare();
   run_stopped([&] { kPaths[path].run(*this); }, writes);
   EXPECT_EQ(check_activity_files(inst.data), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(AfterEachWrite, EveryPathStopped, ::testing::ValuesIn(every_stop()),
-                         [](const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
+                         [](const ::testing::TestParamInfo<std::tuple<int, int, int>>& info) {
+                           const int workers = std::get<2>(info.param);
                            return std::string(kPaths[std::get<0>(info.param)].name) + "_" +
-                                  std::to_string(std::get<1>(info.param));
+                                  std::to_string(std::get<1>(info.param)) +
+                                  (workers > 1 ? "_on" + std::to_string(workers) + "threads" : "");
                          });
 
 // The counts above cover every write of each path.

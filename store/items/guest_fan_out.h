@@ -1,0 +1,32 @@
+// The guests' part of a save, one guest at a time, on the threads that the session's parallel_fan_out asks
+// for. With one thread (the default) it is the plain loop in guest order on the caller's session.
+//
+// With more, each worker has a Session of its own (made by make_session, with the client state, the user
+// directory, the opener's and file layer's settings and the retry rules a guest's write reads copied in) and
+// takes the next guest in guest order; a worker holds one guest's files at a time, as the loop does, so two
+// saves can never wait on each other in a ring. After the join the caller is given what the loop would have
+// left it, in guest order: the messages each guest's write showed (replayed through the caller's UI), the
+// books found damaged, the opens counted, and the opener's and activity file's last words. No guest is begun
+// more than a worker's count after the first one not yet done. A guest whose write fails (a book held too
+// long by another client, a failed write) stops the workers taking further guests; once the messages of the
+// guests before it and its own are replayed, its error is raised again, as the loop raises it. Guests after
+// it that other workers had already begun (at most one a worker) are finished, not replayed: only the order
+// in which different guests' files are written is the loop's no longer.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+#include "store/base/session.h"
+
+namespace mrv {
+
+// Calls write(session, i) for every i from 0 to count - 1: in order on the caller's session, or on the
+// workers' sessions when the session asks for more than one thread, the count is above one and no client
+// file rules are installed. Results that write() keeps by index are the caller's to read after the call.
+void for_each_guest(Session& session, std::size_t count, const std::function<void(Session&, std::size_t)>& write);
+
+// Whether for_each_guest would give that many guests to workers.
+bool fans_out(const Session& session, std::size_t count);
+
+}  // namespace mrv
