@@ -193,13 +193,11 @@ Named names_file(int fd, const std::string& host, std::int64_t& size) {
                                                                                 : Named::kOtherFile;
 }
 
-bool denies_all(const ShareMode& mode) { return mode.deny_read && mode.deny_write; }
-
 // What `use` is told about the file it decides on.
 struct Decision {
   const Location& at;
   Descriptor& fd;
-  bool markers_taken;  // the mode's markers were taken with the gate (a mode that denies everything)
+  bool markers_taken;  // the gate and every marker were taken in one lock
   std::int64_t size;   // after the share check, so nobody who could write came between
 };
 
@@ -207,8 +205,8 @@ struct Decision {
 // `want` says so, and calls use(decision) while holding its gate. The stored (upper-case) name is opened
 // directly; the name is looked up only when that fails. When the name no longer leads to the opened file once
 // the gate is held (a rename or delete got there first), it starts again. `use` is called only when `mode`
-// meets no conflicting holder. With `one_lock` (a mode that denies everything) the gate and the markers are
-// taken in one lock, and the gate alone is taken only when that lock is refused.
+// meets no conflicting holder. With `one_lock` the gate and the markers are taken in one lock, and the gate
+// alone is taken only when that lock is refused.
 template <typename Use>
 Status with_gated_file(std::string_view path, Want want, const ShareMode& mode, bool one_lock, Use use) {
   for (int attempt = 0; attempt < kResolveAttempts; ++attempt) {
@@ -263,10 +261,11 @@ Status with_gated_file(std::string_view path, Want want, const ShareMode& mode, 
 Result<Handle> open_handle(std::string_view path, Want want, const ShareMode& mode, bool empty_it) {
   if (!has_free_handle()) return {0, kTooManyOpenFiles};
   Handle handle = 0;
-  Status status = with_gated_file(path, want, mode, denies_all(mode), [&](const Decision& d) -> Status {
+  Status status = with_gated_file(path, want, mode, one_lock_pays(mode), [&](const Decision& d) -> Status {
     if (empty_it) count_host_call(HostCall::kWrite);
     if (empty_it && ::ftruncate(d.fd.get(), 0) != 0) return {kAccessDenied};
-    if (!d.markers_taken) take_share_markers(d.fd.get(), mode);
+    if (d.markers_taken) keep_own_markers(d.fd.get(), mode);
+    else take_share_markers(d.fd.get(), mode);
     handle = add_file(d.fd.release(), mode);
     // While the handle denies writing nobody else changes the size it had after the check.
     if (mode.deny_write) state().files[static_cast<std::size_t>(handle - kFirstHandle)].size = empty_it ? 0 : d.size;
