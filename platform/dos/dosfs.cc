@@ -40,6 +40,14 @@ struct Region {
   std::uint32_t length;
 };
 
+// A read kept on a handle that denies writing to others (see OpenFile::kept).
+struct KeptRead {
+  std::uint64_t offset = 0;
+  std::vector<std::uint8_t> bytes;
+};
+constexpr std::size_t kKeptReads = 2;
+constexpr std::size_t kLargestKeptRead = 4096;
+
 struct OpenFile {
   int fd = -1;
   bool can_read = false;
@@ -52,7 +60,27 @@ struct OpenFile {
   bool denies_write = false;
   std::int64_t size = -1;
   std::vector<Region> regions;  // locked through this handle
+  // While the handle denies writing to others only it changes the file's bytes, so its last small reads are
+  // kept and a read that lies inside one is answered from it (a writer that reads again what a check before it
+  // read through the same handle); a write through the handle drops what it overlaps.
+  std::vector<KeptRead> kept;
 };
+
+const KeptRead* kept_read_holding(const OpenFile& file, std::uint64_t offset, std::size_t length) {
+  for (const KeptRead& k : file.kept)
+    if (k.offset <= offset && offset + length <= k.offset + k.bytes.size()) return &k;
+  return nullptr;
+}
+
+void keep_read(OpenFile& file, std::uint64_t offset, std::span<const std::uint8_t> bytes) {
+  if (!file.denies_write || bytes.empty() || bytes.size() > kLargestKeptRead) return;
+  if (file.kept.size() == kKeptReads) file.kept.erase(file.kept.begin());
+  file.kept.push_back({offset, {bytes.begin(), bytes.end()}});
+}
+
+void drop_kept_reads(OpenFile& file, std::uint64_t offset, std::uint64_t length) {
+  std::erase_if(file.kept, [&](const KeptRead& k) { return offset < k.offset + k.bytes.size() && k.offset < offset + length; });
+}
 
 // The size of the open file: the kept one, else from fstat (kept when the handle denies writing); -1 on error.
 std::int64_t size_of(OpenFile& file) {
@@ -174,7 +202,7 @@ Handle add_file(int fd, const ShareMode& mode) {
   auto& files = state().files;
   std::size_t i = 0;
   while (files[i].fd >= 0) ++i;
-  files[i] = OpenFile{fd, mode.read, mode.write, 0, mode.deny_write, -1, {}};
+  files[i] = OpenFile{fd, mode.read, mode.write, 0, mode.deny_write, -1, {}, {}};
   return static_cast<Handle>(kFirstHandle + static_cast<int>(i));
 }
 
@@ -440,6 +468,11 @@ Result<std::uint32_t> read(Handle h, std::span<std::uint8_t> buffer) {
     return {0, kReadFault};
   }
   std::size_t wanted = std::min<std::size_t>(buffer.size(), kLargestPosition);
+  if (const KeptRead* k = kept_read_holding(*file, file->position, wanted)) {
+    std::copy_n(k->bytes.begin() + static_cast<std::ptrdiff_t>(file->position - k->offset), wanted, buffer.begin());
+    file->position += wanted;
+    return {static_cast<std::uint32_t>(wanted)};
+  }
   std::size_t done = 0;
   while (done < wanted) {
     count_host_call(HostCall::kRead);
@@ -449,6 +482,7 @@ Result<std::uint32_t> read(Handle h, std::span<std::uint8_t> buffer) {
     if (n == 0) break;
     done += static_cast<std::size_t>(n);
   }
+  keep_read(*file, file->position, buffer.first(done));
   file->position += done;
   return {static_cast<std::uint32_t>(done)};
 }
@@ -458,12 +492,14 @@ Result<std::uint32_t> write(Handle h, std::span<const std::uint8_t> data) {
   OpenFile* file = find_file(h);
   if (!file) return {0, kInvalidHandle};
   if (!file->can_write) return {0, kAccessDenied};
+  drop_kept_reads(*file, file->position, data.size());
   auto written = write_all(file->fd, data, file->position);
   file->position += written.value;
   if (!written.ok()) file->size = -1;
   if (file->size >= 0) file->size = std::max<std::int64_t>(file->size, static_cast<std::int64_t>(file->position));
   if (written.ok() && data.empty()) {
     file->size = -1;
+    file->kept.clear();
     count_host_call(HostCall::kWrite);
     if (::ftruncate(file->fd, static_cast<off_t>(file->position)) != 0) return {0, kWriteFault};
   }
