@@ -27,6 +27,15 @@
 //   fixed-size node copies; medians of five, three runs:
 //     save into 0 / 500 / 1500 unread notices: 0.49-0.50 / 0.46-0.53 / 0.51-0.61 ms (500/0 0.95-1.06)
 //     (with a build running beside: 0.37-0.47 / 0.44-0.57 / 0.60-0.67 ms)
+//   no write of bytes the file holds, a day's first block read once and written with its slot in one write,
+//   deny-write opens in one lock, a handle that denies writing not reading twice (260 calls a 10-guest save,
+//   from 298); before -> after, the same quiet machine, two runs each:
+//     10 guests   save 0.65 -> 0.55 ms   save/floor 1.92 -> 1.66-1.74   SQLite FULL 1.65-1.73 ms
+//     100 guests  save 5.1 -> 4.1-4.8 ms save/floor 1.43 -> 1.23
+//     1000 guests save 43-48 -> 39-44 ms save/floor 1.18-1.21 -> 1.07-1.09
+//   the guests of this round gain an unread cancellation each round, so their activity files (read whole for
+//   the duplicate check) grow with the run: some 40 KB by its end, a tenth of the 10-guest save
+//     save into 0 / 500 / 1500 unread notices: 0.46 / 0.51 / 0.53 ms
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
