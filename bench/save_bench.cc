@@ -36,6 +36,15 @@
 //   on tmpfs the same (1000 guests: 31.7 ms / 16 threads 8.7 ms / SQLite FULL 3.7 ms): past 8 threads the
 //   kernel's share of each open, lock and close, the counters' shared cache line and the machine's load set
 //   the pace, not a lock of ours.
+//   no write of bytes the file holds, a day's first block read once and written with its slot in one write,
+//   deny-write opens in one lock, a handle that denies writing not reading twice (260 calls a 10-guest save,
+//   from 298); before -> after, the same quiet machine, two runs each:
+//     10 guests   save 0.65 -> 0.55 ms   save/floor 1.92 -> 1.66-1.74   SQLite FULL 1.65-1.73 ms
+//     100 guests  save 5.1 -> 4.1-4.8 ms save/floor 1.43 -> 1.23
+//     1000 guests save 43-48 -> 39-44 ms save/floor 1.18-1.21 -> 1.07-1.09
+//   the guests of this round gain an unread cancellation each round, so their activity files (read whole for
+//   the duplicate check) grow with the run: some 40 KB by its end, a tenth of the 10-guest save
+//     save into 0 / 500 / 1500 unread notices: 0.46 / 0.51 / 0.53 ms
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 

@@ -45,6 +45,14 @@ struct Region {
   std::uint32_t length;
 };
 
+// A read kept on a handle that denies writing to others (see OpenFile::kept).
+struct KeptRead {
+  std::uint64_t offset = 0;
+  std::vector<std::uint8_t> bytes;
+};
+constexpr std::size_t kKeptReads = 2;
+constexpr std::size_t kLargestKeptRead = 4096;
+
 struct OpenFile {
   int fd = -1;
   bool can_read = false;
@@ -57,7 +65,27 @@ struct OpenFile {
   bool denies_write = false;
   std::int64_t size = -1;
   std::vector<Region> regions;  // locked through this handle
+  // While the handle denies writing to others only it changes the file's bytes, so its last small reads are
+  // kept and a read that lies inside one is answered from it (a writer that reads again what a check before it
+  // read through the same handle); a write through the handle drops what it overlaps.
+  std::vector<KeptRead> kept;
 };
+
+const KeptRead* kept_read_holding(const OpenFile& file, std::uint64_t offset, std::size_t length) {
+  for (const KeptRead& k : file.kept)
+    if (k.offset <= offset && offset + length <= k.offset + k.bytes.size()) return &k;
+  return nullptr;
+}
+
+void keep_read(OpenFile& file, std::uint64_t offset, std::span<const std::uint8_t> bytes) {
+  if (!file.denies_write || bytes.empty() || bytes.size() > kLargestKeptRead) return;
+  if (file.kept.size() == kKeptReads) file.kept.erase(file.kept.begin());
+  file.kept.push_back({offset, {bytes.begin(), bytes.end()}});
+}
+
+void drop_kept_reads(OpenFile& file, std::uint64_t offset, std::uint64_t length) {
+  std::erase_if(file.kept, [&](const KeptRead& k) { return offset < k.offset + k.bytes.size() && k.offset < offset + length; });
+}
 
 // The size of the open file: the kept one, else from fstat (kept when the handle denies writing); -1 on error.
 std::int64_t size_of(OpenFile& file) {
@@ -226,13 +254,11 @@ Named names_file(int fd, const std::string& host, std::int64_t& size) {
                                                                                 : Named::kOtherFile;
 }
 
-bool denies_all(const ShareMode& mode) { return mode.deny_read && mode.deny_write; }
-
 // What `use` is told about the file it decides on.
 struct Decision {
   const Location& at;
   Descriptor& fd;
-  bool markers_taken;  // the mode's markers were taken with the gate (a mode that denies everything)
+  bool markers_taken;  // the gate and every marker were taken in one lock
   std::int64_t size;   // after the share check, so nobody who could write came between
 };
 
@@ -240,8 +266,8 @@ struct Decision {
 // `want` says so, and calls use(decision) while holding its gate. The stored (upper-case) name is opened
 // directly; the name is looked up only when that fails. When the name no longer leads to the opened file once
 // the gate is held (a rename or delete got there first), it starts again. `use` is called only when `mode`
-// meets no conflicting holder. With `one_lock` (a mode that denies everything) the gate and the markers are
-// taken in one lock, and the gate alone is taken only when that lock is refused.
+// meets no conflicting holder. With `one_lock` the gate and the markers are taken in one lock, and the gate
+// alone is taken only when that lock is refused.
 template <typename Use>
 Status with_gated_file(std::string_view path, Want want, const ShareMode& mode, bool one_lock, Use use) {
   for (int attempt = 0; attempt < kResolveAttempts; ++attempt) {
@@ -298,13 +324,14 @@ Result<Handle> open_handle(std::string_view path, Want want, const ShareMode& mo
   if (handle == 0) return {0, kTooManyOpenFiles};
   bool filled = false;
   try {
-    Status status = with_gated_file(path, want, mode, denies_all(mode), [&](const Decision& d) -> Status {
+    Status status = with_gated_file(path, want, mode, one_lock_pays(mode), [&](const Decision& d) -> Status {
       if (empty_it) count_host_call(HostCall::kWrite);
       if (empty_it && ::ftruncate(d.fd.get(), 0) != 0) return {kAccessDenied};
-      if (!d.markers_taken) take_share_markers(d.fd.get(), mode);
+      if (d.markers_taken) keep_own_markers(d.fd.get(), mode);
+      else take_share_markers(d.fd.get(), mode);
       // While the handle denies writing nobody else changes the size it had after the check.
       const std::int64_t size = mode.deny_write ? (empty_it ? 0 : d.size) : -1;
-      fill_handle(handle, OpenFile{d.fd.release(), mode.read, mode.write, 0, mode.deny_write, size, {}});
+      fill_handle(handle, OpenFile{d.fd.release(), mode.read, mode.write, 0, mode.deny_write, size, {}, {}});
       filled = true;
       return {};
     });
@@ -515,6 +542,11 @@ Result<std::uint32_t> read(Handle h, std::span<std::uint8_t> buffer) {
   if (!file->can_read) return {0, kAccessDenied};
   if (read_fails_by_fault()) return {0, kReadFault};
   std::size_t wanted = std::min<std::size_t>(buffer.size(), kLargestPosition);
+  if (const KeptRead* k = kept_read_holding(*file, file->position, wanted)) {
+    std::copy_n(k->bytes.begin() + static_cast<std::ptrdiff_t>(file->position - k->offset), wanted, buffer.begin());
+    file->position += wanted;
+    return {static_cast<std::uint32_t>(wanted)};
+  }
   std::size_t done = 0;
   while (done < wanted) {
     count_host_call(HostCall::kRead);
@@ -524,6 +556,7 @@ Result<std::uint32_t> read(Handle h, std::span<std::uint8_t> buffer) {
     if (n == 0) break;
     done += static_cast<std::size_t>(n);
   }
+  keep_read(*file, file->position, buffer.first(done));
   file->position += done;
   return {static_cast<std::uint32_t>(done)};
 }
@@ -532,12 +565,14 @@ Result<std::uint32_t> write(Handle h, std::span<const std::uint8_t> data) {
   OpenFile* file = find_file(h);
   if (!file) return {0, kInvalidHandle};
   if (!file->can_write) return {0, kAccessDenied};
+  drop_kept_reads(*file, file->position, data.size());
   auto written = write_all(file->fd, data, file->position);
   file->position += written.value;
   if (!written.ok()) file->size = -1;
   if (file->size >= 0) file->size = std::max<std::int64_t>(file->size, static_cast<std::int64_t>(file->position));
   if (written.ok() && data.empty()) {
     file->size = -1;
+    file->kept.clear();
     count_host_call(HostCall::kWrite);
     if (::ftruncate(file->fd, static_cast<off_t>(file->position)) != 0) return {0, kWriteFault};
   }

@@ -7,8 +7,9 @@
 // no valid 8.3 name do not exist for DOS. Files are created 0660, directories 2770, whatever the umask.
 //
 // Sharing: every handle is its own open file description. Share modes are read locks on marker bytes far
-// beyond the data (taken behind a short gate lock; a mode that denies everything takes the gate and all the
-// markers in one write lock), region locks are OFD write locks, so the same rules
+// beyond the data (taken behind a short gate lock; where it costs fewer calls, an open first tries the gate
+// and all the markers in one write lock, granted only while nobody holds the file, and keeps its own markers
+// from it), region locks are OFD write locks, so the same rules
 // hold between two handles of one process as between two processes, on a local disk and over NFS.
 // Underneath, every handle is open read-write (Linux grants write locks only then), so a file this account
 // may not write is refused with 5 even for reading; the data directory is the office group's to write.

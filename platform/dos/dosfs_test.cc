@@ -10,6 +10,7 @@
 #include <ctime>
 #include <fstream>
 
+#include "platform/dos/host_calls.h"
 #include "platform/dos/test_support.h"
 
 namespace mrv::dosfs {
@@ -351,6 +352,44 @@ TEST_F(Dosfs, AShortWriteIsAnErrorNeverAShortSuccess) {
   EXPECT_EQ(write(h, {}).error, kWriteFault) << "a failed write of nothing cuts nothing";
   EXPECT_EQ(file_size(h).value, 4u);
   close(h);
+}
+
+TEST_F(Dosfs, AHandleThatDeniesWritingReadsAgainWithoutTheHostAndSeesItsOwnWrites) {
+  close(created("A.DAT", "0123456789"));
+  auto h = open(dir.dos("A.DAT"), kReadWrite | kDenyWrite);
+  ASSERT_TRUE(h.ok());
+  auto read_at = [&](std::int32_t offset, std::size_t length) {
+    std::string out(length, '\0');
+    EXPECT_TRUE(seek(h.value, offset, kFromStart).ok());
+    auto n = read(h.value, std::span(reinterpret_cast<std::uint8_t*>(out.data()), length));
+    out.resize(n.value);
+    return out;
+  };
+  EXPECT_EQ(read_at(0, 6), "012345");
+  start_host_call_recording();
+  EXPECT_EQ(read_at(2, 4), "2345");
+  EXPECT_EQ(seek(h.value, 0, kFromCurrent).value, 6u);
+  EXPECT_EQ(host_calls()[HostCall::kRead], 0) << "nobody else can have changed those bytes";
+  ASSERT_TRUE(seek(h.value, 3, kFromStart).ok());
+  ASSERT_TRUE(write(h.value, bytes_of("X")).ok());
+  EXPECT_EQ(read_at(2, 4), "2X45");
+  ASSERT_TRUE(seek(h.value, 4, kFromStart).ok());
+  ASSERT_TRUE(write(h.value, {}).ok());
+  EXPECT_EQ(read_at(0, 6), "012X");
+  stop_host_call_recording();
+  close(h.value);
+}
+
+TEST_F(Dosfs, AHandleThatLetsOthersWriteReadsTheFileEveryTime) {
+  close(created("A.DAT", "0123"));
+  auto reader = open(dir.dos("A.DAT"), kRead | kDenyNone);
+  auto writer = open(dir.dos("A.DAT"), kWrite | kDenyNone);
+  ASSERT_TRUE(reader.ok() && writer.ok());
+  EXPECT_EQ(read_all(reader.value), "0123");
+  ASSERT_TRUE(write(writer.value, bytes_of("AB")).ok());
+  EXPECT_EQ(read_all(reader.value), "AB23");
+  close(reader.value);
+  close(writer.value);
 }
 
 TEST_F(Dosfs, CallsOnAHandleThatIsNotOpenAnswer6) {

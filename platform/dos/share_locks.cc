@@ -58,6 +58,27 @@ bool any_run(MarkerSet set, Each each) {
   return false;
 }
 
+constexpr MarkerSet kAllMarkers = bit(kHasRead) | bit(kHasWrite) | bit(kDeniesRead) | bit(kDeniesWrite);
+
+// The markers another description must not hold for `mode` to be granted, and those the mode holds.
+MarkerSet refusing_markers(const ShareMode& mode) {
+  return (mode.read ? bit(kDeniesRead) : 0) | (mode.write ? bit(kDeniesWrite) : 0) |
+         (mode.deny_read ? bit(kHasRead) : 0) | (mode.deny_write ? bit(kHasWrite) : 0);
+}
+MarkerSet own_markers(const ShareMode& mode) {
+  return (mode.read ? bit(kHasRead) : 0) | (mode.write ? bit(kHasWrite) : 0) |
+         (mode.deny_read ? bit(kDeniesRead) : 0) | (mode.deny_write ? bit(kDeniesWrite) : 0);
+}
+
+int runs_in(MarkerSet set) {
+  int runs = 0;
+  any_run(set, [&runs](off_t, off_t) {
+    ++runs;
+    return false;
+  });
+  return runs;
+}
+
 }  // namespace
 
 std::optional<ShareMode> decode_open_mode(std::uint8_t mode) {
@@ -109,18 +130,39 @@ Gate::~Gate() {
   ::fcntl(fd_, F_OFD_SETLK, &fl);  // cannot fail once the lock was granted; closing would drop it anyway
 }
 
+bool one_lock_pays(const ShareMode& mode) {
+  // Behind the gate: the gate taken and let go, a check per run of refusing markers, a take per run of own.
+  const int gated = 2 + runs_in(refusing_markers(mode)) + runs_in(own_markers(mode));
+  // In one lock: that lock and the gate let go, and unless the mode keeps every marker, one read lock over
+  // its own and a release per run of the others.
+  const MarkerSet own = own_markers(mode);
+  const int one = 2 + (own == kAllMarkers ? 0 : 1 + runs_in(kAllMarkers & ~own));
+  return one < gated;
+}
+
+void keep_own_markers(int fd, const ShareMode& mode) {
+  const MarkerSet own = own_markers(mode);
+  if (own == kAllMarkers) return;  // a mode that denies everything keeps them as the lock took them
+  int low = kHasRead, high = kDeniesWrite;
+  while (!(own & (1u << low))) ++low;
+  while (!(own & (1u << high))) --high;
+  // This description holds them all, so neither call can meet a conflict.
+  if (!request(fd, F_OFD_SETLK, F_RDLCK, kMarkerBase + low, high - low + 1))
+    throw LockingUnavailable("a share marker could not be taken");
+  any_run(kAllMarkers & ~own, [fd](off_t start, off_t length) {
+    request(fd, F_OFD_SETLK, F_UNLCK, start, length);
+    return false;
+  });
+}
+
 bool share_conflict(int fd, const ShareMode& mode) {
-  MarkerSet refusing = (mode.read ? bit(kDeniesRead) : 0) | (mode.write ? bit(kDeniesWrite) : 0) |
-                       (mode.deny_read ? bit(kHasRead) : 0) | (mode.deny_write ? bit(kHasWrite) : 0);
-  return any_run(refusing, [fd](off_t start, off_t length) {
+  return any_run(refusing_markers(mode), [fd](off_t start, off_t length) {
     return !request(fd, F_OFD_GETLK, F_WRLCK, start, length);
   });
 }
 
 void take_share_markers(int fd, const ShareMode& mode) {
-  MarkerSet own = (mode.read ? bit(kHasRead) : 0) | (mode.write ? bit(kHasWrite) : 0) |
-                  (mode.deny_read ? bit(kDeniesRead) : 0) | (mode.deny_write ? bit(kDeniesWrite) : 0);
-  any_run(own, [fd](off_t start, off_t length) {
+  any_run(own_markers(mode), [fd](off_t start, off_t length) {
     // Markers are only ever read-locked (the gate is another byte), so this cannot meet a conflict.
     if (!request(fd, F_OFD_SETLK, F_RDLCK, start, length)) {
       throw LockingUnavailable("a share marker could not be taken");

@@ -4,7 +4,8 @@
 // process exclude each other as two processes do, and closing one descriptor of a file leaves the locks of
 // the others. Share modes are read locks on marker bytes far beyond any data ("has read", "has write",
 // "denies read", "denies write"); an open tests the others' markers and takes its own while it holds a
-// write lock on a gate byte, so two opens never decide at the same time. Region locks are write locks on
+// write lock on a gate byte, so two opens never decide at the same time (or, while nobody holds the file, takes
+// the gate and every marker in one write lock and keeps its own from it). Region locks are write locks on
 // the data bytes themselves. Every lock needs a descriptor open for reading and writing. A lock call that
 // fails for any reason but a conflict (ENOLCK, EINVAL, EOPNOTSUPP, ...) throws LockingUnavailable.
 #pragma once
@@ -47,12 +48,18 @@ class Gate {
   bool held_ = false;
 };
 
-// A mode that denies reading and writing conflicts with every other open, so its check and take are one lock:
-// a write lock over the gate and every marker, granted only while no opener decides and nobody holds the
-// file. The gate stays held (for the caller's checks) until release_gate; the markers until the close. False,
-// holding nothing, when the gate or any marker is held.
+// The check and take of an open in one lock: a write lock over the gate and every marker, granted only while
+// no opener decides and nobody holds the file, so no mode can meet a conflict. The gate stays held (for the
+// caller's checks) until release_gate. False, holding nothing, when the gate or any marker is held.
 bool take_gate_and_all_markers(int fd);
 void release_gate(int fd);
+// Whether that lock costs fewer calls than the gate's way when nobody holds the file (a mode that denies
+// everything, or writing); a refused lock costs one call more, as the gate's way follows.
+bool one_lock_pays(const ShareMode& mode);
+// After that lock, still behind the gate: the markers of `mode` kept, as read locks (a mode that denies
+// everything keeps its write locks, which every other mode's check meets alike), the others let go. Under the
+// gate no other opener looks at the markers in between.
+void keep_own_markers(int fd, const ShareMode& mode);
 
 // Where the gate byte lies (for tests that hold it from outside).
 std::uint64_t gate_offset();

@@ -60,11 +60,15 @@ std::optional<DayRun> BookFile::read_run(std::uint16_t first_block) const {
   return read_day_run(session_, file_.handle(), first_block, size());
 }
 
+std::optional<DayStart> BookFile::read_start(std::uint16_t first_block) const {
+  return read_day_start(session_, file_.handle(), first_block, size());
+}
+
+// The whole first block, as the writers read it, so that a writer after a reader of one day reads nothing new.
 std::optional<DayHeader> BookFile::read_header(std::uint16_t first_block) const {
-  DayHeader header;
-  if (first_block >= blocks_in_book(size())) return std::nullopt;
-  if (!read_at(session_, file_.handle(), block_offset(first_block), record_bytes(header))) return std::nullopt;
-  return header;
+  auto start = read_start(first_block);
+  if (!start) return std::nullopt;
+  return start->header;
 }
 
 void BookFile::write(std::uint32_t offset, std::span<const std::uint8_t> bytes) const {

@@ -49,7 +49,8 @@ class BookFile {
   // The run of the day that starts at the block, read whole; nothing when its header claims more than 12
   // blocks or it does not lie inside the file.
   std::optional<DayRun> read_run(std::uint16_t first_block) const;
-  // Just the header of the day at the block; nothing when it cannot be read.
+  // The first block of the run (see read_day_start), or just its header; nothing when it cannot be read.
+  std::optional<DayStart> read_start(std::uint16_t first_block) const;
   std::optional<DayHeader> read_header(std::uint16_t first_block) const;
 
   void write(std::uint32_t offset, std::span<const std::uint8_t> bytes) const;

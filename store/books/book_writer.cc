@@ -1,5 +1,6 @@
 #include "store/books/book_writer.h"
 
+#include <array>
 #include <cstring>
 
 #include "store/users/activity_queue.h"
@@ -45,6 +46,7 @@ struct Room {
   std::uint32_t slot = 0;
   std::uint16_t next_freed = 0;
   DayHeader header{};
+  std::optional<DayStart> start;  // the day's first block as read, for a day that was there
 };
 
 bool header_is_sound(const DayHeader& h) {
@@ -54,13 +56,29 @@ bool header_is_sound(const DayHeader& h) {
 }
 
 // The freed slot at the head of the day's chain, when it is one: a deleted slot inside the used bytes.
-std::optional<ItemRecord> freed_slot_record(const BookFile& book, std::uint16_t first, const DayHeader& h) {
+std::optional<ItemRecord> freed_slot_record(const BookFile& book, const DayStart& start, const DayHeader& h) {
   const std::uint32_t at = h.freed_slot;
   if (at < kSlotSize || at % kSlotSize != 0 || at >= h.bytes_used) return std::nullopt;
   ItemRecord r;
-  if (!read_at(book.session(), book.handle(), block_offset(first) + at, record_bytes(r))) return std::nullopt;
+  if (at + sizeof r <= start.bytes.size()) {
+    std::memcpy(&r, start.bytes.data() + at, sizeof r);
+  } else if (!read_at(book.session(), book.handle(), block_offset(start.first_block) + at, record_bytes(r))) {
+    return std::nullopt;
+  }
   if (!r.is_deleted()) return std::nullopt;
   return r;
+}
+
+// Whether the slot lies in the day's first block with every byte before it known, so that header and slot
+// go in one write that stays inside the block.
+bool fits_first_block(const Room& room) {
+  return room.slot + kSlotSize <= kBlockSize && (room.start || room.slot == kSlotSize);
+}
+
+// Whether the whole run of a day that was there lies inside the file, as a run read whole must.
+bool run_in_file(const BookFile& book, const Room& room) {
+  const std::uint32_t count = room.start->header.block_count == 0 ? 1u : std::uint32_t{room.start->header.block_count};
+  return room.first_block + count <= blocks_in_book(book.size());
 }
 
 // Decides where the record goes, growing the day when it must; nothing when the day is full or damaged.
@@ -80,16 +98,16 @@ std::optional<Room> find_room(const BookFile& book, int day) {
     room.slot = kSlotSize;
     return room;
   }
-  auto header = book.read_header(first);
-  if (!header || !header_is_sound(*header)) {
+  room.start = book.read_start(first);
+  if (!room.start || !header_is_sound(room.start->header)) {
     report_damaged_book(book.session(), book.path());
     return std::nullopt;
   }
-  room.header = *header;
+  room.header = room.start->header;
   room.first_block = first;
   if (room.header.item_count >= kMaxDayItems) return std::nullopt;
   if (room.header.freed_slot != 0) {
-    if (auto freed = freed_slot_record(book, first, room.header)) {
+    if (auto freed = freed_slot_record(book, *room.start, room.header)) {
       room.kind = Room::Kind::kFreedSlot;
       room.slot = room.header.freed_slot;
       room.next_freed = freed->link;
@@ -103,6 +121,7 @@ std::optional<Room> find_room(const BookFile& book, int day) {
     auto grown = EXTEND_DAY_CHAIN(book, day, first, room.header);
     if (!grown) return std::nullopt;
     room.first_block = *grown;
+    room.start.reset();
   }
   room.kind = Room::Kind::kEnd;
   room.slot = room.header.bytes_used;
@@ -196,7 +215,16 @@ PutResult PUT_ITEM_IN_DAY(Session& session, int user, const ItemRecord& record, 
     if (room->kind == Room::Kind::kFreedSlot) h.freed_slot = room->next_freed;
     else h.bytes_used = static_cast<std::uint16_t>(room->slot + kSlotSize);
     ItemSlot slot{r, slot_set};
-    if (room->kind == Room::Kind::kFreedSlot) {
+    if (fits_first_block(*room)) {
+      // Header, the slots before as they are and the new slot in one write: slot and header change together
+      // (a freed slot is on the chain the old header names) and the write stays inside one block.
+      if (room->kind == Room::Kind::kFreedSlot && !run_in_file(book, *room)) book.fail_reading();
+      std::array<std::uint8_t, kBlockSize> bytes{};
+      if (room->start) bytes = room->start->bytes;
+      std::memcpy(bytes.data(), &h, sizeof h);
+      std::memcpy(bytes.data() + room->slot, &slot, sizeof slot);
+      book.write(block_offset(room->first_block), std::span<const std::uint8_t>(bytes).first(room->slot + kSlotSize));
+    } else if (room->kind == Room::Kind::kFreedSlot) {
       // The slot is on the freed chain that the old header names: slot and header change in one write.
       auto run = book.read_run(room->first_block);
       if (!run || run->bytes.size() < room->slot + kSlotSize) book.fail_reading();

@@ -24,16 +24,30 @@ std::uint32_t blocks_in_book(std::uint32_t file_size) {
   return file_size > kDayIndexSize ? (file_size - kDayIndexSize) / kBlockSize : 0;
 }
 
+std::optional<DayStart> read_day_start(Session& session, dosfs::Handle book, std::uint16_t first_block,
+                                       std::uint32_t file_size) {
+  if (first_block >= blocks_in_book(file_size)) return std::nullopt;
+  DayStart start;
+  start.first_block = first_block;
+  if (!read_at(session, book, block_offset(first_block), start.bytes)) return std::nullopt;
+  std::memcpy(&start.header, start.bytes.data(), sizeof start.header);
+  return start;
+}
+
 std::optional<DayRun> read_day_run(Session& session, dosfs::Handle book, std::uint16_t first_block,
                                    std::uint32_t file_size) {
-  if (first_block >= blocks_in_book(file_size)) return std::nullopt;
+  auto start = read_day_start(session, book, first_block, file_size);
+  if (!start) return std::nullopt;
   DayRun run;
   run.first_block = first_block;
-  if (!read_at(session, book, block_offset(first_block), record_bytes(run.header))) return std::nullopt;
+  run.header = start->header;
   const std::uint32_t count = run.header.block_count == 0 ? 1u : std::uint32_t{run.header.block_count};
   if (count > kMaxDayBlocks || first_block + count > blocks_in_book(file_size)) return std::nullopt;
   run.bytes.resize(count * kBlockSize);
-  if (!read_at(session, book, block_offset(first_block), run.bytes)) return std::nullopt;
+  std::copy(start->bytes.begin(), start->bytes.end(), run.bytes.begin());
+  if (count > 1 && !read_at(session, book, block_offset(first_block + 1u),
+                            std::span<std::uint8_t>(run.bytes).subspan(kBlockSize)))
+    return std::nullopt;
   return run;
 }
 

@@ -1,6 +1,5 @@
 #include "store/files/opener.h"
 
-#include <cstdio>
 #include <stdexcept>
 
 #include "store/base/errors.h"
@@ -45,10 +44,10 @@ bool takes_tree_digit(const OpenerState& s, int type, int user) {
   return true;
 }
 
+// Every open builds a path, so without a formatted print.
 std::string three_digits(unsigned n) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "%03u", n % 1000);
-  return buf;
+  n %= 1000;
+  return {static_cast<char>('0' + n / 100), static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)};
 }
 
 int resolve_no_user(const Session& session) {

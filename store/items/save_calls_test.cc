@@ -15,10 +15,12 @@ namespace {
 
 constexpr DosDate kToday{6, 3, 2025};
 constexpr int kGuests = 10;
-// Measured 298: per file opened, the open, the stat and fstat that check its name under the gate, the gate
-// taken and let go with the share markers checked and taken between (a book: gate and markers in one lock),
-// and its close; the region locks of the text heap.
-constexpr long kCallBudget = 298;
+// Measured 260 (a guest 21: the book 9, the activity file 12). Per file opened, the open, the fstat and stat
+// that check its name under the gate, the gate and the share markers in one lock (the text heap: the gate, a
+// check and a take), the markers kept and the gate let go, and its close; the reads and writes; the text
+// heap's region lock, and its size read under it. The owner's activity file is opened before and after the
+// guests, so no save holds it while it opens theirs.
+constexpr long kCallBudget = 260;
 
 TEST(SaveCalls, ATenGuestSaveStaysWithinItsSystemCalls) {
   testing::Installation inst;
@@ -63,13 +65,13 @@ TEST(SaveCalls, ATenGuestSaveStaysWithinItsSystemCalls) {
                               std::to_string(calls[kDirectory]) + "\nopens by file:\n" + opens;
   RecordProperty("host_calls", summary);
 
-  // Every guest's book and activity file is opened; no file is opened more than twice by one save.
+  // Every guest's book and activity file is opened; every file once but the owner's activity file, twice. The
+  // owner's book is opened once: the room check's handle serves the write.
   EXPECT_EQ(opened, calls[kOpen]);
-  for (const auto& [path, count] : calls.opens_by_file) EXPECT_LE(count, 2) << path;
-  // The owner's book is opened once: the room check's handle serves the write.
-  const auto own_book = calls.opens_by_file.find(dosfs::host_path(BUILD_DATA_PATH(session, kAppointmentBook, 1)).value);
-  ASSERT_NE(own_book, calls.opens_by_file.end());
-  EXPECT_EQ(own_book->second, 1);
+  EXPECT_EQ(calls.opens_by_file.size(), 2u * kGuests + 4u) << opens;  // with the settings and the text heap
+  const std::string own_activity = dosfs::host_path(BUILD_DATA_PATH(session, kActivityFile, 1)).value;
+  for (const auto& [path, count] : calls.opens_by_file) EXPECT_EQ(count, path == own_activity ? 2 : 1) << path;
+  EXPECT_TRUE(calls.opens_by_file.contains(dosfs::host_path(BUILD_DATA_PATH(session, kAppointmentBook, 1)).value));
   EXPECT_LE(calls.total(), kCallBudget) << summary;
 }
 

@@ -34,8 +34,8 @@ std::uint16_t kind_bit(int kind) {
 
 // One open of a user's n.001 in mode 0x22, with the header in the session's header copy. Node offsets are
 // checked against the file: at 32 or above, on a node boundary, inside the file. The open denies writing to
-// others, so the whole file is read once and walked in memory; every write still goes to the file as it is
-// made (in the same order), and to the copy.
+// others, so the whole file is read once and walked in memory; every write that changes a byte still goes to
+// the file as it is made (in the same order), and to the copy.
 class ActivityFile {
  public:
   ActivityFile(Session& session, int user, bool may_be_missing = false) : session_(session) {
@@ -79,11 +79,13 @@ class ActivityFile {
     return node;
   }
   void write_node(std::uint32_t offset, const ActivityNode& node) {
+    if (holds(offset, record_bytes(node))) return;
     const bool written = write_at(session_, file_.handle(), offset, record_bytes(node));
     if (offset + kActivityNodeSize > size_) size_ = offset + kActivityNodeSize;
     remember(written, offset, record_bytes(node));
   }
   void write_header() {
+    if (holds(0, record_bytes(header()))) return;
     const bool written = write_at(session_, file_.handle(), 0, record_bytes(header()));
     remember(written, 0, record_bytes(header()));
   }
@@ -165,6 +167,12 @@ class ActivityFile {
     // A fixed-size copy: the walks of long lists copy every node.
     std::memcpy(&node, image_.data() + offset, sizeof node);
     return true;
+  }
+  // Whether the file holds these bytes already: nobody else writes while the open denies it, so such a write
+  // would change nothing anyone can read, and is left out.
+  bool holds(std::uint32_t offset, std::span<const std::uint8_t> bytes) const {
+    return !unsure_ && offset + bytes.size() <= image_.size() &&
+           std::equal(bytes.begin(), bytes.end(), image_.begin() + offset);
   }
   // Keeps the copy as the file now is. After a failed write nobody knows what reached the file, so from
   // then on the nodes are read from it again.
