@@ -55,6 +55,20 @@ class SharedFile : public ::testing::Test {
     ASSERT_TRUE(close(h.value).ok());
   }
 
+  // The file's gate as an opener stopped inside its call holds it: its own description, -1 when refused.
+  int hold_gate() {
+    const int fd = ::open(host_path(path).value.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct flock gate{};
+    gate.l_type = F_WRLCK;
+    gate.l_whence = SEEK_SET;
+    gate.l_start = static_cast<off_t>(gate_offset());
+    gate.l_len = 1;
+    if (::fcntl(fd, F_OFD_SETLK, &gate) == 0) return fd;
+    ::close(fd);
+    return -1;
+  }
+
   ScratchDirectory dir;
   std::string path = dir.dos("SHARED.DAT");
 };
@@ -190,14 +204,8 @@ TEST_F(SharedFile, TwoThreadsKeepTheShareRulesAsTwoProcessesDo) {
 // another file: the other thread's opens, writes and closes go through, and once the gate comes free the
 // waiting open gets in.
 TEST_F(SharedFile, AThreadWaitingForAGateHoldsUpNoCallOnAnotherFile) {
-  const int fd = ::open(host_path(path).value.c_str(), O_RDWR | O_CLOEXEC);
+  const int fd = hold_gate();
   ASSERT_GE(fd, 0);
-  struct flock gate{};
-  gate.l_type = F_WRLCK;
-  gate.l_whence = SEEK_SET;
-  gate.l_start = static_cast<off_t>(gate_offset());
-  gate.l_len = 1;
-  ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &gate), 0);
   // Long enough that the waiting open gives up only when the other thread was held up.
   set_gate_wait(std::chrono::seconds(20));
   start_host_call_recording();
@@ -336,14 +344,8 @@ TEST_F(SharedFile, RefusedLocksFaultAnswersLockViolation) {
 // An opener stopped inside its call, holding the file's gate: the others wait a bounded time, then meet the
 // file as held by another; once it goes on, they get in.
 TEST_F(SharedFile, AGateHeldByAStoppedOpenerIsWaitedForABoundedTimeOnly) {
-  const int fd = ::open(host_path(path).value.c_str(), O_RDWR | O_CLOEXEC);
+  const int fd = hold_gate();
   ASSERT_GE(fd, 0);
-  struct flock gate{};
-  gate.l_type = F_WRLCK;
-  gate.l_whence = SEEK_SET;
-  gate.l_start = static_cast<off_t>(gate_offset());
-  gate.l_len = 1;
-  ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &gate), 0);
   set_gate_wait(std::chrono::milliseconds(100));
   const auto started = std::chrono::steady_clock::now();
   auto refused = open(path, 0x40);
@@ -362,14 +364,8 @@ TEST_F(SharedFile, AGateHeldByAStoppedOpenerIsWaitedForABoundedTimeOnly) {
 // An exclusive open takes the gate and the markers in one lock; an opener stopped while holding the gate
 // keeps it out as it keeps out every other open.
 TEST_F(SharedFile, AGateHeldByAStoppedOpenerKeepsOutAnExclusiveOpenToo) {
-  const int fd = ::open(host_path(path).value.c_str(), O_RDWR | O_CLOEXEC);
+  const int fd = hold_gate();
   ASSERT_GE(fd, 0);
-  struct flock gate{};
-  gate.l_type = F_WRLCK;
-  gate.l_whence = SEEK_SET;
-  gate.l_start = static_cast<off_t>(gate_offset());
-  gate.l_len = 1;
-  ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &gate), 0);
   set_gate_wait(std::chrono::milliseconds(50));
   EXPECT_EQ(open(path, 0x12).error, kAccessDenied);
   EXPECT_EQ(create(path).error, kAccessDenied);

@@ -96,6 +96,27 @@ class DayViewTest : public ClientTest {
     return saved;
   }
 
+  // Anna's vacation "Ski" from today to `last`, saved as a day mark; its serial. The edit buffer is left empty.
+  std::uint16_t save_vacation(DosDate last) {
+    Session& s = inst.session;
+    s.edit = EditBuffer{};
+    ItemRecord& r = s.edit.item.record;
+    r.owner = static_cast<std::uint16_t>(anna);
+    r.date = r.first_date = kToday;
+    r.second_date = last;
+    r.flags = kItemDayMark;
+    r.mark_kind = kMarkDayMark | kMarkVacation;
+    r.duration = 96;
+    r.alarm = kNoAlarm;
+    s.edit.item.guests = set_of({anna});
+    s.edit.description.assign({'S', 'k', 'i'});
+    s.edit.day_mark_kind = kMarkDayMark | kMarkVacation;
+    if (!SAVE_ITEM(s)) ADD_FAILURE() << "the vacation was not saved";
+    const std::uint16_t serial = s.edit.item.record.serial.get();
+    s.edit = EditBuffer{};
+    return serial;
+  }
+
   // The current kind's list loaded for the selected date and written from its first entry.
   void show_list(int kind) {
     inst.session.client.item_kind = kind;

@@ -282,20 +282,7 @@ TEST_F(DayViewKeys, ASeriesIsAnsweredForAllItsCopiesWhenAsked) {
 
 TEST_F(DayViewKeys, ADayMarkIsRefusedInTheAppointmentList) {
   Session& s = inst.session;
-  s.edit = EditBuffer{};
-  ItemRecord& r = s.edit.item.record;
-  r.owner = static_cast<std::uint16_t>(anna);
-  r.date = r.first_date = kToday;
-  r.second_date = kToday;
-  r.flags = kItemDayMark;
-  r.mark_kind = kMarkDayMark | kMarkVacation;
-  r.duration = 96;
-  r.alarm = kNoAlarm;
-  s.edit.item.guests = set_of({anna});
-  s.edit.description.assign({'S', 'k', 'i'});
-  s.edit.day_mark_kind = kMarkDayMark | kMarkVacation;
-  ASSERT_TRUE(SAVE_ITEM(s));
-  s.edit = EditBuffer{};
+  save_vacation(kToday);
   show_list(kAppointments);
   ASSERT_NE(row_entry(0), nullptr);
   const ItemRecord mark = *row_entry(0);

@@ -243,21 +243,7 @@ INSTANTIATE_TEST_SUITE_P(PeopleKeys, Conflicts,
 
 TEST_F(PeopleKeys, ADayMarkTakesTheNewGuestOnEachDayItCovers) {
   Session& s = inst.session;
-  s.edit = EditBuffer{};
-  ItemRecord& r = s.edit.item.record;
-  r.owner = static_cast<std::uint16_t>(anna);
-  r.date = r.first_date = kToday;
-  r.second_date = make_date(12, 3, 2025);
-  r.flags = kItemDayMark;
-  r.mark_kind = kMarkDayMark | kMarkVacation;
-  r.duration = 96;
-  r.alarm = kNoAlarm;
-  s.edit.item.guests = set_of({anna});
-  s.edit.description.assign({'S', 'k', 'i'});
-  s.edit.day_mark_kind = kMarkDayMark | kMarkVacation;
-  ASSERT_TRUE(SAVE_ITEM(s));
-  const std::uint16_t serial = s.edit.item.record.serial.get();
-  s.edit = EditBuffer{};
+  const std::uint16_t serial = save_vacation(make_date(12, 3, 2025));
   s.edit.day_mark_kind = kMarkDayMark | kMarkVacation;  // the vacation view
   run_keys({kF8, kEsc}, kAppointments);
   s.edit.day_mark_kind = 0;
