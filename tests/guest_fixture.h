@@ -103,7 +103,9 @@ class GuestFixture : public BookFixture {
   // The availability log is checked beside the books and heaps.
   void TearDown() override {
     BookFixture::TearDown();
-    if (check_files) EXPECT_EQ(check_avail_log(session), std::vector<std::string>{});
+    if (check_files) {
+      EXPECT_EQ(check_avail_log(session), std::vector<std::string>{});
+    }
   }
 
   // Every file of the data directory, by name.

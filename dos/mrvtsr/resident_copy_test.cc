@@ -66,7 +66,9 @@ TEST_F(ResidentCopyTest, ASecondStartRemovesDisablesOrEnablesTheResidentCopy) {
       ASSERT_NE(copy, 0);
       ASSERT_EQ(machine().vector(9).segment, copy);
     }
-    if (c.loaded_after) ASSERT_EQ(kernel_->exec("T:\\VPCTSR.EXE", "").value, vpc::kEndedResident << 8);
+    if (c.loaded_after) {
+      ASSERT_EQ(kernel_->exec("T:\\VPCTSR.EXE", "").value, vpc::kEndedResident << 8);
+    }
 
     EXPECT_EQ(run("T:\\MRVTSR.EXE", c.tail, lines), 1);
     EXPECT_EQ(lines, c.line);

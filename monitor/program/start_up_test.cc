@@ -62,7 +62,9 @@ TEST_F(StartUp, TheMonitorSitsAsAnIconWithItsSystemMenu) {
   ASSERT_EQ(GetMenuItemCount(menu), static_cast<int>(expected.size()));
   for (std::size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(GetMenuItemID(menu, static_cast<int>(i)), expected[i].first) << i;
-    if (expected[i].first != 0) EXPECT_EQ(menu_text(menu, static_cast<int>(i)), expected[i].second) << i;
+    if (expected[i].first != 0) {
+      EXPECT_EQ(menu_text(menu, static_cast<int>(i)), expected[i].second) << i;
+    }
   }
   HMENU users = GetSubMenu(menu, kUsersPosition);
   EXPECT_EQ(menu_text(users, 0), "ANNA BERG");

@@ -191,7 +191,7 @@ struct Faults {
   bool cannot_lock = false;   // every lock request fails as on a file system without locks (ENOLCK)
   // The next busy_count opens and creates of this path (unique creates: of this directory) answer 5, as when
   // another holds it.
-  std::string busy_path;
+  std::string busy_path{};
   int busy_count = 0;
 };
 void set_faults(const Faults& faults);

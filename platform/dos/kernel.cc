@@ -161,7 +161,7 @@ void Kernel::call_far(FarPtr entry, Registers& registers) {
 // Whether the program was started, directly or further down, by the one with the PSP: a pop-up's child
 // program takes the console its parent holds.
 static bool started_by(Machine& machine, std::uint16_t psp, std::uint16_t ancestor) {
-  for (int depth = 0; depth < kProcessSlots; ++depth) {
+  for (std::size_t depth = 0; depth < kProcessSlots; ++depth) {
     ProcessSlot* s = find_slot(machine, psp);
     if (!s || s->parent_psp == 0) return false;
     psp = s->parent_psp;

@@ -77,7 +77,7 @@ struct SystemOptions {
   bool nominal_fonts = false;
   // Messages retrieved without the queue running empty before the loop is taken to be stuck (0: no limit).
   long busy_limit = 0;
-  ServiceOptions services;
+  ServiceOptions services{};
 };
 
 class System {

@@ -60,7 +60,9 @@ TEST(StoredNode, EditsInPlaceWriteWhatDecodingEditingAndEncodingWould) {
         const bool fits = expected.bytes_used() <= kEntryArea;
         ASSERT_EQ(edited.insert_leaf_entry(i, key), fits) << texts.size() << " " << i;
         EXPECT_EQ(bytes_of(edited.record()), fits ? encoded(expected) : bytes_of(stored.record()));
-        if (fits) EXPECT_EQ(edited.text(i), text);
+        if (fits) {
+          EXPECT_EQ(edited.text(i), text);
+        }
       }
       if (i == texts.size()) break;
       BTreeNode expected = node;

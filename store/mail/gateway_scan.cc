@@ -20,7 +20,6 @@ namespace mrv {
 namespace {
 
 constexpr std::size_t kMiscoutHeader = 512;
-constexpr std::size_t kRecordLength = 64;
 constexpr std::uint16_t kTextMailWord = 128;
 constexpr std::size_t kReplyRead = 5120;
 

@@ -103,7 +103,7 @@ TEST_F(SendPlan, ACancellationGoesToTheMailOnlyGuestAndTheRemoteGuestWithTheirCo
   for (bool change : {false, true}) {
     session.exchange.change_notice = change;
     EXPECT_EQ(sent(plan_change_notice(session, saved, set_of({kOwner, kAnn}))),
-              (std::vector<Sent>{{"ann1", false, 0x0100}, {"SERVERB", true, change ? 0x0300 : 0x0100}}))
+              (std::vector<Sent>{{"ann1", false, 0x0100}, {"SERVERB", true, static_cast<std::uint16_t>(change ? 0x0300 : 0x0100)}}))
         << change;
   }
 }

@@ -192,7 +192,9 @@ TEST_F(UserMaintenance, AMarkerFileCountsOnlyWhenAnAdministratorOwnsItAndNobodyE
   EXPECT_FALSE(HAS_MARKER_FILE(session, 2));
   ASSERT_EQ(::chmod(marker.c_str(), 0640), 0);
   session.marker_file_owners.clear();
-  if (::getuid() == 0) ASSERT_EQ(::chown(marker.c_str(), 65534, 65534), 0);
+  if (::getuid() == 0) {
+    ASSERT_EQ(::chown(marker.c_str(), 65534, 65534), 0);
+  }
   EXPECT_FALSE(HAS_MARKER_FILE(session, 2));
   ASSERT_EQ(::unlink(marker.c_str()), 0);
   testing::write_file(dir + "/R/TARGET", {});

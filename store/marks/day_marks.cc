@@ -26,9 +26,7 @@ namespace mrv {
 namespace {
 
 constexpr std::uint16_t kKindBits = kMarkDayMark | kMarkSpecialDay | kMarkMultiDay | kMarkVacation;
-constexpr std::size_t kTitleLength = 18;
 constexpr std::size_t kKindColumn = 15;
-constexpr int kWholeDay = 95;
 
 // Keeps DayMarkKind and the current user, and gives them back at the end of the run.
 class MarkRunScope {

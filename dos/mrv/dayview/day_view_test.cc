@@ -281,7 +281,6 @@ TEST_F(DayViewKeys, ASeriesIsAnsweredForAllItsCopiesWhenAsked) {
 }
 
 TEST_F(DayViewKeys, ADayMarkIsRefusedInTheAppointmentList) {
-  Session& s = inst.session;
   save_vacation(kToday);
   show_list(kAppointments);
   ASSERT_NE(row_entry(0), nullptr);

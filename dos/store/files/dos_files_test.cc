@@ -222,7 +222,9 @@ TEST_F(DosFilesTest, ThePositionChecks) {
         EXPECT_EQ(messages(), 0);
         break;
     }
-    if (c.outcome != kRefused) EXPECT_EQ(files.LastSeek.handle, h);
+    if (c.outcome != kRefused) {
+      EXPECT_EQ(files.LastSeek.handle, h);
+    }
   }
   EXPECT_EQ(files.LargeFileCheck, 1) << "the scopes put it back";
 }

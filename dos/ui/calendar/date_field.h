@@ -29,7 +29,7 @@ enum class DatePromptMode { kDate = 1, kStartDate = 2, kEndDate = 3 };
 struct DatePromptOptions {
   DatePromptMode mode = DatePromptMode::kDate;
   bool keep_given_date = false;  // else the prompt starts at the current date
-  DateFieldOptions field;
+  DateFieldOptions field{};
 };
 // The box three rows below the current menu box; the result of the date field.
 std::uint16_t PROMPT_FOR_DATE(Client& client, DosDate& date, DatePromptOptions options = {});

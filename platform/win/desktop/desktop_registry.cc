@@ -134,10 +134,10 @@ class DesktopRegistry::Lock {
     fl.l_whence = SEEK_SET;
     while (fcntl(fd_, F_OFD_SETLKW, &fl) != 0)
       if (errno != EINTR) throw failure("cannot lock the table");
-    std::memset(&table, 0, sizeof table);
+    table = Table{};
     ssize_t n = pread(fd_, &table, sizeof table, 0);
     if (n != static_cast<ssize_t>(sizeof table) || std::memcmp(table.header.magic, kMagic, sizeof kMagic) != 0) {
-      std::memset(&table, 0, sizeof table);
+      table = Table{};
       std::memcpy(table.header.magic, kMagic, sizeof kMagic);
       table.header.version = 1;
       table.header.blocks = kBlocks;

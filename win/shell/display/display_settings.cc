@@ -13,8 +13,6 @@ char first_upper(const std::string& value) {
   return value.empty() ? '\0' : static_cast<char>(std::toupper(static_cast<unsigned char>(value[0])));
 }
 
-bool has(const std::string& value) { return !value.empty(); }
-
 void read_font(const char* key, FontSize& font) {
   const std::string v = client_ini_text(key);
   FontSize f;

@@ -181,7 +181,9 @@ TEST_F(TypedTimeTest, TwentyFourHourClockAndDurations) {
     std::string text = c.typed;
     HourMinute time = 0;
     EXPECT_EQ(PARSE_TIME_TEXT(shell_, text, time, nullptr, c.entry), c.valid) << c.typed;
-    if (c.valid) EXPECT_EQ(time, c.time) << c.typed;
+    if (c.valid) {
+      EXPECT_EQ(time, c.time) << c.typed;
+    }
   }
   session_.intl.intl_flags &= ~kIntlClock24;
   std::string text = "90";

@@ -44,7 +44,9 @@ TEST_F(LogOnTest, PasswordCases) {
     client_.logon_was_guest = false;
     EXPECT_EQ(run([&] { return LOG_ON(client_, smith_, true); }, c.answers), c.result) << c.name;
     EXPECT_EQ(transcript_, c.transcript) << c.name;
-    if (c.result) EXPECT_EQ(session_.client.guest_access, c.guest_access) << c.name;
+    if (c.result) {
+      EXPECT_EQ(session_.client.guest_access, c.guest_access) << c.name;
+    }
     if (c.result && c.guest_access) {
       EXPECT_TRUE(client_.logon_was_guest) << c.name;
       EXPECT_EQ(session_.client.guest_rights, GET_ACCESS_RIGHTS(session_, 0, smith_)) << c.name;

@@ -234,7 +234,9 @@ TEST_F(PanelTest, AccessoriesAndChangeUserGoToTheMainWindow) {
       desk_.key(VK_RETURN);
       desk_.settle();
     }
-    if (!c.asked.empty()) EXPECT_TRUE(asked(client_->stand_ins.asked, c.asked)) << c.button;
+    if (!c.asked.empty()) {
+      EXPECT_TRUE(asked(client_->stand_ins.asked, c.asked)) << c.button;
+    }
     EXPECT_EQ(client_->view_mode, c.view) << c.button;
   }
   client_->shell.session.directory.header.options_c = 0;

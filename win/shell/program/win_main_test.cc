@@ -171,7 +171,9 @@ TEST_F(WinMainTest, StartCommandsPostTheirCommand) {
     int commands = 0;
     for (const std::string& a : client_->stand_ins.asked) commands += a.rfind("command ", 0) == 0;
     EXPECT_EQ(commands, command ? 1 : 0) << switches;
-    if (command) EXPECT_TRUE(asked(client_->stand_ins.asked, command)) << switches;
+    if (command) {
+      EXPECT_TRUE(asked(client_->stand_ins.asked, command)) << switches;
+    }
     desk_.post(find("Marovane"), WM_CLOSE, 0, 0);
     desk_.settle();
   }
@@ -212,7 +214,9 @@ TEST_F(WinMainTest, TheStartSizeByScreenWidthAndShowCommand) {
     EXPECT_EQ(placement, c.placement) << c.width;
     EXPECT_EQ(IsZoomed(frame) != 0, c.zoomed) << c.width;
     EXPECT_EQ(IsIconic(frame) != 0, c.iconic) << c.width;
-    if (c.placement == 1) EXPECT_EQ(r.right - r.left, 830) << c.width;
+    if (c.placement == 1) {
+      EXPECT_EQ(r.right - r.left, 830) << c.width;
+    }
     desk.post(frame, WM_CLOSE, 0, 0);
     desk.settle();
     EXPECT_FALSE(desk.running());

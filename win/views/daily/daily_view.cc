@@ -123,11 +123,6 @@ void load_list(DailyViewState& s, DailyListPane& pane, int kind, std::uint16_t r
   if (s.window) set_count(s.window, count_id, pane.list.size());
 }
 
-int grid_rows(const DailyViewState& s) {
-  const int h = s.appointments.rect.bottom - s.appointments.rect.top;
-  return s.view.cell_height > 0 ? h / s.view.cell_height : 0;
-}
-
 // The rows of a pane that lie in the working time, split where work starts or ends inside a row.
 void fill_time_row(DailyViewState& s, win::HDC dc, const win::RECT& row, int first_slot, int q) {
   const int start = s.working.start, end = s.working.end;

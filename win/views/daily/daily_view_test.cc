@@ -52,8 +52,12 @@ TEST(DailyLayout, PanesAndControlsByTheEntriesShown) {
     EXPECT_EQ(l.appointments.pane, c.grid) << c.name;
     EXPECT_EQ(l.tasks.shown, c.tasks_shown) << c.name;
     EXPECT_EQ(l.messages.shown, c.messages_shown) << c.name;
-    if (c.tasks_shown) EXPECT_EQ(l.tasks.pane, c.tasks) << c.name;
-    if (c.messages_shown) EXPECT_EQ(l.messages.pane, c.messages) << c.name;
+    if (c.tasks_shown) {
+      EXPECT_EQ(l.tasks.pane, c.tasks) << c.name;
+    }
+    if (c.messages_shown) {
+      EXPECT_EQ(l.messages.pane, c.messages) << c.name;
+    }
     EXPECT_EQ((l.appointments.pane.bottom - l.appointments.pane.top - 1) % 20, 0) << c.name;
     EXPECT_EQ(l.toolbar, c.toolbar > 30) << c.name;
     // The grid's neighbours: time header over the time column, the scroll bar at the right edge.

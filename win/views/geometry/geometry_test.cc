@@ -34,7 +34,9 @@ TEST(Slots, TimesAndSlotsAtTheEnds) {
   SET_SLOT_BIT(make_hour_minute(24, 0), map);  // past the map: nothing
   EXPECT_EQ(map.bits[1], 0x02);
   for (int b = 0; b < 12; ++b)
-    if (b != 1) EXPECT_EQ(map.bits[b], 0) << b;
+    if (b != 1) {
+      EXPECT_EQ(map.bits[b], 0) << b;
+    }
 }
 
 TEST(Slots, PointsToSlotsAndRows) {

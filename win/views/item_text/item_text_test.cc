@@ -333,7 +333,9 @@ TEST_F(ItemBoxTest, TheItemListMenuHasTwoColumnsFromEighteen) {
       if (win::GetMenuState(menu, static_cast<win::UINT>(i), win::MF_BYPOSITION) & win::MF_MENUBREAK)
         ++breaks, break_at = i;
     EXPECT_EQ(breaks, count == 18 ? 1 : 0);
-    if (count == 18) EXPECT_EQ(break_at, 9);
+    if (count == 18) {
+      EXPECT_EQ(break_at, 9);
+    }
     EXPECT_EQ(win::GetMenuItemID(menu, 0), 2500);
     EXPECT_EQ(win::GetMenuItemID(menu, count - 1), 2500 + count - 1);
     EXPECT_EQ(win::GetMenuItemID(menu, count + 1), kItemMenuAdd);
