@@ -168,4 +168,24 @@ bool TOGGLE_NEW_ITEMS_MODE(Session& session) {
   return session.day_list.new_items_form;
 }
 
+void clear_edit_item(Session& session) {
+  ItemRecord& r = session.edit.item.record;
+  r.flags = kItemDeleted;
+  r.flags2 = 0;
+  r.description_offset = 0;
+  r.accepted_or_note_length = 0;
+  r.answers_or_note_offset = 0;  // with the length above: the words at 30 to 33
+  r.originator_offset = 0;
+  r.originator_length = 0;
+  r.remote_list_offset = 0;
+  r.remote_list_length = 0;
+  r.moved = 0;
+  r.start_minute = 0;
+  r.start_hour = 0;
+  r.duration = 1;
+  session.edit.current_item = nullptr;
+  CLEAR_USER_SET(session.edit.item.guests);
+  if (session.client.current_user >= 1) TEST_AND_SET_BIT(session.edit.item.guests, session.client.current_user);
+}
+
 }  // namespace mrv

@@ -68,6 +68,11 @@ void UNPACK_DESCRIPTION_LINES(std::span<const std::uint8_t> block,
                               std::array<DescriptionLine, kDescriptionLines>& lines);
 std::vector<std::uint8_t> PACK_DESCRIPTION_LINES(const EditBuffer& edit);
 
+// The edit record made blank for an item not yet begun, as both clients' kind switches leave it: no item
+// (the deleted flag), no texts, answers, originator or remote list, not moved, at midnight for one quarter hour,
+// not the current item of a list, the current user its only guest. The link is left as it was.
+void clear_edit_item(Session& session);
+
 // TOGGLE_NEW_ITEMS_MODE: inverts the new-items bit of the current kind; true when the new-items form is on.
 bool TOGGLE_NEW_ITEMS_MODE(Session& session);
 

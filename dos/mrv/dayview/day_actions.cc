@@ -15,6 +15,7 @@
 #include "store/answers/rsvp_answers.h"
 #include "store/answers/task_done.h"
 #include "store/base/bitmap.h"
+#include "store/base/kept_value.h"
 #include "store/books/book_writer.h"
 #include "store/books/item_lookup.h"
 #include "store/dates/dates.h"
@@ -40,20 +41,6 @@ const char* const kCannotModify = "Sorry, can't be modified";
 const char* const kReadMail = " Press <F7> to read mail";
 const char* const kAffectCopies = " Affect repeated copies Y/[N]";
 const char* const kConfirmPrompt = "      PRESS <Esc> TO ABORT OR <Enter> TO CONTINUE             ";
-
-// A value changed for the object's lifetime, and put back however the scope ends.
-template <typename T>
-class Restore {
- public:
-  Restore(T& place, T value) : place_(place), kept_(place) { place = value; }
-  ~Restore() { place_ = kept_; }
-  Restore(const Restore&) = delete;
-  Restore& operator=(const Restore&) = delete;
-
- private:
-  T& place_;
-  T kept_;
-};
 
 // The entry's lock, held until the scope ends.
 class EntryLock {
@@ -196,7 +183,7 @@ ActionResult QUIET_DELETE_ENTRY(Client& client) {
   // Only this entry's notice goes; the other notices of the user's lists stay.
   if (entry->flags & kItemDayMark) {
     // Not in the manager's mode: that would take a system-wide mark out of every user's book.
-    Restore<int> kind(session.edit.day_mark_kind, entry->mark_kind.get() & kDayMarkKindBits);
+    KeptValue<int> kind(session.edit.day_mark_kind, entry->mark_kind.get() & kDayMarkKindBits);
     remove_notice(client, *entry);
     DELETE_DAY_MARK(session, *entry);
     return ActionResult::kListChanged;

@@ -4,6 +4,7 @@
 #include "dos/mrv/dayview/item_list.h"
 #include "dos/mrv/dayview/rows.h"
 #include "dos/ui/screen/main_screen.h"
+#include "store/books/edit_buffer.h"
 #include "store/base/bitmap.h"
 #include "store/books/book_reader.h"
 
@@ -115,24 +116,8 @@ void CLEAR_DAY_MARK_KIND(Client& client) {
 void RESET_EDIT_ITEM(Client& client) {
   Session& session = client.session;
   if (!client.day_view.edit_preset) {
-    ItemRecord& r = session.edit.item.record;
-    r.flags = kItemDeleted;
-    r.flags2 = 0;
-    r.description_offset = 0;
-    r.accepted_or_note_length = 0;
-    r.answers_or_note_offset = 0;
-    r.originator_offset = 0;
-    r.originator_length = 0;
-    r.remote_list_offset = 0;
-    r.remote_list_length = 0;
-    r.link = 0;
-    r.moved = 0;
-    r.start_minute = 0;
-    r.start_hour = 0;
-    r.duration = 1;
-    session.edit.current_item = nullptr;
-    CLEAR_USER_SET(session.edit.item.guests);
-    if (session.client.current_user >= 1) TEST_AND_SET_BIT(session.edit.item.guests, session.client.current_user);
+    clear_edit_item(session);
+    session.edit.item.record.link = 0;
   }
   client.day_view.edit_preset = false;
 }

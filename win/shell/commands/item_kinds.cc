@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/win/win16.h"
+#include "store/books/edit_buffer.h"
 #include "store/books/book_reader.h"
 #include "store/books/day_queries.h"
 #include "store/dates/dates.h"
@@ -14,7 +15,6 @@ namespace mrv::shell {
 namespace {
 
 constexpr int kNewItemsOnly = 0x80;
-constexpr std::uint16_t kEditNoItem = 0x0100;
 
 int plain_kind(int kind) { return kind & ~kNewItemsOnly; }
 
@@ -68,7 +68,7 @@ std::uint16_t right_of_kind(int kind) {
 void SHOW_CURRENT_KIND_LIST(ClientShell& client) {
   Session& session = client.shell.session;
   ClientState& state = session.client;
-  session.edit.item.record.flags = session.edit.item.record.flags | kEditNoItem;
+  session.edit.item.record.flags = session.edit.item.record.flags | kItemDeleted;
   if (client.shell.session.day_list.stale || !same_date(state.selected_date, client.shell.session.day_list.last_date)) {
     if (!guest_may_see(state, state.item_kind)) {
       session.day_list.current = DayList{};
@@ -100,23 +100,7 @@ void SET_KIND_ENOTES(ClientShell& client) { set_kind(client, kENotes); }
 void RESET_EDIT_ITEM(ClientShell& client) {
   Session& session = client.shell.session;
   if (!client.edit_item_preset) {
-    ItemRecord& r = session.edit.item.record;
-    r.flags = kEditNoItem;
-    r.flags2 = 0;
-    r.description_offset = 0;
-    r.accepted_or_note_length = 0;
-    r.answers_or_note_offset = 0;  // with the length above: the words at 30 to 33
-    r.originator_offset = 0;
-    r.originator_length = 0;
-    r.remote_list_offset = 0;
-    r.remote_list_length = 0;
-    r.moved = 0;
-    r.start_minute = 0;
-    r.start_hour = 0;
-    r.duration = 1;
-    session.edit.current_item = nullptr;
-    CLEAR_USER_SET(session.edit.item.guests);
-    if (session.client.current_user >= 1) TEST_AND_SET_BIT(session.edit.item.guests, session.client.current_user);
+    clear_edit_item(session);
     client.stand_ins.ask("DISCARD_GUEST_INDEX");
   }
   client.edit_item_preset = false;
