@@ -1,7 +1,8 @@
 // mrvtool demo: the one demo data directory that every program of the system is tried on. It is made the way a
 // manager and his users would make it, through the same commands (init, adduser, save, answer, additem, mark), so
 // the demo holds nothing that the engine would not write itself. Anna Berg's today is busy: her meeting with
-// guests, an invitation over it, one she declined and one for her information; tomorrow is a holiday.
+// guests, an invitation over it, one she declined and one for her information; tomorrow is a holiday. It is made
+// as on the morning of its day, whatever the hour.
 #include <nlohmann/json.hpp>
 
 #include <chrono>
@@ -87,6 +88,13 @@ int cmd_demo(const Args& args) {
   if (data.empty() || data[0] != '/') throw std::runtime_error("not a data directory: " + data);
   const SystemClock clock;
   const DosDate today = clock.now().date;
+  // Made as at seven in the morning, before the day's meetings: at a later hour they would be past, and past
+  // appointments are no news, so the demo would hold no invitations waiting for an answer.
+  const FixedClock morning({{0, 0, 0, 7}, today});
+  struct MorningScope {
+    explicit MorningScope(const Clock& c) { fixed_tool_clock() = &c; }
+    ~MorningScope() { fixed_tool_clock() = nullptr; }
+  } made_in_the_morning(morning);
   const year_month_day now{year{today.year.get()}, month{today.month}, day{today.day}};
   const sys_days monday = sys_days{now} - (weekday{sys_days{now}} - Monday);
   const year_month_day range_start = year_month_day{now.year() / now.month() / 1} - months{1};

@@ -22,16 +22,25 @@ inline void need_data_directory(const std::string& directory) {
 
 enum class DataDirectory { kMustExist, kMayBeMissing };
 
+// The moment the commands of this process take for now: the system clock's unless a run fixes one (the demo
+// is made as on the morning of its day, so that what it enters as news is news at whatever hour it is made).
+inline const Clock*& fixed_tool_clock() {
+  static const Clock* fixed = nullptr;
+  return fixed;
+}
+
 struct ToolSession {
   explicit ToolSession(const Args& args, StoreUi* own_ui = nullptr,
                        DataDirectory directory = DataDirectory::kMustExist)
-      : session(make_session({args.data(), own_ui ? *own_ui : ui, clock})) {
+      : clock(fixed_tool_clock() ? *fixed_tool_clock() : system_clock),
+        session(make_session({args.data(), own_ui ? *own_ui : ui, clock})) {
     if (directory == DataDirectory::kMustExist) need_data_directory(session.data_directory);
     if (args.has("retry-pause-ms"))
       session.retry.pause = std::chrono::milliseconds(Args::number(args.option("retry-pause-ms")));
   }
   HeadlessUi ui{std::cerr};
-  SystemClock clock;
+  SystemClock system_clock;
+  const Clock& clock;
   Session session;
 };
 
