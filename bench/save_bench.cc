@@ -45,6 +45,17 @@
 //   the guests of this round gain an unread cancellation each round, so their activity files (read whole for
 //   the duplicate check) grow with the run: some 40 KB by its end, a tenth of the 10-guest save
 //     save into 0 / 500 / 1500 unread notices: 0.46 / 0.51 / 0.53 ms
+//   the floor's own notices cut off again after each round (they grew every guest's activity file by 32
+//   bytes a round, some 45 KB by the end, all of it read by each save), the round's cancellations read; a
+//   notice's header, node and link in one write (240 calls a 10-guest save); host calls counted only while a
+//   test records them; each handle's slot and file on a cache line of their own; the fan-out begins up to four
+//   guests a worker ahead of the first not done (one a worker held every thread up behind one paused by the
+//   system); medians of three, a quiet machine:
+//     10 guests   save 0.39 ms   floor 0.30 ms  save/floor 1.32   SQLite OFF 0.15 ms  FULL 1.07 ms
+//     100 guests  save 2.89 ms   floor 2.75 ms  save/floor 1.05   SQLite OFF 0.46 ms  FULL 1.68 ms
+//     1000 guests save 34.1 ms   floor 35.8 ms  save/floor 0.97   SQLite OFF 4.7 ms   FULL 7.9 ms
+//     1000 guests, 16 threads 6.2-6.9 ms (before 9.1-9.7)      SQLite FULL 6.6-7.7 ms
+//     save into 0 / 500 / 1500 unread notices: 0.31 / 0.36 / 0.43 ms
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -187,8 +198,9 @@ double seconds_of(const std::function<void()>& work) {
 }
 
 // Per guest: open the book, lock, read 2 + 1 KiB, write 512 bytes, unlock, close; then append a 32-byte notice
-// to the guest's activity file.
-void file_floor(Session& session, int guests) {
+// to the guest's activity file. The sizes before the appends go to `sizes`, for cut_floor_notices.
+void file_floor(Session& session, int guests, std::vector<std::uint32_t>& sizes) {
+  sizes.clear();
   std::vector<std::uint8_t> block(2048), more(1024), record(512, 0), notice(32, 0);
   for (int n = 2; n <= guests + 1; ++n) {
     auto h = dosfs::open(BUILD_DATA_PATH(session, kAppointmentBook, n), 0x42);
@@ -202,8 +214,20 @@ void file_floor(Session& session, int guests) {
     dosfs::close(h.value);
     auto a = dosfs::open(BUILD_DATA_PATH(session, kActivityFile, n), 0x42);
     if (!a.ok()) std::abort();
-    dosfs::seek(a.value, 0, dosfs::kFromEnd);
+    sizes.push_back(dosfs::seek(a.value, 0, dosfs::kFromEnd).value);
     dosfs::write(a.value, notice);
+    dosfs::close(a.value);
+  }
+}
+
+// Cuts the floor's notices off again (a write of nothing cuts a file at the position), so that the activity
+// files the saves read do not grow round by round.
+void cut_floor_notices(Session& session, int guests, const std::vector<std::uint32_t>& sizes) {
+  for (int n = 2; n <= guests + 1; ++n) {
+    auto a = dosfs::open(BUILD_DATA_PATH(session, kActivityFile, n), 0x42);
+    if (!a.ok()) std::abort();
+    dosfs::seek(a.value, static_cast<std::int32_t>(sizes[static_cast<std::size_t>(n - 2)]), dosfs::kFromStart);
+    dosfs::write(a.value, {});
     dosfs::close(a.value);
   }
 }
@@ -265,6 +289,7 @@ void save_beside(benchmark::State& state, int workers) {
   const std::string dir = o.inst.temp.path();
   SqliteOffice off(dir + "/off.db", false), full(dir + "/full.db", true);
   double save = 0, floor = 0, sqlite_off = 0, sqlite_full = 0;
+  std::vector<std::uint32_t> floor_sizes;
   for (auto _ : state) {
     session.day_list.current.reset();
     edit_new(session, guests, "Town meeting");
@@ -276,7 +301,10 @@ void save_beside(benchmark::State& state, int workers) {
     ItemRecord r = session.edit.item.record;
     session.edit.current_item = nullptr;
     REMOVE_ITEM(session, r);
-    floor += seconds_of([&] { file_floor(session, guests); });
+    // The removal left each guest a cancellation; read, as users read them, so the rounds stay alike.
+    for (int n = 2; n <= guests + 1; ++n) CLEAR_ALL_ACTIVITY(session, n);
+    floor += seconds_of([&] { file_floor(session, guests, floor_sizes); });
+    cut_floor_notices(session, guests, floor_sizes);
     sqlite_off += seconds_of([&] { off.save(guests); });
     sqlite_full += seconds_of([&] { full.save(guests); });
   }

@@ -53,7 +53,8 @@ struct KeptRead {
 constexpr std::size_t kKeptReads = 2;
 constexpr std::size_t kLargestKeptRead = 4096;
 
-struct OpenFile {
+// A cache line each, so that threads working on different handles do not slow each other down.
+struct alignas(64) OpenFile {
   int fd = -1;
   bool can_read = false;
   bool can_write = false;
@@ -101,15 +102,20 @@ std::int64_t size_of(OpenFile& file) {
 constexpr int kFreeSlot = -1;
 constexpr int kReservedSlot = -2;  // an open is under way: no other open gets its number, no call can use it
 
+// A slot's state on a cache line of its own: every call on a handle reads it, every open and close of
+// another handle changes its own.
+struct alignas(64) SlotState : std::atomic<int> {};
+
 struct State {
   std::mutex mutex;  // over the faults and the gate wait
   std::array<OpenFile, kHandleCount> files;
   // Each slot's state, published once its OpenFile is filled in (release) and read by every call (acquire).
-  std::array<std::atomic<int>, kHandleCount> slots;
+  std::array<SlotState, kHandleCount> slots;
   Faults faults;
-  std::atomic<bool> faults_set{false};   // any fault is set, so the calls must look at them
-  std::atomic<bool> cannot_lock{false};  // faults.cannot_lock, read by every lock request
-  std::atomic<int> writes{0};            // since the faults were set
+  // Read by every call: kept apart from the write counter, which every write changes.
+  alignas(64) std::atomic<bool> faults_set{false};  // any fault is set, so the calls must look at them
+  std::atomic<bool> cannot_lock{false};             // faults.cannot_lock, read by every lock request
+  alignas(64) std::atomic<int> writes{0};           // since the faults were set
   std::chrono::milliseconds gate_wait{kDefaultGateWait};
 
   State() {
@@ -218,6 +224,8 @@ OpenFile* find_file(Handle h) {
 Handle reserve_handle() {
   auto& slots = state().slots;
   for (std::size_t i = 0; i < kHandleCount; ++i) {
+    // Looked at before the exchange, which would take the slot's cache line from the threads using it.
+    if (slots[i].load(std::memory_order_relaxed) != kFreeSlot) continue;
     int free = kFreeSlot;
     if (slots[i].compare_exchange_strong(free, kReservedSlot, std::memory_order_acquire))
       return static_cast<Handle>(kFirstHandle + static_cast<int>(i));

@@ -23,14 +23,17 @@ Recording& recording() {
 
 long HostCallCounts::total() const { return std::accumulate(by_kind.begin(), by_kind.end(), 0L); }
 
+// Counted only while a recording runs: threads that all bump one shared counter slow each other down.
 void count_host_call(HostCall kind) {
-  recording().by_kind[static_cast<std::size_t>(kind)].fetch_add(1, std::memory_order_relaxed);
+  Recording& r = recording();
+  if (r.on.load(std::memory_order_relaxed))
+    r.by_kind[static_cast<std::size_t>(kind)].fetch_add(1, std::memory_order_relaxed);
 }
 
 void count_host_open(const std::string& host_path) {
-  count_host_call(HostCall::kOpen);
   Recording& r = recording();
   if (!r.on.load(std::memory_order_relaxed)) return;
+  count_host_call(HostCall::kOpen);
   std::lock_guard guard(r.files_lock);
   ++r.opens_by_file[host_path];
 }

@@ -1,6 +1,6 @@
 // The host system calls the file services make, counted by kind, so a test can hold a routine to what it
-// costs (the count, not the time) and see which files it opened how often. Counting is always on and cheap;
-// the files opened are kept only while a recording is running.
+// costs (the count, not the time) and see which files it opened how often. Calls are counted, and the files
+// opened kept, only while a recording is running.
 #pragma once
 
 #include <array>

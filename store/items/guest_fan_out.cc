@@ -119,9 +119,9 @@ struct Worker {
   std::set<std::string> known_damaged;
 };
 
-// Which guest comes next, in guest order. No guest is begun more than a worker's count after the first one
-// not yet done, so a guest that waits (for a file another client holds) or fails has at most one guest a
-// worker begun after it; once a guest has failed, none is begun after it at all.
+// Which guest comes next, in guest order. No guest is begun more than `window` after the first one not yet
+// done, so a guest that waits (for a file another client holds) or fails has fewer than `window` guests begun
+// after it; once a guest has failed, none is begun after it at all.
 class GuestQueue {
  public:
   GuestQueue(std::size_t count, std::size_t window)
@@ -189,7 +189,7 @@ void for_each_guest(Session& session, std::size_t count, const std::function<voi
 
   std::vector<GuestOutcome> outcomes(count);
   std::vector<Worker> crew(workers);
-  GuestQueue queue(count, workers);
+  GuestQueue queue(count, workers * kGuestsAheadPerWorker);
 
   // Each worker makes its session in its own thread; the caller's session is only read until the join.
   auto run = [&](Worker& w) {

@@ -7,10 +7,11 @@
 // saves can never wait on each other in a ring. After the join the caller is given what the loop would have
 // left it, in guest order: the messages each guest's write showed (replayed through the caller's UI), the
 // books found damaged, the opens counted, and the opener's and activity file's last words. No guest is begun
-// more than a worker's count after the first one not yet done. A guest whose write fails (a book held too
+// more than kGuestsAheadPerWorker times the workers' count after the first one not yet done (a tighter bound
+// holds every worker up behind one that the system has paused). A guest whose write fails (a book held too
 // long by another client, a failed write) stops the workers taking further guests; once the messages of the
 // guests before it and its own are replayed, its error is raised again, as the loop raises it. Guests after
-// it that other workers had already begun (at most one a worker) are finished, not replayed: only the order
+// it that other workers had already begun (fewer than that bound) are finished, not replayed: only the order
 // in which different guests' files are written is the loop's no longer.
 #pragma once
 
@@ -20,6 +21,8 @@
 #include "store/base/session.h"
 
 namespace mrv {
+
+constexpr std::size_t kGuestsAheadPerWorker = 4;
 
 // Calls write(session, i) for every i from 0 to count - 1: in order on the caller's session, or on the
 // workers' sessions when the session asks for more than one thread, the count is above one and no client

@@ -234,12 +234,13 @@ TEST_P(HeldGuestBook, EndsTheSaveAsOneThreadEndsIt) {
     for (int type : {kAppointmentBook, kActivityFile, kTextHeap})
       EXPECT_EQ(testing::file_bytes(four.inst.path(type, n)), testing::file_bytes(one.inst.path(type, n))) << n;
   }
-  // Past the held book, only guests that another thread had begun before it waited can differ.
+  // Past the held book, only guests that other threads had begun while it waited can differ: fewer than the
+  // guests a save may begin ahead of the first one not done.
   int begun = 0;
   for (int n = held + 1; n <= kLastGuest; ++n)
     begun += testing::file_bytes(four.inst.path(kAppointmentBook, n)) !=
              testing::file_bytes(one.inst.path(kAppointmentBook, n));
-  EXPECT_LE(begun, 3);
+  EXPECT_LT(begun, static_cast<int>(4 * kGuestsAheadPerWorker));
   if (held == kLastGuest) {
     EXPECT_EQ(differing_after(one, four, one_before, four_before), std::vector<std::string>{});
   }

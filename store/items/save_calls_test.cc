@@ -15,12 +15,13 @@ namespace {
 
 constexpr DosDate kToday{6, 3, 2025};
 constexpr int kGuests = 10;
-// Measured 260 (a guest 21: the book 9, the activity file 12). Per file opened, the open, the fstat and stat
+// Measured 240 (a guest 19: the book 9, the activity file 10). Per file opened, the open, the fstat and stat
 // that check its name under the gate, the gate and the share markers in one lock (the text heap: the gate, a
-// check and a take), the markers kept and the gate let go, and its close; the reads and writes; the text
-// heap's region lock, and its size read under it. The owner's activity file is opened before and after the
-// guests, so no save holds it while it opens theirs.
-constexpr long kCallBudget = 260;
+// check and a take), the markers kept and the gate let go, and its close; the reads and writes (a notice's
+// header, node and link in one write where they lie together); the text heap's region lock, and its size read
+// under it. The owner's activity file is opened before and after the guests, so no save holds it while it
+// opens theirs.
+constexpr long kCallBudget = 240;
 
 TEST(SaveCalls, ATenGuestSaveStaysWithinItsSystemCalls) {
   testing::Installation inst;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "store/base/bitmap.h"
@@ -34,8 +36,11 @@ std::uint16_t kind_bit(int kind) {
 
 // One open of a user's n.001 in mode 0x22, with the header in the session's header copy. Node offsets are
 // checked against the file: at 32 or above, on a node boundary, inside the file. The open denies writing to
-// others, so the whole file is read once and walked in memory; every write that changes a byte still goes to
-// the file as it is made (in the same order), and to the copy.
+// others, so the whole file is read once and walked in memory; every write that changes a byte goes to the
+// file as it is made (in the same order), and to the copy. Inside a run (see Run) the writes that lie close
+// together reach the file as one write of the span they cover: nobody reads the file between them (every open
+// of it denies writing), and one write leaves all of them or none where a stop between several could leave a
+// part, so no state a stop can leave is new.
 class ActivityFile {
  public:
   ActivityFile(Session& session, int user, bool may_be_missing = false) : session_(session) {
@@ -60,7 +65,30 @@ class ActivityFile {
 
   explicit operator bool() const { return static_cast<bool>(file_); }
   ActivityHeader& header() { return session_.activity.header_copy; }
-  void close() { file_.close(); }
+  void close() {
+    flush_run();
+    file_.close();
+  }
+
+  // The writes from here to its end merge where they lie close together. A run left by a throw is not
+  // written: as when the process stops there.
+  class Run {
+   public:
+    explicit Run(ActivityFile& file) : file_(file) { file_.in_run_ = true; }
+    ~Run() {
+      file_.in_run_ = false;
+      file_.run_ = {};
+    }
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
+    void end() {
+      file_.flush_run();
+      file_.in_run_ = false;
+    }
+
+   private:
+    ActivityFile& file_;
+  };
 
   bool valid(std::uint32_t offset) const {
     return offset >= kFirstNodeOffset && offset % kActivityNodeSize == 0 && offset + kActivityNodeSize <= size_;
@@ -80,14 +108,12 @@ class ActivityFile {
   }
   void write_node(std::uint32_t offset, const ActivityNode& node) {
     if (holds(offset, record_bytes(node))) return;
-    const bool written = write_at(session_, file_.handle(), offset, record_bytes(node));
+    put(offset, record_bytes(node));
     if (offset + kActivityNodeSize > size_) size_ = offset + kActivityNodeSize;
-    remember(written, offset, record_bytes(node));
   }
   void write_header() {
     if (holds(0, record_bytes(header()))) return;
-    const bool written = write_at(session_, file_.handle(), 0, record_bytes(header()));
-    remember(written, 0, record_bytes(header()));
+    put(0, record_bytes(header()));
   }
 
   // Walks a list from its head: visit(previous, offset, node) returns true to stop there. The offset where it
@@ -159,6 +185,42 @@ class ActivityFile {
   }
 
  private:
+  // The widest span a run writes at once: the header and the first nodes of a small file, or a node with its
+  // neighbours.
+  static constexpr std::uint32_t kLargestRun = 512;
+  struct Span {
+    std::uint32_t from = 0, to = 0;
+    bool empty() const { return from == to; }
+  };
+
+  void put(std::uint32_t offset, std::span<const std::uint8_t> bytes) {
+    const auto end = static_cast<std::uint32_t>(offset + bytes.size());
+    if (in_run_ && !unsure_) {
+      const Span merged = run_.empty() ? Span{offset, end} : Span{std::min(run_.from, offset), std::max(run_.to, end)};
+      if (merged.to - merged.from > kLargestRun) {
+        flush_run();
+        if (!unsure_) {
+          run_ = {offset, end};
+          remember(true, offset, bytes);
+          return;
+        }
+      } else {
+        run_ = merged;
+        remember(true, offset, bytes);
+        return;
+      }
+    }
+    remember(write_at(session_, file_.handle(), offset, bytes), offset, bytes);
+  }
+
+  // Writes the run's span from the copy, which holds the file's bytes there with the run's writes over them.
+  void flush_run() {
+    if (run_.empty()) return;
+    const Span span = std::exchange(run_, {});
+    const auto bytes = std::span<const std::uint8_t>(image_).subspan(span.from, span.to - span.from);
+    if (!write_at(session_, file_.handle(), span.from, bytes)) unsure_ = true;
+  }
+
   bool copy_node(std::uint32_t offset, ActivityNode& node) {
     auto bytes = record_bytes(node);
     if (!valid(offset)) return false;
@@ -189,6 +251,8 @@ class ActivityFile {
   std::uint32_t size_ = 0;
   std::vector<std::uint8_t> image_;  // the file's bytes as read at the open, with every write since
   bool unsure_ = false;
+  bool in_run_ = false;
+  Span run_;  // written to the copy, not yet to the file
 };
 
 bool same_item(const ActivityNode& node, std::uint32_t description_offset, int owner) {
@@ -270,6 +334,7 @@ std::uint32_t POST_ACTIVITY(Session& session, int a, const ItemRecord& item, std
 
   // The node leaves the free chain, is written, and only then does a list lead to it: a stop between the
   // writes leaves a node that no chain names.
+  ActivityFile::Run run(file);
   const std::uint32_t offset = file.take_node();
   file.write_header();
   ActivityNode node{};
@@ -283,6 +348,7 @@ std::uint32_t POST_ACTIVITY(Session& session, int a, const ItemRecord& item, std
   file.write_node(offset, node);
   file.relink(list, before_later, offset);
   file.write_header();
+  run.end();
   return offset;
 }
 
@@ -297,11 +363,13 @@ void REMOVE_ACTIVITY(Session& session, int a, std::uint32_t description_offset, 
   if (at == 0) return;
   const ActivityNode node = file.read_node(at);
   // Out of its list first, then onto the free chain.
+  ActivityFile::Run run(file);
   file.relink(list, previous, node.next);
   if (previous == 0) file.write_header();
   file.free_node(at, node);
   if (file.header().heads[list] == 0) file.header().flags &= static_cast<std::uint16_t>(~kind_bit(kind));
   file.write_header();
+  run.end();
 }
 
 void REKEY_ACTIVITY_NODE(Session& session, int user, const ItemRecord& item, std::uint32_t old_offset) {

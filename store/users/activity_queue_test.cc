@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "platform/dos/dosfs.h"
 #include "store/users/activity_check.h"
 #include "store/base/bitmap.h"
 #include "store/base/errors.h"
@@ -229,6 +232,43 @@ TEST_F(ActivityQueue, ALongListIsKeptAndClearedWithoutTouchingTheOtherKinds) {
   std::uint32_t free_nodes = 0;
   for (std::uint32_t at = header(bob).free_head; at != 0; at = record_at<ActivityNode>(file(bob), at).next) ++free_nodes;
   EXPECT_EQ(free_nodes, 366u);
+}
+
+// A notice far from the header: its node, its link and the header are written in more than one write, and a
+// stop after any of them leaves a sound file (the node is listed only once the link is written); a removal
+// likewise. The stopped writes count from the open, so every count up to the whole post is tried.
+TEST_F(ActivityQueue, APostOrRemovalStoppedAfterAnyWriteLeavesASoundFile) {
+  kind(kTasks);
+  const DosDate april6{6, 4, 2025};
+  for (int writes = 0; writes <= 4; ++writes) {
+    SCOPED_TRACE(writes);
+    write_long_task_list(bob, 100);
+    dosfs::set_faults({.stop_at = writes + 1});
+    try {
+      POST_ACTIVITY(inst.session, bob, item(5000, april6), 0, 0);
+    } catch (const AbandonOperation&) {
+    }
+    dosfs::clear_faults();
+    expect_clean(bob);
+    const std::size_t listed_now = listed(bob).size();
+    EXPECT_TRUE(listed_now == 100u || listed_now == 101u);
+
+    dosfs::set_faults({.stop_at = writes + 1});
+    try {
+      REMOVE_ACTIVITY(inst.session, bob, 1050, 1);
+    } catch (const AbandonOperation&) {
+    }
+    dosfs::clear_faults();
+    expect_clean(bob);
+  }
+  write_long_task_list(bob, 100);
+  ASSERT_NE(POST_ACTIVITY(inst.session, bob, item(5000, april6), 0, 0), 0u);
+  REMOVE_ACTIVITY(inst.session, bob, 1050, 1);
+  const auto offsets = listed(bob);
+  ASSERT_EQ(offsets.size(), 100u);
+  EXPECT_EQ(offsets.back(), 5000u);
+  EXPECT_EQ(std::count(offsets.begin(), offsets.end(), 1050u), 0);
+  expect_clean(bob);
 }
 
 TEST_F(ActivityQueue, ACircularListIsReportedAndClearingCutsOnlyIt) {
