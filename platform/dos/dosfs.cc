@@ -519,22 +519,13 @@ Status close(Handle h) {
   return {};
 }
 
-// The injected read and seek faults, counted down as the calls come.
-bool read_fails_by_fault() {
+// The injected read and seek faults (Faults::failing_reads, failing_seeks), counted down as the calls come.
+bool fails_by_fault(int Faults::*countdown) {
   if (!state().faults_set.load(std::memory_order_acquire)) return false;
   auto lock = hold();
-  Faults& f = state().faults;
-  if (f.failing_reads <= 0) return false;
-  --f.failing_reads;
-  return true;
-}
-
-bool seek_fails_by_fault() {
-  if (!state().faults_set.load(std::memory_order_acquire)) return false;
-  auto lock = hold();
-  Faults& f = state().faults;
-  if (f.failing_seeks <= 0) return false;
-  --f.failing_seeks;
+  int& left = state().faults.*countdown;
+  if (left <= 0) return false;
+  --left;
   return true;
 }
 
@@ -548,7 +539,7 @@ Result<std::uint32_t> read(Handle h, std::span<std::uint8_t> buffer) {
   OpenFile* file = find_file(h);
   if (!file) return {0, kInvalidHandle};
   if (!file->can_read) return {0, kAccessDenied};
-  if (read_fails_by_fault()) return {0, kReadFault};
+  if (fails_by_fault(&Faults::failing_reads)) return {0, kReadFault};
   std::size_t wanted = std::min<std::size_t>(buffer.size(), kLargestPosition);
   if (const KeptRead* k = kept_read_holding(*file, file->position, wanted)) {
     std::copy_n(k->bytes.begin() + static_cast<std::ptrdiff_t>(file->position - k->offset), wanted, buffer.begin());
@@ -590,7 +581,7 @@ Result<std::uint32_t> write(Handle h, std::span<const std::uint8_t> data) {
 Result<std::uint32_t> seek(Handle h, std::int32_t offset, int origin) {
   OpenFile* file = find_file(h);
   if (!file) return {0, kInvalidHandle};
-  if (seek_fails_by_fault()) return {0, kSeekError};
+  if (fails_by_fault(&Faults::failing_seeks)) return {0, kSeekError};
   std::int64_t base = 0;
   if (origin == kFromCurrent) {
     base = static_cast<std::int64_t>(file->position);
