@@ -1,5 +1,8 @@
 #include "store/users/add_user.h"
 
+#include "store/files/data_file_type.h"
+#include "store/files/file_layer.h"
+#include "store/files/opener.h"
 #include "store/users/accounts.h"
 #include "store/users/name_table.h"
 #include "store/users/namestr_file.h"
@@ -30,11 +33,13 @@ void refuse(Session& session) {
 }
 
 // The book whose day marks a new user receives: the current user's, or with no one logged on the first other
-// user in use.
-int day_mark_source(const Session& session, int n) {
+// user in use whose book is there. A number another client has just taken may have no book yet (his files
+// are being made); he has no marks of his own to give, and opening his book would fail the add.
+int day_mark_source(Session& session, int n) {
   if (session.client.logon_user != kNoUser) return session.client.current_user;
   for (int i = 1; i <= kLastUserNumber; ++i)
-    if (i != n && IS_NUMBER_IN_USE(session, i)) return i;
+    if (i != n && IS_NUMBER_IN_USE(session, i) && FILE_EXISTS(BUILD_DATA_PATH(session, kAppointmentBook, i)))
+      return i;
   return 0;
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/dos/dosfs.h"
 #include "store/files/data_file_type.h"
 #include "store/users/accounts.h"
 #include "store/users/name_lookup.h"
@@ -160,6 +161,23 @@ TEST_F(AddUser, CopiesDayMarksFromTheFirstOtherUserAndKeepsTheDirectoryEntryHook
   options.resource = true;
   ADD_USER(session, options);  // from the current user now; a resource gets no day marks
   EXPECT_EQ(calls, (std::vector<std::string>{"entry 3 ROOM"}));
+}
+
+// Another client has taken number 1 and not yet made his files: the marks come from the next user, and the
+// add does not fail on the missing book.
+TEST_F(AddUser, ANumberWhoseBookIsNotYetMadeGivesNoDayMarks) {
+  inst.add("BEING MADE");
+  inst.add("SECOND");
+  ASSERT_TRUE(dosfs::remove(inst.path(kAppointmentBook, 1)).ok());
+  LOAD_SYSTEM_HEADER(session);
+  std::vector<int> sources;
+  session.hooks.copy_day_marks = [&](Session&, int source, int, int) { sources.push_back(source); };
+  AddUserOptions options;
+  options.name = "THIRD";
+  options.quiet = true;
+  EXPECT_EQ(ADD_USER(session, options), 3);
+  EXPECT_EQ(sources, (std::vector<int>{2, 2, 2, 2}));
+  EXPECT_EQ(ui.last("message"), nullptr);
 }
 
 TEST_F(AddUser, AReturningUserKeepsWhatHisFilesHoldAndGetsOnlyTheMissingOnes) {
