@@ -21,6 +21,7 @@
 #include "store/books/item_lookup.h"
 #include "store/books/text_heap.h"
 #include "tests/book_fixture.h"
+#include "tests/new_appointment.h"
 
 namespace mrv::testing {
 
@@ -43,17 +44,7 @@ class GuestFixture : public BookFixture {
 
   // A new appointment at 10:00 for an hour in the edit buffer.
   void edit_new(const UserSet& guests, const UserSet& fyi, const std::string& text) {
-    session.edit = EditBuffer{};
-    ItemRecord& r = session.edit.item.record;
-    r.owner = kOwner;
-    r.date = r.second_date = kToday;
-    r.start_hour = 10;
-    r.duration = 4;
-    r.flags = kItemHasGuests;
-    r.alarm = kNoAlarm;
-    session.edit.item.guests = guests;
-    session.edit.info_guests = fyi;
-    session.edit.description = bytes_of(text);
+    put_new_appointment(session, kOwner, kToday, guests, fyi, text);
   }
 
   // The live records of the user's day, in slot order.

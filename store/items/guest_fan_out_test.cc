@@ -24,6 +24,7 @@
 #include "store/items/save_item.h"
 #include "tests/hold_in_child.h"
 #include "tests/installation.h"
+#include "tests/new_appointment.h"
 
 namespace mrv {
 namespace {
@@ -48,16 +49,7 @@ struct Office {
   // A new appointment with the guests first .. last.
   void edit_new(int first, int last, const std::string& text) {
     session.day_list.current.reset();
-    session.edit = EditBuffer{};
-    ItemRecord& r = session.edit.item.record;
-    r.owner = kOwner;
-    r.date = r.second_date = kToday;
-    r.start_hour = 10;
-    r.duration = 4;
-    r.flags = kItemHasGuests;
-    r.alarm = kNoAlarm;
-    session.edit.item.guests = guests(first, last);
-    session.edit.description.assign(text.begin(), text.end());
+    testing::put_new_appointment(session, kOwner, kToday, guests(first, last), UserSet{}, text);
   }
   static UserSet guests(int first, int last) {
     UserSet set{};

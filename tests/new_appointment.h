@@ -1,0 +1,27 @@
+// The edit buffer holding a new appointment, as the editor leaves it for a save.
+#pragma once
+
+#include <string>
+
+#include "store/books/edit_buffer.h"
+#include "store/base/session.h"
+
+namespace mrv::testing {
+
+// A new appointment of the owner's on the date at 10:00 for an hour, inviting the guests.
+inline void put_new_appointment(Session& session, int owner, const DosDate& date, const UserSet& guests,
+                                const UserSet& fyi, const std::string& text) {
+  session.edit = EditBuffer{};
+  ItemRecord& r = session.edit.item.record;
+  r.owner = owner;
+  r.date = r.second_date = date;
+  r.start_hour = 10;
+  r.duration = 4;
+  r.flags = kItemHasGuests;
+  r.alarm = kNoAlarm;
+  session.edit.item.guests = guests;
+  session.edit.info_guests = fyi;
+  session.edit.description.assign(text.begin(), text.end());
+}
+
+}  // namespace mrv::testing
