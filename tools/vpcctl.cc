@@ -73,9 +73,12 @@ bool inject_stroke(Machine& m, const KeyStroke& k) {
 }
 
 void show_bda(Machine& m) {
-  const BiosDataArea& b = m.bda();
-  ClockTime t = time_of_ticks(b.tick_count);
-  ClockDate d = date_of_day_number(m.dos().day_number);
+  BiosDataArea& b = m.bda();
+  // One read of each, the flag first, so that the line shows one moment of a clock the host is moving.
+  const unsigned midnight = atomic_byte(b.midnight_flag).load(std::memory_order_acquire);
+  const std::uint32_t ticks = atomic_word(b.tick_count).load(std::memory_order_acquire);
+  ClockTime t = time_of_ticks(ticks);
+  ClockDate d = date_of_day_number(atomic_word(m.dos().day_number).load(std::memory_order_acquire));
   std::printf("video_mode %02X columns %u rows %u page %u page_offset %04X\n", b.video_mode, b.columns.get(),
               b.rows_minus_one + 1u, b.active_page, b.page_offset.get());
   std::printf("cursor %04X shape %04X crtc %04X mode_control %02X\n", b.cursor_position[b.active_page & 7].get(),
@@ -85,8 +88,8 @@ void show_bda(Machine& m) {
     std::printf(" %04X", b.kbd_buffer[(off - 0x1E) / 2].get());
     off = static_cast<std::uint16_t>(off + 2 >= b.kbd_buffer_end ? b.kbd_buffer_start.get() : off + 2);
   }
-  std::printf("\ntick_count %u midnight %u time %02d:%02d:%02d.%02d date %04d-%02d-%02d\n", b.tick_count.get(),
-              b.midnight_flag, t.hour, t.minute, t.second, t.hundredths, d.year, d.month, d.day);
+  std::printf("\ntick_count %u midnight %u time %02d:%02d:%02d.%02d date %04d-%02d-%02d\n", ticks, midnight, t.hour,
+              t.minute, t.second, t.hundredths, d.year, d.month, d.day);
   std::printf("com %04X %04X lpt %04X equipment %04X\n", b.com_base[0].get(), b.com_base[1].get(),
               b.lpt_base[0].get(), b.equipment.get());
   for (unsigned p = 0; p < kSerialPorts; ++p) {

@@ -64,17 +64,20 @@ std::uint64_t VirtualClock::ticks_at(Instant now) const {
 
 void VirtualClock::update(Machine& machine, Instant now) {
   std::uint64_t ticks = ticks_at(now);
+  bool passed_midnight = false;
   if (ticks >= kTicksPerDay) {
     while (ticks >= kTicksPerDay) {
       ticks -= kTicksPerDay;
       ++day_;
     }
-    atomic_byte(machine.bda().midnight_flag).store(1);
+    passed_midnight = true;
     base_ = now;
     base_ticks_ = ticks;
   }
+  // The count before the flag: a reader that takes the flag first never sees it with the day before's count.
   atomic_word(machine.bda().tick_count).store(static_cast<std::uint32_t>(ticks), std::memory_order_release);
-  atomic_word(machine.dos().day_number).store(day_);
+  atomic_word(machine.dos().day_number).store(day_, std::memory_order_release);
+  if (passed_midnight) atomic_byte(machine.bda().midnight_flag).store(1, std::memory_order_release);
 }
 
 void VirtualClock::set_ticks(Instant now, std::uint32_t ticks) {

@@ -137,10 +137,11 @@ void keyboard_bios(Machine& machine, Registers& r) {
 
 void clock_bios(Machine& machine, Registers& r) {
   if ((r.ax >> 8) != 0x00) return;  // the host keeps the time; programs read it
+  // The flag before the count (the host writes them the other way round): a set flag comes with the new day's count.
+  r.ax = atomic_byte(machine.bda().midnight_flag).exchange(0, std::memory_order_acq_rel);
   std::uint32_t ticks = atomic_word(machine.bda().tick_count).load(std::memory_order_acquire);
   r.cx = static_cast<std::uint16_t>(ticks >> 16);
   r.dx = static_cast<std::uint16_t>(ticks);
-  r.ax = atomic_byte(machine.bda().midnight_flag).exchange(0);
 }
 
 InterruptServer::InterruptServer(Machine& machine, ProcessSlot& slot, std::uint16_t psp)
