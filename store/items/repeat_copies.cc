@@ -4,7 +4,7 @@
 #include "store/base/bitmap.h"
 #include "store/books/book_writer.h"
 #include "store/items/add_item.h"
-#include "store/schedule/conflict_test.h"
+#include "store/schedule/conflicts.h"
 #include "store/schedule/guest_sets.h"
 #include "store/books/item_lookup.h"
 #include "store/users/manager_mode.h"
