@@ -14,6 +14,7 @@
 #include "store/base/clock.h"
 #include "store/base/session.h"
 #include "tests/temp_dir.h"
+#include "win/shell/kit_resources.h"
 #include "win/shell/shell.h"
 #include "win/shell/shell_resources.h"
 #include "win/shell/windowed_ui.h"
@@ -71,7 +72,7 @@ class ShellTest : public ::testing::Test {
   std::string data_dir_;
   testing::TempDir windows_dir_;
   win::HeadlessDesktop desk_{windows_directory_in(windows_dir_.path())};
-  win::HINSTANCE app_ = win::add_program_module("MRVW3", {&shell_resources()});
+  win::HINSTANCE app_ = win::add_program_module("MRVW3", {&kit::kit_resources(), &shell_resources()});
   WindowedUi ui_{shell_};
   FixedClock clock_{DosDateTime{{0, 0, 0, 12}, DosDate{26, 12, 1993}}};
   Session session_ = make_session({data_dir_, ui_, clock_});

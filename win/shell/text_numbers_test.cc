@@ -14,7 +14,7 @@
 #include "platform/win/headless.h"
 #include "platform/win/win16.h"
 #include "store/base/texts.h"
-#include "win/shell/shell_resources.h"
+#include "win/shell/kit_resources.h"
 
 namespace mrv::shell {
 namespace {
@@ -69,7 +69,7 @@ std::map<int, std::set<std::string>> numbers_in_sources() {
 
 TEST(TextNumbers, EveryNumberTheCodeUsesHasItsText) {
   win::HeadlessDesktop desk;
-  win::HINSTANCE program = win::add_program_module("MRVW3", {&shell_resources()});
+  win::HINSTANCE program = win::add_program_module("MRVW3", {&kit::kit_resources()});
   auto found = numbers_in_sources();
   ASSERT_GT(found.size(), 40u);  // the scan reads the sources
   for (const auto& [n, places] : found) {
@@ -88,7 +88,7 @@ TEST(TextNumbers, EveryNumberTheCodeUsesHasItsText) {
 
 TEST(TextNumbers, TheStringTableHoldsTheEnginesTexts) {
   win::HeadlessDesktop desk;
-  win::HINSTANCE program = win::add_program_module("MRVW3", {&shell_resources()});
+  win::HINSTANCE program = win::add_program_module("MRVW3", {&kit::kit_resources()});
   for (int n : text_numbers()) {
     std::string_view text = text_by_number(n);
     char buffer[256];

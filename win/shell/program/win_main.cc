@@ -20,6 +20,7 @@
 #include "win/shell/program/frame.h"
 #include "win/shell/panel/panel_resources.h"
 #include "win/shell/program/mrvw3_resources.h"
+#include "win/shell/kit_resources.h"
 #include "win/shell/shell_resources.h"
 #include "win/shell/start/init_data.h"
 #include "win/shell/step_out/step_out_resources.h"
@@ -257,7 +258,7 @@ bool start_up(ClientShell& client, win::HINSTANCE instance, win::HINSTANCE previ
 }  // namespace
 
 win::HINSTANCE add_mrvw3_module() { return win::add_program_module(
-      "MRVW3", {&shell_resources(), &mrvw3_resources(), &panel_resources(), &step_out_resources(),
+      "MRVW3", {&kit::kit_resources(), &shell_resources(), &mrvw3_resources(), &panel_resources(), &step_out_resources(),
                                          &views::navigator_resources(), &views::status_resources(),
                                          &views::trash_resources(), &views::daily_resources(),
                                          &views::daily_popup_resources(), &item_card_resources()}); }
