@@ -19,8 +19,8 @@
 #include "platform/win/headless.h"
 #include "platform/win/win16.h"
 #include "platform/win/x11/x11_desktop.h"
-#include "win/shell/start/inherited_password.h"
-#include "win/shell/start/program_host.h"
+#include "win/kit/host/inherited_password.h"
+#include "win/kit/host/program_host.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "monitor/program/main_window.h"
 #include "platform/win/param_ref.h"
 #include "platform/win/win16.h"
-#include "win/shell/helpers/bitmap_button.h"
+#include "win/kit/buttons/bitmap_button.h"
 
 namespace mrv::monitor {
 namespace {

@@ -9,7 +9,7 @@
 #include "monitor/program/pager_secret.h"
 #include "platform/win/services/profile.h"
 #include "platform/win/win16.h"
-#include "win/shell/text_loader.h"
+#include "win/kit/texts/text_loader.h"
 
 namespace mrv::monitor {
 namespace {

@@ -1,7 +1,7 @@
 #include "monitor/program/monitor_menu.h"
 
 #include "platform/win/win16.h"
-#include "win/shell/text_loader.h"
+#include "win/kit/texts/text_loader.h"
 
 namespace mrv::monitor {
 namespace {

@@ -15,7 +15,7 @@
 #include "platform/win/services/builtin_libraries.h"
 #include "platform/win/types.h"
 #include "store/base/clock.h"
-#include "win/shell/shell.h"
+#include "win/kit/shell.h"
 
 namespace mrv::monitor {
 

@@ -7,7 +7,7 @@
 #include "monitor/program/alert.h"
 #include "monitor/readers/activity_readers.h"
 #include "platform/win/win16.h"
-#include "win/shell/text_loader.h"
+#include "win/kit/texts/text_loader.h"
 
 namespace mrv::monitor {
 namespace {

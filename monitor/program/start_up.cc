@@ -18,7 +18,7 @@
 #include "monitor/users/starting_state.h"
 #include "platform/win/services/program.h"
 #include "platform/win/win16.h"
-#include "win/shell/text_loader.h"
+#include "win/kit/texts/text_loader.h"
 
 namespace mrv::monitor {
 

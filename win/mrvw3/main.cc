@@ -11,11 +11,11 @@
 #include <string>
 
 #include "platform/win/line_driver.h"
-#include "platform/win/x11/x11_desktop.h"
 #include "platform/win/win16.h"
+#include "platform/win/x11/x11_desktop.h"
+#include "win/kit/host/inherited_password.h"
+#include "win/kit/host/program_host.h"
 #include "win/shell/program/win_main.h"
-#include "win/shell/start/inherited_password.h"
-#include "win/shell/start/program_host.h"
 
 int main(int argc, char** argv) {
   using namespace mrv;

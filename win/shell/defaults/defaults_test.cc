@@ -15,10 +15,10 @@
 #include "store/users/system_header.h"
 #include "store/users/user_options.h"
 #include "tests/installation.h"
+#include "win/kit/shell_test_fixture.h"
 #include "win/shell/defaults/personal_defaults.h"
 #include "win/shell/defaults/working_hours.h"
 #include "win/shell/personal/personal_settings.h"
-#include "win/shell/shell_test_fixture.h"
 
 namespace mrv::shell {
 namespace {

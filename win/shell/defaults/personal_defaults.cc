@@ -6,13 +6,13 @@
 #include "platform/win/win16.h"
 #include "store/files/opener.h"
 #include "store/users/user_options.h"
-#include "win/shell/dialog_help.h"
+#include "win/kit/dialogs/dialog_help.h"
+#include "win/kit/dialogs/message_dialog.h"
+#include "win/kit/dialogs/standard_messages.h"
+#include "win/kit/texts/text_loader.h"
 #include "win/shell/display/display_settings.h"
 #include "win/shell/helpers/bubble_help.h"
-#include "win/shell/message_dialog.h"
 #include "win/shell/personal/personal_settings.h"
-#include "win/shell/standard_messages.h"
-#include "win/shell/text_loader.h"
 
 namespace mrv::shell {
 namespace {

@@ -6,12 +6,12 @@
 #include "platform/win/win16.h"
 #include "store/schedule/avail_update.h"
 #include "store/users/system_activity.h"
-#include "win/shell/dialog_help.h"
+#include "win/kit/dialogs/dialog_help.h"
+#include "win/kit/dialogs/message_dialog.h"
+#include "win/kit/dialogs/standard_messages.h"
+#include "win/kit/texts/text_loader.h"
 #include "win/shell/helpers/bubble_help.h"
 #include "win/shell/intl/time_text.h"
-#include "win/shell/message_dialog.h"
-#include "win/shell/standard_messages.h"
-#include "win/shell/text_loader.h"
 
 namespace mrv::shell {
 namespace {

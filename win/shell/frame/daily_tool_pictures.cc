@@ -2,7 +2,7 @@
 
 #include "store/users/activity_file.h"
 #include "store/users/system_activity.h"
-#include "win/shell/helpers/bitmap_button.h"
+#include "win/kit/buttons/bitmap_button.h"
 #include "win/shell/helpers/pictures.h"
 
 namespace mrv::shell {

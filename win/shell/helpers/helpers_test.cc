@@ -11,7 +11,8 @@
 #include "store/items/add_item.h"
 #include "store/users/system_header.h"
 #include "tests/installation.h"
-#include "win/shell/helpers/bitmap_button.h"
+#include "win/kit/buttons/bitmap_button.h"
+#include "win/kit/shell_test_fixture.h"
 #include "win/shell/helpers/bubble_help.h"
 #include "win/shell/helpers/description_lines.h"
 #include "win/shell/helpers/file_combo.h"
@@ -19,7 +20,6 @@
 #include "win/shell/helpers/pictures.h"
 #include "win/shell/helpers/window_helpers.h"
 #include "win/shell/helpers/zapchat.h"
-#include "win/shell/shell_test_fixture.h"
 
 namespace mrv::shell {
 namespace {

@@ -8,8 +8,8 @@
 #include "store/users/activity_file.h"
 #include "store/users/activity_queue.h"
 #include "store/users/system_activity.h"
+#include "win/kit/buttons/bitmap_button.h"
 #include "win/shell/commands/item_kinds.h"
-#include "win/shell/helpers/bitmap_button.h"
 #include "win/shell/helpers/pictures.h"
 #include "win/shell/step_out/step_out.h"
 

@@ -18,8 +18,8 @@
 #include "store/users/system_header.h"
 #include "store/users/user_records.h"
 #include "tests/installation.h"
+#include "win/kit/windowed_ui.h"
 #include "win/shell/program/win_main.h"
-#include "win/shell/windowed_ui.h"
 
 namespace mrv::shell {
 

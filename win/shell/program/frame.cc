@@ -10,18 +10,18 @@
 #include "store/maintenance/user_maintenance.h"
 #include "store/users/system_header.h"
 #include "store/users/user_options.h"
+#include "win/kit/dialogs/find_dialog.h"
+#include "win/kit/texts/text_loader.h"
 #include "win/shell/commands/dos_client.h"
 #include "win/shell/commands/item_kinds.h"
 #include "win/shell/commands/quick_alarm.h"
 #include "win/shell/display/window_placement.h"
-#include "win/shell/find_dialog.h"
 #include "win/shell/frame/help.h"
-#include "win/shell/frame/print_screen.h"
 #include "win/shell/frame/packed_date.h"
+#include "win/shell/frame/print_screen.h"
 #include "win/shell/frame/views.h"
 #include "win/shell/logon/log_on.h"
 #include "win/shell/start/init_data.h"
-#include "win/shell/text_loader.h"
 
 namespace mrv::shell {
 namespace {

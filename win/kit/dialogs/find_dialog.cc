@@ -1,9 +1,9 @@
-#include "win/shell/find_dialog.h"
+#include "win/kit/dialogs/find_dialog.h"
 
 #include "platform/win/win16.h"
-#include "store/dates/date_entry.h"
 #include "store/base/text_format.h"
-#include "win/shell/dialog_help.h"
+#include "store/dates/date_entry.h"
+#include "win/kit/dialogs/dialog_help.h"
 
 namespace mrv::shell {
 namespace {

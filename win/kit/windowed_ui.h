@@ -5,7 +5,7 @@
 
 #include "platform/win/types.h"
 #include "store/base/store_ui.h"
-#include "win/shell/shell.h"
+#include "win/kit/shell.h"
 
 namespace mrv::shell {
 

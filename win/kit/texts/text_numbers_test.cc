@@ -14,7 +14,7 @@
 #include "platform/win/headless.h"
 #include "platform/win/win16.h"
 #include "store/base/texts.h"
-#include "win/shell/kit_resources.h"
+#include "win/kit/kit_resources.h"
 
 namespace mrv::shell {
 namespace {

@@ -1,6 +1,6 @@
-#include "win/shell/find_dialog.h"
+#include "win/kit/dialogs/find_dialog.h"
 
-#include "win/shell/shell_test_fixture.h"
+#include "win/kit/shell_test_fixture.h"
 
 namespace mrv::shell {
 namespace {

@@ -1,6 +1,6 @@
-#include "win/shell/windowed_ui.h"
+#include "win/kit/windowed_ui.h"
 
-#include "win/shell/shell_test_fixture.h"
+#include "win/kit/shell_test_fixture.h"
 
 namespace mrv::shell {
 namespace {

@@ -1,4 +1,4 @@
-#include "win/shell/start/inherited_password.h"
+#include "win/kit/host/inherited_password.h"
 
 #include <unistd.h>
 

@@ -1,7 +1,7 @@
-#include "win/shell/message_dialog.h"
+#include "win/kit/dialogs/message_dialog.h"
 
-#include "win/shell/prompt_dialog.h"
-#include "win/shell/shell_test_fixture.h"
+#include "win/kit/dialogs/prompt_dialog.h"
+#include "win/kit/shell_test_fixture.h"
 
 namespace mrv::shell {
 namespace {

@@ -1,7 +1,7 @@
-#include "win/shell/standard_messages.h"
+#include "win/kit/dialogs/standard_messages.h"
 
-#include "win/shell/message_dialog.h"
-#include "win/shell/text_loader.h"
+#include "win/kit/dialogs/message_dialog.h"
+#include "win/kit/texts/text_loader.h"
 
 namespace mrv::shell {
 

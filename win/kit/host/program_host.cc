@@ -1,4 +1,4 @@
-#include "win/shell/start/program_host.h"
+#include "win/kit/host/program_host.h"
 
 #include <pwd.h>
 #include <unistd.h>

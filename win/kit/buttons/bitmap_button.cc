@@ -1,4 +1,4 @@
-#include "win/shell/helpers/bitmap_button.h"
+#include "win/kit/buttons/bitmap_button.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "win/shell/dialog_help.h"
+#include "win/kit/dialogs/dialog_help.h"
 
 #include "platform/win/win16.h"
 

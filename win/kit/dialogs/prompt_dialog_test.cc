@@ -1,8 +1,8 @@
-#include "win/shell/prompt_dialog.h"
+#include "win/kit/dialogs/prompt_dialog.h"
 
 #include "store/base/texts.h"
-#include "win/shell/prompt_kinds.h"
-#include "win/shell/shell_test_fixture.h"
+#include "win/kit/dialogs/prompt_kinds.h"
+#include "win/kit/shell_test_fixture.h"
 
 namespace mrv::shell {
 namespace {

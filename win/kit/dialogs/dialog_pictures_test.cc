@@ -5,10 +5,10 @@
 #include <string>
 
 #include "platform/win/gdi/png_writer.h"
-#include "win/shell/find_dialog.h"
-#include "win/shell/message_dialog.h"
-#include "win/shell/prompt_dialog.h"
-#include "win/shell/shell_test_fixture.h"
+#include "win/kit/dialogs/find_dialog.h"
+#include "win/kit/dialogs/message_dialog.h"
+#include "win/kit/dialogs/prompt_dialog.h"
+#include "win/kit/shell_test_fixture.h"
 
 namespace mrv::shell {
 namespace {

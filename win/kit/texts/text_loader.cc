@@ -1,4 +1,4 @@
-#include "win/shell/text_loader.h"
+#include "win/kit/texts/text_loader.h"
 
 #include "platform/win/resources.h"
 

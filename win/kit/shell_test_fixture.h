@@ -14,10 +14,10 @@
 #include "store/base/clock.h"
 #include "store/base/session.h"
 #include "tests/temp_dir.h"
-#include "win/shell/kit_resources.h"
-#include "win/shell/shell.h"
+#include "win/kit/kit_resources.h"
+#include "win/kit/shell.h"
+#include "win/kit/windowed_ui.h"
 #include "win/shell/shell_resources.h"
-#include "win/shell/windowed_ui.h"
 
 namespace mrv::shell {
 

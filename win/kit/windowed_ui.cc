@@ -1,8 +1,8 @@
-#include "win/shell/windowed_ui.h"
+#include "win/kit/windowed_ui.h"
 
 #include "platform/win/win16.h"
-#include "win/shell/message_dialog.h"
-#include "win/shell/prompt_dialog.h"
+#include "win/kit/dialogs/message_dialog.h"
+#include "win/kit/dialogs/prompt_dialog.h"
 
 namespace mrv::shell {
 

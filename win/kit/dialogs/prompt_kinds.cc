@@ -1,4 +1,4 @@
-#include "win/shell/prompt_kinds.h"
+#include "win/kit/dialogs/prompt_kinds.h"
 
 #include <algorithm>
 #include <iterator>

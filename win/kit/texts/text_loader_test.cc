@@ -1,6 +1,6 @@
-#include "win/shell/text_loader.h"
+#include "win/kit/texts/text_loader.h"
 
-#include "win/shell/shell_test_fixture.h"
+#include "win/kit/shell_test_fixture.h"
 
 namespace mrv::shell {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "win/shell/shell.h"
+#include "win/kit/shell.h"
 
 namespace mrv::shell {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "platform/win/types.h"
-#include "win/shell/shell.h"
+#include "win/kit/shell.h"
 
 namespace mrv::shell {
 

@@ -1,10 +1,10 @@
-#include "win/shell/message_dialog.h"
+#include "win/kit/dialogs/message_dialog.h"
 
 #include <cctype>
 #include <string>
 
 #include "platform/win/win16.h"
-#include "win/shell/text_loader.h"
+#include "win/kit/texts/text_loader.h"
 
 namespace mrv::shell {
 namespace {

@@ -1,12 +1,12 @@
-#include "win/shell/prompt_dialog.h"
+#include "win/kit/dialogs/prompt_dialog.h"
 
 #include <vector>
 
 #include "platform/win/win16.h"
 #include "store/base/text_ops.h"
-#include "win/shell/dialog_help.h"
-#include "win/shell/prompt_kinds.h"
-#include "win/shell/text_loader.h"
+#include "win/kit/dialogs/dialog_help.h"
+#include "win/kit/dialogs/prompt_kinds.h"
+#include "win/kit/texts/text_loader.h"
 
 namespace mrv::shell {
 namespace {

@@ -1,8 +1,8 @@
-#include "win/shell/standard_messages.h"
+#include "win/kit/dialogs/standard_messages.h"
 
 #include <functional>
 
-#include "win/shell/shell_test_fixture.h"
+#include "win/kit/shell_test_fixture.h"
 
 namespace mrv::shell {
 namespace {
