@@ -43,7 +43,7 @@ int clamp_snooze(long minutes) { return static_cast<int>(std::clamp(minutes, 1L,
 void write_sound_entries(MonitorState& monitor) {
   for (std::size_t i = 0; i < kSoundKeys.size(); ++i) {
     std::string fallback =
-        monitor.program_directory + shell::LOAD_TEXT(monitor.shell, kFirstSoundText + static_cast<int>(i));
+        monitor.program_directory + kit::LOAD_TEXT(monitor.shell, kFirstSoundText + static_cast<int>(i));
     std::string value = win_ini("sounds", kSoundKeys[i], fallback.c_str());
     win::WriteProfileString("sounds", kSoundKeys[i], value.c_str());
   }

@@ -44,7 +44,7 @@ struct Run {
   MonitorState monitor;
 };
 
-const char* text(MonitorState& monitor, int number) { return shell::LOAD_TEXT(monitor.shell, number); }
+const char* text(MonitorState& monitor, int number) { return kit::LOAD_TEXT(monitor.shell, number); }
 
 bool host_file_exists(const std::string& directory, const char* dos_name) {
   std::error_code ec;

@@ -1,21 +1,18 @@
-// The windowed client's shell state, one copy per client, as far as its message, prompt and search dialogs use
-// it; the shell's other parts add theirs here. The one-shot switches of the prompt are reset by the dialog.
+// A windowed program's shell state, one copy per program, as far as the texts by number and the message, prompt
+// and search dialogs use it. The windowed client adds its own state on its shell (win/shell/shell.h); the monitor
+// uses this one as it is. The one-shot switches of the prompt are reset by the dialog.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 
 #include "platform/win/types.h"
 #include "store/base/session.h"
 #include "store/dates/dos_date.h"
-#include "win/shell/display/display_state.h"
-#include "win/shell/forms/form_state.h"
-#include "win/shell/intl/intl_state.h"
 
-namespace mrv::shell {
+namespace mrv::kit {
 
 // The shell's message for the help file (wParam 1: from a dialog, lParam: the help context).
 inline constexpr win::UINT MSG_SHOW_HELP = 1063;
@@ -54,33 +51,8 @@ struct Shell {
   DosDate find_from{};  // FindFromDate
   DosDate find_to{};    // FindToDate
   TextBuffers texts;
-  ShellIntl intl;                    // [intl] beside the engine's session.intl
-  win::HCURSOR saved_cursor;         // the cursor the hourglass replaced
-  DisplaySettings display;           // the views' settings from "Marovane.ini"
-  DisplayObjects objects;            // the brushes, pens, pictures and fonts made from them
-  win::SIZE main_size{648, 488};     // the main window's default size
-  win::RECT previous_rect;           // PreviousRect: the main window's rectangle when last saved
-  win::HWND item_editor_window;      // ItemEditorWindow
-  win::HINSTANCE companion_library;  // CompanionLibrary (mrvw3dll), none on Windows 3.00
-  bool auto_bubble = true;           // AutoBubble
-  bool new_activity = false;         // there is new activity to announce
-  bool new_activity_animating = false;
-  int new_activity_frame = 0;  // NewActivityFrame, 0 to 3
-  int default_view = 2;        // the main screen at start: 1 list, 2 daily, 3 weekly, 4 monthly ("DefaultScreen")
-  int task_look_ahead = 0;     // days of due tasks looked ahead ("TaskLookahead")
-  int task_look_behind = 0;    // days of due tasks rolled over ("TaskLookBehind")
-  FormState forms;             // the form dialog's words and EditDescription
-  std::function<void(int)> run_zapchat_dlg;
-  // The button panel and the views, while they are not part of the client: asked to switch the panel to text
-  // or picture buttons, and to close and reopen the open views so new defaults take effect.
-  std::function<void(bool text_buttons)> update_button_panel;
-  std::function<void()> reopen_views;
-  // The summary line of an item as its notices give it (the originator's name, the kind, the time), while the
-  // mail part that builds it is not part of the client.
-  std::function<std::string(const ItemRecord&)>
-      item_summary;  // RUN_ZAPCHAT_DLG of the chat accessory, when there is one
 };
 
 inline constexpr std::uint16_t kNoAutomaticClose = 0x0800;
 
-}  // namespace mrv::shell
+}  // namespace mrv::kit

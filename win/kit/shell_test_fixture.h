@@ -1,7 +1,8 @@
-// A windowed client's shell on a headless desktop, for the shell's tests: the program module with the shell's
-// resources, the companion dialog library loaded, a main window that notes what is posted to it, and an engine
-// session on a fixed clock (26 December 1993, noon) whose installed range starts on 1 January 1993. WIN.INI and
-// the profile files lie in a Windows directory of the test's own.
+// A windowed program's shell on a headless desktop, for the tests of the kit and of the client: the program
+// module with the kit's resources (and the client's, for its own tests), the companion dialog library loaded, a
+// main window that notes what is posted to it, and an engine session on a fixed clock (26 December 1993, noon)
+// whose installed range starts on 1 January 1993. WIN.INI and the profile files lie in a Windows directory of
+// the test's own.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,9 +18,8 @@
 #include "win/kit/kit_resources.h"
 #include "win/kit/shell.h"
 #include "win/kit/windowed_ui.h"
-#include "win/shell/shell_resources.h"
 
-namespace mrv::shell {
+namespace mrv::kit {
 
 struct Posted {
   win::UINT message;
@@ -46,10 +46,12 @@ inline win::LRESULT main_window_proc(win::HWND hwnd, win::UINT message, win::WPA
   return win::DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-class ShellTest : public ::testing::Test {
+// S is the kit's shell or a client's shell built on it; Resources are the program module's resource tables.
+template <class S, const win::ResourceTable& (*... Resources)()>
+class ShellTestOn : public ::testing::Test {
  protected:
   // The session works on the given data directory (none by default).
-  explicit ShellTest(std::string data = "/nowhere") : data_dir_(std::move(data)) {
+  explicit ShellTestOn(std::string data = "/nowhere") : data_dir_(std::move(data)) {
     posted_to_main().clear();
     win::LoadLibrary("BWCC.DLL");
     win::WNDCLASS wc;
@@ -72,11 +74,13 @@ class ShellTest : public ::testing::Test {
   std::string data_dir_;
   testing::TempDir windows_dir_;
   win::HeadlessDesktop desk_{windows_directory_in(windows_dir_.path())};
-  win::HINSTANCE app_ = win::add_program_module("MRVW3", {&kit::kit_resources(), &shell_resources()});
+  win::HINSTANCE app_ = win::add_program_module("MRVW3", {&Resources()...});
   WindowedUi ui_{shell_};
   FixedClock clock_{DosDateTime{{0, 0, 0, 12}, DosDate{26, 12, 1993}}};
   Session session_ = make_session({data_dir_, ui_, clock_});
-  Shell shell_{session_, app_};
+  S shell_{session_, app_};
 };
 
-}  // namespace mrv::shell
+using ShellTest = ShellTestOn<Shell, kit_resources>;
+
+}  // namespace mrv::kit

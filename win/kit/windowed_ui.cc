@@ -4,7 +4,7 @@
 #include "win/kit/dialogs/message_dialog.h"
 #include "win/kit/dialogs/prompt_dialog.h"
 
-namespace mrv::shell {
+namespace mrv::kit {
 
 int WindowedUi::show_message(std::string_view text, std::string_view second_line, MessageKind kind) {
   if (kind == MessageKind::kQuestion) shell_.message_is_question = true;
@@ -38,4 +38,4 @@ std::optional<UserSet> WindowedUi::select_guests(const UserSet&) {
   return std::nullopt;
 }
 
-}  // namespace mrv::shell
+}  // namespace mrv::kit

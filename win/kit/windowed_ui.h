@@ -7,7 +7,7 @@
 #include "store/base/store_ui.h"
 #include "win/kit/shell.h"
 
-namespace mrv::shell {
+namespace mrv::kit {
 
 class WindowedUi : public StoreUi {
  public:
@@ -29,4 +29,4 @@ class WindowedUi : public StoreUi {
   win::HCURSOR before_wait_;
 };
 
-}  // namespace mrv::shell
+}  // namespace mrv::kit

@@ -2,7 +2,7 @@
 
 #include "win/kit/shell_test_fixture.h"
 
-namespace mrv::shell {
+namespace mrv::kit {
 namespace {
 
 using namespace mrv::win;
@@ -70,4 +70,4 @@ TEST_F(WindowedUiTest, TheHourglassStaysUntilTheLastWaitEnds) {
 }
 
 }  // namespace
-}  // namespace mrv::shell
+}  // namespace mrv::kit

@@ -4,7 +4,7 @@
 
 #include "platform/win/win16.h"
 
-namespace mrv::shell {
+namespace mrv::kit {
 namespace {
 
 constexpr win::COLORREF kWhite = win::RGB(255, 255, 255);
@@ -79,4 +79,4 @@ void PAINT_TOOL_BUTTON(win::HDC hdc, const win::RECT& rect, int bevel, bool pres
   DRAW_BITMAP_BUTTON(hdc, rect, bevel, pressed, bitmap, false);
 }
 
-}  // namespace mrv::shell
+}  // namespace mrv::kit

@@ -6,10 +6,10 @@
 #include "platform/win/gdi/gdi_objects.h"
 #include "platform/win/types.h"
 
-namespace mrv::shell {
+namespace mrv::kit {
 
 void DRAW_BITMAP_BUTTON(win::HDC hdc, const win::RECT& rect, int bevel, bool pressed, win::HBITMAP bitmap,
                         bool disabled);
 void PAINT_TOOL_BUTTON(win::HDC hdc, const win::RECT& rect, int bevel, bool pressed, win::HBITMAP bitmap);
 
-}  // namespace mrv::shell
+}  // namespace mrv::kit

@@ -2,7 +2,7 @@
 
 #include "platform/win/win16.h"
 
-namespace mrv::shell {
+namespace mrv::kit {
 namespace {
 
 using namespace mrv::win;
@@ -25,4 +25,4 @@ void forward_help(Shell& shell, LPARAM context) {
   if (IsWindow(shell.main_window)) PostMessage(shell.main_window, MSG_SHOW_HELP, 1, context);
 }
 
-}  // namespace mrv::shell
+}  // namespace mrv::kit

@@ -5,7 +5,7 @@
 #include "platform/win/types.h"
 #include "win/kit/shell.h"
 
-namespace mrv::shell {
+namespace mrv::kit {
 
 inline constexpr int kHelpCommand = 998;
 inline constexpr win::LPARAM kPromptHelpContext = 901;
@@ -16,4 +16,4 @@ void forward_help(Shell& shell);
 // The same with another dialog's help context.
 void forward_help(Shell& shell, win::LPARAM context);
 
-}  // namespace mrv::shell
+}  // namespace mrv::kit

@@ -10,7 +10,7 @@
 #include "win/kit/dialogs/prompt_dialog.h"
 #include "win/kit/shell_test_fixture.h"
 
-namespace mrv::shell {
+namespace mrv::kit {
 namespace {
 
 using namespace mrv::win;
@@ -27,7 +27,7 @@ class DialogPicturesTest : public ShellTest {
     return ink;
   }
   void save(HWND dlg, const std::string& name) {
-    write_png(desk_.picture(dlg), std::string(MRV_WIN_SHELL_TEST_OUTPUT_DIR) + "/" + name + ".png");
+    write_png(desk_.picture(dlg), std::string(MRV_WIN_KIT_TEST_OUTPUT_DIR) + "/" + name + ".png");
   }
 };
 
@@ -78,4 +78,4 @@ TEST_F(DialogPicturesTest, GetFindStrDlg) {
 }
 
 }  // namespace
-}  // namespace mrv::shell
+}  // namespace mrv::kit

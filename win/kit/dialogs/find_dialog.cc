@@ -5,7 +5,7 @@
 #include "store/dates/date_entry.h"
 #include "win/kit/dialogs/dialog_help.h"
 
-namespace mrv::shell {
+namespace mrv::kit {
 namespace {
 
 using namespace mrv::win;
@@ -90,4 +90,4 @@ int GET_FIND_STRING(Shell& shell, std::string& answer) {
   return result == 1 ? 1 : 0;
 }
 
-}  // namespace mrv::shell
+}  // namespace mrv::kit

@@ -8,11 +8,11 @@
 #include "platform/win/types.h"
 #include "win/kit/shell.h"
 
-namespace mrv::shell {
+namespace mrv::kit {
 
 // 1 on OK with a search text (in the DOS character set, in `answer`), else 0; the dates are read in either case.
 int GET_FIND_STRING(Shell& shell, std::string& answer);
 
 win::BOOL GETFINDSTRDLG(win::HWND dlg, win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
 
-}  // namespace mrv::shell
+}  // namespace mrv::kit

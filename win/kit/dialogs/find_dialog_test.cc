@@ -2,7 +2,7 @@
 
 #include "win/kit/shell_test_fixture.h"
 
-namespace mrv::shell {
+namespace mrv::kit {
 namespace {
 
 using namespace mrv::win;
@@ -69,4 +69,4 @@ TEST_F(FindDialogTest, AnUnreadableDateKeepsTheOldOne) {
 }
 
 }  // namespace
-}  // namespace mrv::shell
+}  // namespace mrv::kit

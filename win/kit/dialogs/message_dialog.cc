@@ -6,7 +6,7 @@
 #include "platform/win/win16.h"
 #include "win/kit/texts/text_loader.h"
 
-namespace mrv::shell {
+namespace mrv::kit {
 namespace {
 
 using namespace mrv::win;
@@ -132,4 +132,4 @@ int SHOW_TEXT_MESSAGE(Shell& shell, int first, int second) {
   return SHOW_MESSAGE_DLG(shell, first_line, second_line);
 }
 
-}  // namespace mrv::shell
+}  // namespace mrv::kit

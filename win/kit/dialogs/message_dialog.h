@@ -10,7 +10,7 @@
 #include "platform/win/types.h"
 #include "win/kit/shell.h"
 
-namespace mrv::shell {
+namespace mrv::kit {
 
 int SHOW_MESSAGE_DLG(Shell& shell, std::string_view first, std::string_view second = {});
 // The same with texts by number; 0 for no second line.
@@ -22,4 +22,4 @@ win::BOOL GIVEMSGDLG(win::HWND dlg, win::UINT message, win::WPARAM wParam, win::
 // Whether a line is an error message by the words of texts 1009, 1010 and 1011.
 bool is_error_line(Shell& shell, std::string_view line);
 
-}  // namespace mrv::shell
+}  // namespace mrv::kit

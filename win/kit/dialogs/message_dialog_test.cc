@@ -3,7 +3,7 @@
 #include "win/kit/dialogs/prompt_dialog.h"
 #include "win/kit/shell_test_fixture.h"
 
-namespace mrv::shell {
+namespace mrv::kit {
 namespace {
 
 using namespace mrv::win;
@@ -177,4 +177,4 @@ TEST_F(MessageDialogTest, TheFiveMinuteCloseEndsTheDialogsBeneathCleanly) {
 }
 
 }  // namespace
-}  // namespace mrv::shell
+}  // namespace mrv::kit

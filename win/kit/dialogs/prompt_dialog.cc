@@ -8,7 +8,7 @@
 #include "win/kit/dialogs/prompt_kinds.h"
 #include "win/kit/texts/text_loader.h"
 
-namespace mrv::shell {
+namespace mrv::kit {
 namespace {
 
 using namespace mrv::win;
@@ -100,4 +100,4 @@ int ACCEPT_STRING_DLG(Shell& shell, std::string& answer, std::size_t longest) {
   return result == 1 ? 1 : 0;
 }
 
-}  // namespace mrv::shell
+}  // namespace mrv::kit

@@ -10,11 +10,11 @@
 #include "platform/win/types.h"
 #include "win/kit/shell.h"
 
-namespace mrv::shell {
+namespace mrv::kit {
 
 // 1 on OK, 0 on Cancel, and 0 for an empty answer to the kinds that take that as Cancel.
 int ACCEPT_STRING_DLG(Shell& shell, std::string& answer, std::size_t longest);
 
 win::BOOL ACCEPTSTRDLG(win::HWND dlg, win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
 
-}  // namespace mrv::shell
+}  // namespace mrv::kit

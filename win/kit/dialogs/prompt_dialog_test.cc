@@ -4,7 +4,7 @@
 #include "win/kit/dialogs/prompt_kinds.h"
 #include "win/kit/shell_test_fixture.h"
 
-namespace mrv::shell {
+namespace mrv::kit {
 namespace {
 
 using namespace mrv::win;
@@ -148,4 +148,4 @@ TEST_F(PromptDialogTest, EveryKindHasItsTexts) {
 }
 
 }  // namespace
-}  // namespace mrv::shell
+}  // namespace mrv::kit

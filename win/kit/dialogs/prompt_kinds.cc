@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-namespace mrv::shell {
+namespace mrv::kit {
 namespace {
 
 constexpr AnswerShown kPlain = AnswerShown::kPlain;
@@ -43,4 +43,4 @@ PromptKindText prompt_kind_text(int kind, int item_kind, bool sname) {
   return it == std::end(kKinds) ? kVerifyPassword : it->text;
 }
 
-}  // namespace mrv::shell
+}  // namespace mrv::kit

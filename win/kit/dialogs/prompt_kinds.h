@@ -3,7 +3,7 @@
 // the table does not name asks "Verify Password:" (text 565), masked.
 #pragma once
 
-namespace mrv::shell {
+namespace mrv::kit {
 
 enum class AnswerShown { kPlain, kMasked, kAlwaysMasked };
 
@@ -18,4 +18,4 @@ struct PromptKindText {
 // sname selector of the opener (kind 27 asks about a server instead of a user).
 PromptKindText prompt_kind_text(int kind, int item_kind, bool sname);
 
-}  // namespace mrv::shell
+}  // namespace mrv::kit

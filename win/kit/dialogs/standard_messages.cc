@@ -3,7 +3,7 @@
 #include "win/kit/dialogs/message_dialog.h"
 #include "win/kit/texts/text_loader.h"
 
-namespace mrv::shell {
+namespace mrv::kit {
 
 int SHOW_BAD_ADMIN_PASSWORD(Shell& shell) { return SHOW_TEXT_MESSAGE(shell, 143, 144); }
 int SHOW_BAD_GATEWAY_PASSWORD(Shell& shell) { return SHOW_TEXT_MESSAGE(shell, 143, 170); }
@@ -50,4 +50,4 @@ int SHOW_DOS_ERROR(Shell& shell, std::string_view second_line, int code) {
   return SHOW_MESSAGE_DLG(shell, first_line, second_line);
 }
 
-}  // namespace mrv::shell
+}  // namespace mrv::kit

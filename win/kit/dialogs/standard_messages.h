@@ -5,7 +5,7 @@
 #include "store/books/book_format.h"
 #include "win/kit/shell.h"
 
-namespace mrv::shell {
+namespace mrv::kit {
 
 int SHOW_BAD_ADMIN_PASSWORD(Shell& shell);
 int SHOW_BAD_GATEWAY_PASSWORD(Shell& shell);
@@ -38,4 +38,4 @@ int SHOW_EC01_EC02(Shell& shell);
 // The first line by the DOS error code, the given text as the second.
 int SHOW_DOS_ERROR(Shell& shell, std::string_view second_line, int code);
 
-}  // namespace mrv::shell
+}  // namespace mrv::kit

@@ -4,7 +4,7 @@
 
 #include "win/kit/shell_test_fixture.h"
 
-namespace mrv::shell {
+namespace mrv::kit {
 namespace {
 
 using namespace mrv::win;
@@ -121,4 +121,4 @@ TEST_F(StandardMessagesTest, DosErrorsByTheirCode) {
 }
 
 }  // namespace
-}  // namespace mrv::shell
+}  // namespace mrv::kit

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace mrv::shell {
+namespace mrv::kit {
 
 std::string password_from_descriptor(const char* variable, std::size_t longest) {
   const char* fd_text = std::getenv(variable);
@@ -22,4 +22,4 @@ std::string password_from_descriptor(const char* variable, std::size_t longest) 
   return password.substr(0, longest);
 }
 
-}  // namespace mrv::shell
+}  // namespace mrv::kit

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <string>
 
-namespace mrv::shell {
+namespace mrv::kit {
 
 std::string password_from_descriptor(const char* variable, std::size_t longest);
 
-}  // namespace mrv::shell
+}  // namespace mrv::kit

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-namespace mrv::shell {
+namespace mrv::kit {
 
 std::string host_setting(const std::string& name) {
   const char* value = std::getenv(name.c_str());
@@ -35,4 +35,4 @@ win::SystemOptions windowed_program_options(const std::string& prefix) {
   return options;
 }
 
-}  // namespace mrv::shell
+}  // namespace mrv::kit

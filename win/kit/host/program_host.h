@@ -7,11 +7,11 @@
 
 #include "platform/win/win16.h"
 
-namespace mrv::shell {
+namespace mrv::kit {
 
 std::string host_setting(const std::string& name);  // "" when unset
 std::string unix_account();
 std::string command_line(int argc, char** argv);
 win::SystemOptions windowed_program_options(const std::string& prefix);
 
-}  // namespace mrv::shell
+}  // namespace mrv::kit

@@ -2,7 +2,7 @@
 
 #include "platform/win/resources.h"
 
-namespace mrv::shell {
+namespace mrv::kit {
 
 const char* LOAD_TEXT(Shell& shell, int number) {
   TextBuffers& t = shell.texts;
@@ -22,4 +22,4 @@ std::string JOIN_TEXT_AND_STRING(Shell& shell, int number, std::string_view text
   return LOAD_TEXT(shell, number) + std::string(text);
 }
 
-}  // namespace mrv::shell
+}  // namespace mrv::kit

@@ -8,7 +8,7 @@
 
 #include "win/kit/shell.h"
 
-namespace mrv::shell {
+namespace mrv::kit {
 
 const char* LOAD_TEXT(Shell& shell, int number);
 const char* LOAD_TEXT_FAR(Shell& shell, int number);
@@ -17,4 +17,4 @@ std::string APPEND_STRING_RESOURCE(Shell& shell, std::string_view source, int nu
 // The text of that number followed by the given text.
 std::string JOIN_TEXT_AND_STRING(Shell& shell, int number, std::string_view text);
 
-}  // namespace mrv::shell
+}  // namespace mrv::kit

@@ -2,7 +2,7 @@
 
 #include "win/kit/shell_test_fixture.h"
 
-namespace mrv::shell {
+namespace mrv::kit {
 namespace {
 
 using TextLoaderTest = ShellTest;
@@ -28,4 +28,4 @@ TEST_F(TextLoaderTest, MissingNumbersGiveEmptyTextsAndJoinsKeepTheirOrder) {
 }
 
 }  // namespace
-}  // namespace mrv::shell
+}  // namespace mrv::kit

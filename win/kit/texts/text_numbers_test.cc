@@ -16,7 +16,7 @@
 #include "store/base/texts.h"
 #include "win/kit/kit_resources.h"
 
-namespace mrv::shell {
+namespace mrv::kit {
 namespace {
 
 namespace fs = std::filesystem;
@@ -98,4 +98,4 @@ TEST(TextNumbers, TheStringTableHoldsTheEnginesTexts) {
 }
 
 }  // namespace
-}  // namespace mrv::shell
+}  // namespace mrv::kit

@@ -6,7 +6,7 @@
 #include "platform/win/types.h"
 #include "store/base/slot_map.h"
 #include "store/dates/dos_date.h"
-#include "win/kit/shell.h"
+#include "win/shell/shell.h"
 
 namespace mrv::shell {
 

@@ -5,7 +5,7 @@
 
 #include "platform/win/gdi/text.h"
 #include "platform/win/types.h"
-#include "win/kit/shell.h"
+#include "win/shell/shell.h"
 
 namespace mrv::shell {
 

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "platform/win/services/profile.h"
-#include "win/kit/shell_test_fixture.h"
 #include "win/shell/display/about_splash.h"
 #include "win/shell/display/display_settings.h"
 #include "win/shell/display/window_placement.h"
+#include "win/shell/shell_test_fixture.h"
 
 namespace mrv::shell {
 namespace {

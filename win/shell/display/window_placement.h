@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/win/types.h"
-#include "win/kit/shell.h"
+#include "win/shell/shell.h"
 
 namespace mrv::shell {
 

@@ -8,7 +8,7 @@
 
 #include "platform/win/global_memory.h"
 #include "platform/win/types.h"
-#include "win/kit/shell.h"
+#include "win/shell/shell.h"
 
 namespace mrv::shell {
 

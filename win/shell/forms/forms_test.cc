@@ -11,11 +11,11 @@
 #include "platform/win/dos_drive.h"
 #include "platform/win/res/dialog_template.h"
 #include "platform/win/win16.h"
-#include "win/kit/shell_test_fixture.h"
 #include "win/shell/forms/file_dialog.h"
 #include "win/shell/forms/form_dialog.h"
 #include "win/shell/forms/form_template.h"
 #include "win/shell/forms/form_text.h"
+#include "win/shell/shell_test_fixture.h"
 
 namespace mrv::shell {
 namespace {

@@ -132,7 +132,7 @@ void fill_navigator_host(ClientShell& client) {
   host.text = [&shell](int n) { return std::string(LOAD_TEXT(shell, n)); };
   host.format_date = [&shell](const DosDate& d, int flags) { return FORMAT_INTL_DATE(shell, d, flags); };
   host.ask_date = [&shell](win::HWND, const std::string& initial) -> std::optional<std::string> {
-    shell.prompt = PromptRequest{};
+    shell.prompt = kit::PromptRequest{};
     shell.prompt.kind = 54;
     shell.prompt.initial_text = initial;
     std::string answer = initial;

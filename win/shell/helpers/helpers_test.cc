@@ -12,7 +12,6 @@
 #include "store/users/system_header.h"
 #include "tests/installation.h"
 #include "win/kit/buttons/bitmap_button.h"
-#include "win/kit/shell_test_fixture.h"
 #include "win/shell/helpers/bubble_help.h"
 #include "win/shell/helpers/description_lines.h"
 #include "win/shell/helpers/file_combo.h"
@@ -20,6 +19,7 @@
 #include "win/shell/helpers/pictures.h"
 #include "win/shell/helpers/window_helpers.h"
 #include "win/shell/helpers/zapchat.h"
+#include "win/shell/shell_test_fixture.h"
 
 namespace mrv::shell {
 namespace {
@@ -140,7 +140,7 @@ TEST_F(HelpersTest, BevelsByPixels) {
   } cases[] = {{false, RGB(255, 255, 255), RGB(128, 128, 128), {18, 18}},
                {true, RGB(128, 128, 128), RGB(192, 192, 192), {20, 20}}};
   for (const Case& c : cases) {
-    DRAW_BITMAP_BUTTON(screen, button, 2, c.pressed, picture, false);
+    kit::DRAW_BITMAP_BUTTON(screen, button, 2, c.pressed, picture, false);
     EXPECT_EQ(GetPixel(screen, 10, 10), c.top_left);
     EXPECT_EQ(GetPixel(screen, 11, 20), c.top_left);
     EXPECT_EQ(GetPixel(screen, 29, 20), c.bottom_right);
@@ -148,7 +148,7 @@ TEST_F(HelpersTest, BevelsByPixels) {
     EXPECT_EQ(GetPixel(screen, c.black.x, c.black.y), RGB(0, 0, 0)) << c.pressed;
     EXPECT_EQ(GetPixel(screen, 13, 13), RGB(192, 192, 192));
   }
-  DRAW_BITMAP_BUTTON(screen, button, 2, false, picture, true);
+  kit::DRAW_BITMAP_BUTTON(screen, button, 2, false, picture, true);
   EXPECT_EQ(GetPixel(screen, 10, 10), RGB(128, 128, 128));
   EXPECT_EQ(GetPixel(screen, 29, 29), RGB(128, 128, 128));
   EXPECT_EQ(GetPixel(screen, 19, 19), RGB(0, 0, 0));

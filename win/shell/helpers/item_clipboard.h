@@ -5,7 +5,7 @@
 #include <string>
 
 #include "store/books/book_format.h"
-#include "win/kit/shell.h"
+#include "win/shell/shell.h"
 
 namespace mrv::shell {
 

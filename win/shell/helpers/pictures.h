@@ -4,7 +4,7 @@
 
 #include "platform/win/gdi/gdi_objects.h"
 #include "platform/win/types.h"
-#include "win/kit/shell.h"
+#include "win/shell/shell.h"
 
 namespace mrv::shell {
 

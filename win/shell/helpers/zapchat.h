@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "platform/win/types.h"
-#include "win/kit/shell.h"
+#include "win/shell/shell.h"
 
 namespace mrv::shell {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "store/dates/dos_date.h"
-#include "win/kit/shell.h"
+#include "win/shell/shell.h"
 
 namespace mrv::shell {
 

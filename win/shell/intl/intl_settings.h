@@ -3,8 +3,8 @@
 // installs on its session once the shell exists.
 #pragma once
 
-#include "win/kit/shell.h"
 #include "win/shell/intl/intl_state.h"
+#include "win/shell/shell.h"
 
 namespace mrv::shell {
 

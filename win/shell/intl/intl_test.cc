@@ -6,10 +6,10 @@
 #include "platform/win/services/profile.h"
 #include "store/base/store_ui.h"
 #include "store/dates/date_entry.h"
-#include "win/kit/shell_test_fixture.h"
 #include "win/shell/intl/date_text.h"
 #include "win/shell/intl/intl_settings.h"
 #include "win/shell/intl/time_text.h"
+#include "win/shell/shell_test_fixture.h"
 
 namespace mrv::shell {
 namespace {

@@ -8,7 +8,7 @@
 #include "platform/win/types.h"
 #include "store/books/book_format.h"
 #include "store/dates/dos_date.h"
-#include "win/kit/shell.h"
+#include "win/shell/shell.h"
 
 namespace mrv::shell {
 

@@ -102,7 +102,7 @@ class ClientStateTest : public ::testing::Test {
   HeadlessDesktop desk_{desk_options()};
   HINSTANCE app_ = add_mrvw3_module();
   FixedClock clock_{testing::kTestNow};
-  WindowedUi ui_{shell_};
+  kit::WindowedUi ui_{shell_};
   Session session_ = make_session({install_.data, ui_, clock_});
   Shell shell_{session_, app_};
   ClientShell client_{shell_};

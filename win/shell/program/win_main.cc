@@ -58,7 +58,7 @@ const Clock& system_clock() {
 struct Run {
   Run(const std::string& data, const Clock& clock, win::HINSTANCE instance)
       : ui(shell), session(make_session({data, ui, clock})), shell(session, instance), client(shell) {}
-  WindowedUi ui;
+  kit::WindowedUi ui;
   Session session;
   Shell shell;
   ClientShell client;
