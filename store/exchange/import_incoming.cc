@@ -22,7 +22,7 @@
 #include "store/items/add_item.h"
 #include "store/items/remove_item.h"
 #include "store/schedule/avail_update.h"
-#include "store/schedule/free_test.h"
+#include "store/schedule/user_free.h"
 #include "store/users/access_rights.h"
 #include "store/users/activity_queue.h"
 #include "store/users/name_lookup.h"

@@ -1,4 +1,4 @@
-#include "store/schedule/conflict_test.h"
+#include "store/schedule/conflicts.h"
 
 #include "store/users/accounts.h"
 #include "store/schedule/avail_remote.h"

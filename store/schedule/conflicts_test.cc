@@ -1,4 +1,4 @@
-#include "store/schedule/conflict_test.h"
+#include "store/schedule/conflicts.h"
 
 #include <gtest/gtest.h>
 

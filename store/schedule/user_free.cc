@@ -1,4 +1,4 @@
-#include "store/schedule/free_test.h"
+#include "store/schedule/user_free.h"
 
 #include "store/books/book_file.h"
 #include "store/books/busy_map.h"
