@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/dos/dosfs.h"
+#include "platform/dosfs/dosfs.h"
 #include "store/base/bitmap.h"
 #include "store/base/text_lines.h"
 #include "store/base/texts.h"
