@@ -15,7 +15,7 @@
 #include "dos/ui/prompts/line_editor.h"
 #include "dos/ui/prompts/prompt.h"
 #include "dos/ui/screen/main_screen.h"
-#include "platform/dos/dosfs.h"
+#include "platform/dosfs/dosfs.h"
 #include "store/books/book_format.h"
 
 namespace mrv::dos::ui {

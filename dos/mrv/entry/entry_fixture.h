@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "dos/ui/calendar/calendar_fixture.h"
-#include "platform/dos/keyboard_ring.h"
+#include "platform/dos/vpc/keyboard_ring.h"
 #include "store/books/edit_buffer.h"
 
 namespace mrv::dos::ui::testing {
