@@ -142,20 +142,6 @@ bool push_last_word(EditBuffer& edit, int n) {
   return true;
 }
 
-class TabLeaves {
- public:
-  explicit TabLeaves(Client& client) : client_(client), former_(client.editor.tab_leaves) {
-    client.editor.tab_leaves = true;
-  }
-  ~TabLeaves() { client_.editor.tab_leaves = former_; }
-  TabLeaves(const TabLeaves&) = delete;
-  TabLeaves& operator=(const TabLeaves&) = delete;
-
- private:
-  Client& client_;
-  bool former_;
-};
-
 bool ends_editor(std::uint16_t key, bool guest_enote) {
   return key == kF5Key || key == kF8Key || key == kF9Key || key == kF10Key || key == kEscKey ||
          (guest_enote && key == kF4Key);
@@ -294,7 +280,7 @@ std::uint16_t EDIT_DESCRIPTION_LINE(Client& client, int line, int& cursor) {
 
 std::uint16_t EDIT_DESCRIPTION_LINES(Client& client, EditorCursor* where, bool guest_enote) {
   EditBuffer& edit = client.session.edit;
-  TabLeaves tab_leaves(client);
+  TabLeavesScope tab_leaves(client);
   HelpTopicGuard topic(client, kDescriptionTopic);
   EditorCursor at;
   if (edit.current_item == nullptr && READ_DESCRIPTION_TEMPLATE(client, kind_template_path(client))) {
