@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "dos/mrv/dayview/item_text.h"
-#include "dos/runtime/cursor.h"
-#include "dos/runtime/screen_clip.h"
-#include "dos/runtime/screen_write.h"
+#include "dos/runtime/screen/cursor.h"
+#include "dos/runtime/screen/screen_clip.h"
+#include "dos/runtime/screen/screen_write.h"
 #include "dos/ui/help/help_page.h"
 #include "dos/ui/idle/idle_loop.h"
 #include "dos/ui/input/client_keys.h"

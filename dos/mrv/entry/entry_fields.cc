@@ -3,8 +3,8 @@
 #include <cctype>
 
 #include "dos/mrv/entry/time_text.h"
-#include "dos/runtime/cursor.h"
-#include "dos/runtime/screen_write.h"
+#include "dos/runtime/screen/cursor.h"
+#include "dos/runtime/screen/screen_write.h"
 #include "dos/ui/boxes/standard_messages.h"
 #include "dos/ui/calendar/date_field.h"
 #include "dos/ui/commands/command_key.h"

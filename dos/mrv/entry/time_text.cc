@@ -4,7 +4,7 @@
 #include <string>
 
 #include "dos/mrv/dayview/clock_time.h"
-#include "dos/runtime/screen_write.h"
+#include "dos/runtime/screen/screen_write.h"
 #include "dos/ui/calendar/month_calendar.h"
 #include "dos/ui/help/help_page.h"
 #include "dos/ui/idle/idle_loop.h"

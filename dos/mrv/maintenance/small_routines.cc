@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "dos/runtime/cursor.h"
-#include "dos/runtime/dos_memory.h"
-#include "dos/runtime/screen_write.h"
+#include "dos/runtime/screen/cursor.h"
+#include "dos/runtime/memory/dos_memory.h"
+#include "dos/runtime/screen/screen_write.h"
 #include "dos/ui/screen/main_screen.h"
 #include "store/users/namestr_file.h"
 #include "store/users/user_records.h"
