@@ -188,7 +188,7 @@ class Importer {
     ItemRecord key = first.record;
     key.description_offset = (notice & kNoticeReplaces) ? o.previous_description_offset : o.description_offset;
     key.day_sequence = (notice & kNoticeReplaces) ? o.previous_day_sequence : o.day_sequence;
-    const auto copy = FIND_REMOTE_ITEM_COPY(s_, a_, key);
+    const auto copy = FIND_REMOTE_ITEM_COPY(s_, a_, key, {}, {}, &o);
     if (!copy) {
       if ((notice & kNoticeReplaces) && !(notice & kNoticeOwnerChange))
         return refuse("the changed item's copy is missing");

@@ -94,6 +94,40 @@ TEST_F(ImportIncomingTest, ANewItemFromAnotherServerBecomesTheAddresseesRemoteCo
   EXPECT_EQ(activity_of(kAnn).size(), 1u);
 }
 
+// Two owners of one server invite Ann on one day with items of the same description offset and day sequence
+// (each owner's own numbers): both arrive, and a cancellation removes its own owner's copy alone.
+TEST_F(ImportIncomingTest, TwoOwnersItemsOfOneOffsetAreTwoCopiesAndACancellationTakesItsOwn) {
+  constexpr std::uint16_t kToRemoteGuest = kNoticeFurtherAddress | kNoticeRemoteGuest;
+  const ItemRecord item = add_item("Planning");
+  // The second owner's message: the same numbers, another owner and text.
+  const auto as_bob = [&](std::vector<std::uint8_t> bytes) {
+    ItemRecord r;
+    OriginatorBlock b;
+    std::memcpy(&r, bytes.data() + 128, sizeof r);
+    std::memcpy(&b, bytes.data() + 128 + 64, sizeof b);
+    r.owner = static_cast<std::uint16_t>(kBob);
+    b.owner = static_cast<std::uint16_t>(kBob);
+    std::memset(b.owner_name, 0, sizeof b.owner_name);
+    put_field_text(b.owner_name, "USER 5");
+    std::memcpy(bytes.data() + 128, &r, sizeof r);
+    std::memcpy(bytes.data() + 128 + 64, &b, sizeof b);
+    std::memcpy(bytes.data() + 128 + 64 + 344, "Budget 2", 8);
+    return bytes;
+  };
+  const auto invitation = message_of(item, kKindOtherServer, kToRemoteGuest, "USER 4");
+  EXPECT_EQ(import(0, invitation).added, 1);
+  EXPECT_EQ(import(0, as_bob(invitation)).added, 1);
+  auto texts = texts_of(kAnn);
+  std::sort(texts.begin(), texts.end());
+  EXPECT_EQ(texts, (std::vector<std::string>{"Budget 2", "Planning"}));
+
+  const auto cancellation = message_of(item, kKindOtherServer, kToRemoteGuest | kNoticeCancelled, "USER 4");
+  EXPECT_EQ(import(0, as_bob(cancellation)).removed, 1);
+  texts = texts_of(kAnn);
+  std::sort(texts.begin(), texts.end());
+  EXPECT_EQ(texts, (std::vector<std::string>{"CANCELLED: Budget 2", "Planning"}));
+}
+
 TEST_F(ImportIncomingTest, AReceivedGuestListOfMoreThan27KeepsEveryGuestIn27EntryBlocks) {
   ItemRecord item = add_item("Planning");
   add_remote_guests(item, 30);
