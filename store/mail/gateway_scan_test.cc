@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "store/directory/dir_lookup.h"
+#include "store/books/item_lookup.h"
+#include "store/exchange/item_id_tag.h"
 #include "store/exchange/message_writer.h"
 #include "store/mail/mail_fixture.h"
 #include "store/mail/mail_paths.h"
@@ -103,6 +105,27 @@ TEST_F(GatewayScan, TheBatchImportTakesFilesWithoutExtensionAndWaitingFilesAndKe
   EXPECT_TRUE(FILE_EXISTS(in + "\\BAD\\JUNK.WAI"));
   EXPECT_TRUE(FILE_EXISTS(in + "\\OTHER.005"));  // the gateway scan's, not the batch's
   EXPECT_EQ(day_slots(kAnn).size(), 1u);
+}
+
+// A tagged text reply among the server's files answers for the guest it names and is deleted; the same reply
+// in a user's files is no reply of his and goes to BAD.
+TEST_F(GatewayScan, TheServersTextReplyIsAppliedAndDeleted) {
+  const std::string in = inst.data + "\\in";
+  MAKE_DIRECTORY_PATH(in);
+  set_addresses(kAnn, "ann@example.org");
+  const ItemRecord item = save_with(set_of({kOwner, kAnn}), {}, "Budget");
+  const std::string tag = format_item_id_tag({item.description_offset, item.owner, kAnn, item.date, 0});
+  const std::string mail = "FROM:ann@example.org\nTO:SERVERA\nSUBJECT:Budget\nTEXT:0040\n\r\n" + tag + "\r\nRSVP:N\r\n";
+  std::vector<std::uint8_t> reply{128, 0};
+  reply.insert(reply.end(), mail.begin(), mail.end());
+  put(in + "\\R1.000", reply);
+  put(in + "\\R2.004", reply);
+  EXPECT_EQ(IMPORT_GATEWAY_FILES(session, 0), 1);
+  EXPECT_FALSE(FILE_EXISTS(in + "\\R1.000"));
+  EXPECT_FALSE(FILE_EXISTS(in + "\\BAD\\R1.000"));
+  EXPECT_TRUE(FIND_ITEM_IN_BOOK(session, kAnn, item).record.flags & kItemDeclined);
+  EXPECT_EQ(IMPORT_GATEWAY_FILES(session, kAnn), 1);
+  EXPECT_TRUE(FILE_EXISTS(in + "\\BAD\\R2.004"));
 }
 
 TEST_F(GatewayScan, TheScanRunsOnlyWithItsOption) {
