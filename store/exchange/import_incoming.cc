@@ -405,7 +405,8 @@ class Importer {
           copy.flags = static_cast<std::uint16_t>((copy.flags & ~kItemAccepted) | kItemDeclined);
           REWRITE_ITEM(s_, a_, copy);
         }
-        if (kind & kKindOtherServer) keep_guest_list(copy, body);
+        // A synchronisation record's list is the office copy's, whose remote guests the laptop keeps.
+        if ((kind & kKindOtherServer) || laptop_or_organiser(s_)) keep_guest_list(copy, body);
         if (laptop_or_organiser(s_)) localize(copy, body.originator, fyi);
         if (!first_added) first_added = copy;
         after_add(copy, replaced_duplicate);
