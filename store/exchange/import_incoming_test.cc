@@ -8,6 +8,7 @@
 #include "store/base/texts.h"
 #include "store/books/item_lookup.h"
 #include "store/directory/dir_keys.h"
+#include "store/exchange/day_records.h"
 #include "store/exchange/exchange_fixture.h"
 #include "store/exchange/guest_chain.h"
 #include "store/exchange/remote_guest_entry.h"
@@ -245,6 +246,47 @@ TEST_F(ImportIncomingTest, ABusyResourceDeclinesAtOnceAndAFreeOneAccepts) {
             1)
       << slots[0].record.flags << " " << slots[1].record.flags;
   EXPECT_EQ(forwarded, (std::vector<int>{0x0007, 0x0107}));  // the answers go back to the sender
+}
+
+// A task or an e-note for a resource is answered too: accepted, whatever the resource's time holds.
+TEST_F(ImportIncomingTest, AResourceAcceptsATaskAndAnENote) {
+  for (int kind : {kTasks, kENotes}) {
+    SCOPED_TRACE(kind);
+    std::vector<int> forwarded;
+    session.hooks.forward_to_mail_addresses = [&](Session &, const ItemRecord &, int code) { forwarded.push_back(code); };
+    const ItemRecord item = add_item("Order paper", kind);
+    ASSERT_EQ(import(0, message_of(item, kKindOtherServer, 0, "USER 6")).added, 1);
+    const auto slots = day_records(session, kRoom, kind, kToday);
+    ASSERT_FALSE(slots.empty());
+    EXPECT_TRUE(slots.back().record.flags & kItemAccepted);
+    EXPECT_EQ(forwarded, (std::vector<int>{0x0007}));
+  }
+}
+
+// With the e-mail copies option, a new item also goes to the addressee's e-mail address.
+TEST_F(ImportIncomingTest, WithTheEmailCopiesOptionANewItemGoesToTheAddresseesEmail) {
+  std::vector<int> mailed;
+  session.hooks.send_to_user_email = [&](Session &, int user, const ItemRecord &) { mailed.push_back(user); };
+  const ItemRecord item = add_item("Planning");
+  ASSERT_EQ(send_to_ann(item, 0).added, 1);
+  EXPECT_TRUE(mailed.empty());
+  session.directory.settings.runtime_options |= 0x0020;
+  ASSERT_EQ(send_to_ann(add_item("Budget"), 0).added, 1);
+  EXPECT_EQ(mailed, std::vector<int>{kAnn});
+}
+
+// A body whose sender name is blank is taken as sent by the addressee himself.
+TEST_F(ImportIncomingTest, ABlankSenderNameBecomesTheAddresseesName) {
+  const ItemRecord item = add_item("Planning");
+  auto bytes = message_of(item, kKindOtherServer, 0, "USER 4");
+  std::memset(bytes.data() + 128 + 64 + 86, 0, 18);
+  ASSERT_EQ(import(0, bytes).added, 1);
+  const ItemRecord copy = day_slots(kAnn)[0].record;
+  std::vector<std::uint8_t> stored(sizeof(OriginatorBlock));
+  ASSERT_TRUE(READ_ITEM_TEXT_SCRAMBLED(session, kAnn, copy.originator_offset, stored));
+  OriginatorBlock block;
+  std::memcpy(&block, stored.data(), sizeof block);
+  EXPECT_EQ(field_text(block.sender_name), "USER 4");
 }
 
 TEST_F(ImportIncomingTest, AnAvailabilityFileMovesToTheAvailabilityInbox) {

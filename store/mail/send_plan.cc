@@ -374,6 +374,9 @@ void install_mail_hooks(EngineHooks& hooks) {
   hooks.send_to_forward_address = [](Session& session, const ItemRecord& item, int user, int code) {
     SEND_TO_FORWARD_ADDRESS(session, item, user, static_cast<std::uint16_t>(code));
   };
+  hooks.send_to_user_email = [](Session& session, int user, const ItemRecord& item) {
+    SEND_TO_USER_EMAIL(session, user, item);
+  };
 }
 
 }  // namespace mrv
