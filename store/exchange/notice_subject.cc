@@ -19,7 +19,7 @@ std::string trim_right(std::string s) {
   return s;
 }
 
-std::string time_text(const Session& session, HourMinute time) {
+std::string time_text_of(const Session& session, HourMinute time) {
   HourMinute shown = time;
   if (!(session.intl.intl_flags & kIntlClock24)) {
     const int hour = (time >> 8) % 12;
@@ -29,6 +29,8 @@ std::string time_text(const Session& session, HourMinute time) {
 }
 
 }  // namespace
+
+std::string short_time_text(const Session& session, HourMinute time) { return trim_right(time_text_of(session, time)); }
 
 std::string mail_line_value(std::string_view value) {
   std::string out(value);
@@ -40,8 +42,8 @@ std::string mail_line_value(std::string_view value) {
 std::string FORMAT_ITEM_WHEN(Session& session, const ItemRecord& item) {
   std::string when = FORMAT_DATE_TEXT(session.intl, item.date) + " ";
   if (base_kind(session) == kAppointments) {
-    when += trim_right(time_text(session, make_hour_minute(item.start_hour, item.start_minute))) + "-" +
-            trim_right(time_text(session, GET_END_TIME(item)));
+    when += trim_right(time_text_of(session, make_hour_minute(item.start_hour, item.start_minute))) + "-" +
+            trim_right(time_text_of(session, GET_END_TIME(item)));
   }
   return when;
 }

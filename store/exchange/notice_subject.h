@@ -14,6 +14,9 @@ namespace mrv {
 // A value fit for one line: CR, LF, NUL and other control characters as blanks.
 std::string mail_line_value(std::string_view text);
 
+// A time of day in the short form of the international settings ("10:00a").
+std::string short_time_text(const Session& session, HourMinute time);
+
 // FORMAT_ITEM_WHEN: the date, and for an appointment its start and end ("3/10/25 10:00a-11:00a").
 std::string FORMAT_ITEM_WHEN(Session& session, const ItemRecord& item);
 
