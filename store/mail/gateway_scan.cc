@@ -186,12 +186,17 @@ int IMPORT_IN_DIRECTORY(Session& session, int user) {
   return result;
 }
 
-void SCAN_GATEWAY(Session& session, int batch_mode) {
+int import_server_files(Session& session) {
+  const int gateway = IMPORT_GATEWAY_FILES(session, 0);
+  return IMPORT_IN_DIRECTORY(session, 0) && gateway;
+}
+
+void SCAN_GATEWAY(Session& session, const GatewayScanOptions& options) {
   const int user = session.client.current_user;
   if (!(session.directory.settings.runtime_options & kOptionGatewayScan) || user <= 0) return;
   CONVERT_MISCOUT_FILES(session);
   IMPORT_GATEWAY_FILES(session, user);
-  if (batch_mode == 4) IMPORT_GATEWAY_FILES(session, 0);
+  if (options.batch_mode == 4 || options.server) import_server_files(session);
   session.client.current_user = user;
 }
 

@@ -128,6 +128,53 @@ TEST_F(GatewayScan, TheServersTextReplyIsAppliedAndDeleted) {
   EXPECT_TRUE(FILE_EXISTS(in + "\\BAD\\R2.004"));
 }
 
+// What a post office delivered under its own name (no extension) is the server's: the DOS client's scan takes
+// it at the log-on of any user; the windowed client's scan, of the user's own files alone, leaves it.
+TEST_F(GatewayScan, AFileDeliveredUnderItsOwnNameIsImportedByTheServersScan) {
+  const std::string in = inst.data + "\\in";
+  MAKE_DIRECTORY_PATH(in);
+  const ItemRecord item = save_with(set_of({kOwner}), {}, "Visit");
+  const TransferHeader h = BUILD_MESSAGE_HEADER(session, &item, kKindOtherServer, 0, "USER 4");
+  std::vector<std::uint8_t> message(reinterpret_cast<const std::uint8_t*>(&h),
+                                    reinterpret_cast<const std::uint8_t*>(&h) + sizeof h);
+  const auto body = WRITE_ITEM_BODY(session, kOwner, item);
+  message.insert(message.end(), body.begin(), body.end());
+  put(in + "\\M0000001", message);
+  session.directory.settings.runtime_options = kOptionGatewayScan;
+  session.client.current_user = kBob;
+  SCAN_GATEWAY(session);
+  EXPECT_TRUE(FILE_EXISTS(in + "\\M0000001"));
+  SCAN_GATEWAY(session, {.server = true});
+  EXPECT_FALSE(FILE_EXISTS(in + "\\M0000001"));
+  EXPECT_EQ(day_slots(kAnn).size(), 1u);
+  EXPECT_EQ(session.client.current_user, kBob);
+}
+
+// A file of \in that cannot be opened for another reason than a sharing conflict gives the scan's result 0
+// and stays where it is; one held by another program is passed over with result 1.
+TEST_F(GatewayScan, AFileThatCannotBeOpenedStaysAndOnlyASharingConflictIsNoFailure) {
+  const std::string in = inst.data + "\\in";
+  MAKE_DIRECTORY_PATH(in);
+  put(in + "\\HELD", std::vector<std::uint8_t>(200, 3));
+  auto held = dosfs::open(in + "\\HELD", 0x12);
+  ASSERT_TRUE(held.ok());
+  EXPECT_EQ(IMPORT_IN_DIRECTORY(session, 0), 1);
+  dosfs::close(held.value);
+  EXPECT_TRUE(FILE_EXISTS(in + "\\HELD"));
+  dosfs::remove(in + "\\HELD");
+  // With every handle of the process taken, the scan cannot open its file (error 4): result 0, the file stays.
+  put(in + "\\LATER.000", std::vector<std::uint8_t>(200, 3));
+  put(inst.data + "\\SPARE", std::vector<std::uint8_t>(1, 0));
+  std::vector<dosfs::Handle> taken;
+  for (auto h = dosfs::open(inst.data + "\\SPARE", 0x40); h.ok(); h = dosfs::open(inst.data + "\\SPARE", 0x40))
+    taken.push_back(h.value);
+  const int result = IMPORT_GATEWAY_FILES(session, 0);
+  for (dosfs::Handle h : taken) dosfs::close(h);
+  EXPECT_EQ(result, 0);
+  EXPECT_TRUE(FILE_EXISTS(in + "\\LATER.000"));
+  EXPECT_FALSE(FILE_EXISTS(in + "\\BAD\\LATER.000"));
+}
+
 TEST_F(GatewayScan, TheScanRunsOnlyWithItsOption) {
   put(misc("OWN"), miscout_header(3, 0, "SERVERA"));
   SCAN_GATEWAY(session);
