@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "dos/runtime/runtime_test_support.h"
+#include "dos/runtime/base/runtime_test_support.h"
 #include "platform/dos/vpc/dos_paths.h"
 #include "platform/dos/vpc/keyboard_ring.h"
 #include "platform/dosfs/dosfs.h"
