@@ -114,13 +114,17 @@ TEST_F(ProgramTest, DosEnvironmentHoldsTheProcessEnvironment) {
   unsetenv("MRVNAME");
 }
 
-TEST_F(ProgramTest, PropertiesBelongToTheirWindow) {
+// A plain window of the class "Holder" (registered by the first).
+HWND holder() {
   WNDCLASS wc;
   wc.lpfnWndProc = DefWindowProc;
   wc.lpszClassName = "Holder";
   RegisterClass(&wc);
-  HWND a = CreateWindow("Holder", "", WS_POPUP, 0, 0, 10, 10, HWND{}, HMENU{}, HINSTANCE{}, 0);
-  HWND b = CreateWindow("Holder", "", WS_POPUP, 0, 0, 10, 10, HWND{}, HMENU{}, HINSTANCE{}, 0);
+  return CreateWindow("Holder", "", WS_POPUP, 0, 0, 10, 10, HWND{}, HMENU{}, HINSTANCE{}, 0);
+}
+
+TEST_F(ProgramTest, PropertiesBelongToTheirWindow) {
+  HWND a = holder(), b = holder();
   EXPECT_TRUE(SetProp(a, "Busy", 7));
   EXPECT_TRUE(SetProp(a, MAKEINTRESOURCE(33), 9));
   EXPECT_EQ(GetProp(a, "BUSY"), 7);
@@ -135,12 +139,7 @@ TEST_F(ProgramTest, PropertiesBelongToTheirWindow) {
 }
 
 TEST_F(ProgramTest, AnObjectHungOnAWindowIsFoundByItsType) {
-  WNDCLASS wc;
-  wc.lpfnWndProc = DefWindowProc;
-  wc.lpszClassName = "Holder";
-  RegisterClass(&wc);
-  HWND a = CreateWindow("Holder", "", WS_POPUP, 0, 0, 10, 10, HWND{}, HMENU{}, HINSTANCE{}, 0);
-  HWND b = CreateWindow("Holder", "", WS_POPUP, 0, 0, 10, 10, HWND{}, HMENU{}, HINSTANCE{}, 0);
+  HWND a = holder(), b = holder();
   int first = 1, second = 2;
   EXPECT_EQ(GetPropObject<int>(a, "State"), nullptr);
   EXPECT_TRUE(SetPropObject(a, "State", &first));
