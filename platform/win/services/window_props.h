@@ -11,8 +11,8 @@
 #include <type_traits>
 #include <typeinfo>
 
-#include "platform/win/param_ref.h"
-#include "platform/win/types.h"
+#include "platform/win/core/param_ref.h"
+#include "platform/win/core/types.h"
 
 namespace mrv::win {
 

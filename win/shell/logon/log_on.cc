@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/win/codepage.h"
+#include "platform/win/core/codepage.h"
 #include "platform/win/win16.h"
 #include "store/base/texts.h"
 #include "store/users/access_rights.h"

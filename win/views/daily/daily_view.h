@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 #include "store/base/session.h"
 #include "store/books/day_list.h"
 #include "win/views/daily/daily_actions.h"
