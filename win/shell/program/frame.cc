@@ -233,7 +233,7 @@ void relayout(ClientShell& client, win::HWND hwnd, int size_type, int width, int
     LOAD_SYSTEM_HEADER(shell.session);
     shell.session.directory.name_list_stale = true;
     REFRESH_NAME_LIST(shell.session);
-    client.stand_ins.ask("SCAN_GATEWAY");
+    client.peers.scan_gateway();
     if (shell.list_view && client.navigator_window) {
       win::SendMessage(client.navigator_window, MSG_SET_DATE, 0, PACK_DATE(shell.session.client.selected_date));
       win::PostMessage(shell.list_view, MSG_RELAYOUT, 0, 0);

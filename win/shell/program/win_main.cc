@@ -242,8 +242,8 @@ bool start_up(ClientShell& client, win::HINSTANCE instance, win::HINSTANCE previ
 
   CHECK_LOOK_AHEAD_MENU(client, (options.option_bits & kLookAheadOption) ? 1 : 0);
   SET_IN_OUT_STATUS(client, 1, true);
-  client.stand_ins.ask("SCAN_GATEWAY");
-  client.stand_ins.ask("import the laptop synchronisation file");
+  client.peers.scan_gateway();
+  client.peers.import_sync_file();
   if (client.peers.check_upgrade_marker()) return false;
   client.stand_ins.ask("procedure instances CALENDARDLG MAINBUTTONDLG RARERARDLG views");
   client.accelerators = win::LoadAccelerators(instance, "AcceleratorTable");
