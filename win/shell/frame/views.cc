@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/win/win16.h"
+#include "store/users/personal_settings.h"
 #include "win/shell/panel/button_panel.h"
 #include "store/books/day_queries.h"
 #include "win/shell/commands/item_kinds.h"
@@ -157,7 +158,7 @@ void OPEN_LIST_VIEW(ClientShell& client) {
   client.view_mode = kViewList;
   win::RECT r = frame_client_rect(client);
   open_navigator(client);
-  bool text_panel = (client.shell.session.intl.display_flags & 0x0002) && !client.shell.session.client.holiday_mode;
+  bool text_panel = (client.shell.session.intl.display_flags & kTextButtons) && !client.shell.session.client.holiday_mode;
   open_button_panel(client, text_panel);
   Shell& shell = client.shell;
   int top = kNavigatorHeight;
