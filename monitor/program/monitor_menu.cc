@@ -2,12 +2,12 @@
 
 #include "platform/win/win16.h"
 #include "store/users/namestr_file.h"
-#include "win/shell/text_loader.h"
+#include "win/kit/texts/text_loader.h"
 
 namespace mrv::monitor {
 namespace {
 
-const char* text(MonitorState& monitor, int number) { return shell::LOAD_TEXT(monitor.shell, number); }
+const char* text(MonitorState& monitor, int number) { return kit::LOAD_TEXT(monitor.shell, number); }
 
 win::HMENU on_off_setup(MonitorState& monitor, win::UINT first) {
   win::HMENU popup = win::CreatePopupMenu();

@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 
 namespace mrv::win::rc {
 

@@ -4,20 +4,20 @@
 #include <string>
 
 #include "platform/win/win16.h"
-#include "store/users/personal_settings.h"
-#include "win/shell/panel/button_panel.h"
 #include "store/books/day_queries.h"
+#include "store/directory/name_walk.h"
+#include "store/users/personal_settings.h"
+#include "win/kit/dialogs/prompt_dialog.h"
+#include "win/kit/texts/text_loader.h"
 #include "win/shell/commands/item_kinds.h"
 #include "win/shell/display/about_splash.h"
 #include "win/shell/frame/daily_services.h"
 #include "win/shell/frame/daily_tool_pictures.h"
 #include "win/shell/intl/date_text.h"
 #include "win/shell/intl/time_text.h"
-#include "store/directory/name_walk.h"
 #include "win/shell/logon/log_on.h"
-#include "win/shell/prompt_dialog.h"
+#include "win/shell/panel/button_panel.h"
 #include "win/shell/start/init_data.h"
-#include "win/shell/text_loader.h"
 #include "win/views/navigator/navigator.h"
 
 namespace mrv::shell {
@@ -26,10 +26,9 @@ namespace {
 constexpr const char* kStandInClass = "MrvViewStandIn";
 constexpr int kNavigatorHeight = 150;  // without a navigator
 
-thread_local ClientShell* view_client = nullptr;
-
 win::LRESULT STANDINVIEWPROC(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
-  if (view_client && message >= win::WM_USER) {
+  ClientShell* view_client = message >= win::WM_USER ? client_of(hwnd) : nullptr;
+  if (view_client) {
     char title[64] = {};
     win::GetWindowText(hwnd, title, sizeof title);
     view_client->stand_ins.ask(std::string(title) + " message " + std::to_string(message) + " " +
@@ -49,7 +48,6 @@ win::LRESULT STANDINVIEWPROC(win::HWND hwnd, win::UINT message, win::WPARAM wPar
 
 win::HWND create_stand_in(ClientShell& client, const char* template_name, int x, int y, int width, int height,
                           int show) {
-  view_client = &client;
   win::HWND w = win::CreateWindow(kStandInClass, template_name, win::WS_CHILD | win::WS_BORDER, x, y, width, height,
                                   client.shell.main_window, win::HMENU{}, client.shell.instance, 0);
   client.stand_ins.ask(std::string("create ") + template_name);
@@ -133,7 +131,7 @@ void fill_navigator_host(ClientShell& client) {
   host.text = [&shell](int n) { return std::string(LOAD_TEXT(shell, n)); };
   host.format_date = [&shell](const DosDate& d, int flags) { return FORMAT_INTL_DATE(shell, d, flags); };
   host.ask_date = [&shell](win::HWND, const std::string& initial) -> std::optional<std::string> {
-    shell.prompt = PromptRequest{};
+    shell.prompt = kit::PromptRequest{};
     shell.prompt.kind = 54;
     shell.prompt.initial_text = initial;
     std::string answer = initial;

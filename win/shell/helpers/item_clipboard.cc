@@ -6,8 +6,8 @@
 #include "platform/win/win16.h"
 #include "store/books/text_heap.h"
 #include "store/users/access_rights.h"
+#include "win/kit/dialogs/standard_messages.h"
 #include "win/shell/helpers/description_lines.h"
-#include "win/shell/standard_messages.h"
 
 namespace mrv::shell {
 namespace {

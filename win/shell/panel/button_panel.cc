@@ -9,15 +9,13 @@
 #include "store/users/activity_file.h"
 #include "store/users/activity_queue.h"
 #include "store/users/system_activity.h"
+#include "win/kit/buttons/bitmap_button.h"
 #include "win/shell/commands/item_kinds.h"
-#include "win/shell/helpers/bitmap_button.h"
 #include "win/shell/helpers/pictures.h"
 #include "win/shell/step_out/step_out.h"
 
 namespace mrv::shell {
 namespace {
-
-thread_local ClientShell* panel_client = nullptr;
 
 constexpr int kNewItemsOnly = 0x80;
 constexpr int kHolidayLine = 140;
@@ -102,7 +100,7 @@ Look look_of(ClientShell& client, int id) {
 
 void draw_button(ClientShell& client, const win::DRAWITEMSTRUCT& item) {
   Look look = look_of(client, static_cast<int>(item.CtlID));
-  PAINT_TOOL_BUTTON(item.hDC, item.rcItem, 2, look.pressed || (item.itemState & win::ODS_SELECTED), look.picture);
+  kit::PAINT_TOOL_BUTTON(item.hDC, item.rcItem, 2, look.pressed || (item.itemState & win::ODS_SELECTED), look.picture);
 }
 
 // The blink's next frame, drawn at once: one step of the picture for each tick.
@@ -213,7 +211,7 @@ void run_command(ClientShell& client, win::HWND panel, int id) {
       // The member picker is not part of the client yet: the change of user asks for the name.
       to_main_window(client, client.shell.session.client.holiday_mode ? 8199 : 1);
       break;
-    case 210: win::PostMessage(client.shell.main_window, MSG_SHOW_HELP, 1, 918); break;
+    case 210: win::PostMessage(client.shell.main_window, kit::MSG_SHOW_HELP, 1, 918); break;
     default: break;
   }
 }
@@ -231,7 +229,6 @@ void open(ClientShell& client, win::HWND panel) {
 }  // namespace
 
 win::HWND open_button_panel(ClientShell& client, bool text_buttons) {
-  panel_client = &client;
   win::HWND panel = win::CreateDialog(client.shell.instance, text_buttons ? "MainButtonDlg" : "ControlCenter",
                                       client.shell.main_window, MAINBUTTONDLG);
   if (!text_buttons) PLACE_BUTTON_PANEL(client);
@@ -239,7 +236,7 @@ win::HWND open_button_panel(ClientShell& client, bool text_buttons) {
 }
 
 win::BOOL MAINBUTTONDLG(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
-  ClientShell* client = panel_client;
+  ClientShell* client = client_of(hwnd);
   if (!client) return false;
   switch (message) {
     case win::WM_INITDIALOG:
