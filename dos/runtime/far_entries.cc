@@ -4,7 +4,7 @@
 
 #include "dos/runtime/number_conversions.h"
 #include "dos/runtime/string_memory.h"
-#include "store/books/text_scramble.h"
+#include "platform/common/scramble_key.h"
 
 namespace mrv::rt {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "store/books/text_scramble.h"
+#include "platform/common/scramble_key.h"
 
 namespace mrv::rt {
 namespace {
