@@ -185,14 +185,13 @@ DosError dos_error(int err) {
 }
 
 // Opens without following a symbolic link anywhere on the way. The host directory in front is checked too, so
-// a data directory reached through a link fails here (ELOOP) and is opened the slower way, by name.
+// a data directory reached through a link fails here and is opened the slower way, by name, which looks at each
+// component; so is every file where the system has no openat2.
 int open_without_links(const std::string& host, int flags) {
   open_how how{};
   how.flags = static_cast<std::uint64_t>(flags | O_NOFOLLOW);
   how.resolve = RESOLVE_NO_SYMLINKS;
-  const long fd = ::syscall(SYS_openat2, AT_FDCWD, host.c_str(), &how, sizeof how);
-  if (fd < 0 && errno == ENOSYS) return ::open(host.c_str(), flags | O_NOFOLLOW);
-  return static_cast<int>(fd);
+  return static_cast<int>(::syscall(SYS_openat2, AT_FDCWD, host.c_str(), &how, sizeof how));
 }
 
 // Names nobody guesses: for unique files and for temporary names.

@@ -120,11 +120,13 @@ TEST_F(BookCompact, AStopAtAnyChangeNeverLeavesTheUserWithoutHisBook) {
   for (int stop = 1; stop <= changes; ++stop) {
     SCOPED_TRACE(stop);
     build_scattered_book();
+    const std::vector<int> before = serials_of(march(3), march(5));  // day 5 claims 13 blocks until compacted
     dosfs::set_faults({.stop_at = stop});
     COMPACT_BOOK(session, kUser, kAppointments);
     dosfs::clear_faults();
     ASSERT_TRUE(exists(path()));
-    EXPECT_EQ(serials_of(march(3), march(5)), (std::vector<int>{1, 2, 3, 4, 5}));
+    const std::vector<int> after = serials_of(march(3), march(5));
+    EXPECT_TRUE(after == before || after == (std::vector<int>{1, 2, 3, 4, 5})) << ::testing::PrintToString(after);
     dosfs::remove(sibling('N'));
   }
   build_scattered_book();

@@ -46,9 +46,11 @@ std::optional<std::string> check_record(const ItemRecord &r, const ReceivingEnd 
     if (COMPARE_DATES(r.second_date, CompareMode::kBefore, r.date)) return "last date before the date";
   } else if (!zero_date(r.second_date) && !calendar_date(r.second_date)) {
     return "second date invalid";
-  } else if (is_appointment(r) && !zero_date(r.second_date) &&
+  } else if (is_appointment(r) && !(r.flags2 & (kItem2RepeatCopy | kItem2Series)) && !(r.flags & kItemNotice) &&
+             !zero_date(r.second_date) &&
              COMPARE_DATES(r.second_date, CompareMode::kBefore, r.date)) {
-    return "second date before the date";  // an e-note's is the day it was saved, which may come before
+    // An e-note's is the day it was saved, and a series copy keeps the first item's: both may come before.
+    return "second date before the date";
   }
   if (!zero_date(r.first_date) && !calendar_date(r.first_date)) return "first date invalid";
   if (r.start_hour >= 24) return "hour " + std::to_string(r.start_hour);

@@ -149,16 +149,19 @@ TEST_F(RemoteGuests, ARemoteCopyKeysTheLocalPeopleForENotesWhateverTheNewItemsBi
   for (const auto& c : cases) {
     session.client.item_kind = c.kind;
     LOAD_REMOTE_GUEST_SELECTION(session, item, true);
-    GroupSelectionSaver saver(session);
-    SELECT_GROUP_FILE(session, kTemporaryGroupNumber);
-    BTreeIndex record;
-    BTreeIndex* index = OPEN_GROUP_INDEX(session, nullptr, record);
-    ASSERT_NE(index, nullptr);
-    std::size_t local = 0;
-    IndexKey key{};
-    REWIND_INDEX(*index);
-    while (GET_NEXT_KEY(key, *index) == 1) local += (key_flags(key) & kKeyDisplayOnly) ? 1 : 0;
-    EXPECT_EQ(local, c.local) << c.kind;
+    {
+      GroupSelectionSaver saver(session);
+      SELECT_GROUP_FILE(session, kTemporaryGroupNumber);
+      BTreeIndex record;
+      BTreeIndex* index = OPEN_GROUP_INDEX(session, nullptr, record);
+      ASSERT_NE(index, nullptr);
+      std::size_t local = 0;
+      IndexKey key{};
+      REWIND_INDEX(*index);
+      while (GET_NEXT_KEY(key, *index) == 1) local += (key_flags(key) & kKeyDisplayOnly) ? 1 : 0;
+      EXPECT_EQ(local, c.local) << c.kind;
+    }
+    DISCARD_GUEST_INDEX(session);
   }
   session.client.item_kind = kAppointments;
 }

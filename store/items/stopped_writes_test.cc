@@ -109,7 +109,7 @@ const Path kPaths[] = {
        FREE_DAY(t.session, StoppedWrites::kOwner, make_date(3, 2, 2025));
        t.save_on(make_date(4, 2, 2025), 9, set_of({StoppedWrites::kAnn}), "Into a free block");
      }},
-    {"Compaction", 4,
+    {"Compaction", 8,
      [](StoppedWrites& t) {
        FREE_DAY(t.session, StoppedWrites::kOwner, make_date(10, 1, 2025));
        COMPACT_BOOK(t.session, StoppedWrites::kOwner, kAppointments);

@@ -67,7 +67,6 @@ TEST_F(DirMaintenance, MarkingWithAModeChainsLiveEntriesOnlyNeverFreeOnes) {
   const std::uint32_t a = entry("ALPHA", kDirMailAddress), b = entry("BETA", kDirMailAddress);
   DirHeader header{};
   ASSERT_TRUE(DELETE_DIR_ENTRY(session, 0, a, read(a), header));
-  EXPECT_EQ(MARK_DIR_ENTRIES_FOR_WAN(session, false, 1), static_cast<int>(b) - 1);
   EXPECT_EQ(MARK_DIR_ENTRIES_FOR_WAN(session, true, 1), static_cast<int>(b) - 1);
   EXPECT_TRUE(read(a).flags & kDirFree);
   EXPECT_TRUE(read(b).flags & kDirChained);

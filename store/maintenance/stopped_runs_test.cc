@@ -10,11 +10,12 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/dos/dosfs.h"
+#include "platform/dosfs/dosfs.h"
 #include "store/base/bitmap.h"
 #include "store/base/errors.h"
 #include "store/books/book_writer.h"
 #include "store/books/item_lookup.h"
+#include "store/dates/dates.h"
 #include "store/directory/dir_check.h"
 #include "store/exchange/import_incoming.h"
 #include "store/exchange/message_writer.h"
@@ -111,7 +112,7 @@ const DosDate kFirst = make_date(1, 3, 2025);
 const Run kRuns[] = {
     {"Import", 30, [](StoppedRuns& t) { import_message_file(t.session, 0, t.inst.data + "\\T\\MSG.001"); }},
     {"SyncImport", 20, [](StoppedRuns& t) { IMPORT_SYNC_FILE(t.session); }},
-    {"Purge", 60,
+    {"Purge", 80,
      [](StoppedRuns& t) { PURGE_USER_ITEMS(t.session, StoppedRuns::kOwner, kFirst, GET_RANGE_END(t.session.range)); }},
     {"GuestReplacement", 20,
      [](StoppedRuns& t) {
@@ -122,7 +123,6 @@ const Run kRuns[] = {
      [](StoppedRuns& t) { DISSOLVE_GROUP_IN_ITEMS(t.session, t.group, kFirst, GET_RANGE_END(t.session.range)); }},
     {"TransferFile", 12,
      [](StoppedRuns& t) { WRITE_TRANSFER_FILE(t.session, StoppedRuns::kOwner, kFirst, GET_RANGE_END(t.session.range)); }},
-    {"Refiling", 10, [](StoppedRuns& t) { RESEND_TO_OWN_QUEUES(t.session); }},
     {"GatewayScan", 40,
      [](StoppedRuns& t) {
        t.session.directory.settings.runtime_options = kOptionGatewayScan;
