@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "dos/runtime/cursor.h"
-#include "dos/runtime/screen_blocks.h"
-#include "dos/runtime/screen_write.h"
+#include "dos/runtime/screen/cursor.h"
+#include "dos/runtime/screen/screen_blocks.h"
+#include "dos/runtime/screen/screen_write.h"
 #include "dos/ui/boxes/saved_block.h"
 #include "dos/ui/boxes/standard_messages.h"
 #include "dos/ui/calendar/date_keys.h"
@@ -36,21 +36,6 @@ void show_date_at(Client& client, int column, int row, const DosDate& date) {
   go_to(client, column, row);
   SHOW_DATE(client, rt::DosDate{date.day, date.month, date.year.get()});
 }
-
-// Tab and Shift-Tab leave the typed text instead of moving inside it.
-class TabLeavesScope {
- public:
-  explicit TabLeavesScope(Client& client) : client_(client), former_(client.editor.tab_leaves) {
-    client.editor.tab_leaves = true;
-  }
-  ~TabLeavesScope() { client_.editor.tab_leaves = former_; }
-  TabLeavesScope(const TabLeavesScope&) = delete;
-  TabLeavesScope& operator=(const TabLeavesScope&) = delete;
-
- private:
-  Client& client_;
-  bool former_;
-};
 
 std::uint16_t read_key_with_help(Client& client) {
   for (;;) {

@@ -12,8 +12,8 @@
 #include <ostream>
 #include <string>
 
-#include "dos/runtime/dos_clock.h"
-#include "dos/runtime/runtime.h"
+#include "dos/runtime/services/dos_clock.h"
+#include "dos/runtime/base/runtime.h"
 #include "dos/store/files/dos_files.h"
 #include "dos/ui/client/day_view_state.h"
 #include "store/base/session.h"
@@ -73,6 +73,7 @@ struct DisplayFlags {
   bool banner_on = true;
   std::uint16_t display_options = 0; // 0x10: the status refresh redraws the frame lines
   vpc::FarPtr palette_records{};      // in the program's memory: the palette found at start, then the set's
+  int busy_wheel_phase = 1;          // 1..4: the busy wheel's next character
 };
 
 // Run state the screens read; the start-up and log-on fill it.
