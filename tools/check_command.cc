@@ -43,7 +43,10 @@ Faults check_books(const std::string& data_directory) {
   for (int n : users_in_use(check))
     for (const auto& [type, kind] : books) {
       const std::string path = BUILD_DATA_PATH(check.session, type, n);
-      if (!dosfs::host_path(path).ok())
+      const auto found = dosfs::host_path(path);
+      if (found.error == dosfs::kAccessDenied)
+        faults.push_back(path + ": refused (a link, which is never followed)");
+      else if (!found.ok())
         faults.push_back(path + ": missing, though user " + std::to_string(n) + " is in use");
       else
         for (auto& fault : check_book_file(check.session, n, kind)) faults.push_back(std::move(fault));

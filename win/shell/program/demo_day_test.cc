@@ -12,6 +12,7 @@
 #include "platform/win/core/window_dump.h"
 #include "store/base/clock.h"
 #include "store/dates/calendar.h"
+#include "store/dates/day_number.h"
 #include "tests/run_tool.h"
 #include "win/shell/program/client_fixture.h"
 #include "win/views/month_grid/month_grid.h"
@@ -36,6 +37,7 @@ class DemoDay : public ClientTest {
     const nlohmann::json made = nlohmann::json::parse(out);
     today_ = iso_date(made["today"]);
     holiday_ = iso_date(made["holiday"]);
+    monday_ = iso_date(made["week"]);
     clock_.set(SystemClock().now());
   }
 
@@ -45,9 +47,19 @@ class DemoDay : public ClientTest {
     std::ofstream(base + ".txt") << win::dump_window_tree(find("Marovane"));
   }
   std::string count(int id) { return desk_.text(win::GetDlgItem(view_, id)); }
+  // Anna's meetings of the demo's week on the date (owner or guest): Monday's planning, Tuesday's budget review,
+  // Wednesday's sales meeting and customer call, Thursday's demonstration; a date of the next week has none.
+  int annas_week_meetings(const DosDate& date) const {
+    static const int per_weekday[] = {1, 1, 2, 1, 0, 0, 0};
+    const long weekday = GET_DAY_NUMBER(date) - GET_DAY_NUMBER(monday_);
+    return weekday >= 0 && weekday < 7 ? per_weekday[weekday] : 0;
+  }
+  std::string with_week(int items, const DosDate& date) const {
+    return std::to_string(items + annas_week_meetings(date));
+  }
   win::HWND view_;
   std::string data_;
-  DosDate today_{}, holiday_{};
+  DosDate today_{}, holiday_{}, monday_{};
 };
 
 TEST_F(DemoDay, AnnasTodayRightAndAGridClickReachTheHoliday) {
@@ -59,7 +71,7 @@ TEST_F(DemoDay, AnnasTodayRightAndAGridClickReachTheHoliday) {
   ASSERT_TRUE(view_);
   Session& session = client_->shell.session;
   EXPECT_EQ(session.client.selected_date, today_);
-  EXPECT_EQ(count(203), "4") << "her meeting, the visit over it, the declined lunch, the copy";
+  EXPECT_EQ(count(203), with_week(4, today_)) << "her meeting, the visit over it, the declined lunch, the copy";
   EXPECT_NE(count(303), "0") << "the task due yesterday";
   EXPECT_EQ(count(403), "1") << "the e-note sent to her";
   shoot("demo_today");
@@ -68,7 +80,7 @@ TEST_F(DemoDay, AnnasTodayRightAndAGridClickReachTheHoliday) {
   desk_.key(win::VK_RIGHT);
   desk_.settle();
   EXPECT_EQ(session.client.selected_date, holiday_);
-  EXPECT_EQ(count(203), "1") << "the holiday";
+  EXPECT_EQ(count(203), with_week(1, holiday_)) << "the holiday";
   shoot("demo_holiday");
 
   desk_.key(win::VK_LEFT);
@@ -86,7 +98,7 @@ TEST_F(DemoDay, AnnasTodayRightAndAGridClickReachTheHoliday) {
   desk_.click(grid, win::POINT{(cell % 7) * w + w / 2, (cell / 7 + 1) * h + h / 2});
   desk_.settle();
   EXPECT_EQ(session.client.selected_date, holiday_);
-  EXPECT_EQ(count(203), "1");
+  EXPECT_EQ(count(203), with_week(1, holiday_));
   shoot("demo_holiday_picked");
   desk_.post(find("Marovane"), win::WM_CLOSE, 0, 0);
   desk_.settle();
