@@ -9,11 +9,11 @@
 #include "win/shell/frame/print_screen.h"
 #include "win/shell/helpers/item_clipboard.h"
 #include "win/shell/step_out/step_out.h"
+#include "win/views/frame_commands.h"
 
 namespace mrv::shell {
 namespace {
 
-constexpr int kChangeUser = 1, kHolidayChangeUser = 8199;
 constexpr int kNotBuiltText = 239;
 
 std::string hex(std::uint32_t value) {
@@ -72,7 +72,7 @@ void fill_daily_services(ClientShell& client) {
   // The member picker is not part of the client yet: the change of user asks for the name, as the panel's.
   sv.pick_user_to_view = [c] {
     c->stand_ins.ask("PICK_USER_TO_VIEW");
-    const int command = c->shell.session.client.holiday_mode ? kHolidayChangeUser : kChangeUser;
+    const int command = c->shell.session.client.holiday_mode ? kCmdLeaveHolidayMode : kCmdChangeUser;
     win::PostMessage(c->shell.main_window, win::WM_COMMAND, command, 0);
   };
   sv.copy_item = [c](const ItemRecord& item) {
