@@ -16,11 +16,15 @@
 #include "win/shell/commands/dos_client.h"
 #include "win/shell/commands/item_kinds.h"
 #include "win/shell/commands/quick_alarm.h"
+#include "win/shell/defaults/personal_defaults.h"
+#include "win/shell/defaults/working_hours.h"
+#include "win/shell/display/about_splash.h"
 #include "win/shell/display/window_placement.h"
 #include "win/shell/frame/help.h"
 #include "win/shell/frame/packed_date.h"
 #include "win/shell/frame/print_screen.h"
 #include "win/shell/frame/views.h"
+#include "win/shell/helpers/bubble_help.h"
 #include "win/shell/logon/log_on.h"
 #include "win/shell/start/init_data.h"
 #include "win/views/frame_commands.h"
@@ -132,6 +136,12 @@ void accessory(ClientShell& client, win::HWND hwnd, int id, std::uint16_t off_bi
   else not_built(client, id);
 }
 
+void about(Shell& shell, win::HWND hwnd) {
+  win::DLGPROC proc = win::MakeProcInstance(win::DLGPROC(ABOUTDLG), shell.instance);
+  win::DialogBox(shell.instance, "AboutDlg", hwnd, proc);
+  win::FreeProcInstance(proc);
+}
+
 void help_for_views(ClientShell& client, win::HWND hwnd) {
   if (client.shell.daily_view) win::PostMessage(hwnd, kit::MSG_SHOW_HELP, 1, 919);
   if (client.weekly_view) win::PostMessage(hwnd, kit::MSG_SHOW_HELP, 1, 920);
@@ -146,7 +156,9 @@ win::LRESULT run_command(ClientShell& client, win::HWND hwnd, int id, win::LPARA
     return 1;
   }
   if (id >= 0x2000 && id < 0x4000) {
+    // The management commands are not part of the client yet: the box says so.
     client.stand_ins.ask("SYSTEM_MANAGEMENT " + std::to_string(id));
+    win::MessageBox(hwnd, LOAD_TEXT(shell, 239), "Mrvw3", win::MB_OK | win::MB_ICONINFORMATION);
     return 1;
   }
   shell.session.client.manager_proved = false;  // the management password is asked again after this
@@ -159,17 +171,28 @@ win::LRESULT run_command(ClientShell& client, win::HWND hwnd, int id, win::LPARA
     case kCmdChangeUser:
     case kCmdRestoreUser: change_user(client, hwnd, id); break;
     case kCmdExit: win::SendMessage(hwnd, win::WM_CLOSE, 0, 0); break;
-    case kCmdNotImplemented: win::MessageBox(hwnd, LOAD_TEXT(shell, 239), "Mrvw3", win::MB_OK | win::MB_ICONINFORMATION); break;
+    case kCmdNotImplemented:
+      win::MessageBox(hwnd, LOAD_TEXT(shell, 239), "Mrvw3", win::MB_OK | win::MB_ICONINFORMATION);
+      break;
     case kCmdHelpIndex: win::PostMessage(hwnd, kit::MSG_SHOW_HELP, 0, 0); break;
+    case kCmdAbout: about(shell, hwnd); break;
     case kCmdRunDosClient: RUN_DOS_CLIENT(client, hwnd, kRunDosClient); refresh(client); break;
     case kCmdViewHelp: help_for_views(client, hwnd); break;
     case kCmdHelpSearch: win::PostMessage(hwnd, kit::MSG_SHOW_HELP, 261, 0); break;
+    case kCmdAutoHelpBubbles: TOGGLE_AUTO_BUBBLE_HELP(shell); break;
     case kCmdNambox: accessory(client, hwnd, id, kOptionNamboxOff, kCmdDailyMode); break;
     case kCmdPinkpad: accessory(client, hwnd, id, kOptionPinkpadOff, kCmdWeeklyMode); break;
     case kCmdTallypad: RUN_DOS_CLIENT(client, hwnd, kRunTallypad); break;
     case kCmdZapchat:
       if (is_guest(client)) win::PostMessage(hwnd, win::WM_COMMAND, kCmdMonthlyMode, 0);
       else accessory(client, hwnd, id, kOptionZapchatOff, kCmdMonthlyMode);
+      break;
+    case kCmdDefaults: RUN_PERSONAL_DEFAULTS_DLG(shell); refresh(client); break;
+    case kCmdMasterPassword:
+      CHANGE_USER_PASSWORD(shell.session, shell.session.client.current_user, kPromptOwnPassword);
+      break;
+    case kCmdGuestPassword:
+      CHANGE_USER_PASSWORD(shell.session, shell.session.client.current_user, kPromptOwnGuestPassword);
       break;
     case kCmdToday: post_to(client.navigator_window, MSG_NAVIGATOR_TODAY); break;
     case kCmdCopyItem: if (client.active_view) win::SendMessage(client.active_view, MSG_COPY_ITEM, 0, 0); break;
@@ -183,6 +206,7 @@ win::LRESULT run_command(ClientShell& client, win::HWND hwnd, int id, win::LPARA
     case kCmdListMode: switch_view(client, kViewList); break;
     case kCmdWeeklyMode: switch_view(client, kViewWeekly); break;
     case kCmdMonthlyMode: switch_view(client, kViewMonthly); break;
+    case kCmdWorkingHours: RUN_WORKING_HOURS_DLG(shell); refresh(client); break;
     case kCmdMonthlyPeople: post_to(client.monthly_view, win::WM_COMMAND, views::kViewCmdMonthlyPeople); break;
     case kCmdMonthlyResources: post_to(client.monthly_view, win::WM_COMMAND, views::kViewCmdMonthlyResources); break;
     case kCmdRemoteSchedule:
