@@ -73,6 +73,7 @@ constexpr std::uint16_t kOptionExtendedCardFile = 0x0008;
 constexpr std::uint16_t kOptionNoPersonalChanges = 0x0010;  // items may not be changed in a personal log-on
 constexpr std::uint16_t kOptionNoHolidayChanges = 0x0020;   // nor in holiday management mode
 constexpr std::uint16_t kMarkerFilesOption = 0x0040;
+constexpr std::uint16_t kOptionLockedResourcesInformed = 0x0080;  // read by the selection of resources
 constexpr std::uint16_t kLaptopSyncOption = 0x0200;
 constexpr std::uint16_t kOptionPeopleNotTested = 0x0400;  // the conflict test leaves people out
 // Options word B.

@@ -6,6 +6,7 @@
 #include "win/shell/commands/item_kinds.h"
 #include "win/shell/commands/quick_alarm.h"
 #include "win/shell/program/client_state_fixture.h"
+#include "win/views/frame_commands.h"
 
 namespace mrv::shell {
 namespace {
@@ -133,13 +134,13 @@ TEST_F(CommandsTest, TheLookAheadCheckChangesOnlyWhenItsValueOrKindDoes) {
       CreateWindow("STATIC", "", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, HWND{}, LoadMenu(app_, "Mrvw3"), app_, 0);
   client_.main_menu = GetMenu(frame);
   CHECK_LOOK_AHEAD_MENU(client_, 1);
-  EXPECT_EQ(GetMenuState(client_.main_menu, kLookAheadCommand, MF_BYCOMMAND) & MF_CHECKED, MF_CHECKED);
-  CheckMenuItem(client_.main_menu, kLookAheadCommand, MF_BYCOMMAND | MF_UNCHECKED);  // another's change
+  EXPECT_EQ(GetMenuState(client_.main_menu, kCmdLookAhead, MF_BYCOMMAND) & MF_CHECKED, MF_CHECKED);
+  CheckMenuItem(client_.main_menu, kCmdLookAhead, MF_BYCOMMAND | MF_UNCHECKED);  // another's change
   CHECK_LOOK_AHEAD_MENU(client_, 1);
-  EXPECT_EQ(GetMenuState(client_.main_menu, kLookAheadCommand, MF_BYCOMMAND) & MF_CHECKED, 0u) << "not again";
+  EXPECT_EQ(GetMenuState(client_.main_menu, kCmdLookAhead, MF_BYCOMMAND) & MF_CHECKED, 0u) << "not again";
   session_.client.item_kind = kTasks;
   CHECK_LOOK_AHEAD_MENU(client_, 1);
-  EXPECT_EQ(GetMenuState(client_.main_menu, kLookAheadCommand, MF_BYCOMMAND) & MF_CHECKED, MF_CHECKED);
+  EXPECT_EQ(GetMenuState(client_.main_menu, kCmdLookAhead, MF_BYCOMMAND) & MF_CHECKED, MF_CHECKED);
 }
 
 void add_item(Session& session, int user, int kind, const DosDate& date) {

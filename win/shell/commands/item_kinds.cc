@@ -11,6 +11,7 @@
 #include "store/users/activity_file.h"
 #include "store/users/system_activity.h"
 #include "win/kit/texts/text_loader.h"
+#include "win/views/frame_commands.h"
 
 namespace mrv::shell {
 namespace {
@@ -166,7 +167,7 @@ int CHECK_LOOK_AHEAD_MENU(ClientShell& client, int on) {
   int kind = plain_kind(client.shell.session.client.item_kind);
   if (on != client.look_ahead_shown || kind != client.look_ahead_kind) {
     if (client.main_menu)
-      win::CheckMenuItem(client.main_menu, kLookAheadCommand,
+      win::CheckMenuItem(client.main_menu, kCmdLookAhead,
                          win::MF_BYCOMMAND | (on ? win::MF_CHECKED : win::MF_UNCHECKED));
     client.look_ahead_shown = on;
     client.look_ahead_kind = kind;

@@ -12,7 +12,6 @@ namespace mrv::shell {
 
 inline constexpr win::UINT MSG_LIST_SHOW = 1029;
 inline constexpr int kInOutControl = 2806;
-inline constexpr int kLookAheadCommand = 32938;
 
 void SHOW_CURRENT_KIND_LIST(ClientShell& client);
 void SHOW_TASK_LIST(ClientShell& client);

@@ -10,11 +10,11 @@
 #include "win/shell/helpers/item_clipboard.h"
 #include "win/shell/picker/picker.h"
 #include "win/shell/step_out/step_out.h"
+#include "win/views/frame_commands.h"
 
 namespace mrv::shell {
 namespace {
 
-constexpr int kHolidayChangeUser = 8199;
 constexpr int kNotBuiltText = 239;
 
 std::string hex(std::uint32_t value) {
@@ -71,7 +71,7 @@ void fill_daily_services(ClientShell& client) {
   };
   sv.step_in_or_out = [c] { return STEP_IN_OR_OUT(*c) != 0; };
   sv.pick_user_to_view = [c] {
-    if (c->shell.session.client.holiday_mode) win::PostMessage(c->shell.main_window, win::WM_COMMAND, kHolidayChangeUser, 0);
+    if (c->shell.session.client.holiday_mode) win::PostMessage(c->shell.main_window, win::WM_COMMAND, kCmdLeaveHolidayMode, 0);
     else PICK_USER_TO_VIEW(*c);
   };
   sv.copy_item = [c](const ItemRecord& item) {

@@ -19,6 +19,7 @@
 #include "win/shell/logon/log_on.h"
 #include "win/shell/panel/button_panel.h"
 #include "win/shell/start/init_data.h"
+#include "win/views/frame_commands.h"
 #include "win/views/navigator/navigator.h"
 
 namespace mrv::shell {
@@ -65,7 +66,7 @@ win::RECT frame_client_rect(ClientShell& client) {
 void set_menu(ClientShell& client, bool kinds, bool copy) {
   win::UINT kinds_state = kinds ? win::MF_ENABLED : win::MF_GRAYED;
   for (win::UINT id : {32868u, 32878u, 32888u, 32938u}) win::EnableMenuItem(client.main_menu, id, kinds_state);
-  win::EnableMenuItem(client.main_menu, 39, copy ? win::MF_ENABLED : win::MF_GRAYED);
+  win::EnableMenuItem(client.main_menu, kCmdCopyItem, copy ? win::MF_ENABLED : win::MF_GRAYED);
 }
 
 void destroy(win::HWND& w) {
@@ -90,7 +91,7 @@ void open_time_view(ClientShell& client, int mode, const char* template_name, wi
   handle = create_stand_in(client, template_name, 0, 0, r.right, r.bottom, win::SW_SHOWNA);
   client.active_view = handle;
   set_menu(client, false, mode != kViewMonthly);
-  if (mode == kViewMonthly) win::EnableMenuItem(client.main_menu, 33008, win::MF_GRAYED | win::MF_DISABLED);
+  if (mode == kViewMonthly) win::EnableMenuItem(client.main_menu, kCmdFind, win::MF_GRAYED | win::MF_DISABLED);
 }
 
 }  // namespace
@@ -234,7 +235,7 @@ void CLOSE_WEEKLY_VIEW(ClientShell& client) { destroy(client.weekly_view); }
 void CLOSE_MONTHLY_VIEW(ClientShell& client) {
   if (!client.monthly_view) return;
   destroy(client.monthly_view);
-  win::EnableMenuItem(client.main_menu, 33008, win::MF_ENABLED);
+  win::EnableMenuItem(client.main_menu, kCmdFind, win::MF_ENABLED);
 }
 
 void open_view(ClientShell& client, int view) {

@@ -1,6 +1,7 @@
 #include "win/shell/helpers/bubble_help.h"
 
 #include "platform/win/win16.h"
+#include "win/views/frame_commands.h"
 
 namespace mrv::shell {
 namespace {
@@ -33,7 +34,7 @@ void TOGGLE_AUTO_BUBBLE_HELP(Shell& shell) {
   shell.auto_bubble = !shell.auto_bubble;
   if (win::FARPROC proc = entry(shell, "AutoBubbleHelp")) proc.as<AutoBubbleHelpProc>()(shell.auto_bubble ? 1 : 0);
   if (shell.main_window)
-    win::CheckMenuItem(win::GetMenu(shell.main_window), kAutoBubbleMenuItem,
+    win::CheckMenuItem(win::GetMenu(shell.main_window), kCmdAutoHelpBubbles,
                        win::MF_BYCOMMAND | (shell.auto_bubble ? win::MF_CHECKED : win::MF_UNCHECKED));
   win::WritePrivateProfileString("Marovane", "AutoBubbleDisplay", shell.auto_bubble ? "Y" : "N", "Marovane.ini");
 }

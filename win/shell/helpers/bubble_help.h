@@ -10,8 +10,6 @@
 
 namespace mrv::shell {
 
-inline constexpr int kAutoBubbleMenuItem = 16;
-
 int ENABLE_BUBBLE_HELP(Shell& shell, win::HWND window, win::HWND dialog, const std::string& help_name);
 int DISABLE_BUBBLE_HELP(Shell& shell);
 void TOGGLE_AUTO_BUBBLE_HELP(Shell& shell);

@@ -19,6 +19,7 @@
 #include "win/shell/helpers/window_helpers.h"
 #include "win/shell/helpers/zapchat.h"
 #include "win/shell/shell_test_fixture.h"
+#include "win/views/frame_commands.h"
 
 namespace mrv::shell {
 namespace {
@@ -124,7 +125,7 @@ TEST_F(HelpersTest, RefreshSetsTheSameTextAgain) {
 
 TEST_F(HelpersTest, BubbleHelpWithoutTheLibrary) {
   HMENU bar = CreateMenu();
-  AppendMenu(bar, MF_STRING, kAutoBubbleMenuItem, "&Auto Bubble Help");
+  AppendMenu(bar, MF_STRING, kCmdAutoHelpBubbles, "&Auto Bubble Help");
   SetMenu(shell_.main_window, bar);
   EXPECT_EQ(ENABLE_BUBBLE_HELP(shell_, shell_.main_window, HWND{}, "WorkingHoursHelp"), 0);
   EXPECT_EQ(SET_BUTTON_LEVEL(shell_, 1, 0x102), 0);
@@ -133,9 +134,9 @@ TEST_F(HelpersTest, BubbleHelpWithoutTheLibrary) {
   char value[8];
   GetPrivateProfileString("Marovane", "AutoBubbleDisplay", "", value, sizeof value, "Marovane.ini");
   EXPECT_EQ(std::string(value), "N");
-  EXPECT_EQ(GetMenuState(bar, kAutoBubbleMenuItem, MF_BYCOMMAND) & MF_CHECKED, 0u);
+  EXPECT_EQ(GetMenuState(bar, kCmdAutoHelpBubbles, MF_BYCOMMAND) & MF_CHECKED, 0u);
   TOGGLE_AUTO_BUBBLE_HELP(shell_);
-  EXPECT_EQ(GetMenuState(bar, kAutoBubbleMenuItem, MF_BYCOMMAND) & MF_CHECKED, MF_CHECKED);
+  EXPECT_EQ(GetMenuState(bar, kCmdAutoHelpBubbles, MF_BYCOMMAND) & MF_CHECKED, MF_CHECKED);
   GetPrivateProfileString("Marovane", "AutoBubbleDisplay", "", value, sizeof value, "Marovane.ini");
   EXPECT_EQ(std::string(value), "Y");
 }

@@ -17,12 +17,11 @@
 #include "win/kit/dialogs/standard_messages.h"
 #include "win/kit/texts/text_loader.h"
 #include "win/shell/commands/item_kinds.h"
+#include "win/views/frame_commands.h"
 
 namespace mrv::shell {
 namespace {
 
-constexpr int kQuickAlarmCommand = 32928;
-constexpr int kRunDosClientCommand = 12;
 constexpr int kOptionsMenu = 3;
 constexpr int kPersonalSetupPopup = 3;
 
@@ -130,7 +129,7 @@ void set_guest_menu_state(ClientShell &client) {
   const ClientState &state = client.shell.session.client;
   bool grey = state.guest_access || !is_user(state.current_user);
   win::UINT how = grey ? win::MF_GRAYED : win::MF_ENABLED;
-  win::EnableMenuItem(client.main_menu, kQuickAlarmCommand, win::MF_BYCOMMAND | how);
+  win::EnableMenuItem(client.main_menu, kCmdQuickAlarm, win::MF_BYCOMMAND | how);
   if (win::HMENU options = win::GetSubMenu(client.main_menu, kOptionsMenu))
     win::EnableMenuItem(options, kPersonalSetupPopup, win::MF_BYPOSITION | how);
 }
@@ -151,7 +150,7 @@ int CHANGE_USER(ClientShell &client) {
       SET_IN_OUT_STATUS(client, in, true);
     }
     if (client.main_menu)
-      win::EnableMenuItem(client.main_menu, kRunDosClientCommand,
+      win::EnableMenuItem(client.main_menu, kCmdRunDosClient,
                           win::MF_BYCOMMAND | (state.guest_access ? win::MF_GRAYED : win::MF_ENABLED));
     return state.current_user;
   };

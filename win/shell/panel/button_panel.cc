@@ -14,6 +14,7 @@
 #include "win/shell/commands/item_kinds.h"
 #include "win/shell/helpers/pictures.h"
 #include "win/shell/step_out/step_out.h"
+#include "win/views/frame_commands.h"
 
 namespace mrv::shell {
 namespace {
@@ -203,13 +204,13 @@ void run_command(ClientShell& client, win::HWND panel, int id) {
   switch (id) {
     case 100: case 110: case 120: case 200: case 201: case 202: pick_kind(client, kind_of_button(id)); break;
     case 130: case kNewItemsButton: new_items(client); break;
-    case 150: to_main_window(client, 6); break;
-    case 190: case 2803: to_main_window(client, 20); break;
-    case 180: case 2804: to_main_window(client, 21); break;
-    case 2805: to_main_window(client, 24); break;
+    case 150: to_main_window(client, kCmdPrintReports); break;
+    case 190: case 2803: to_main_window(client, kCmdNambox); break;
+    case 180: case 2804: to_main_window(client, kCmdPinkpad); break;
+    case 2805: to_main_window(client, kCmdZapchat); break;
     case 220: case 2806: in_out(client, panel); break;
     case 250: case 2807:
-      if (client.shell.session.client.holiday_mode) to_main_window(client, 8199);
+      if (client.shell.session.client.holiday_mode) to_main_window(client, kCmdLeaveHolidayMode);
       else PICK_USER_TO_VIEW(client);
       break;
     case 210: win::PostMessage(client.shell.main_window, kit::MSG_SHOW_HELP, 1, 918); break;
@@ -285,12 +286,12 @@ void SELECT_KIND_BUTTON(ClientShell& client, int kind, bool no_recursion) {
 void ENABLE_VIEW_MENU_ITEMS(ClientShell& client) {
   if (!client.main_menu) return;
   win::UINT state = new_items_mode(client) ? win::MF_GRAYED : win::MF_ENABLED;
-  for (win::UINT id : {50u, 51u, 52u, 53u, 32908u, 32938u}) win::EnableMenuItem(client.main_menu, id, state);
+  for (int id : {kCmdDailyMode, kCmdListMode, kCmdWeeklyMode, kCmdMonthlyMode, kCmdGroupGraph, kCmdLookAhead}) win::EnableMenuItem(client.main_menu, static_cast<win::UINT>(id), state);
 }
 
 void POST_PENDING_VIEW_SWITCH(ClientShell& client) {
-  int command = client.panel.pending_view == 2 ? 50 : client.panel.pending_view == 3 ? 52
-                : client.panel.pending_view == 4 ? 53 : 0;
+  int command = client.panel.pending_view == 2 ? kCmdDailyMode : client.panel.pending_view == 3 ? kCmdWeeklyMode
+                : client.panel.pending_view == 4 ? kCmdMonthlyMode : 0;
   if (command) to_main_window(client, command);
   client.panel.pending_view = 0;
 }

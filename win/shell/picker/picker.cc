@@ -14,6 +14,7 @@
 #include "store/users/access_rights.h"
 #include "store/users/groups.h"
 #include "store/users/name_table.h"
+#include "store/users/namestr_file.h"
 #include "store/users/selection_sets.h"
 #include "win/kit/dialogs/dialog_help.h"
 #include "win/kit/dialogs/message_dialog.h"
@@ -28,8 +29,6 @@ namespace {
 using namespace mrv::win;
 
 constexpr std::uint16_t kEntryResource = 0x0004, kEntryUnselectable = 0x0400, kEntryMailList = 0x8000;
-constexpr std::uint16_t kNamboxOff = 0x4000;
-constexpr std::uint16_t kOptionLockedResourcesInformed = 0x0080;  // options word A
 constexpr int kDirectoryList = 1265;
 constexpr int kDayMarkOfKind4 = 4;
 constexpr LPARAM kPickerHelp = 911;
@@ -407,7 +406,7 @@ void open(PickerRun& run) {
   SET_ROW_FONTS(run.dlg);
   run.navy = CreateSolidBrush(kNavy);
   subclass_focus_button(run.dlg);
-  if ((session.directory.header.options_c & kNamboxOff) && !sw.system_management) hide(run.dlg, kNamboxButton);
+  if ((session.directory.header.options_c & kOptionNamboxOff) && !sw.system_management) hide(run.dlg, kNamboxButton);
   show_count(run);
   set_titles_and_buttons(run);
 

@@ -27,6 +27,8 @@
 #include "win/shell/helpers/bubble_help.h"
 #include "win/shell/logon/log_on.h"
 #include "win/shell/start/init_data.h"
+#include "win/views/frame_commands.h"
+#include "win/views/view_commands.h"
 
 namespace mrv::shell {
 namespace {
@@ -52,7 +54,9 @@ bool is_guest(ClientShell& client) { return client.shell.session.client.guest_ac
 // The commands the holiday mode leaves to the manager.
 bool allowed_in_holiday_mode(int id) {
   switch (id) {
-    case 5: case 10: case 11: case 13: case 15: case 16: case 40: case 41: return true;
+    case kCmdExit: case kCmdHelpIndex: case kCmdAbout: case kCmdRestoreUser: case kCmdHelpSearch:
+    case kCmdAutoHelpBubbles: case kCmdAddItem: case kCmdDeleteItem:
+      return true;
     default: return false;
   }
 }
@@ -60,7 +64,9 @@ bool allowed_in_holiday_mode(int id) {
 // The commands that change the owner's own settings, groups and lists: a guest may not.
 bool owner_only(int id) {
   switch (id) {
-    case 23: case 29: case 30: case 31: case 32: case 33: case 34: case 35: case 36: case 54: case 58: case 32928:
+    case kCmdImportExport: case kCmdWanGuestLists: case kCmdDefaults: case kCmdInterUserSecurity:
+    case kCmdMasterPassword: case kCmdGuestPassword: case kCmdPeopleGroups: case kCmdResourceGroups:
+    case kCmdResourcePools: case kCmdWorkingHours: case kCmdPeoplePools: case kCmdQuickAlarm:
       return true;
     default: return false;
   }
@@ -86,7 +92,7 @@ void look_ahead_step(ClientShell& client, int id, win::LPARAM lParam) {
   if (win::HIWORD(lParam) == 0) client.look_ahead_guard = 0;
   if (client.look_ahead_guard == 0) {
     client.look_ahead_guard = 1;
-    if (id == 32938 && client.shell.list_view) win::SendMessage(client.shell.list_view, MSG_LOOK_AHEAD, 0, 0);
+    if (id == kCmdLookAhead && client.shell.list_view) win::SendMessage(client.shell.list_view, MSG_LOOK_AHEAD, 0, 0);
   } else {
     client.look_ahead_guard = 0;
   }
@@ -94,7 +100,7 @@ void look_ahead_step(ClientShell& client, int id, win::LPARAM lParam) {
 
 void change_user(ClientShell& client, win::HWND hwnd, int id) {
   // Only Restore User names the user; a caller that means another user sets PendingUser itself.
-  if (id == 13) client.pending_user = client.shell.session.client.logon_user;
+  if (id == kCmdRestoreUser) client.pending_user = client.shell.session.client.logon_user;
   const ClientState& state = client.shell.session.client;
   if (state.holiday_mode && client.shell.session.edit.day_mark_kind != 0 && state.current_user == 1)
     client.stand_ins.ask("LEAVE_HOLIDAY_MODE");
@@ -157,76 +163,82 @@ win::LRESULT run_command(ClientShell& client, win::HWND hwnd, int id, win::LPARA
   }
   shell.session.client.manager_proved = false;  // the management password is asked again after this
   if (is_guest(client) && owner_only(id)) {
-    if (id != 23) SHOW_GUEST_DENIED(shell.session);
+    if (id != kCmdImportExport) SHOW_GUEST_DENIED(shell.session);
     return 0;
   }
   bool new_only = shell.item_kind & 0x80;
   switch (id) {
-    case 1:
-    case 13: change_user(client, hwnd, id); break;
-    case 5: win::SendMessage(hwnd, win::WM_CLOSE, 0, 0); break;
-    case 7: win::MessageBox(hwnd, LOAD_TEXT(shell, 239), "Mrvw3", win::MB_OK | win::MB_ICONINFORMATION); break;
-    case 10: win::PostMessage(hwnd, kit::MSG_SHOW_HELP, 0, 0); break;
-    case 11: about(shell, hwnd); break;
-    case 12: RUN_DOS_CLIENT(client, hwnd, kRunDosClient); refresh(client); break;
-    case 14: help_for_views(client, hwnd); break;
-    case 15: win::PostMessage(hwnd, kit::MSG_SHOW_HELP, 261, 0); break;
-    case 16: TOGGLE_AUTO_BUBBLE_HELP(shell); break;
-    case 20: accessory(client, hwnd, id, kOptionNamboxOff, 50); break;
-    case 21: accessory(client, hwnd, id, kOptionPinkpadOff, 52); break;
-    case 22: RUN_DOS_CLIENT(client, hwnd, kRunTallypad); break;
-    case 24:
-      if (is_guest(client)) win::PostMessage(hwnd, win::WM_COMMAND, 53, 0);
-      else accessory(client, hwnd, id, kOptionZapchatOff, 53);
+    case kCmdChangeUser:
+    case kCmdRestoreUser: change_user(client, hwnd, id); break;
+    case kCmdExit: win::SendMessage(hwnd, win::WM_CLOSE, 0, 0); break;
+    case kCmdNotImplemented:
+      win::MessageBox(hwnd, LOAD_TEXT(shell, 239), "Mrvw3", win::MB_OK | win::MB_ICONINFORMATION);
       break;
-    case 30: RUN_PERSONAL_DEFAULTS_DLG(shell); refresh(client); break;
-    case 32: CHANGE_USER_PASSWORD(shell.session, shell.session.client.current_user, kPromptOwnPassword); break;
-    case 33: CHANGE_USER_PASSWORD(shell.session, shell.session.client.current_user, kPromptOwnGuestPassword); break;
-    case 37: post_to(client.navigator_window, MSG_NAVIGATOR_TODAY); break;
-    case 39: if (client.active_view) win::SendMessage(client.active_view, MSG_COPY_ITEM, 0, 0); break;
-    case 40:
-    case 41:
-      post_to(shell.list_view, id == 40 ? MSG_ADD_ITEM : MSG_DELETE_ITEM);
+    case kCmdHelpIndex: win::PostMessage(hwnd, kit::MSG_SHOW_HELP, 0, 0); break;
+    case kCmdAbout: about(shell, hwnd); break;
+    case kCmdRunDosClient: RUN_DOS_CLIENT(client, hwnd, kRunDosClient); refresh(client); break;
+    case kCmdViewHelp: help_for_views(client, hwnd); break;
+    case kCmdHelpSearch: win::PostMessage(hwnd, kit::MSG_SHOW_HELP, 261, 0); break;
+    case kCmdAutoHelpBubbles: TOGGLE_AUTO_BUBBLE_HELP(shell); break;
+    case kCmdNambox: accessory(client, hwnd, id, kOptionNamboxOff, kCmdDailyMode); break;
+    case kCmdPinkpad: accessory(client, hwnd, id, kOptionPinkpadOff, kCmdWeeklyMode); break;
+    case kCmdTallypad: RUN_DOS_CLIENT(client, hwnd, kRunTallypad); break;
+    case kCmdZapchat:
+      if (is_guest(client)) win::PostMessage(hwnd, win::WM_COMMAND, kCmdMonthlyMode, 0);
+      else accessory(client, hwnd, id, kOptionZapchatOff, kCmdMonthlyMode);
+      break;
+    case kCmdDefaults: RUN_PERSONAL_DEFAULTS_DLG(shell); refresh(client); break;
+    case kCmdMasterPassword:
+      CHANGE_USER_PASSWORD(shell.session, shell.session.client.current_user, kPromptOwnPassword);
+      break;
+    case kCmdGuestPassword:
+      CHANGE_USER_PASSWORD(shell.session, shell.session.client.current_user, kPromptOwnGuestPassword);
+      break;
+    case kCmdToday: post_to(client.navigator_window, MSG_NAVIGATOR_TODAY); break;
+    case kCmdCopyItem: if (client.active_view) win::SendMessage(client.active_view, MSG_COPY_ITEM, 0, 0); break;
+    case kCmdAddItem:
+    case kCmdDeleteItem:
+      post_to(shell.list_view, id == kCmdAddItem ? MSG_ADD_ITEM : MSG_DELETE_ITEM);
       for (win::HWND view : {shell.daily_view, client.weekly_view, client.monthly_view})
-        post_to(view, win::WM_COMMAND, id == 40 ? 1014 : 1013);
+        post_to(view, win::WM_COMMAND, id == kCmdAddItem ? views::kViewCmdAdd : views::kViewCmdDelete);
       break;
-    case 50: switch_view(client, kViewDaily); break;
-    case 51: switch_view(client, kViewList); break;
-    case 52: switch_view(client, kViewWeekly); break;
-    case 53: switch_view(client, kViewMonthly); break;
-    case 54: RUN_WORKING_HOURS_DLG(shell); refresh(client); break;
-    case 55: post_to(client.monthly_view, win::WM_COMMAND, 3060); break;
-    case 56: post_to(client.monthly_view, win::WM_COMMAND, 3030); break;
-    case 59:
-    case 32908:
+    case kCmdDailyMode: switch_view(client, kViewDaily); break;
+    case kCmdListMode: switch_view(client, kViewList); break;
+    case kCmdWeeklyMode: switch_view(client, kViewWeekly); break;
+    case kCmdMonthlyMode: switch_view(client, kViewMonthly); break;
+    case kCmdWorkingHours: RUN_WORKING_HOURS_DLG(shell); refresh(client); break;
+    case kCmdMonthlyPeople: post_to(client.monthly_view, win::WM_COMMAND, views::kViewCmdMonthlyPeople); break;
+    case kCmdMonthlyResources: post_to(client.monthly_view, win::WM_COMMAND, views::kViewCmdMonthlyResources); break;
+    case kCmdRemoteSchedule:
+    case kCmdGroupGraph:
       if (new_only) break;
       not_built(client, id);
       break;
-    case 61:
+    case kCmdPrintScreen:
       PRINT_SCREEN(client);
       refresh(client);
       break;
-    case 33008:
+    case kCmdFind:
       if (new_only || client.view_mode == kViewMonthly) break;
       find(client);
       break;
-    case 32868:
-    case 32878:
-    case 32888:
-      if (client.button_panel) win::SendMessage(client.button_panel, win::WM_COMMAND, 100 + (id - 32868), 0);
+    case kCmdAppointments:
+    case kCmdTasks:
+    case kCmdENotes:
+      if (client.button_panel) win::SendMessage(client.button_panel, win::WM_COMMAND, 100 + (id - kCmdAppointments), 0);
       break;
-    case 32898:
-    case 32988: {
+    case kCmdNewActivity:
+    case kCmdInOut: {
       win::HWND to = client.button_panel ? client.button_panel : client.active_view;
-      if (to) win::SendMessage(to, win::WM_COMMAND, id == 32898 ? 2809 : 2806, 0);
+      if (to) win::SendMessage(to, win::WM_COMMAND, id == kCmdNewActivity ? 2809 : 2806, 0);
       break;
     }
-    case 32928: QUICK_ALARM(client); break;
-    case 32938:
+    case kCmdQuickAlarm: QUICK_ALARM(client); break;
+    case kCmdLookAhead:
       if (!new_only) look_ahead_step(client, id, lParam);
       break;
-    case 17014:
-    case 17024: look_ahead_step(client, id, lParam); return 0;
+    case kCmdCtrlV:
+    case kCmdCtrlN: look_ahead_step(client, id, lParam); return 0;
     default: not_built(client, id); break;
   }
   return 0;
@@ -276,14 +288,14 @@ void relayout(ClientShell& client, win::HWND hwnd, int size_type, int width, int
 
 void grey_switched_off_accessories(ClientShell& client) {
   const std::uint16_t c = options_c(client);
-  if (c & kOptionNamboxOff) win::EnableMenuItem(client.main_menu, 20, win::MF_GRAYED);
-  if (c & kOptionZapchatOff) win::EnableMenuItem(client.main_menu, 24, win::MF_GRAYED);
-  if (c & kOptionPinkpadOff) win::EnableMenuItem(client.main_menu, 21, win::MF_GRAYED);
+  if (c & kOptionNamboxOff) win::EnableMenuItem(client.main_menu, kCmdNambox, win::MF_GRAYED);
+  if (c & kOptionZapchatOff) win::EnableMenuItem(client.main_menu, kCmdZapchat, win::MF_GRAYED);
+  if (c & kOptionPinkpadOff) win::EnableMenuItem(client.main_menu, kCmdPinkpad, win::MF_GRAYED);
 }
 
 void pop_up(ClientShell& client, int index) {
   if (index == 0)
-    win::EnableMenuItem(client.main_menu, 12, is_guest(client) ? win::MF_GRAYED : win::MF_ENABLED);
+    win::EnableMenuItem(client.main_menu, kCmdRunDosClient, is_guest(client) ? win::MF_GRAYED : win::MF_ENABLED);
   if (index == kViewPopup) {
     Shell& shell = client.shell;
     const bool on = (shell.session.client.item_kind & 0x7F) == kTasks
@@ -292,7 +304,7 @@ void pop_up(ClientShell& client, int index) {
     CHECK_LOOK_AHEAD_MENU(client, on ? 1 : 0);
   }
   if (index == kHelpPopup && client.windows_major == 3 && client.windows_minor == 0)
-    win::EnableMenuItem(client.main_menu, 15, win::MF_GRAYED);
+    win::EnableMenuItem(client.main_menu, kCmdHelpSearch, win::MF_GRAYED);
 }
 
 // The item window of the list view closes first; the frame stays until it has.

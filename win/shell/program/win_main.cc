@@ -33,6 +33,7 @@
 #include "win/shell/step_out/step_out_resources.h"
 #include "win/views/daily/daily_popup_resources.h"
 #include "win/views/daily/daily_resources.h"
+#include "win/views/frame_commands.h"
 #include "win/views/item_text/status_resources.h"
 #include "win/views/month_grid/month_grid.h"
 #include "win/views/navigator/navigator_resources.h"
@@ -251,9 +252,9 @@ bool start_up(ClientShell& client, win::HINSTANCE instance, win::HINSTANCE previ
   client.stand_ins.ask("procedure instances CALENDARDLG MAINBUTTONDLG RARERARDLG views");
   client.accelerators = win::LoadAccelerators(instance, "AcceleratorTable");
   set_guest_menu_state(client);
-  win::EnableMenuItem(client.main_menu, 31,
+  win::EnableMenuItem(client.main_menu, kCmdInterUserSecurity,
                       win::MF_BYCOMMAND | (IS_EDIT_ALLOWED(shell.session) ? win::MF_ENABLED : win::MF_GRAYED));
-  if (client.peers.auto_bubble_help()) win::CheckMenuItem(client.main_menu, 16, win::MF_BYCOMMAND | win::MF_CHECKED);
+  if (client.peers.auto_bubble_help()) win::CheckMenuItem(client.main_menu, kCmdAutoHelpBubbles, win::MF_BYCOMMAND | win::MF_CHECKED);
   open_view(client, client.default_view);
   if (!state.guest_access) tell_notifier(client, static_cast<win::WPARAM>(state.current_user));
   if (client.start_command) POST_START_COMMAND(client, client.start_command);
@@ -286,7 +287,7 @@ int POST_LOGON_SETUP(ClientShell& client) {
 }
 
 void POST_START_COMMAND(ClientShell& client, int number) {
-  int command = number == 1 ? 20 : number == 9 ? 21 : number == 10 ? 24 : 0;
+  int command = number == 1 ? kCmdNambox : number == 9 ? kCmdPinkpad : number == 10 ? kCmdZapchat : 0;
   if (command) win::PostMessage(client.shell.main_window, win::WM_COMMAND, command, 0);
 }
 

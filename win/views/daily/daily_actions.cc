@@ -154,16 +154,17 @@ void DAILY_OPEN_ITEM(DailyViewState& s, int command, win::LPARAM lParam) {
   EditorSwitches& editor = s.host->editor;
   DailyServices& sv = s.host->services;
   const bool holiday = session.client.holiday_mode;
-  if (command == 1014) {
+  if (command == kViewCmdAdd) {
     if (session.client.item_kind & kNewItemsBit) {
       session.ui.beep();
       return;
     }
     if (lParam == 0) clear_guest_sets(session);
-  } else if (command != 1800) {
+  } else if (command != kViewCmdEdit) {
     const ItemRecord* item = PICK_DAILY_ITEM(s);
     const bool read_only =
-        item && ((!holiday && (item->flags & kItemSystemWide)) || (command == 1011 && !(item->flags2 & kItem2EntryForm)) ||
+        item && ((!holiday && (item->flags & kItemSystemWide)) ||
+                 (command == kViewCmdOpen && !(item->flags2 & kItem2EntryForm)) ||
                  lacks_right(session, kRightCreateModify) || (item->flags & kItemNotice));
     if (read_only && !editor.find_in_progress) {
       if (session.client.guest_access && (session.client.guest_rights & kRightShortDescriptions)) {
@@ -183,11 +184,14 @@ void DAILY_OPEN_ITEM(DailyViewState& s, int command, win::LPARAM lParam) {
     SHOW_GUEST_DENIED(session);
     return;
   }
-  editor.new_item_mode = command == 1014 || !item;
+  editor.new_item_mode = command == kViewCmdAdd || !item;
   const ItemRecord* shown = editor.new_item_mode ? nullptr : item;
-  const int code = command == 1014 ? kOpenAdd : command == 1016 ? kOpenAttach : command == 1017 ? kOpenForward : kOpenModify;
+  const int code = command == kViewCmdAdd          ? kOpenAdd
+                   : command == kViewCmdAttachNote ? kOpenAttach
+                   : command == kViewCmdForward    ? kOpenForward
+                                                   : kOpenModify;
   const std::uint32_t parameter = win::MAKELONG(code, win::HIWORD(lParam));
-  const bool find_word = command == 1010 && win::HIWORD(lParam) == 4 && win::LOWORD(lParam) != 0;
+  const bool find_word = command == kViewCmdModify && win::HIWORD(lParam) == 4 && win::LOWORD(lParam) != 0;
   int result = 0;
   bool find_only = false, phone_done = false;
   if (shown && (shown->flags2 & kItem2EntryForm)) {
@@ -212,7 +216,7 @@ void DAILY_OPEN_ITEM(DailyViewState& s, int command, win::LPARAM lParam) {
     win::SendMessage(s.window, MSG_ANSWER_SELECTED, 1, 0);
   SHOW_DAILY_NAVIGATOR(s);
   post(s, MSG_REFRESH_VIEW);
-  if (command != 1016) post_command(s, kReviewNext);
+  if (command != kViewCmdAttachNote) post_command(s, kReviewNext);
 }
 
 void DAILY_GUEST_LIST(DailyViewState& s) {
@@ -304,7 +308,7 @@ void DAILY_ANSWER(DailyViewState& s, bool yes) {
   }
   const bool imported = item->flags2 & kItem2OriginatorOnly;
   if (imported && !yes) {  // an imported item that is refused is discarded
-    post_command(s, 1013);
+    post_command(s, kViewCmdDelete);
     return;
   }
   const int user = session.client.current_user;
@@ -395,7 +399,7 @@ void DAILY_PARTICIPATE(DailyViewState& s) {
   win::SendMessage(s.window, MSG_REFRESH_VIEW, 0, 0);
   win::SendMessage(s.window, MSG_DAILY_RELOAD, 0, 0);
   win::UpdateWindow(s.window);
-  win::SendMessage(s.window, win::WM_COMMAND, 1031, 0);
+  win::SendMessage(s.window, win::WM_COMMAND, kViewCmdYes, 0);
 }
 
 }  // namespace mrv::views

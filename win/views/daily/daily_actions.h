@@ -3,7 +3,7 @@
 // first unless it was dropped on the trash, whose animation runs); deleting every appointment that overlaps
 // a marked range; answering it; marking a task done; the message pane's Done and Active; and stepping in or
 // out. A guest without the right a change needs is told so once and nothing changes. Every action that
-// finishes an item tells the new-activity review (WM_COMMAND 1040) and reloads the pane it changed.
+// finishes an item tells the new-activity review (kReviewNext) and reloads the pane it changed.
 #pragma once
 
 #include <map>
@@ -12,6 +12,7 @@
 #include "platform/win/core/types.h"
 #include "store/books/book_format.h"
 #include "store/dates/dos_date.h"
+#include "win/views/view_commands.h"
 
 namespace mrv::views {
 
@@ -28,7 +29,6 @@ inline constexpr win::UINT MSG_ANSWER_SELECTED = 1544;
 inline constexpr win::UINT MSG_SELECT_APPOINTMENT = 1536;
 inline constexpr win::UINT MSG_SHOW_HELP = 1063;
 inline constexpr win::UINT MSG_SHOW_HELP_STATUS = 1064;
-inline constexpr int kReviewNext = 1040;
 
 // The view's own state for its commands: the marked range (of the range commands and of the menu on an
 // item), the last hit test, whether a menu is tracked, and its viewer window.
@@ -60,23 +60,23 @@ DailyListPane& daily_pane(DailyViewState& s, int pane);
 // 1537: the selected item of the active pane, ItemKind set to that pane's kind; null when the list is shorter.
 ItemRecord* PICK_DAILY_ITEM(DailyViewState& s);
 
-// 1010 modify, 1011 view, 1016 attach note, 1017 forward, 1800 edit, 1014 add.
+// kViewCmdModify, kViewCmdOpen, kViewCmdAttachNote, kViewCmdForward, kViewCmdEdit and kViewCmdAdd.
 void DAILY_OPEN_ITEM(DailyViewState& s, int command, win::LPARAM lParam);
 void DAILY_GUEST_LIST(DailyViewState& s);
-// 1013 (confirm) and 1034 (dropped on the trash).
+// kViewCmdDelete (confirm) and kViewCmdDropped (dropped on the trash).
 void DAILY_DELETE_ITEM(DailyViewState& s, bool confirm);
-// 1021: the appointments of the selected day that overlap the marked range.
+// kViewCmdDeleteInRange: the appointments of the selected day that overlap the marked range.
 void DAILY_RANGE_DELETE(DailyViewState& s);
 // 1544.
 void DAILY_ANSWER(DailyViewState& s, bool yes);
-// 1015.
+// kViewCmdDone.
 void DAILY_TOGGLE_DONE(DailyViewState& s);
-// 3150 (active again) and 3160 (done) of the message pane.
+// kViewCmdMessageActive and kViewCmdMessageDone of the message pane.
 void DAILY_MESSAGE_ACTIVE(DailyViewState& s);
 void DAILY_MESSAGE_DONE(DailyViewState& s);
 // 2806.
 void DAILY_IN_OUT(DailyViewState& s);
-// 1050.
+// kViewCmdParticipate.
 void DAILY_PARTICIPATE(DailyViewState& s);
 
 // The strict overlap of an appointment with a range: it starts before the range ends and ends after it starts.

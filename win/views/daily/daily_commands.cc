@@ -6,13 +6,13 @@
 #include "win/views/daily/daily_actions.h"
 #include "win/views/daily/daily_keys.h"
 #include "win/views/daily/daily_popup_menu.h"
+#include "win/views/frame_commands.h"
 
 namespace mrv::views {
 namespace {
 
 constexpr win::UINT MSG_COPY_ITEM = 1073, MSG_ENTER = 1045, MSG_ACCEPT_KEY = 1556, MSG_DECLINE_KEY = 1557;
 constexpr win::UINT MSG_SELECT_TASK = 1531, MSG_SELECT_PHONE_MESSAGE = 1534;
-constexpr int kRestoreUser = 13, kPrintReports = 6;
 
 win::HWND main_window(const DailyViewState& s) { return s.window ? win::GetParent(s.window) : win::HWND{}; }
 
@@ -52,7 +52,7 @@ void to_main_window(DailyViewState& s, int command) {
   Session& session = *s.host->session;
   const DosDate date = session.client.selected_date;
   if (win::HWND main = main_window(s)) win::SendMessage(main, win::WM_COMMAND, static_cast<win::WPARAM>(command), 0);
-  if (command == kPrintReports) session.client.selected_date = date;
+  if (command == kCmdPrintReports) session.client.selected_date = date;
   if (s.window) win::PostMessage(s.window, MSG_REFRESH_VIEW, 0, 0);
 }
 
@@ -68,60 +68,63 @@ void choose_listed(DailyViewState& s, int index) {
     default: win::SendMessage(s.window, MSG_SELECT_APPOINTMENT, 0, index); break;
   }
   win::UpdateWindow(s.window);
-  win::PostMessage(s.window, win::WM_COMMAND, 1010, 0);
+  win::PostMessage(s.window, win::WM_COMMAND, kViewCmdModify, 0);
 }
 
 bool command(DailyViewState& s, int id, win::LPARAM lParam) {
   Session& session = *s.host->session;
   switch (id) {
-    case 1010: case 1011: case 1016: case 1017: case 1800: case 1014: DAILY_OPEN_ITEM(s, id, lParam); break;
-    case 1012: DAILY_GUEST_LIST(s); break;
-    case 1013: DAILY_DELETE_ITEM(s, true); break;
-    case 1034: DAILY_DELETE_ITEM(s, false); break;
-    case 1015: DAILY_TOGGLE_DONE(s); break;
-    case 1020:
+    case kViewCmdModify: case kViewCmdOpen: case kViewCmdAttachNote: case kViewCmdForward: case kViewCmdEdit:
+    case kViewCmdAdd:
+      DAILY_OPEN_ITEM(s, id, lParam);
+      break;
+    case kViewCmdGuestList: DAILY_GUEST_LIST(s); break;
+    case kViewCmdDelete: DAILY_DELETE_ITEM(s, true); break;
+    case kViewCmdDropped: DAILY_DELETE_ITEM(s, false); break;
+    case kViewCmdDone: DAILY_TOGGLE_DONE(s); break;
+    case kViewCmdAddInRange:
       CLEAR_USER_SET(session.edit.loaded_guests);
       CLEAR_USER_SET(session.edit.item.guests);
       CLEAR_USER_SET(session.edit.info_guests);
-      if (s.window) win::PostMessage(s.window, win::WM_COMMAND, 1014, 0x10000);
+      if (s.window) win::PostMessage(s.window, win::WM_COMMAND, kViewCmdAdd, 0x10000);
       break;
-    case 1021: DAILY_RANGE_DELETE(s); break;
-    case 1031:
-    case 1032:
+    case kViewCmdDeleteInRange: DAILY_RANGE_DELETE(s); break;
+    case kViewCmdYes:
+    case kViewCmdNo:
       if (!s.window) break;
-      win::SendMessage(s.window, MSG_ANSWER_SELECTED, id == 1031 ? 1 : 0, 0);
+      win::SendMessage(s.window, MSG_ANSWER_SELECTED, id == kViewCmdYes ? 1 : 0, 0);
       win::PostMessage(s.window, win::WM_COMMAND, kReviewNext, 0);
       break;
-    case 1033:
+    case kViewCmdHelp:
       if (win::HWND main = main_window(s)) win::PostMessage(main, MSG_SHOW_HELP_STATUS, 1, 971);
       break;
-    case 1050: DAILY_PARTICIPATE(s); break;
+    case kViewCmdParticipate: DAILY_PARTICIPATE(s); break;
     case 203: DAILY_POPUP_LIST(s, kPaneAppointments); break;
     case 303: DAILY_POPUP_LIST(s, kPaneTasks); break;
     case 403: DAILY_POPUP_LIST(s, kPaneMessages); break;
     case 503:
       if (session.client.current_user == session.client.logon_user) other_user(s);
-      else if (win::HWND main = main_window(s)) win::PostMessage(main, win::WM_COMMAND, kRestoreUser, 0);
+      else if (win::HWND main = main_window(s)) win::PostMessage(main, win::WM_COMMAND, kCmdRestoreUser, 0);
       break;
-    case 2803: to_main_window(s, 20); break;
-    case 2804: to_main_window(s, 21); break;
-    case 2805: to_main_window(s, 24); break;
+    case 2803: to_main_window(s, kCmdNambox); break;
+    case 2804: to_main_window(s, kCmdPinkpad); break;
+    case 2805: to_main_window(s, kCmdZapchat); break;
     case 2806: DAILY_IN_OUT(s); break;
     case 2807: other_user(s); break;
-    case 2808: to_main_window(s, kPrintReports); break;
+    case 2808: to_main_window(s, kCmdPrintReports); break;
     case 2809: record(s, "daily 2809"); break;
     case kReviewNext:
-    case 1045: break;  // the review's: nothing to do while none runs
-    case 3100:
+    case kReviewSkip: break;  // the review's: nothing to do while none runs
+    case kViewCmdPrintItem:
       if (s.window) win::UpdateWindow(s.window);
       if (const ItemRecord* item = PICK_DAILY_ITEM(s); item && s.host->services.print_item)
         s.host->services.print_item(s.window, *item);
       break;
-    case 3150: DAILY_MESSAGE_ACTIVE(s); break;
-    case 3160: DAILY_MESSAGE_DONE(s); break;
+    case kViewCmdMessageActive: DAILY_MESSAGE_ACTIVE(s); break;
+    case kViewCmdMessageDone: DAILY_MESSAGE_DONE(s); break;
     default:
-      if (id >= 2500 && id <= 2599) {
-        choose_listed(s, id - 2500);
+      if (id >= kItemMenuFirst && id < kItemMenuFirst + 100) {
+        choose_listed(s, id - kItemMenuFirst);
         break;
       }
       return false;
@@ -143,10 +146,10 @@ bool daily_command_message(DailyViewState& s, win::UINT message, win::WPARAM wPa
     case win::WM_KEYDOWN:
       switch (wParam) {
         case win::VK_INSERT:
-          if (s.window) win::PostMessage(s.window, win::WM_COMMAND, 1014, 0);
+          if (s.window) win::PostMessage(s.window, win::WM_COMMAND, kViewCmdAdd, 0);
           return true;
         case win::VK_DELETE:
-          if (s.window) win::PostMessage(s.window, win::WM_COMMAND, 1013, 0);
+          if (s.window) win::PostMessage(s.window, win::WM_COMMAND, kViewCmdDelete, 0);
           return true;
         case win::VK_F1:
           if (win::HWND main = main_window(s)) win::PostMessage(main, MSG_SHOW_HELP, 1, 919);
@@ -160,7 +163,7 @@ bool daily_command_message(DailyViewState& s, win::UINT message, win::WPARAM wPa
       DAILY_DOUBLE_CLICK(s, win::MAKEPOINT(static_cast<win::DWORD>(lParam)));
       return true;
     case MSG_ENTER:
-      if (s.window) win::SendMessage(s.window, win::WM_COMMAND, 1010, 0);
+      if (s.window) win::SendMessage(s.window, win::WM_COMMAND, kViewCmdModify, 0);
       return true;
     case MSG_ACCEPT_KEY:
     case MSG_DECLINE_KEY:

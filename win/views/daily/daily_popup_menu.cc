@@ -121,43 +121,43 @@ std::vector<DailyMenuEntry> DAILY_MENU_ENTRIES(const DailyMenuQuery& q) {
   };
   if (q.on_item) {
     if (q.pane == kPaneTasks && !(c & 0x80)) {
-      e.push_back({1015, 397, 'D'});
+      e.push_back({kViewCmdDone, 397, 'D'});
       separator();
     }
     if (q.pane != kPaneMessages &&
         ((q.pane == kPaneAppointments && (c & 0x20)) || (q.pane == kPaneTasks && q.others_invitation))) {
-      e.push_back({1031, 380, 'C'});
-      e.push_back({1032, 381, 'N'});
+      e.push_back({kViewCmdYes, 380, 'C'});
+      e.push_back({kViewCmdNo, 381, 'N'});
     }
     if (q.pane == kPaneMessages) {
-      e.push_back({3160, 397, 'D'});
-      e.push_back({3150, 621, 'Q'});
+      e.push_back({kViewCmdMessageDone, 397, 'D'});
+      e.push_back({kViewCmdMessageActive, 621, 'Q'});
       separator();
     }
     if (c & 0x120) {
-      e.push_back({1016, 623, 'A'});
-      e.push_back({1017, 624, 'F'});
+      e.push_back({kViewCmdAttachNote, 623, 'A'});
+      e.push_back({kViewCmdForward, 624, 'F'});
     }
     if (q.reviewed && (c & 0x180)) {
       e.push_back({kReviewNext, 135, 'C'});
       separator();
     }
-    if (q.reviewed) e.push_back({1045, 625, 'S'});
+    if (q.reviewed) e.push_back({kReviewSkip, 625, 'S'});
     separator();
-    if (c & 0x40) e.push_back({1010, 26, 'M'});
-    e.push_back({1011, 25, 'E'});
-    if (!(c & 0x80)) e.push_back({1012, 626, 'G'});
+    if (c & 0x40) e.push_back({kViewCmdModify, 26, 'M'});
+    e.push_back({kViewCmdOpen, 25, 'E'});
+    if (!(c & 0x80)) e.push_back({kViewCmdGuestList, 626, 'G'});
     if (c & 0x100) {
       separator();
-      e.push_back({1050, 622, 'J'});
+      e.push_back({kViewCmdParticipate, 622, 'J'});
     }
     separator();
-    e.push_back({1013, 627, 'N'});
+    e.push_back({kViewCmdDelete, 627, 'N'});
   }
-  e.push_back({1014, 24, 'B'});
+  e.push_back({kViewCmdAdd, 24, 'B'});
   e.push_back({});
-  if (q.on_item) e.push_back({3100, 1001, 'H'});
-  e.push_back({1033, 628, 'Q'});
+  if (q.on_item) e.push_back({kViewCmdPrintItem, 1001, 'H'});
+  e.push_back({kViewCmdHelp, 628, 'Q'});
   return e;
 }
 
@@ -197,14 +197,14 @@ void DAILY_DOUBLE_CLICK(DailyViewState& s, win::POINT p) {
   const int hit = DAILY_HIT_TEST(s, p);
   if (!(hit & kHitPane) || !s.window) return;
   if (hit & kHitItem) {
-    win::PostMessage(s.window, win::WM_COMMAND, 1010, 0);
+    win::PostMessage(s.window, win::WM_COMMAND, kViewCmdModify, 0);
     return;
   }
   CLEAR_USER_SET(session.edit.loaded_guests);
   CLEAR_USER_SET(session.edit.item.guests);
   CLEAR_USER_SET(session.edit.info_guests);
   if (s.active_pane != kPaneAppointments) {
-    win::PostMessage(s.window, win::WM_COMMAND, 1014, 0);
+    win::PostMessage(s.window, win::WM_COMMAND, kViewCmdAdd, 0);
     return;
   }
   const int q = std::clamp(s.host->quarters_per_row, 1, 4);
@@ -216,7 +216,7 @@ void DAILY_DOUBLE_CLICK(DailyViewState& s, win::POINT p) {
   preset.start_minute = static_cast<std::uint8_t>(start & 0xFF);
   preset.duration = 1;
   s.host->editor.preset_entry = true;
-  win::PostMessage(s.window, win::WM_COMMAND, 1014, 0x10000);
+  win::PostMessage(s.window, win::WM_COMMAND, kViewCmdAdd, 0x10000);
 }
 
 void DAILY_POPUP_LIST(DailyViewState& s, int pane) {

@@ -35,7 +35,7 @@ win::HMENU BUILD_ITEM_LIST_MENU(ItemTexts& texts, const ViewDrawing& drawing, co
     }
   }
   win::AppendMenu(menu, win::MF_SEPARATOR, 0, nullptr);
-  win::AppendMenu(menu, win::MF_STRING, kItemMenuAdd, menu_texts.text(657).c_str());
+  win::AppendMenu(menu, win::MF_STRING, kViewCmdAdd, menu_texts.text(657).c_str());
   win::AppendMenu(menu, win::MF_SEPARATOR, 0, nullptr);
   win::AppendMenu(menu, win::MF_STRING, 0, menu_texts.text(595).c_str());
   return menu;

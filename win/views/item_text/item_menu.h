@@ -11,10 +11,10 @@
 #include "store/books/book_format.h"
 #include "win/views/item_text/item_drawing.h"
 #include "win/views/item_text/item_texts.h"
+#include "win/views/view_commands.h"
 
 namespace mrv::views {
 
-inline constexpr int kItemMenuFirst = 2500, kItemMenuAdd = 1014;
 inline constexpr int kMenuAppointments = 1;
 
 struct ItemMenuTexts {

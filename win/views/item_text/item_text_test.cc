@@ -338,7 +338,7 @@ TEST_F(ItemBoxTest, TheItemListMenuHasTwoColumnsFromEighteen) {
     }
     EXPECT_EQ(win::GetMenuItemID(menu, 0), 2500);
     EXPECT_EQ(win::GetMenuItemID(menu, count - 1), 2500 + count - 1);
-    EXPECT_EQ(win::GetMenuItemID(menu, count + 1), kItemMenuAdd);
+    EXPECT_EQ(win::GetMenuItemID(menu, count + 1), kViewCmdAdd);
     char text[80] = {};
     win::GetMenuString(menu, 0, text, sizeof text, win::MF_BYPOSITION);
     EXPECT_STREQ(text, "9:0-10:0\tReview");
