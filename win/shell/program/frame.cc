@@ -22,6 +22,7 @@
 #include "win/shell/frame/print_screen.h"
 #include "win/shell/frame/views.h"
 #include "win/shell/logon/log_on.h"
+#include "win/shell/security/inter_user_security.h"
 #include "win/shell/start/init_data.h"
 
 namespace mrv::shell {
@@ -165,6 +166,7 @@ win::LRESULT run_command(ClientShell& client, win::HWND hwnd, int id, win::LPARA
       if (is_guest(client)) win::PostMessage(hwnd, win::WM_COMMAND, 53, 0);
       else accessory(client, hwnd, id, kOptionZapchatOff, 53);
       break;
+    case 31: RUN_INTER_USER_SECURITY_DLG(client); break;
     case 37: post_to(client.navigator_window, MSG_NAVIGATOR_TODAY); break;
     case 39: if (client.active_view) win::SendMessage(client.active_view, MSG_COPY_ITEM, 0, 0); break;
     case 40:
