@@ -140,6 +140,8 @@ int typed_to_find(PickerRun& run, int key, int filter, bool may_stop) {
 
 }  // namespace
 
+bool is_typing_key(int key) { return typed_char(key) != 0; }
+
 void SET_ROW_FONTS(HWND dlg) {
   const HFONT fixed = HFONT(GetStockObject(SYSTEM_FIXED_FONT));
   for (int r = 0; r < kRowCount; ++r) SendDlgItemMessage(dlg, row_control(r), WM_SETFONT, fixed, 0);
@@ -195,9 +197,13 @@ void SHOW_NAME_ROW(PickerRun& run, const std::string& name, const std::string& l
 
 bool REDRAW_NAME_ROWS(PickerRun& run, bool may_stop) {
   Session& session = run.session();
+  run.rows_stale = false;
   BLANK_ALL_ROWS(run.dlg);
   for (int r = 0; r < kRowCount; ++r) {
-    if (may_stop && key_waiting()) return false;
+    if (may_stop && key_waiting()) {
+      run.rows_stale = true;
+      return false;
+    }
     const int entry = entry_of(run, r);
     run.out[static_cast<std::size_t>(r)] = false;
     if (entry == 0) continue;

@@ -57,6 +57,8 @@ int COUNT_ENTRIES_BEFORE(Session& session, int filter, int entry);
 int FIND_ENTRY_AT_POSITION(Session& session, int filter, int position);
 int entries_passing(Session& session, int filter);
 
+// Whether the key types to find: letters, digits, the full stop and Backspace.
+bool is_typing_key(int key);
 // One key (a virtual-key code) on the rows; the new highlighted row.
 int MOVE_HIGHLIGHT(PickerRun& run, int key, int filter, bool may_stop);
 void HANDLE_LIST_KEY(PickerRun& run, int key, int count, bool may_stop);
