@@ -79,11 +79,7 @@ TEST_F(PickerDemo, CarlGrantsAnnaCreateModifyAndSheOpensHisBookAsAGuest) {
   desk_.settle();
   win::HWND picker = find("Local Users");
   ASSERT_TRUE(picker);
-  win::RECT r{};
-  win::GetWindowRect(win::GetDlgItem(picker, row_control(0)), &r);  // Anna is on the first row
-  win::POINT p{r.left + 4, r.top + 3};
-  win::ScreenToClient(picker, &p);
-  desk_.double_click(picker, p);
+  desk_.double_click(picker, row_point(picker, 0));  // Anna is on the first row
   desk_.settle();
   desk_.post(picker, win::WM_COMMAND, 55, 0);
   desk_.settle();

@@ -473,6 +473,14 @@ void SCROLL_ROWS(PickerRun& run, int request, int thumb) {
   SetScrollPos(run.dlg, SB_VERT, run.position, TRUE);
 }
 
+POINT row_point(HWND dlg, int row) {
+  RECT rect{};
+  GetWindowRect(GetDlgItem(dlg, row_control(row)), &rect);
+  POINT p{rect.left + 4, rect.top + 3};
+  ScreenToClient(dlg, &p);
+  return p;
+}
+
 bool highlight_row_at(PickerRun& run, POINT point) {
   for (int r = 0; r < kRowCount; ++r) {
     HWND control = GetDlgItem(run.dlg, row_control(r));

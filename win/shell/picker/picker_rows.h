@@ -64,6 +64,8 @@ int MOVE_HIGHLIGHT(PickerRun& run, int key, int filter, bool may_stop);
 void HANDLE_LIST_KEY(PickerRun& run, int key, int count, bool may_stop);
 // The scroll bar's requests (WM_VSCROLL).
 void SCROLL_ROWS(PickerRun& run, int request, int thumb);
+// A point inside the row, in the dialog's client coordinates: where a click meets it.
+win::POINT row_point(win::HWND dlg, int row);
 // The highlight moved to the row under a point in the dialog; false when no entry is there.
 bool highlight_row_at(PickerRun& run, win::POINT point);
 

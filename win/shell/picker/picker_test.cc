@@ -80,12 +80,7 @@ class PickerTest : public ClientStateTest {
     return text;
   }
   void right_click_row(int r) {
-    HWND control = GetDlgItem(dlg_, row_control(r));
-    RECT rect{};
-    GetWindowRect(control, &rect);
-    POINT p{rect.left + 4, rect.top + 3};
-    ScreenToClient(dlg_, &p);
-    desk_.click(dlg_, p, HeadlessDesktop::Button::kRight);
+    desk_.click(dlg_, row_point(dlg_, r), HeadlessDesktop::Button::kRight);
     desk_.settle();
   }
   void press(int id) {
@@ -123,12 +118,7 @@ class PickerTest : public ClientStateTest {
   std::string row(int r) { return desk_.text(GetDlgItem(dlg_, row_control(r))); }
   std::string status() { return desk_.text(GetDlgItem(dlg_, 54)); }
   void double_click_row(int r) {
-    HWND control = GetDlgItem(dlg_, row_control(r));
-    RECT rect{};
-    GetWindowRect(control, &rect);
-    POINT p{rect.left + 4, rect.top + 3};
-    ScreenToClient(dlg_, &p);
-    desk_.double_click(dlg_, p);
+    desk_.double_click(dlg_, row_point(dlg_, r));
     desk_.settle();
   }
   int row_of(const std::string& name) {

@@ -37,6 +37,11 @@ class SecurityTest : public ClientStateTest {
                                       HMENU{}, app_, 0);
   }
 
+  void TearDown() override {
+    auto [out, status] = testing::run_tool(MRVTOOL_PROGRAM, "check --data " + install_.data);
+    EXPECT_EQ(status, 0) << out;
+  }
+
   std::uint16_t grant(int to) { return GET_ACCESS_RIGHTS(install_.session, to, smith_); }
   std::uint16_t default_grant() { return GET_ACCESS_RIGHTS(install_.session, 0, smith_); }
 
@@ -47,13 +52,8 @@ class SecurityTest : public ClientStateTest {
     if (!picker) return HWND{};
     for (const std::string& name : names) {
       for (int r = 0; r < kRowCount; ++r) {
-        HWND row = GetDlgItem(picker, row_control(r));
-        if (desk_.text(row).find(" " + name + " ") != 0) continue;
-        RECT rect{};
-        GetWindowRect(row, &rect);
-        POINT p{rect.left + 4, rect.top + 3};
-        ScreenToClient(picker, &p);
-        desk_.double_click(picker, p);
+        if (desk_.text(GetDlgItem(picker, row_control(r))).find(" " + name + " ") != 0) continue;
+        desk_.double_click(picker, row_point(picker, r));
         desk_.settle();
       }
     }
