@@ -54,6 +54,7 @@ int cmd_open(const Args& args);
 int cmd_path(const Args& args);
 int cmd_rebuild(const Args& args);
 int cmd_remove(const Args& args);
+int cmd_rights(const Args& args);
 int cmd_save(const Args& args);
 int cmd_settings(const Args& args);
 int cmd_suggest(const Args& args);

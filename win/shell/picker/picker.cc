@@ -461,6 +461,11 @@ void open(PickerRun& run) {
 }
 
 void key_down(PickerRun& run, WPARAM key) {
+  // Rows a typed key began to rewrite are shown whole before a key that acts on them.
+  if (run.rows_stale && !is_typing_key(static_cast<int>(key))) {
+    REDRAW_NAME_ROWS(run, false);
+    FILL_SELECTION_ROWS(run, *run.set, run.flags);
+  }
   switch (key) {
     case VK_CONTROL: run.ctrl_held = true; return;
     case VK_SHIFT: case VK_MENU: case VK_CAPITAL: return;

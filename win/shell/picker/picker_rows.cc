@@ -6,7 +6,9 @@
 
 #include "platform/win/win16.h"
 #include "store/base/bitmap.h"
+#include "store/base/name_compare.h"
 #include "store/base/text_ops.h"
+#include "store/directory/dir_format.h"
 #include "store/directory/dir_lookup.h"
 #include "store/directory/dirstr.h"
 #include "store/directory/name_list.h"
@@ -99,6 +101,15 @@ char typed_char(int key) {
   return 0;
 }
 
+// Names another client kept in mixed case are found by their beginning in any case.
+int entry_by_name_prefix(Session& session, const std::string& typed, int filter) {
+  for (int e = first_entry(session, filter); e != 0; e = NEXT_NAME_ENTRY(session, e, filter)) {
+    const std::string name = row_name(session, e);
+    if (name.size() >= typed.size() && compare_ignoring_case(name.substr(0, typed.size()), typed) == 0) return e;
+  }
+  return 0;
+}
+
 int typed_to_find(PickerRun& run, int key, int filter, bool may_stop) {
   Session& session = run.session();
   const char c = typed_char(key);
@@ -115,6 +126,7 @@ int typed_to_find(PickerRun& run, int key, int filter, bool may_stop) {
   int found = SEARCH_USER_NAMES(session, run.typed, [filter](std::uint16_t f) { return user_passes(f, filter); });
   if (found == 0 || !MATCH_NAME_FILTER(session, found, filter))
     found = FIND_ENTRY_BY_TYPING(session, run.typed, [&](int e) { return MATCH_NAME_FILTER(session, e, filter); });
+  if (found == 0) found = entry_by_name_prefix(session, run.typed, filter);
   if (found == 0) {
     MessageBeep(0);
     run.typing = false;
@@ -127,6 +139,8 @@ int typed_to_find(PickerRun& run, int key, int filter, bool may_stop) {
 }
 
 }  // namespace
+
+bool is_typing_key(int key) { return typed_char(key) != 0; }
 
 void SET_ROW_FONTS(HWND dlg) {
   const HFONT fixed = HFONT(GetStockObject(SYSTEM_FIXED_FONT));
@@ -183,9 +197,13 @@ void SHOW_NAME_ROW(PickerRun& run, const std::string& name, const std::string& l
 
 bool REDRAW_NAME_ROWS(PickerRun& run, bool may_stop) {
   Session& session = run.session();
+  run.rows_stale = false;
   BLANK_ALL_ROWS(run.dlg);
   for (int r = 0; r < kRowCount; ++r) {
-    if (may_stop && key_waiting()) return false;
+    if (may_stop && key_waiting()) {
+      run.rows_stale = true;
+      return false;
+    }
     const int entry = entry_of(run, r);
     run.out[static_cast<std::size_t>(r)] = false;
     if (entry == 0) continue;
@@ -296,9 +314,11 @@ void SHOW_HIGHLIGHTED_NAME(PickerRun& run, int number, std::uint32_t dir_id) {
   } else {
     const DisplayName shown = GET_DIR_DISPLAY_NAME(session, number, dir_id, true);
     name = shown.text;
-    if (shown.flags & kRemoteEntry) tag = " [Remote] ";
-    else if (number == 0 || (name_entry_flags(session, number) & kUserMailOnly)) tag = " [Non-Mrv] ";
-    else tag = " [Local] ";
+    // A user of this server is local, though his entry is a peer's like a remote user's.
+    const bool local_user = number > 0 && !(name_entry_flags(session, number) & kUserMailOnly);
+    if (local_user) tag = " [Local] ";
+    else if ((shown.flags & kRemoteEntry) && !(shown.flags & kDirLocalUser)) tag = " [Remote] ";
+    else tag = " [Non-Mrv] ";
     if (name.empty()) name = row_name(session, number);
   }
   SetDlgItemText(run.dlg, kHighlightedName, ansi(tag + name).c_str());
@@ -451,6 +471,14 @@ void SCROLL_ROWS(PickerRun& run, int request, int thumb) {
     show_highlighted_status(run);
   }
   SetScrollPos(run.dlg, SB_VERT, run.position, TRUE);
+}
+
+POINT row_point(HWND dlg, int row) {
+  RECT rect{};
+  GetWindowRect(GetDlgItem(dlg, row_control(row)), &rect);
+  POINT p{rect.left + 4, rect.top + 3};
+  ScreenToClient(dlg, &p);
+  return p;
 }
 
 bool highlight_row_at(PickerRun& run, POINT point) {

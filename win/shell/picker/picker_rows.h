@@ -57,11 +57,15 @@ int COUNT_ENTRIES_BEFORE(Session& session, int filter, int entry);
 int FIND_ENTRY_AT_POSITION(Session& session, int filter, int position);
 int entries_passing(Session& session, int filter);
 
+// Whether the key types to find: letters, digits, the full stop and Backspace.
+bool is_typing_key(int key);
 // One key (a virtual-key code) on the rows; the new highlighted row.
 int MOVE_HIGHLIGHT(PickerRun& run, int key, int filter, bool may_stop);
 void HANDLE_LIST_KEY(PickerRun& run, int key, int count, bool may_stop);
 // The scroll bar's requests (WM_VSCROLL).
 void SCROLL_ROWS(PickerRun& run, int request, int thumb);
+// A point inside the row, in the dialog's client coordinates: where a click meets it.
+win::POINT row_point(win::HWND dlg, int row);
 // The highlight moved to the row under a point in the dialog; false when no entry is there.
 bool highlight_row_at(PickerRun& run, win::POINT point);
 

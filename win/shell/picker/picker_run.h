@@ -50,6 +50,7 @@ struct PickerRun {
   bool typing = false;
   int position = 0;        // the scroll position: the entries before the first row
   bool first_fill = false; // inactive guests are listed
+  bool rows_stale = false;  // a redraw was stopped by a waiting key
   DisplayStates states{};
   std::array<bool, kRowCount> out{};  // in/out display: the row's user is out
   win::HWND dlg;

@@ -26,6 +26,7 @@
 #include "win/shell/frame/views.h"
 #include "win/shell/helpers/bubble_help.h"
 #include "win/shell/logon/log_on.h"
+#include "win/shell/security/inter_user_security.h"
 #include "win/shell/start/init_data.h"
 #include "win/views/frame_commands.h"
 #include "win/views/view_commands.h"
@@ -188,6 +189,7 @@ win::LRESULT run_command(ClientShell& client, win::HWND hwnd, int id, win::LPARA
       else accessory(client, hwnd, id, kOptionZapchatOff, kCmdMonthlyMode);
       break;
     case kCmdDefaults: RUN_PERSONAL_DEFAULTS_DLG(shell); refresh(client); break;
+    case kCmdInterUserSecurity: RUN_INTER_USER_SECURITY_DLG(client); break;
     case kCmdMasterPassword:
       CHANGE_USER_PASSWORD(shell.session, shell.session.client.current_user, kPromptOwnPassword);
       break;

@@ -25,6 +25,7 @@
 #include "win/shell/panel/panel_resources.h"
 #include "win/shell/picker/picker.h"
 #include "win/shell/picker/picker_resources.h"
+#include "win/shell/security/security_resources.h"
 #include "win/shell/program/frame.h"
 #include "win/shell/program/mrvw3_resources.h"
 #include "win/shell/shell_resources.h"
@@ -268,7 +269,7 @@ win::HINSTANCE add_mrvw3_module() { return win::add_program_module(
                                          &views::navigator_resources(), &views::status_resources(),
                                          &views::trash_resources(), &views::daily_resources(),
                                          &views::daily_popup_resources(), &item_card_resources(),
-                                         &picker_resources()}); }
+                                         &picker_resources(), &security_resources()}); }
 
 int POST_LOGON_SETUP(ClientShell& client) {
   Session& session = client.shell.session;
