@@ -149,7 +149,8 @@ bool REMOVE_ITEM(Session& session, ItemRecord& record, const RemoveOptions& opti
     const bool copies_remain = own && has_guests && !withdraw;
     if (own && !copies_remain && record.description_offset != 0) FREE_TEXT_AT(session, user, record.description_offset);
     if (!own && record.answers_or_note_offset != 0) FREE_TEXT(session, user, record, RecordText::kPersonalNote);
-    if (record.originator_offset != 0) FREE_TEXT_AT(session, user, record.originator_offset);
+    // A guest's copy points at the owner's originator copy, in the owner's heap: nothing of his to free.
+    if (own && record.originator_offset != 0) FREE_TEXT_AT(session, user, record.originator_offset);
   }
   if (base_kind(session) == kAppointments) SET_ACTIVITY_FLAGS(session, user, kBookChanged);
   MARK_OVERLAPS(session.day_list.current, session.client.item_kind);

@@ -2,19 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "store/books/book_writer.h"
+#include "store/books/heap_format.h"
 #include "store/books/text_heap.h"
 #include "store/items/save_item.h"
 #include "tests/guest_fixture.h"
+#include "tests/new_appointment.h"
 
 namespace mrv {
 namespace {
 
 using testing::bytes_of;
+using testing::file_bytes;
 using testing::set_of;
 
 class RemoveItem : public testing::GuestFixture {
@@ -137,6 +141,57 @@ TEST_F(RemoveItem, AGuestsRemovalDeclinesAndLeavesTheOriginatorsRecord) {
   const ItemRecord own = copy_of(kOwner);
   EXPECT_EQ(own.declined_people(), 1);
   EXPECT_EQ(day_slots(kBob).size(), 1u);
+}
+
+TEST_F(RemoveItem, AGuestDroppingACopyWithAnOriginatorKeepsHisOwnTextAtTheSameOffset) {
+  // A filler at the end of each heap, freed afterwards, makes the next text of both start at one offset.
+  const auto heap_end = [&](int user) {
+    return static_cast<std::uint32_t>(file_bytes(BUILD_DATA_PATH(session, kTextHeap, user)).size());
+  };
+  constexpr std::uint32_t kHeader = sizeof(TextBlockHeader);
+  const std::uint32_t next = std::max(heap_end(kOwner), heap_end(kAnn)) + kHeader + 4;
+  std::vector<std::pair<int, std::uint32_t>> fillers;
+  for (int user : {kOwner, kAnn}) {
+    const std::vector<std::uint8_t> filler(next - heap_end(user) - kHeader - 1, 'f');
+    fillers.emplace_back(user, *STORE_TEXT(session, user, filler));
+  }
+  // Ann's own item, its text in her heap there.
+  session.client.current_user = kAnn;
+  testing::put_new_appointment(session, kAnn, march(20), UserSet{}, UserSet{}, "Mine alone");
+  session.edit.item.record.flags = 0;
+  session.edit.item.guests = set_of({kAnn});
+  ASSERT_TRUE(SAVE_ITEM(session));
+  const ItemRecord mine = session.edit.item.record;
+  session.edit = EditBuffer{};
+  session.client.current_user = kOwner;
+  ASSERT_EQ(mine.description_offset, next);
+  // The owner's item came from another server: its originator copy lies in the owner's heap there, and every
+  // copy points at it.
+  const std::vector<std::uint8_t> block(40, 1);
+  ASSERT_EQ(*STORE_TEXT(session, kOwner, block), next);
+  for (int user : {kOwner, kAnn}) {
+    ItemRecord r = FIND_ITEM_IN_BOOK(session, user, item).record;
+    r.originator_offset = next;
+    r.originator_length = static_cast<std::uint16_t>(block.size());
+    ASSERT_TRUE(REWRITE_ITEM(session, user, r));
+  }
+  for (const auto& [user, at] : fillers) ASSERT_TRUE(FREE_TEXT_AT(session, user, at));
+
+  // Ann drops her copy of the owner's item: her own text stays.
+  session.client.current_user = kAnn;
+  ItemRecord r = FIND_ITEM_IN_BOOK(session, kAnn, item).record;
+  session.hooks.decline_before_delete(session, r);
+  REMOVE_ITEM(session, r);
+  session.client.current_user = kOwner;
+  EXPECT_EQ(FIND_ITEM_IN_BOOK(session, kAnn, mine).record.description_offset, next);
+  EXPECT_TRUE(day_slots(kAnn).empty());
+  // Her text's block is still taken: a new text of its size goes elsewhere.
+  const auto other = STORE_TEXT(session, kAnn, bytes_of("Other text"));
+  ASSERT_TRUE(other);
+  EXPECT_NE(*other, next);
+  EXPECT_EQ(text_of(kAnn, mine.description_offset, mine.description_length), "Mine alone");
+  if (*other != next) EXPECT_TRUE(FREE_TEXT_AT(session, kAnn, *other));
+  // The teardown's heap checkers find Ann's heap and the owner's sound.
 }
 
 TEST_F(RemoveItem, TheOwnerOfAnEntryFormItemKeepsTheTextHisGuestsStillShow) {

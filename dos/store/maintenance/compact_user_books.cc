@@ -23,16 +23,7 @@ constexpr int kInUseText = 147, kWriteErrorText = 325;
 constexpr std::array<int, 3> kKinds{kAppointments, kTasks, kENotes};
 constexpr std::uint16_t kMissing = 2;
 
-// The same directory, every "." of the file name replaced by the letter.
-std::string sibling_name(const std::string& path, char letter) {
-  const std::size_t cut = path.rfind('\\');
-  const std::size_t from = cut == std::string::npos ? 0 : cut + 1;
-  std::string name = path.substr(from);
-  std::replace(name.begin(), name.end(), '.', letter);
-  return path.substr(0, from) + name;
-}
-
-// One of the user's files for the run: held exclusively while it is read and the new one is built.
+// One of the user's files for the run: held exclusively from the read until the new one has taken its name.
 struct HeldFile {
   int type = 0;
   std::string path;
@@ -40,8 +31,8 @@ struct HeldFile {
   std::vector<std::uint8_t> bytes;
   std::vector<std::uint8_t> rebuilt;
   bool present() const { return static_cast<bool>(file); }
-  std::string temporary() const { return sibling_name(path, 'N'); }
-  std::string backup() const { return sibling_name(path, 'B'); }
+  std::string temporary() const { return book_sibling_path(path, 'N'); }
+  std::string backup() const { return book_sibling_path(path, 'B'); }
 };
 
 std::optional<std::vector<std::uint8_t>> read_whole(Session& session, dosfs::Handle h) {
@@ -73,12 +64,6 @@ bool write_committed(const std::string& path, const std::vector<std::uint8_t>& b
   return dosfs::close(h.value).ok() && written;
 }
 
-// The file at `from` takes the place of `to`.
-bool replace_file(const std::string& from, const std::string& to) {
-  dosfs::remove(to);
-  return dosfs::rename(from, to).ok();
-}
-
 // The files put in place, and put back when the run fails before its end.
 class Exchange {
  public:
@@ -89,14 +74,12 @@ class Exchange {
   Exchange(const Exchange&) = delete;
   Exchange& operator=(const Exchange&) = delete;
 
-  // Each file, unchanged since it was read, moves to its backup and the new one to its name.
-  bool put_in_place(Session& session) {
+  // Each new file takes the name of the old one, which we still hold, in one step: no file is ever missing,
+  // even to a kill, and no client can have written in between. The backups are copies written beforehand.
+  bool put_in_place() {
     for (HeldFile* f : files_) {
-      if (!unchanged(session, *f)) return false;
-      dosfs::remove(f->backup());
-      if (!dosfs::rename(f->path, f->backup()).ok()) return false;
+      if (!dosfs::replace(f->temporary(), f->path, f->file.handle()).ok()) return false;
       exchanged_.push_back(f);
-      if (!dosfs::rename(f->temporary(), f->path).ok()) return false;
     }
     return true;
   }
@@ -107,22 +90,12 @@ class Exchange {
   }
 
  private:
-  // A client that wrote between the close and the rename would lose his change: the run is refused instead.
-  static bool unchanged(Session& session, const HeldFile& f) {
-    auto h = dosfs::open(f.path, kExclusive);
-    if (!h.ok()) return false;
-    auto now = read_whole(session, h.value);
-    dosfs::close(h.value);
-    return now && *now == f.bytes;
-  }
   void undo() {
-    for (HeldFile* f : exchanged_) {
-      if (auto h = dosfs::open(f->backup(), kExclusive); h.ok()) {
-        dosfs::close(h.value);
-        replace_file(f->backup(), f->path);
-      }
+    for (HeldFile* f : exchanged_) dosfs::replace(f->backup(), f->path);
+    for (HeldFile* f : files_) {
+      dosfs::remove(f->temporary());
+      if (std::find(exchanged_.begin(), exchanged_.end(), f) == exchanged_.end()) dosfs::remove(f->backup());
     }
-    for (HeldFile* f : files_) dosfs::remove(f->temporary());
   }
 
   std::vector<HeldFile*> files_;
@@ -235,10 +208,12 @@ bool COMPACT_USER_BOOKS(DosFiles& files, int user, CompactionCounts* counts) {
 
   Exchange exchange(replaced);
   for (HeldFile* f : replaced)
-    if (!write_committed(f->temporary(), f->rebuilt)) return refuse(session, kWriteErrorText, f->path);
-  for (HeldFile& f : held) f.file.close();
+    if (!write_committed(f->temporary(), f->rebuilt) || !write_committed(f->backup(), f->bytes))
+      return refuse(session, kWriteErrorText, f->path);
   session.day_index.loaded = false;
-  if (!exchange.put_in_place(session)) return refuse(session, kInUseText, "");
+  const bool in_place = exchange.put_in_place();
+  for (HeldFile& f : held) f.file.close();  // the old files' handles, never handed over
+  if (!in_place) return refuse(session, kInUseText, "");
 
   CopyRelinks relinks(session);
   const int copies = relinks.relink(compacted.copies);

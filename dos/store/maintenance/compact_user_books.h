@@ -1,11 +1,12 @@
-// The DOS client's compaction of one user's files (batch mode 512, the manager's command): his appointment,
-// task and e-note books rebuilt and his text heap compacted, all of it built first under temporary names while
-// the four files are held exclusively, then put in place together; only then are the copies in his guests'
-// books relinked to the moved texts and the guests' activity nodes keyed anew. A file another client holds
-// refuses the run with nothing changed; a failure anywhere before the end puts every file back as it was. The
-// old files stay as backups (every "." of the name a "B") until the run has succeeded. LargeFileCheck is off
-// for the run. The busy maps of the rebuilt appointment book are made from its records for every day as it is
-// built, so nothing is left for a separate pass over them.
+// The DOS client's compaction of one user's files (batch mode 512, the manager's command): his appointment, task and
+// e-note books rebuilt and his text heap compacted, all of it built first under temporary names while the four files
+// are held exclusively, then put in place together, each new file taking its old one's name in one step while the
+// old one is still held (no file is ever missing, even to a kill); only then are the copies in his guests' books
+// relinked to the moved texts and the guests' activity nodes keyed anew. A file another client holds refuses the run
+// with nothing changed; a failure anywhere before the end puts every file back as it was. Copies of the old files
+// stay as backups (every "." of the name a "B") until the run has succeeded. LargeFileCheck is off for the run. The
+// busy maps of the rebuilt appointment book are made from its records for every day as it is built, so nothing is
+// left for a separate pass over them.
 #pragma once
 
 #include "dos/store/files/dos_files.h"

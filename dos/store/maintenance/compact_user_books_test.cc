@@ -3,13 +3,15 @@
 // beyond its end, remote-guest answers of 665 and 666 bytes and a chain that links back to itself; an item with
 // guests and a stored originator copy. Afterwards every checker is sound, the live entries are there once with
 // their texts (the guests' copies too), and the gone ones stay gone. Failing each write in turn leaves the old
-// files as they were, and a file another handle holds refuses the run.
+// files as they were, a stop at any file change leaves every file under its name, and a file another handle
+// holds refuses the run.
 #include "dos/store/maintenance/compact_user_books.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -313,8 +315,7 @@ TEST_F(CompactUserBooksTest, LiveEntriesComeBackOnceWithTheirTextsAndTheGoneOnes
 
   for (const char letter : {'B', 'N'})
     for (int type : {kAppointmentBook, kTaskBook, kENoteBook, kTextHeap}) {
-      std::string p = path(type, anna);
-      std::replace(p.begin() + static_cast<std::ptrdiff_t>(p.rfind('\\')), p.end(), '.', letter);
+      const std::string p = book_sibling_path(path(type, anna), letter);
       EXPECT_FALSE(dosfs::host_path(p).ok()) << p << " is left behind";
     }
 }
@@ -414,6 +415,41 @@ TEST_F(CompactUserBooksTest, FailingEachWriteInTurnLeavesTheOldFilesAndASecondRu
                                                {24, anna, ""},
                                                {25, anna, "Looping chain"}}));
   EXPECT_EQ(text_of(copy_of(carl, anna)), "Review of the quarter");
+}
+
+// A kill at any file change of the run: every one of Anna's files and her guests' books is still there under its
+// name, and a run on the files as they were goes through.
+TEST_F(CompactUserBooksTest, AStopAtAnyChangeLeavesEveryFileUnderItsName) {
+  fill_annas_book();
+  namespace fs = std::filesystem;
+  const fs::path data(inst.data), kept = fs::path(inst.data).concat(".kept");
+  fs::copy(data, kept, fs::copy_options::recursive);
+  const auto restore = [&] {
+    fs::remove_all(data);
+    fs::copy(kept, data, fs::copy_options::recursive);
+    session().day_index.loaded = false;
+  };
+  dosfs::clear_faults();
+  ASSERT_TRUE(COMPACT_USER_BOOKS(files, anna));
+  const int changes = dosfs::mutations_counted();
+  EXPECT_GE(changes, 12);
+  const std::vector<std::string> watched = {path(kAppointmentBook, anna), path(kTaskBook, anna),
+                                            path(kENoteBook, anna),      path(kTextHeap, anna),
+                                            path(kAppointmentBook, carl), path(kAppointmentBook, eva)};
+  for (int stop = 1; stop <= changes; ++stop) {
+    SCOPED_TRACE(stop);
+    restore();
+    dosfs::set_faults({.stop_at = stop});
+    try {
+      COMPACT_USER_BOOKS(files, anna);
+    } catch (const AbandonOperation&) {
+    }
+    dosfs::clear_faults();
+    for (const std::string& p : watched) EXPECT_TRUE(dosfs::host_path(p).ok()) << p << " is missing";
+  }
+  restore();
+  ASSERT_TRUE(COMPACT_USER_BOOKS(files, anna));
+  fs::remove_all(kept);
 }
 
 }  // namespace
