@@ -11,6 +11,7 @@
 
 #include <deque>
 #include <functional>
+#include <vector>
 
 #include "platform/win/core/types.h"
 
@@ -41,6 +42,10 @@ struct MessageQueue {
   DWORD last_time = 0;
   POINT last_pos;
   long since_idle = 0;
+  // Devices whose input makes messages (serial ports that notify a window): looked at each time the queue is
+  // read; a live host also wakes when one of their descriptors is readable.
+  std::function<void()> poll_devices;
+  std::function<std::vector<int>()> device_fds;
 };
 
 // For hosts: runs fn in the program's thread at its next look at the queue.

@@ -31,6 +31,7 @@ struct DebugJournal;
 struct MenuTable;
 struct ProgramServices;
 struct DosDrive;
+struct CommTable;
 
 // What the system does outside itself, for the host to carry out (live) or to record (headless).
 struct OutsideEffect {
@@ -105,6 +106,7 @@ class System {
   MenuTable& menus() { return *menus_; }
   ProgramServices& services() { return *services_; }
   DosDrive& dos_drive() { return *dos_drive_; }               // see dos_drive.h
+  CommTable& comm() { return *comm_; }                        // see comm_ports.h
 
  private:
   Host& host_;
@@ -125,6 +127,7 @@ class System {
   std::unique_ptr<MenuTable> menus_;
   std::unique_ptr<ProgramServices> services_;
   std::unique_ptr<DosDrive> dos_drive_;
+  std::unique_ptr<CommTable> comm_;
 };
 
 // The thread's current system; std::logic_error when there is none.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/win/core/debug_journal.h"
 #include "platform/win/core/focus.h"
@@ -254,8 +255,11 @@ void X11Desktop::wait_for_work(std::optional<DWORD> next_timer_due) {
     auto left = static_cast<std::int32_t>(*next_timer_due - tick_count());
     timeout = std::max<std::int32_t>(left, 0);
   }
-  pollfd fds[2] = {{ConnectionNumber(x.display), POLLIN, 0}, {x.registry ? x.registry->socket_fd() : -1, POLLIN, 0}};
-  poll(fds, x.registry ? 2 : 1, timeout);
+  std::vector<pollfd> fds = {{ConnectionNumber(x.display), POLLIN, 0}};
+  if (x.registry) fds.push_back({x.registry->socket_fd(), POLLIN, 0});
+  if (const auto& devices = system().queue().device_fds)
+    for (int fd : devices()) fds.push_back({fd, POLLIN, 0});
+  poll(fds.data(), fds.size(), timeout);
   handle_pending(x);
   serve_registry(x);
 }
