@@ -263,9 +263,7 @@ int OpenComm(LPCSTR device, UINT input_queue, UINT output_queue) {
     return refuse(port, path, ("the line \"" + line + "\" of WIN.INI [ports]").c_str(), IE_DEFAULT);
   }
   p.lines = p.line.lines();
-  MessageQueue& q = sys().queue();
-  q.poll_devices = poll_ports;
-  q.device_fds = port_fds;
+  sys().queue().devices["serial ports"] = {poll_ports, port_fds};
   return id;
 }
 

@@ -68,6 +68,10 @@ class Host {
   virtual std::optional<OtherWindow> other_window(HWND) { return std::nullopt; }
   virtual bool post_to_other(HWND, UINT, WPARAM, LPARAM) { return false; }
   virtual std::optional<LRESULT> send_to_other(HWND, UINT, WPARAM, LPARAM) { return std::nullopt; }
+  // The X display a program started from here shows its windows on; "" for a desktop without one.
+  virtual std::string display_name() { return ""; }
+  // Whether the user's other programs see this one's windows and theirs are seen (the desktop registry).
+  virtual bool shares_windows() { return false; }
 };
 
 struct SystemOptions {
