@@ -54,7 +54,7 @@ class DosBoxX11Test : public ::testing::Test {
     if (find_on_path("xterm").empty()) GTEST_SKIP() << "xterm is not installed";
     setenv("XDG_RUNTIME_DIR", runtime_.path().c_str(), 1);
     ASSERT_EQ(mrv::testing::run_tool(MRVTOOL, "demo " + demo_).second, 0);
-    std::filesystem::create_symlink(kPrograms + "/mrv", demo_ + "/MRV.EXE");
+    std::filesystem::copy_file(kPrograms + "/mrv", demo_ + "/MRV.EXE");  // DOS follows no links
     ASSERT_TRUE(write_pif(demo_ + "/MRV.PIF", {"Marovane-DOS", "MRV.EXE", "", ""}));
   }
 

@@ -33,6 +33,12 @@ bool eventually(const std::function<bool()>& p) {
   return false;
 }
 
+std::string journal_text() {
+  std::string text;
+  for (const std::string& line : debug_journal()) text += line + "\n";
+  return text;
+}
+
 bool journal_has(const std::string& part) {
   for (const std::string& line : debug_journal())
     if (line.find(part) != std::string::npos) return true;
@@ -44,7 +50,7 @@ class DosSessionTest : public ::testing::Test {
   DosSessionTest() : desk_(options()) {
     std::filesystem::create_directories(programs_);
     std::filesystem::create_directories(data_);
-    std::filesystem::create_symlink(kPrograms + "/vpcprobe", programs_ + "/VPCPROBE.EXE");
+    std::filesystem::copy_file(kPrograms + "/vpcprobe", programs_ + "/VPCPROBE.EXE");  // DOS follows no links
   }
   SystemOptions options() {
     SystemOptions o;
@@ -71,7 +77,7 @@ class DosSessionTest : public ::testing::Test {
 TEST_F(DosSessionTest, APifStartsItsProgramInAHeadlessSessionThatTakesKeys) {
   ASSERT_TRUE(write_pif(programs_ + "/PROBE.PIF", {"Probe-DOS", "VPCPROBE.EXE", "", "KEYS 2"}));
   UINT r = WinExec((programs_ + "\\probe.pif").c_str(), SW_SHOWMAXIMIZED);
-  ASSERT_GE(r, 32u);
+  ASSERT_GE(r, 32u) << journal_text();
   std::string name = session();
   ASSERT_FALSE(name.empty());
   HWND box = FindWindow(nullptr, "Probe-DOS");
