@@ -3,9 +3,10 @@
 //
 //   vpchost [--session NAME] [--headless] [--drive X=DIR]... [--env NAME=VALUE]... [--run COMMAND]...
 //           [--com N=DEVICE]... [--lpt N=DEVICE]... [--adapter vga|ega|mcga|cga|hercules|mda] [--sound bell|off]
-//           [--netware]
+//           [--netware] [--run-env NAME]
 //
-// Without --drive, drive C is the current directory. With --run the prompt runs the commands and ends.
+// Without --drive, drive C is the current directory. With --run the prompt runs the commands and ends;
+// --run-env NAME takes them (one a line) from the environment variable NAME instead, out of the process list.
 // --com 1=/dev/ttyS0 puts COM1 on a serial line (or a pseudo-terminal, or a file); --lpt 1=FILE puts LPT1 on
 // a file or a named pipe that a print spooler reads. --sound off keeps the terminal bell quiet. --netware gives
 // the session a NetWare shell whose log-in name is this Linux account's (without it no program finds one).
@@ -30,7 +31,7 @@ int usage() {
   std::fprintf(stderr,
                "usage: vpchost [--session NAME] [--headless] [--drive X=DIR]... [--env NAME=VALUE]... "
                "[--run COMMAND]... [--com N=DEVICE]... [--lpt N=DEVICE]... "
-               "[--adapter vga|ega|mcga|cga|hercules|mda] [--sound bell|off] [--netware]\n");
+               "[--adapter vga|ega|mcga|cga|hercules|mda] [--sound bell|off] [--netware] [--run-env NAME]\n");
   return 2;
 }
 
@@ -104,6 +105,12 @@ int main(int argc, char** argv) {
       options.netware_shell = true;
     } else if (arg == "--run" && has_value) {
       commands += std::string(argv[++i]) + "\n";
+    } else if (arg == "--run-env" && has_value) {
+      // A starter's commands, out of the process list; the variable goes, so no program of the session sees it.
+      const char* name = argv[++i];
+      const char* text = std::getenv(name);
+      if (text) commands += std::string(text) + "\n";
+      unsetenv(name);
     } else {
       return usage();
     }

@@ -10,14 +10,16 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/win/services/pif_file.h"
+
 namespace mrv::monitor {
 
 inline constexpr std::array<const char*, 12> kLocalCopyFiles = {
     "\\MRVW3.EXE", "\\Mrv.exe",  "\\Mrv.pif",  "\\TALLYPAD.EXE",     "\\TALLYPAD.PIF", "\\NAMBOX.EXE",
     "\\NAMBOX.PIF", "\\Xferon.EXE", "\\TWIRL.DLL", "\\BWCC.DLL", "\\MRVW3DLL.DLL", "\\ROWLIST.DLL"};
 inline constexpr std::size_t kMaxLocalDirectory = 63;  // it must fit the PIF's start-up directory
-inline constexpr std::uint32_t kPifStartDirectory = 101;
-inline constexpr std::size_t kPifStartDirectorySize = 64;
+using win::kPifStartDirectory;  // the PIF's fields, as the windowing layer reads them
+using win::kPifStartDirectorySize;
 
 struct LocalCopyResult {
   std::vector<std::string> copied;  // file names, as listed

@@ -4,6 +4,7 @@
 
 #include "platform/win/controls/bwcc.h"
 #include "platform/win/services/clipboard.h"
+#include "platform/win/comm/comm.h"
 #include "platform/win/core/codepage.h"
 #include "platform/win/controls/control_styles.h"
 #include "platform/win/controls/dir_list.h"

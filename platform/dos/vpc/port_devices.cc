@@ -1,18 +1,11 @@
 #include "platform/dos/vpc/port_devices.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
-#include <termios.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <tuple>
+
+#include "platform/serial/serial_line.h"
 
 namespace mrv::vpc {
 namespace {
@@ -37,8 +30,7 @@ enum class Kind { kSerial, kPrinter };
 
 struct Device {
   std::string path;
-  int fd = -1;
-  bool terminal = false;
+  serial::SerialLine line;
 };
 
 std::mutex registry_mutex;
@@ -60,133 +52,60 @@ bool set_field(std::uint8_t* field, std::string_view text) {
   return true;
 }
 
-void make_raw(int fd) {
-  termios t{};
-  if (tcgetattr(fd, &t) != 0) return;
-  cfmakeraw(&t);
-  t.c_cflag |= CLOCAL | CREAD;
-  tcsetattr(fd, TCSANOW, &t);
-}
-
-int open_device(const std::string& path, bool& terminal) {
-  struct stat st {};
-  bool exists = ::stat(path.c_str(), &st) == 0;
-  int fd;
-  if (exists && S_ISCHR(st.st_mode)) {
-    fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  } else if (exists && S_ISFIFO(st.st_mode)) {
-    // A spooler that stops reading must not end the program with SIGPIPE: the write fails instead.
-    signal(SIGPIPE, SIG_IGN);
-    fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-  } else {
-    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0660);
-  }
-  terminal = fd >= 0 && isatty(fd);
-  if (terminal) make_raw(fd);
-  return fd;
-}
-
-// This process's open device of a port, opened (again) when the mapping names another path; -1 when nothing
-// is attached or the device cannot be opened. Registry lock held.
+// This process's open device of a port, opened (again) when the mapping names another path; not open when
+// nothing is attached or the device cannot be opened. Registry lock held.
 Device& device_of(Machine& m, Kind kind, unsigned port) {
   Device& d = registry[{m.memory(), kind, port}];
   std::string path = field_string(device_field(m, kind, port));
-  if (path != d.path || (d.fd < 0 && !path.empty())) {
-    if (d.fd >= 0) ::close(d.fd);
-    d = Device{path, -1, false};
-    if (!path.empty()) d.fd = open_device(path, d.terminal);
+  if (path != d.path || (!d.line.is_open() && !path.empty())) {
+    d.line.close();
+    d.path = path;
+    if (!path.empty()) d.line.open(path, false, false);
   }
   return d;
 }
 
-bool wait_for(int fd, short events, int millis) {
-  pollfd p{fd, events, 0};
-  int n;
-  do n = poll(&p, 1, millis);
-  while (n < 0 && errno == EINTR);
-  return n > 0 && (p.revents & events);
-}
+bool send_byte(Device& d, std::uint8_t byte, int millis) { return d.line.write(&byte, 1, millis) == 1; }
 
-bool send_byte(const Device& d, std::uint8_t byte, int millis) {
-  if (d.fd < 0) return false;
-  for (;;) {
-    ssize_t n = ::write(d.fd, &byte, 1);
-    if (n == 1) return true;
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno == EAGAIN && millis > 0 && wait_for(d.fd, POLLOUT, millis)) {
-      millis = 0;
-      continue;
-    }
-    return false;
-  }
-}
-
-std::optional<std::uint8_t> receive_byte(const Device& d, int millis) {
-  if (d.fd < 0 || !d.terminal) return std::nullopt;
-  if (millis > 0 && !wait_for(d.fd, POLLIN, millis)) return std::nullopt;
+std::optional<std::uint8_t> receive_byte(Device& d, int millis) {
   std::uint8_t byte;
-  ssize_t n;
-  do n = ::read(d.fd, &byte, 1);
-  while (n < 0 && errno == EINTR);
-  if (n != 1) return std::nullopt;
+  if (d.line.read(&byte, 1, millis) != 1) return std::nullopt;
   return byte;
 }
 
 std::uint8_t line_status(const Device& d) {
   std::uint8_t s = kTransmitEmpty;
-  if (d.fd >= 0 && d.terminal && wait_for(d.fd, POLLIN, 0)) s |= kDataReady;
+  if (d.line.readable(0)) s |= kDataReady;
   return s;
 }
 
 std::uint8_t modem_status(const Device& d) {
-  if (d.fd < 0) return 0;
-  if (!d.terminal) return kClearToSend | kDataSetReady;  // a file takes every byte
-  int lines = 0;
-  // A pseudo-terminal has no modem lines: the other end is there while it is open.
-  if (ioctl(d.fd, TIOCMGET, &lines) != 0) return kClearToSend | kDataSetReady | kCarrier;
+  if (!d.line.is_open()) return 0;
+  serial::ModemLines lines = d.line.lines();
   std::uint8_t s = 0;
-  if (lines & TIOCM_CTS) s |= kClearToSend;
-  if (lines & TIOCM_DSR) s |= kDataSetReady;
-  if (lines & TIOCM_RI) s |= kRing;
-  if (lines & TIOCM_CD) s |= kCarrier;
+  if (lines.cts) s |= kClearToSend;
+  if (lines.dsr) s |= kDataSetReady;
+  if (lines.ring) s |= kRing;
+  if (lines.carrier) s |= kCarrier;
   return s;
 }
 
-speed_t speed_of(std::uint32_t baud) {
-  static constexpr std::pair<std::uint32_t, speed_t> kSpeeds[] = {
-      {110, B110},   {150, B150},   {300, B300},     {600, B600},     {1200, B1200},  {2400, B2400},
-      {4800, B4800}, {9600, B9600}, {19200, B19200}, {38400, B38400}, {57600, B57600}, {115200, B115200}};
-  speed_t best = B9600;
-  for (auto [b, s] : kSpeeds) {
-    if (b <= baud) best = s;
-  }
-  return best;
-}
-
 // Speed from the divisor latch, framing from the 8250's line-control bits.
-void apply_line_settings(const Device& d, const SerialPortState& s) {
-  if (d.fd < 0 || !d.terminal) return;
-  termios t{};
-  if (tcgetattr(d.fd, &t) != 0) return;
+void apply_line_settings(Device& d, const SerialPortState& s) {
+  static constexpr serial::Parity kParities[] = {serial::Parity::kOdd, serial::Parity::kEven, serial::Parity::kMark,
+                                                 serial::Parity::kSpace};
   std::uint16_t divisor = s.divisor == 0 ? 12 : s.divisor.get();
-  speed_t speed = speed_of(115200 / divisor);
-  cfsetispeed(&t, speed);
-  cfsetospeed(&t, speed);
-  static constexpr tcflag_t kSizes[] = {CS5, CS6, CS7, CS8};
-  t.c_cflag = (t.c_cflag & ~(CSIZE | CSTOPB | PARENB | PARODD)) | kSizes[s.line_control & 3];
-  if (s.line_control & 0x04) t.c_cflag |= CSTOPB;
-  if (s.line_control & 0x08) t.c_cflag |= PARENB;
-  if ((s.line_control & 0x18) == 0x08) t.c_cflag |= PARODD;
-  tcsetattr(d.fd, TCSANOW, &t);
+  serial::LineSettings settings;
+  settings.baud = 115200 / divisor;
+  settings.data_bits = 5 + (s.line_control & 3);
+  settings.stop_bits = (s.line_control & 0x04) ? serial::StopBits::kTwo : serial::StopBits::kOne;
+  settings.parity = (s.line_control & 0x08) ? kParities[(s.line_control >> 4) & 3] : serial::Parity::kNone;
+  d.line.apply(settings);
 }
 
-void apply_modem_control(const Device& d, std::uint8_t control) {
-  if (d.fd < 0 || !d.terminal) return;
-  int lines = TIOCM_DTR | TIOCM_RTS;
-  int set = ((control & 1) ? TIOCM_DTR : 0) | ((control & 2) ? TIOCM_RTS : 0);
-  int clear = lines & ~set;
-  if (set) ioctl(d.fd, TIOCMBIS, &set);
-  if (clear) ioctl(d.fd, TIOCMBIC, &clear);
+void apply_modem_control(Device& d, std::uint8_t control) {
+  d.line.set_dtr((control & 1) != 0);
+  d.line.set_rts((control & 2) != 0);
 }
 
 // The BIOS parameter byte in 8250 terms: speeds 110 to 9600 by bits 7-5; parity, stop bits and word length
@@ -206,7 +125,7 @@ bool printer_present(Machine& m, unsigned port) {
   return port < kPrinterPorts && listed_base(m.bda().lpt_base[port]) != 0;
 }
 
-std::uint8_t printer_port_status(const Device& d) { return d.fd >= 0 ? kPrinterReady : kPrinterNone; }
+std::uint8_t printer_port_status(const Device& d) { return d.line.is_open() ? kPrinterReady : kPrinterNone; }
 
 void set_ah(Registers& r, std::uint8_t v) { r.ax = static_cast<std::uint16_t>((r.ax & 0x00FF) | (v << 8)); }
 
@@ -387,9 +306,6 @@ bool port_device_out(Machine& machine, std::uint16_t port, std::uint8_t value) {
 
 void close_port_devices() {
   std::lock_guard<std::mutex> lock(registry_mutex);
-  for (auto& [key, d] : registry) {
-    if (d.fd >= 0) ::close(d.fd);
-  }
   registry.clear();
 }
 

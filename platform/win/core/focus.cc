@@ -86,6 +86,10 @@ HWND GetFocus() { return sys().windows().focus; }
 
 HWND SetActiveWindow(HWND hwnd) {
   HWND old = sys().windows().active;
+  if (hwnd && !find_window(hwnd) && sys().host().other_window(hwnd)) {
+    sys().host().post_to_other(hwnd, WM_ACTIVATE, WA_ACTIVE, 0);  // the other program activates it
+    return old;
+  }
   HWND top = top_level_of(hwnd);
   Window* w = find_window(top);
   if (!w || w->outside || (w->style & WS_DISABLED)) return {};

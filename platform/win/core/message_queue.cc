@@ -56,6 +56,7 @@ bool take_paint(MSG* msg, HWND filter, UINT first, UINT last) {
 
 bool retrieve(MSG* msg, HWND filter, UINT first, UINT last, bool remove) {
   run_calls();
+  for (auto& [name, device] : sys().queue().devices) device.poll();
   bool found = take_posted(msg, filter, first, last, remove) || take_input_message(msg, filter, first, last, remove) ||
                take_quit(msg, first, last, remove) || take_paint(msg, filter, first, last) ||
                (in_range(WM_TIMER, first, last) && take_timer_message(msg, filter, remove));

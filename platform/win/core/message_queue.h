@@ -11,6 +11,9 @@
 
 #include <deque>
 #include <functional>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "platform/win/core/types.h"
 
@@ -41,6 +44,14 @@ struct MessageQueue {
   DWORD last_time = 0;
   POINT last_pos;
   long since_idle = 0;
+  // Devices whose input makes messages (serial ports that notify a window, DOS sessions whose end closes their
+  // window), by name: each is looked at whenever the queue is read, and a live host also wakes when one of their
+  // descriptors is readable.
+  struct Device {
+    std::function<void()> poll;
+    std::function<std::vector<int>()> fds;
+  };
+  std::map<std::string, Device> devices;
 };
 
 // For hosts: runs fn in the program's thread at its next look at the queue.

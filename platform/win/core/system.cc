@@ -23,6 +23,7 @@
 #include "platform/win/core/param_ref.h"
 #include "platform/win/core/timers.h"
 #include "platform/win/services/dos_drive.h"
+#include "platform/win/comm/comm_ports.h"
 #include "platform/win/core/user_constants.h"
 #include "platform/win/core/window.h"
 #include "platform/win/core/window_class.h"
@@ -102,7 +103,8 @@ System::System(Host& host, SystemOptions options)
       timers_(std::make_unique<TimerTable>()),
       menus_(std::make_unique<MenuTable>()),
       services_(std::make_unique<ProgramServices>(options.services)),
-      dos_drive_(std::make_unique<DosDrive>()) {
+      dos_drive_(std::make_unique<DosDrive>()),
+      comm_(std::make_unique<CommTable>()) {
   create_stock_objects(*gdi_);
   create_desktop(*windows_, options_);
   auto arrow = std::make_unique<CursorObject>();

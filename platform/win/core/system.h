@@ -31,6 +31,7 @@ struct DebugJournal;
 struct MenuTable;
 struct ProgramServices;
 struct DosDrive;
+struct CommTable;
 
 // What the system does outside itself, for the host to carry out (live) or to record (headless).
 struct OutsideEffect {
@@ -67,6 +68,10 @@ class Host {
   virtual std::optional<OtherWindow> other_window(HWND) { return std::nullopt; }
   virtual bool post_to_other(HWND, UINT, WPARAM, LPARAM) { return false; }
   virtual std::optional<LRESULT> send_to_other(HWND, UINT, WPARAM, LPARAM) { return std::nullopt; }
+  // The X display a program started from here shows its windows on; "" for a desktop without one.
+  virtual std::string display_name() { return ""; }
+  // Whether the user's other programs see this one's windows and theirs are seen (the desktop registry).
+  virtual bool shares_windows() { return false; }
 };
 
 struct SystemOptions {
@@ -105,6 +110,7 @@ class System {
   MenuTable& menus() { return *menus_; }
   ProgramServices& services() { return *services_; }
   DosDrive& dos_drive() { return *dos_drive_; }               // see dos_drive.h
+  CommTable& comm() { return *comm_; }                        // see comm_ports.h
 
  private:
   Host& host_;
@@ -125,6 +131,7 @@ class System {
   std::unique_ptr<MenuTable> menus_;
   std::unique_ptr<ProgramServices> services_;
   std::unique_ptr<DosDrive> dos_drive_;
+  std::unique_ptr<CommTable> comm_;
 };
 
 // The thread's current system; std::logic_error when there is none.

@@ -268,6 +268,13 @@ HWND CreateWindowEx(DWORD ex_style, LPCSTR class_name, LPCSTR title, DWORD style
   return IsWindow(hwnd) ? hwnd : HWND{};
 }
 
+void remove_outside_window(HWND hwnd) {
+  Window* w = find_window(hwnd);
+  if (!w || !w->outside) return;
+  std::erase(desktop_window().children, hwnd);
+  sys().windows().table.remove(hwnd);
+}
+
 BOOL DestroyWindow(HWND hwnd) {
   Window* w = find_window(hwnd);
   if (!w && hwnd) journal_failure("DestroyWindow: " + journal_handle(hwnd) + " is no window");

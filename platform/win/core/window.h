@@ -122,5 +122,6 @@ std::vector<HWND> snapshot_children(HWND parent);
 HWND hit_window(POINT screen, LRESULT* hit);
 // A window of another program that the driver stands in for; messages to it go to the host.
 HWND create_outside_window(LPCSTR class_name, LPCSTR title);
+void remove_outside_window(HWND hwnd);
 
 }  // namespace mrv::win

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <optional>
 
 #include "platform/win/core/icons.h"
 #include "platform/win/core/system.h"
@@ -93,8 +94,10 @@ BOOL GetClassInfo(HINSTANCE instance, LPCSTR class_name, WNDCLASS* wc) {
 
 int GetClassName(HWND hwnd, LPSTR buffer, int size) {
   Window* w = find_window(hwnd);
-  if (!w || size <= 0) return 0;
-  std::string name = class_name_of(*w);
+  if (size <= 0) return 0;
+  std::optional<OtherWindow> other = !w && hwnd ? sys().host().other_window(hwnd) : std::nullopt;
+  if (!w && !other) return 0;
+  std::string name = w ? class_name_of(*w) : other->class_name;
   std::size_t n = std::min(name.size(), static_cast<std::size_t>(size - 1));
   std::memcpy(buffer, name.data(), n);
   buffer[n] = 0;

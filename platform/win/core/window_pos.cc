@@ -234,6 +234,17 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
 
 BOOL ShowWindow(HWND hwnd, int command) {
   Window* w = find_window(hwnd);
+  if (!w && hwnd) {
+    std::optional<OtherWindow> other = sys().host().other_window(hwnd);
+    if (!other) return FALSE;
+    // Another program's window: it is asked as its system menu would ask it.
+    WORD asked = command == SW_HIDE ? 0
+                 : command == SW_SHOWMINIMIZED || command == SW_MINIMIZE || command == SW_SHOWMINNOACTIVE ? SC_MINIMIZE
+                 : command == SW_SHOWMAXIMIZED ? SC_MAXIMIZE
+                                               : SC_RESTORE;
+    if (asked) sys().host().post_to_other(hwnd, WM_SYSCOMMAND, asked, 0);
+    return other->visible ? TRUE : FALSE;
+  }
   if (!w || w->outside) return FALSE;
   BOOL was_visible = (w->style & WS_VISIBLE) != 0;
   switch (command) {

@@ -11,6 +11,8 @@
 
 #include "platform/dosfs/dosfs.h"
 #include "platform/win/modules/modules.h"
+#include "platform/win/core/debug_journal.h"
+#include "platform/win/services/dos_session.h"
 #include "platform/win/services/program_services.h"
 #include "platform/win/services/spawn.h"
 #include "platform/win/core/system.h"
@@ -34,13 +36,18 @@ bool executable(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
 }
 
-// The host file a name given to WinExec or OpenFile stands for; "" when none resolves.
+// The host file a name given to WinExec or OpenFile stands for; "" when none resolves. A host path whose file
+// is not there as written is looked up by its last name ignoring case, as Windows names files.
 std::string host_file(const std::string& name) {
   if (name.find('\\') != std::string::npos) {
     dosfs::Result<std::string> r = dosfs::host_path(name);
     return r.ok() ? r.value : "";
   }
-  return name;
+  std::size_t slash = name.rfind('/');
+  struct stat st {};
+  if (slash == std::string::npos || slash + 1 == name.size() || stat(name.c_str(), &st) == 0) return name;
+  dosfs::Result<std::string> r = dosfs::host_path(name.substr(0, slash) + "\\" + name.substr(slash + 1));
+  return r.ok() ? r.value : name;
 }
 
 // The program to run for the first word of a command line: as given, then without ".EXE", then beside the
@@ -72,16 +79,25 @@ std::string program_file() {
   return std::filesystem::read_symlink("/proc/self/exe", ec).string();
 }
 
-UINT WinExec(LPCSTR command_line, UINT) {
+UINT WinExec(LPCSTR command_line, UINT show) {
   std::string line = command_line ? command_line : "";
   std::size_t start = line.find_first_not_of(' ');
   if (start == std::string::npos) return kFileNotFound;
   std::size_t end = line.find(' ', start);
   std::string word = line.substr(start, end == std::string::npos ? std::string::npos : end - start);
   std::string tail = end == std::string::npos ? std::string() : line.substr(end + 1);
-  if (upper(word).ends_with(".PIF")) return kFileNotFound;
+  if (upper(word).ends_with(".PIF")) {
+    std::string pif = host_file(word);
+    struct stat st {};
+    if (pif.empty() || stat(pif.c_str(), &st) != 0) {
+      journal_failure("WinExec: no file " + word);
+      return kFileNotFound;
+    }
+    return start_dos_program(pif, tail, show);
+  }
   std::string program = program_for(word);
   if (program.empty()) return word.find('\\') != std::string::npos ? kPathNotFound : kFileNotFound;
+  if (is_dos_program(program)) return start_dos_program(program, tail, show);
   std::vector<std::string> args;
   if (!tail.empty()) args.push_back(tail);
   Spawned s = spawn_program(program, args, false);

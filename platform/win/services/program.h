@@ -4,8 +4,9 @@
 // WinExec runs the program named by the first word of the command line directly, never through a shell: the
 // rest of the line after one blank, the command tail, reaches it unchanged as its one argument, so ";", "$(...)"
 // or quotes in it mean nothing. The name is looked up as a host path, as a DOS path, then on PATH, with ".EXE"
-// and without; a name ending in ".PIF" is not run (the system's DOS programs have their own start-up). The
-// result is a handle-like number of 32 or more, or below 32 on failure (2 file not found, 11 not a program).
+// and without. A ".PIF", or a DOS program of the stand-in, starts in a DOS session instead (dos_session.h).
+// The result is a handle-like number of 32 or more, or below 32 on failure (2 file not found, 3 path not
+// found, 8 out of memory, 11 not a program).
 //
 // WinHelp keeps every request; when a help viewer is set, it is started with the help file, the command and
 // its data as three arguments.

@@ -26,6 +26,12 @@ struct PageSent {
   friend bool operator==(const PageSent&, const PageSent&) = default;
 };
 
+// A DOS session's window that the desktop keeps itself (when no registry shares the user's windows).
+struct DosBox {
+  int pidfd = -1;  // readable once the session has ended
+  HWND hwnd;
+};
+
 struct ProgramServices {
   explicit ProgramServices(ServiceOptions o) : options(std::move(o)) {}
   ServiceOptions options;
@@ -36,6 +42,8 @@ struct ProgramServices {
   ClipboardState clipboard;
   std::map<WORD, std::map<std::string, WORD>> props;  // by window, then by name in capitals
   std::string dos_environment;                        // GetDOSEnvironment's block
+  std::vector<std::string> dos_sessions;              // the DOS sessions WinExec started, by name
+  std::map<int, DosBox> dos_boxes;                    // by the session's process, while it runs
 };
 
 }  // namespace mrv::win

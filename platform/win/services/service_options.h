@@ -19,6 +19,8 @@ struct ServiceOptions {
   // The program that plays sounds: empty for none (tests), "auto" for aplay or paplay when one is installed.
   std::string sound_player;
   std::string network_user;  // the network identity library's name; empty: the Unix account's name
+  std::string dos_host;      // the DOS stand-in's host for WinExec's DOS sessions; empty: vpchost found by the program
+  std::string dos_display;   // the X display DOS sessions open their terminals on; empty: the desktop's, if any
 };
 
 }  // namespace mrv::win

@@ -1,11 +1,14 @@
 #include "platform/win/services/spawn.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <string_view>
 #include <sstream>
 #include <thread>
 
@@ -25,16 +28,38 @@ std::string find_on_path(const std::string& name) {
   return "";
 }
 
-Spawned spawn_program(const std::string& path, const std::vector<std::string>& args, bool wait) {
+Spawned spawn_program(const std::string& path, const std::vector<std::string>& args, const SpawnOptions& options) {
   std::vector<std::string> all{path};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& a : all) argv.push_back(a.data());
   argv.push_back(nullptr);
+  std::vector<std::string> variables = options.environment;
+  std::vector<char*> env;
+  for (std::string& v : variables) env.push_back(v.data());
+  for (char** e = environ; e && *e; ++e) {
+    std::string_view name(*e, std::strcspn(*e, "="));
+    bool replaced = false;
+    for (const std::string& v : options.environment) replaced = replaced || v.compare(0, name.size() + 1, std::string(name) + "=") == 0;
+    if (!replaced) env.push_back(*e);
+  }
+  env.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (options.quiet)
+    for (int fd : {0, 1, 2}) posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  if (options.new_session) posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
   pid_t pid = 0;
-  int r = path.find('/') == std::string::npos ? posix_spawnp(&pid, path.c_str(), nullptr, nullptr, argv.data(), environ)
-                                              : posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), environ);
+  int r = path.find('/') == std::string::npos
+              ? posix_spawnp(&pid, path.c_str(), &actions, &attributes, argv.data(), env.data())
+              : posix_spawn(&pid, path.c_str(), &actions, &attributes, argv.data(), env.data());
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
   if (r != 0) return {0, r};
+  if (!options.reap) return {pid, 0};
+  bool wait = options.wait;
   auto reap = [pid] {
     int status;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {

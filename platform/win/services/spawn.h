@@ -12,8 +12,21 @@ struct Spawned {
   int error = 0;  // errno of the failed start, 0 when it started
 };
 
-// path: a host path, or a bare name looked up on PATH. wait: until the program has ended.
-Spawned spawn_program(const std::string& path, const std::vector<std::string>& args, bool wait);
+struct SpawnOptions {
+  bool wait = false;   // until the program has ended
+  bool reap = true;    // in the background; false: the caller waits for it
+  bool quiet = false;  // its standard input and output on /dev/null
+  bool new_session = false;  // out of reach of the terminal's signals to this program
+  std::vector<std::string> environment;  // "NAME=value" added to this program's
+};
+
+// path: a host path, or a bare name looked up on PATH.
+Spawned spawn_program(const std::string& path, const std::vector<std::string>& args, const SpawnOptions& options);
+inline Spawned spawn_program(const std::string& path, const std::vector<std::string>& args, bool wait) {
+  SpawnOptions options;
+  options.wait = wait;
+  return spawn_program(path, args, options);
+}
 // The host path of a bare program name found on PATH, "" when there is none.
 std::string find_on_path(const std::string& name);
 

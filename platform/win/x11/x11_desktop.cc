@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/win/core/debug_journal.h"
 #include "platform/win/core/focus.h"
@@ -114,14 +115,21 @@ void handle_event(X11State& x, XEvent& e) {
     case Expose: w.exposed = true; break;
     case MapNotify: w.viewable = true; break;
     case UnmapNotify: w.viewable = false; break;
-    case ButtonPress: button_event(w, e.xbutton, true); break;
+    case ButtonPress:
+      x.behind = false;
+      button_event(w, e.xbutton, true);
+      break;
     case ButtonRelease: button_event(w, e.xbutton, false); break;
     case MotionNotify:
       deliver_input(mouse(InputEvent::Kind::kMouseMove, {w.at.left + e.xmotion.x, w.at.top + e.xmotion.y}));
       break;
-    case KeyPress: key_event(e.xkey, true); break;
+    case KeyPress:
+      x.behind = false;
+      key_event(e.xkey, true);
+      break;
     case KeyRelease: key_event(e.xkey, false); break;
     case FocusIn:
+      x.behind = false;
       if (h != GetActiveWindow() && IsWindowEnabled(h) && !IsIconic(h) && !w.override_redirect) {
         x.focused = h;
         call_in_program([h] {
@@ -278,8 +286,11 @@ void X11Desktop::wait_for_work(std::optional<DWORD> next_timer_due) {
     auto left = static_cast<std::int32_t>(*next_timer_due - tick_count());
     timeout = std::max<std::int32_t>(left, 0);
   }
-  pollfd fds[2] = {{ConnectionNumber(x.display), POLLIN, 0}, {x.registry ? x.registry->socket_fd() : -1, POLLIN, 0}};
-  poll(fds, x.registry ? 2 : 1, timeout);
+  std::vector<pollfd> fds = {{ConnectionNumber(x.display), POLLIN, 0}};
+  if (x.registry) fds.push_back({x.registry->socket_fd(), POLLIN, 0});
+  for (auto& [name, device] : system().queue().devices)
+    for (int fd : device.fds()) fds.push_back({fd, POLLIN, 0});
+  poll(fds.data(), fds.size(), timeout);
   handle_pending(x);
   serve_registry(x);
 }
@@ -290,6 +301,9 @@ void X11Desktop::outside_effect(const OutsideEffect& effect) {
     XFlush(impl_->x.display);
   }
 }
+
+std::string X11Desktop::display_name() { return DisplayString(impl_->x.display); }
+bool X11Desktop::shares_windows() { return impl_->x.registry != nullptr; }
 
 std::vector<OtherWindow> X11Desktop::other_windows() {
   return impl_->x.registry ? impl_->x.registry->others() : std::vector<OtherWindow>{};
@@ -302,6 +316,7 @@ std::optional<OtherWindow> X11Desktop::other_window(HWND hwnd) {
 bool X11Desktop::post_to_other(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (!impl_->x.registry) return false;
   publish_windows(impl_->x);  // the other program sees this one's windows as they are, to answer them
+  if (message == WM_ACTIVATE && wParam != WA_INACTIVE) impl_->x.behind = true;
   return impl_->x.registry->post(hwnd, message, wParam, lParam);
 }
 

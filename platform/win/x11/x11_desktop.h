@@ -54,6 +54,8 @@ class X11Desktop : private Host {
   std::optional<OtherWindow> other_window(HWND hwnd) override;
   bool post_to_other(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
   std::optional<LRESULT> send_to_other(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
+  std::string display_name() override;
+  bool shares_windows() override;
 
   struct Impl;
   std::unique_ptr<Impl> impl_;

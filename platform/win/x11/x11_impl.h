@@ -47,6 +47,9 @@ struct X11State {
   std::map<WORD, XWindow> windows;  // by window handle
   std::vector<::Window> stacking;   // as last restacked, top first
   bool grabbed = false;
+  // Another program's window was activated from here: this program's windows stay below it (restacked among
+  // themselves only) until the user comes back to one of them.
+  bool behind = false;
   HWND focused;  // the window last given the X focus
   std::optional<std::string> clipboard;  // ours while we own the CLIPBOARD selection
   std::deque<XEvent> held;  // events read while waiting for the selection, handled next

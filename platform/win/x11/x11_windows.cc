@@ -252,7 +252,7 @@ void present_windows(X11State& x) {
     if (override_redirect) popup = w.xw;
   }
   if (order != x.stacking && !order.empty()) {
-    XRaiseWindow(x.display, order.front());
+    if (!x.behind) XRaiseWindow(x.display, order.front());
     XRestackWindows(x.display, order.data(), static_cast<int>(order.size()));
     x.stacking = order;
   }
@@ -265,7 +265,7 @@ void present_windows(X11State& x) {
   }
   HWND active = GetActiveWindow();
   auto focus = x.windows.find(static_cast<WORD>(active));
-  if (active != x.focused && focus != x.windows.end() && focus->second.viewable && !focus->second.override_redirect) {
+  if (!x.behind && active != x.focused && focus != x.windows.end() && focus->second.viewable && !focus->second.override_redirect) {
     XSetInputFocus(x.display, focus->second.xw, RevertToParent, CurrentTime);
     x.focused = active;
   }
