@@ -33,7 +33,7 @@ std::optional<std::string> WindowedUi::prompt_string(int prompt_kind, std::strin
   return answer;
 }
 
-std::optional<UserSet> WindowedUi::select_guests(const UserSet&) {
+std::optional<UserSet> WindowedUi::select_guests(const UserSet&, GuestList) {
   beep();
   return std::nullopt;
 }

@@ -21,7 +21,7 @@ class WindowedUi : public StoreUi {
   std::optional<std::string> prompt_string(int prompt_kind, std::string_view text, std::size_t max_length,
                                            bool secret, std::string_view preset = {}) override;
   // The member picker is not part of the windowed client yet: the selection is cancelled, with a beep.
-  std::optional<UserSet> select_guests(const UserSet& guests) override;
+  std::optional<UserSet> select_guests(const UserSet& guests, GuestList list) override;
 
  private:
   Shell& shell_;

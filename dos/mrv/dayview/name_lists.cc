@@ -235,19 +235,16 @@ std::uint16_t VIEW_SET_MEMBERS(Client& client, const UserSet& set) {
   return CHOOSE_SET_MEMBERS(client, kCurrentSelection);
 }
 
-void EDIT_SELECTION_SET(Client& client, int group, const UserSet& set) {
+std::uint16_t EDIT_SELECTION_SET(Client& client, int group, const UserSet& set) {
   ChooserRun run(client, 1, set);
-  if (group == 0) {
-    SwappedGuestSet shown(client.session, set);
-    CHOOSE_SET_MEMBERS(client, kCurrentSelection);
-  } else {
-    CHOOSE_SET_MEMBERS(client, group);
-  }
+  if (group != 0) return CHOOSE_SET_MEMBERS(client, group);
+  SwappedGuestSet shown(client.session, set);
+  return CHOOSE_SET_MEMBERS(client, kCurrentSelection);
 }
 
-void VIEW_CURRENT_SELECTION(Client& client) {
+std::uint16_t VIEW_CURRENT_SELECTION(Client& client) {
   ChooserRun run(client, 1, client.session.edit.item.guests);
-  CHOOSE_SET_MEMBERS(client, kCurrentSelection);
+  return CHOOSE_SET_MEMBERS(client, kCurrentSelection);
 }
 
 }  // namespace mrv::dos::ui

@@ -25,7 +25,7 @@ void SHOW_NAME_LIST_PAGE(Client& client, const char* heading);
 // CHOOSE_SET_MEMBERS: the members of the group (or, for -2, of the item's guest set); the key that ended it.
 std::uint16_t CHOOSE_SET_MEMBERS(Client& client, int group);
 std::uint16_t VIEW_SET_MEMBERS(Client& client, const UserSet& set);
-void EDIT_SELECTION_SET(Client& client, int group, const UserSet& set);
-void VIEW_CURRENT_SELECTION(Client& client);
+std::uint16_t EDIT_SELECTION_SET(Client& client, int group, const UserSet& set);
+std::uint16_t VIEW_CURRENT_SELECTION(Client& client);
 
 }  // namespace mrv::dos::ui
