@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/dos/dosfs.h"
+#include "platform/dosfs/dosfs.h"
 
 namespace mrv::testing {
 

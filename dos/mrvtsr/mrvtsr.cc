@@ -10,7 +10,7 @@
 #include "dos/runtime/notifier_client.h"
 #include "dos/runtime/notifier_client_stub.h"
 #include "dos/runtime/startup.h"
-#include "platform/dos/program.h"
+#include "platform/dos/console/program.h"
 
 namespace {
 

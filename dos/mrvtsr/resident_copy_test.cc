@@ -7,8 +7,8 @@
 #include <string>
 
 #include "dos/runtime/runtime_test_support.h"
-#include "platform/dos/interrupts.h"
-#include "platform/dos/kernel_session_fixture.h"
+#include "platform/dos/vpc/interrupts.h"
+#include "platform/dos/console/kernel_session_fixture.h"
 
 namespace mrv::mrvtsr {
 namespace {

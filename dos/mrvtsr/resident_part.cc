@@ -12,7 +12,7 @@
 #include "dos/runtime/notifier_side.h"
 #include "dos/runtime/startup.h"
 #include "dos/runtime/text_paths.h"
-#include "platform/dos/machine.h"
+#include "platform/dos/vpc/machine.h"
 
 namespace mrv::mrvtsr {
 namespace {

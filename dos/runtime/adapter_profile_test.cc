@@ -7,7 +7,7 @@
 #include "dos/runtime/ega_palette_area.h"
 #include "dos/runtime/palette.h"
 #include "dos/runtime/runtime_test_support.h"
-#include "platform/dos/video_adapter.h"
+#include "platform/dos/vpc/video_adapter.h"
 
 namespace mrv::rt {
 namespace {

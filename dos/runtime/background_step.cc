@@ -1,8 +1,8 @@
 #include "dos/runtime/background_step.h"
 
 #include "dos/runtime/vectors.h"
-#include "platform/dos/interrupts.h"
-#include "platform/dos/process_table.h"
+#include "platform/dos/vpc/interrupts.h"
+#include "platform/dos/vpc/process_table.h"
 
 namespace mrv::rt {
 

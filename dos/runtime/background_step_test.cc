@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "dos/runtime/runtime_test_support.h"
-#include "platform/dos/interrupts.h"
+#include "platform/dos/vpc/interrupts.h"
 
 namespace mrv::rt {
 namespace {

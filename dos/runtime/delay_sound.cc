@@ -4,7 +4,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/dos/ports.h"
+#include "platform/dos/vpc/ports.h"
 
 namespace mrv::rt {
 

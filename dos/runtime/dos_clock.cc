@@ -1,7 +1,7 @@
 #include "dos/runtime/dos_clock.h"
 
 #include "dos/runtime/interrupt_calls.h"
-#include "platform/dos/bios_clock.h"
+#include "platform/dos/vpc/bios_clock.h"
 
 namespace mrv::rt {
 

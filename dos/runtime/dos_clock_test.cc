@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "dos/runtime/runtime_test_support.h"
-#include "platform/dos/bios_clock.h"
+#include "platform/dos/vpc/bios_clock.h"
 
 namespace mrv::rt {
 namespace {

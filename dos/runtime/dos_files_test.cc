@@ -10,7 +10,7 @@
 #include "dos/runtime/dos_memory.h"
 #include "dos/runtime/interrupt_calls.h"
 #include "dos/runtime/runtime_test_support.h"
-#include "platform/dos/dos_paths.h"
+#include "platform/dos/vpc/dos_paths.h"
 #include "tests/temp_dir.h"
 
 namespace mrv::rt {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/dos/process_image.h"
+#include "platform/dos/vpc/process_image.h"
 
 namespace mrv::rt {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "dos/runtime/runtime_test_support.h"
-#include "platform/dos/memory_chain.h"
+#include "platform/dos/vpc/memory_chain.h"
 
 namespace mrv::rt {
 namespace {

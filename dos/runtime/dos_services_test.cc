@@ -8,7 +8,7 @@
 
 #include "dos/runtime/dos_memory.h"
 #include "dos/runtime/runtime_test_support.h"
-#include "platform/dos/network_shell.h"
+#include "platform/dos/console/network_shell.h"
 
 namespace mrv::rt {
 namespace {

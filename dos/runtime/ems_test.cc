@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "dos/runtime/runtime_test_support.h"
-#include "platform/dos/ems_manager.h"
+#include "platform/dos/vpc/ems_manager.h"
 
 namespace mrv::rt {
 namespace {

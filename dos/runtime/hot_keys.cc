@@ -5,7 +5,7 @@
 
 #include "dos/runtime/popup_runner.h"
 #include "dos/runtime/vectors.h"
-#include "platform/dos/machine.h"
+#include "platform/dos/vpc/machine.h"
 
 namespace mrv::rt {
 namespace {

@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/dos/dosfs.h"
-#include "platform/dos/machine.h"
+#include "platform/dosfs/dosfs.h"
+#include "platform/dos/vpc/machine.h"
 
 namespace mrv::rt {
 namespace {

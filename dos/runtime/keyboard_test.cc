@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "dos/runtime/runtime_test_support.h"
-#include "platform/dos/keyboard_ring.h"
+#include "platform/dos/vpc/keyboard_ring.h"
 
 namespace mrv::rt {
 namespace {

@@ -9,8 +9,8 @@
 #include "dos/runtime/screen_state.h"
 #include "dos/runtime/startup.h"
 #include "dos/runtime/string_memory.h"
-#include "platform/dos/machine.h"
-#include "platform/dos/process_table.h"
+#include "platform/dos/vpc/machine.h"
+#include "platform/dos/vpc/process_table.h"
 
 namespace mrv::rt {
 

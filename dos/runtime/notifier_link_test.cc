@@ -10,7 +10,7 @@
 #include "dos/runtime/notifier_side.h"
 #include "dos/runtime/notifier_test_support.h"
 #include "dos/runtime/screen_write.h"
-#include "platform/dos/process_table.h"
+#include "platform/dos/vpc/process_table.h"
 
 namespace mrv::rt {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/dos/machine.h"
+#include "platform/dos/vpc/machine.h"
 
 namespace mrv::rt {
 

@@ -12,8 +12,8 @@
 #include "dos/runtime/notifier_client.h"
 #include "dos/runtime/notifier_side.h"
 #include "dos/runtime/runtime_test_support.h"
-#include "platform/dos/memory_chain.h"
-#include "platform/dos/process_table.h"
+#include "platform/dos/vpc/memory_chain.h"
+#include "platform/dos/vpc/process_table.h"
 
 namespace mrv::rt::testing {
 

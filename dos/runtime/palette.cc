@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "dos/runtime/screen_state.h"
-#include "platform/dos/ports.h"
+#include "platform/dos/vpc/ports.h"
 
 namespace mrv::rt {
 

@@ -7,7 +7,7 @@
 
 #include "dos/runtime/dos_memory.h"
 #include "dos/runtime/runtime_test_support.h"
-#include "platform/dos/interrupts.h"
+#include "platform/dos/vpc/interrupts.h"
 
 namespace mrv::rt {
 namespace {

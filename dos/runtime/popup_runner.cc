@@ -2,8 +2,8 @@
 
 #include <chrono>
 
-#include "platform/dos/machine.h"
-#include "platform/dos/process_table.h"
+#include "platform/dos/vpc/machine.h"
+#include "platform/dos/vpc/process_table.h"
 
 namespace mrv::rt {
 namespace {

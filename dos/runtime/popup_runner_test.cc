@@ -7,7 +7,7 @@
 
 #include "dos/runtime/keyboard.h"
 #include "dos/runtime/runtime_test_support.h"
-#include "platform/dos/keyboard_ring.h"
+#include "platform/dos/vpc/keyboard_ring.h"
 
 namespace mrv::rt {
 namespace {

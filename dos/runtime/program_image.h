@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "platform/common/le.h"
-#include "platform/dos/machine_layout.h"
+#include "platform/dos/vpc/machine_layout.h"
 
 namespace mrv::rt {
 

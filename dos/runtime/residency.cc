@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/dos/machine.h"
+#include "platform/dos/vpc/machine.h"
 
 namespace mrv::rt {
 namespace {

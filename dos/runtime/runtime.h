@@ -14,7 +14,7 @@
 #include "dos/runtime/program_image.h"
 #include "dos/runtime/screen_state.h"
 #include "dos/runtime/startup_table.h"
-#include "platform/dos/kernel.h"
+#include "platform/dos/vpc/kernel.h"
 
 namespace mrv::rt {
 

@@ -11,8 +11,8 @@
 #include "dos/runtime/runtime.h"
 #include "dos/runtime/screen_state.h"
 #include "dos/runtime/startup.h"
-#include "platform/dos/bios_video.h"
-#include "platform/dos/video_snapshot.h"
+#include "platform/dos/vpc/bios_video.h"
+#include "platform/dos/console/video_snapshot.h"
 
 namespace mrv::rt::testing {
 

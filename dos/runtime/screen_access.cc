@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/dos/kernel.h"
+#include "platform/dos/vpc/kernel.h"
 
 namespace mrv::rt {
 namespace {

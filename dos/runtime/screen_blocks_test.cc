@@ -6,7 +6,7 @@
 
 #include "dos/runtime/runtime_test_support.h"
 #include "dos/runtime/screen_write.h"
-#include "platform/dos/cp437.h"
+#include "platform/dos/vpc/cp437.h"
 
 namespace mrv::rt {
 namespace {

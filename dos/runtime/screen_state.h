@@ -7,7 +7,7 @@
 
 #include "dos/runtime/screen_access.h"
 #include "dos/runtime/startup_table.h"
-#include "platform/dos/machine_layout.h"
+#include "platform/dos/vpc/machine_layout.h"
 
 namespace mrv::rt {
 

@@ -1,7 +1,7 @@
 #include "dos/runtime/serial_printer.h"
 
 #include "dos/runtime/interrupt_calls.h"
-#include "platform/dos/ports.h"
+#include "platform/dos/vpc/ports.h"
 
 namespace mrv::rt {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "dos/runtime/runtime_test_support.h"
-#include "platform/dos/interrupts.h"
+#include "platform/dos/vpc/interrupts.h"
 
 namespace mrv::rt {
 namespace {

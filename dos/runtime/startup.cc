@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "dos/runtime/residency.h"
-#include "platform/dos/machine.h"
-#include "platform/dos/program.h"
+#include "platform/dos/vpc/machine.h"
+#include "platform/dos/console/program.h"
 
 namespace mrv::rt {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "dos/runtime/dos_memory.h"
 #include "dos/runtime/runtime_test_support.h"
-#include "platform/dos/memory_chain.h"
+#include "platform/dos/vpc/memory_chain.h"
 
 namespace mrv::rt {
 namespace {

@@ -9,7 +9,7 @@
 #include "dos/runtime/ems.h"
 #include "dos/runtime/vectors.h"
 #include "dos/runtime/xms.h"
-#include "platform/dos/xms_driver.h"
+#include "platform/dos/vpc/xms_driver.h"
 
 namespace mrv::rt {
 namespace {

@@ -12,9 +12,9 @@
 #include "dos/runtime/startup.h"
 #include "dos/runtime/vectors.h"
 #include "dos/runtime/xms.h"
-#include "platform/dos/ems_manager.h"
-#include "platform/dos/xms_driver.h"
-#include "platform/dos/kernel_session_fixture.h"
+#include "platform/dos/vpc/ems_manager.h"
+#include "platform/dos/vpc/xms_driver.h"
+#include "platform/dos/console/kernel_session_fixture.h"
 
 namespace mrv::rt {
 namespace {

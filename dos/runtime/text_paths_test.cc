@@ -7,7 +7,7 @@
 
 #include "dos/runtime/runtime_test_support.h"
 #include "dos/runtime/startup.h"
-#include "platform/dos/dos_paths.h"
+#include "platform/dos/vpc/dos_paths.h"
 #include "tests/temp_dir.h"
 
 namespace mrv::rt {

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "platform/dos/ports.h"
+#include "platform/dos/vpc/ports.h"
 
 namespace mrv::rt {
 

@@ -6,7 +6,7 @@
 
 #include "dos/runtime/dos_memory.h"
 #include "dos/runtime/runtime_test_support.h"
-#include "platform/dos/xms_driver.h"
+#include "platform/dos/vpc/xms_driver.h"
 
 namespace mrv::rt {
 namespace {

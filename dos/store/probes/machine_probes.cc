@@ -2,7 +2,7 @@
 
 #include "dos/runtime/interrupt_calls.h"
 #include "dos/runtime/notifier_client.h"
-#include "platform/dos/machine.h"
+#include "platform/dos/vpc/machine.h"
 
 namespace mrv::dos {
 

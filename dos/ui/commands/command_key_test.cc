@@ -7,7 +7,7 @@
 #include "dos/ui/input/mouse.h"
 #include "dos/ui/testing/client_fixture.h"
 #include "dos/ui/testing/test_mouse.h"
-#include "platform/dos/machine_layout.h"
+#include "platform/dos/vpc/machine_layout.h"
 #include "store/users/system_activity.h"
 
 namespace mrv::dos::ui {

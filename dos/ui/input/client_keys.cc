@@ -6,7 +6,7 @@
 #include "dos/runtime/hot_keys.h"
 #include "dos/runtime/keyboard.h"
 #include "dos/ui/input/mouse.h"
-#include "platform/dos/keyboard_ring.h"
+#include "platform/dos/vpc/keyboard_ring.h"
 
 namespace mrv::dos::ui {
 
