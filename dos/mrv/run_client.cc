@@ -25,6 +25,8 @@
 #include "dos/runtime/startup.h"
 #include "dos/store/files/dos_files.h"
 #include "dos/ui/boxes/message_box.h"
+#include "dos/mrv/find/find_text.h"
+#include "dos/mrv/lists/user_lists.h"
 #include "dos/mrv/manager/pick_list.h"
 #include "dos/ui/client/client.h"
 #include "dos/ui/commands/command_key.h"
@@ -124,6 +126,8 @@ int RUN_CLIENT(rt::Runtime& rt) {
   late.target = &store_ui;
   client.day_view.pickers.select_item_guests = ui::SELECT_ITEM_GUESTS;
   client.day_view.pickers.select_group_members = ui::SELECT_GROUP_MEMBERS;
+  client.day_view.pickers.browse_users = ui::BROWSE_USERS;
+  client.day_view.pickers.find_text = ui::FIND_TEXT_IN_ENTRIES;
   ask_network(rt, files, run);
 
   rt::REDETECT_VIDEO(rt, nullptr);

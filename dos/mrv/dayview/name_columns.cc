@@ -65,7 +65,8 @@ void PAINT_CELL_BACKGROUND(Client& client, std::uint8_t colour, int n) {
     const std::uint16_t cell = rt::READ_SCREEN_CELL(client.rt, at);
     // A plain name takes the colour's foreground too, so it stays readable on the new ground.
     std::uint8_t foreground = static_cast<std::uint8_t>((cell >> 8) & 0x0F);
-    if (foreground == (client.colours.list_normal & 0x0F)) foreground = colour & 0x0F;
+    if (foreground == (client.colours.list_normal & 0x0F) || foreground == (client.colours.list_highlight & 0x0F))
+      foreground = colour & 0x0F;
     const std::uint8_t attribute = static_cast<std::uint8_t>(foreground | (colour & 0xF0));
     rt::WRITE_SCREEN_CELL(client.rt, at, static_cast<std::uint16_t>((cell & 0xFF) | attribute << 8));
   }

@@ -50,18 +50,20 @@ EntryFacts facts_of(Session& session, int entry, const NameMarks& marks) {
 // The answer part of the entry-information layout.
 void append_answer(Session& session, const EntryFacts& f, bool after_conflict, std::string& out) {
   const std::uint16_t s = f.shown;
-  if (s & kShownAccepted) {
+  if (f.owner) {
+    out += " is originator";
+  } else if (s & kShownAccepted) {
     if (e_notes(session)) out += " has read it";
     else if (f.resource) out += " is reserved for you";
     else if (!(after_conflict && (s & kShownNote))) out += " has accepted";
   } else if (s & kShownDeclined) {
     out += f.resource ? " is unavailable" : " has declined";
-  } else if (!f.owner) {
-    if (s & kShownDeleted) out += e_notes(session) ? " read and deleted it" : " deleted it";
-    else if (s & kShownDone) out += " has done it";
-    else out += e_notes(session) ? " hasn't read it" : " hasn't responded";
+  } else if (s & kShownDeleted) {
+    out += e_notes(session) ? " read and deleted it" : " deleted it";
+  } else if (s & kShownDone) {
+    out += " has done it";
   } else {
-    out += " is originator";
+    out += e_notes(session) ? " hasn't read it" : " hasn't responded";
   }
   if (s & kShownNote) out += ", Press <Enter> for NOTE";
 }
@@ -171,13 +173,13 @@ std::string permissions_text(Session& session, int entry, const NameMarks& marks
   if (s & kShownNote) part(" <Enter> for MESSAGE");
   if (f.flags & kEntryUnselectable) part(" unselectable now ");
   else if (!f.selected) part(" unselected");
+  else if (f.owner) return out;
   else if (f.fyi && (s & kShownAccepted)) part(" has been Informed (read it) ");
   else if ((s & kShownAccepted) && f.resource) part(" is reserved for you");
   else if ((s & kShownAccepted) && e_notes(session)) part(" has read it");
   else if (s & kShownAccepted) part(" has accepted");
   else if ((s & kShownDeclined) && f.resource) part(" is unavailable");
   else if (s & kShownDeclined) part(" has declined");
-  else if (f.owner) return out;
   else if (s & kShownDone) part(" has done it");
   else if ((s & kShownDeleted) && e_notes(session)) part(" read and deleted it");
   else if (s & kShownDeleted) part(" deleted it");

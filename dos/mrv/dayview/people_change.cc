@@ -34,11 +34,11 @@ ItemRecord* highlighted(Client& client) {
   return item_rows(client.session).GET_ITEM_ROW(client.day_view.current_row);
 }
 
-// The user's own entry: the picked guests saved, once the conflict test passes them, as a change of the entry.
+// The user's own entry, loaded for the pick: the picked guests saved, once the conflict test passes them, as a
+// change of the entry.
 void change_own_people(Client& client, const UserSet& chosen) {
   Session& session = client.session;
   const bool mark_view = day_mark_mode(client) != 0;
-  LOAD_EDIT_ITEM(client);
   EditBuffer& e = session.edit;
   ItemRecord& rec = e.item.record;
   e.item.guests = chosen;
@@ -119,6 +119,8 @@ ActionResult CHANGE_ENTRY_PEOPLE(Client& client, bool resources) {
     TOGGLE_BIT(guests->bits, entry->owner);
   }
   CLEAR_STATUS_LINE(client);
+  // The pick list shows each guest's answer to the entry in the edit buffer.
+  if (view_only || entry->owner == c.current_user) LOAD_EDIT_ITEM(client);
   if (view_only) {
     pick(client, *guests, true);
     return ActionResult::kListChanged;

@@ -28,7 +28,7 @@
 #include "store/edit/item_lock.h"
 #include "store/items/owner_changes.h"
 #include "store/maintenance/user_maintenance.h"
-#include "store/schedule/free_test.h"
+#include "store/schedule/user_free.h"
 #include "store/users/access_rights.h"
 #include "store/users/add_user.h"
 #include "store/users/group_file.h"
