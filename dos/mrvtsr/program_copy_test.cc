@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "dos/runtime/runtime_test_support.h"
+#include "dos/runtime/base/runtime_test_support.h"
 #include "platform/dos/vpc/dos_paths.h"
 #include "platform/dosfs/dosfs.h"
 #include "tests/temp_dir.h"

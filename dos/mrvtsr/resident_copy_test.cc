@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "dos/runtime/runtime_test_support.h"
+#include "dos/runtime/base/runtime_test_support.h"
 #include "platform/dos/vpc/interrupts.h"
 #include "platform/dos/console/kernel_session_fixture.h"
 

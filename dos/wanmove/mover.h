@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "dos/runtime/runtime.h"
+#include "dos/runtime/base/runtime.h"
 
 namespace mrv::wanmove {
 
@@ -32,6 +32,7 @@ class WorkArea {
 struct MoveTally {
   int moved = 0;
   int failed = 0;
+  int missing = 0;       // source or target directories not found
   bool stopped = false;  // Esc was pressed
 };
 

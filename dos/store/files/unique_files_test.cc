@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "dos/runtime/runtime_test_support.h"
+#include "dos/runtime/base/runtime_test_support.h"
 #include "platform/dos/vpc/dos_paths.h"
 #include "store/files/data_file_type.h"
 #include "store/files/opener.h"

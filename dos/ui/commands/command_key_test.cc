@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dos/runtime/hot_keys.h"
+#include "dos/runtime/keys/hot_keys.h"
 #include "dos/ui/input/client_keys.h"
 #include "dos/ui/input/mouse.h"
 #include "dos/ui/testing/client_fixture.h"

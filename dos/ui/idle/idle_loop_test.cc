@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "dos/runtime/notifier_test_support.h"
+#include "dos/runtime/notifier/notifier_test_support.h"
 #include "dos/ui/screen/main_screen.h"
 #include "dos/ui/testing/client_fixture.h"
 #include "platform/dos/vpc/bios_clock.h"

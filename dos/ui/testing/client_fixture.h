@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "dos/runtime/runtime_test_support.h"
-#include "dos/runtime/screen_write.h"
+#include "dos/runtime/base/runtime_test_support.h"
+#include "dos/runtime/screen/screen_write.h"
 #include "dos/store/files/dos_files.h"
 #include "dos/ui/client/client.h"
 #include "dos/ui/screen/colour_scheme.h"

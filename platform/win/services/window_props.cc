@@ -4,8 +4,8 @@
 #include <string>
 
 #include "platform/win/services/program_services.h"
-#include "platform/win/system.h"
-#include "platform/win/window.h"
+#include "platform/win/core/system.h"
+#include "platform/win/core/window.h"
 
 namespace mrv::win {
 namespace {

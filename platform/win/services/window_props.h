@@ -3,7 +3,7 @@
 // when the window is gone.
 #pragma once
 
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 
 namespace mrv::win {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/win/codepage.h"
+#include "platform/win/core/codepage.h"
 #include "platform/win/win16.h"
 #include "store/base/texts.h"
 #include "store/users/access_rights.h"
@@ -11,11 +11,11 @@
 #include "store/users/passwords.h"
 #include "store/users/system_activity.h"
 #include "store/users/user_records.h"
+#include "win/kit/dialogs/message_dialog.h"
+#include "win/kit/dialogs/prompt_dialog.h"
+#include "win/kit/dialogs/standard_messages.h"
+#include "win/kit/texts/text_loader.h"
 #include "win/shell/commands/item_kinds.h"
-#include "win/shell/message_dialog.h"
-#include "win/shell/prompt_dialog.h"
-#include "win/shell/standard_messages.h"
-#include "win/shell/text_loader.h"
 
 namespace mrv::shell {
 namespace {
@@ -206,7 +206,7 @@ int CHANGE_USER(ClientShell &client) {
   }
 
   SHOW_USER_TITLE(client);
-  client.stand_ins.ask("SCAN_GATEWAY");
+  client.peers.scan_gateway();
   if (state.guest_access) client.stand_ins.ask("SET_NEW_ACTIVITY_INDICATORS 0 0");
   set_guest_menu_state(client);
   if (is_user(state.current_user)) LOAD_GROUP_TABLE(session, state.current_user);

@@ -5,7 +5,7 @@
 // recorded among the client's stand-ins.
 #pragma once
 
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 #include "win/shell/start/client.h"
 
 namespace mrv::shell {

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/win/global_memory.h"
+#include "platform/win/core/global_memory.h"
 #include "platform/win/menus/accelerators.h"
 #include "platform/win/menus/menu.h"
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 #include "store/dates/dos_date.h"
 #include "store/users/passwords.h"
 #include "win/shell/frame/print_services.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win/headless.h"
+#include "platform/win/headless/headless.h"
 #include "platform/win/menus/menu.h"
 #include "platform/win/menus/menu_paint.h"
 #include "platform/win/win16.h"

@@ -5,7 +5,7 @@
 // asks for another pane changes the active pane when it ends.
 #pragma once
 
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 #include "win/views/daily/daily_view.h"
 #include "win/views/month_grid/month_grid.h"
 

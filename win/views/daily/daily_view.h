@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 #include "store/base/session.h"
 #include "store/books/day_list.h"
 #include "win/views/daily/daily_actions.h"

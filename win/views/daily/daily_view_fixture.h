@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win/headless.h"
+#include "platform/win/headless/headless.h"
 #include "platform/win/win16.h"
 #include "store/base/texts.h"
 #include "store/books/day_queries.h"

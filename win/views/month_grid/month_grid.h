@@ -11,7 +11,7 @@
 #include <map>
 #include <string>
 
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 #include "store/books/list_state.h"
 #include "store/dates/dos_date.h"
 

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 #include "store/base/session.h"
 #include "win/views/month_grid/month_grid.h"
 
