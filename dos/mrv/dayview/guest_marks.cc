@@ -2,7 +2,7 @@
 
 #include "dos/mrv/dayview/item_list.h"
 #include "dos/mrv/dayview/rows.h"
-#include "dos/runtime/screen_write.h"
+#include "dos/runtime/screen/screen_write.h"
 #include "dos/ui/screen/main_screen.h"
 #include "store/base/bitmap.h"
 #include "store/base/slot_map.h"

@@ -9,7 +9,7 @@
 #include "dos/mrv/dayview/day_view_fixture.h"
 #include "dos/mrv/dayview/name_columns.h"
 #include "dos/mrv/dayview/name_details.h"
-#include "dos/runtime/screen_write.h"
+#include "dos/runtime/screen/screen_write.h"
 #include "store/books/book_writer.h"
 #include "store/directory/name_list.h"
 #include "store/users/group_file.h"

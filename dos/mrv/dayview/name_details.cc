@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "dos/mrv/dayview/item_list.h"
-#include "dos/runtime/screen_write.h"
+#include "dos/runtime/screen/screen_write.h"
 #include "dos/ui/screen/main_screen.h"
 #include "store/base/bitmap.h"
 #include "store/directory/dir_indexes.h"

@@ -5,7 +5,7 @@
 
 #include "dos/mrv/dayview/name_columns.h"
 #include "dos/mrv/dayview/rows.h"
-#include "dos/runtime/screen_write.h"
+#include "dos/runtime/screen/screen_write.h"
 #include "dos/ui/boxes/standard_messages.h"
 #include "dos/ui/commands/command_key.h"
 #include "dos/ui/help/help_page.h"

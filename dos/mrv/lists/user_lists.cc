@@ -6,7 +6,7 @@
 #include "dos/mrv/dayview/name_columns.h"
 #include "dos/mrv/dayview/name_details.h"
 #include "dos/mrv/dayview/name_lists.h"
-#include "dos/runtime/screen_write.h"
+#include "dos/runtime/screen/screen_write.h"
 #include "dos/ui/boxes/standard_messages.h"
 #include "dos/ui/commands/command_key.h"
 #include "dos/ui/input/client_keys.h"

@@ -6,7 +6,7 @@
 
 #include "dos/mrv/dayview/item_text.h"
 #include "dos/mrv/manager/pick_list.h"
-#include "dos/runtime/screen_blocks.h"
+#include "dos/runtime/screen/screen_blocks.h"
 #include "dos/ui/boxes/standard_messages.h"
 #include "dos/ui/commands/command_key.h"
 #include "dos/ui/input/client_keys.h"

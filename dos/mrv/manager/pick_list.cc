@@ -8,7 +8,7 @@
 #include "dos/mrv/dayview/name_lists.h"
 #include "dos/mrv/dayview/rows.h"
 #include "dos/mrv/lists/name_page.h"
-#include "dos/runtime/screen_write.h"
+#include "dos/runtime/screen/screen_write.h"
 #include "dos/ui/boxes/message_box.h"
 #include "dos/ui/boxes/standard_messages.h"
 #include "dos/ui/commands/command_key.h"

@@ -8,7 +8,7 @@
 #include "dos/mrv/dayview/day_view.h"
 #include "dos/mrv/dayview/day_view_fixture.h"
 #include "dos/ui/input/client_keys.h"
-#include "dos/runtime/hot_keys.h"
+#include "dos/runtime/keys/hot_keys.h"
 #include "platform/dos/vpc/machine_layout.h"
 #include "store/base/texts.h"
 #include "store/directory/name_list.h"
