@@ -116,7 +116,9 @@ int search_name(Client& client, const NamePage& page, const std::string& text) {
   const auto user_filter = [&](std::uint16_t) { return true; };
   int found = SEARCH_USER_NAMES(session, text, user_filter);
   if (found != 0 && !page_accepts(session, page, found)) found = 0;
-  if (found == 0) found = FIND_ENTRY_BY_TYPING(session, text, [&](int e) { return page_accepts(session, page, e); });
+  // Names another client kept in mixed case are found by the upper-cased letters too.
+  if (found == 0)
+    found = FIND_ENTRY_BY_TYPING(session, text, [&](int e) { return page_accepts(session, page, e); }, true);
   return found;
 }
 

@@ -86,7 +86,7 @@ void VIEW_GUEST_COPY(Client& client, int person) {
     std::uint16_t key = 0;
     READ_COMMAND_KEY(client, key);
   }
-  FLUSH_CLIENT_KEYS(client);
+  if (IS_CLIENT_KEY_WAITING(client)) TAKE_CLIENT_KEY(client);  // a key typed ahead over the copy is dropped
 }
 
 }  // namespace mrv::dos::ui

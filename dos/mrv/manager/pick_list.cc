@@ -468,7 +468,7 @@ bool PickRun::ask_group_name() {
   char answer[17] = {};
   client_.prompt.kind = kNewGroupPromptKind;
   if (ASK_ON_PROMPT_LINE(client_, answer, 16) == 0) return false;
-  group_name_ = std::string("$") + answer;
+  group_name_ = std::string("$") + (answer[0] == '$' ? answer + 1 : answer);
   if (FIND_USER_BY_NAME(session_, group_name_) != 0) {
     SOUND_ERROR_TONE(client_);
     SHOW_NAME_IN_USE(client_);

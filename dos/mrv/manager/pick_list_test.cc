@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "dos/mrv/dayview/day_view.h"
@@ -11,6 +12,7 @@
 #include "dos/runtime/keys/hot_keys.h"
 #include "platform/dos/vpc/machine_layout.h"
 #include "store/base/texts.h"
+#include "store/books/book_writer.h"
 #include "store/directory/name_list.h"
 #include "store/edit/item_lock.h"
 #include "store/users/access_rights.h"
@@ -259,6 +261,54 @@ TEST_F(PickListTest, CtrlXLeavesNoLockAndPutsTheSetBack) {
   EXPECT_FALSE(has(set, eva));
   EXPECT_EQ(client->stacks.key_depth, 0);
   EXPECT_TRUE(has(before, carl) && has(set, carl));
+}
+
+class GuestCopy : public PickListTest {
+ protected:
+  // Carl's copy of Anna's entry, private, with a note.
+  ItemRecord private_copy() {
+    const ItemRecord owners = load_entry({carl});
+    FoundItem f = stored(carl, owners);
+    EXPECT_TRUE(f.found);
+    f.record.flags2 |= kItem2Private;
+    f.record.accepted_or_note_length = 10;
+    EXPECT_TRUE(REWRITE_ITEM_HEADER(inst.session, carl, f.record));
+    return owners;
+  }
+};
+
+TEST_F(GuestCopy, TheOriginatorSeesAPrivateCopyAndMarksItSeen) {
+  private_copy();
+  const ItemRecord before = inst.session.edit.item.record;
+  type({kEsc});
+  VIEW_GUEST_COPY(*client, carl);
+  EXPECT_EQ(std::memcmp(&before, &inst.session.edit.item.record, sizeof before), 0) << "the edit record as it was";
+  EXPECT_EQ(inst.session.client.current_user, anna);
+  const FoundItem f = stored(carl, before);
+  ASSERT_TRUE(f.found);
+  EXPECT_TRUE(f.record.flags2 & kItem2NoteRead);
+}
+
+TEST_F(GuestCopy, AnotherUserIsNotShownAPrivateCopy) {
+  private_copy();
+  inst.session.client.logon_user = eva;  // Eva picks for Anna
+  type({kEsc});                          // the refusal's box
+  VIEW_GUEST_COPY(*client, carl);
+  EXPECT_FALSE(IS_CLIENT_KEY_WAITING(*client));
+  const FoundItem f = stored(carl, inst.session.edit.item.record);
+  ASSERT_TRUE(f.found);
+  EXPECT_FALSE(f.record.flags2 & kItem2NoteRead);
+}
+
+TEST_F(GuestCopy, EnterOnANoteInThePickListViewsTheCopy) {
+  private_copy();
+  PickList pick = people();
+  UserSet set = inst.session.edit.item.guests;
+  type({kDown, kEnter, kEsc, kSpace, kEsc});  // Carl's copy, a key to leave it, one dropped, then the list
+  EXPECT_EQ(PICK_FROM_NAME_LIST(*client, pick, set), 0);
+  const FoundItem f = stored(carl, inst.session.edit.item.record);
+  ASSERT_TRUE(f.found);
+  EXPECT_TRUE(f.record.flags2 & kItem2NoteRead);
 }
 
 }  // namespace
