@@ -60,5 +60,6 @@ int cmd_suggest(const Args& args);
 int cmd_transfer(const Args& args);
 int cmd_users(const Args& args);
 int cmd_groups(const Args& args);
+int cmd_wan(const Args& args);
 
 }  // namespace mrv::tool

@@ -96,8 +96,24 @@ class DayViewTmuxTest : public mrv::dos::mrv_client::testing::TerminalTest {
     }
     return out;
   }
+  // Whether every row holds an entry: no line without a letter or digit but the heading's rule.
+  static bool rows_full(const std::string& text) {
+    std::istringstream in(text);
+    int blank = 0;
+    for (std::string line; std::getline(in, line);)
+      blank += std::none_of(line.begin(), line.end(), [](unsigned char c) { return std::isalnum(c); });
+    return blank <= 1;
+  }
+  // The week's entries in order; when the demo's day comes early in the week its entries fill the rows, and the
+  // week's last entries lie below them.
   bool shows_week(int from, int to, const std::string& want) {
-    return eventually([&] { return week_entries(rows(from, to)) == week_entries(want); });
+    const std::vector<std::string> wanted = week_entries(want);
+    return eventually([&] {
+      const std::string shown = rows(from, to);
+      const std::vector<std::string> got = week_entries(shown);
+      if (got == wanted) return true;
+      return rows_full(shown) && got.size() < wanted.size() && std::equal(got.begin(), got.end(), wanted.begin());
+    });
   }
   // Whether the demo's day lies after the week's first three days, whose rows the status line is walked over.
   bool demo_day_after_walk() const { return demo_today_ > offset_date(monday_, 2, "%Y-%m-%d"); }

@@ -54,4 +54,8 @@ WORD RemoveProp(HWND hwnd, LPCSTR name) {
   return v;
 }
 
+void RemovePropObject(HWND hwnd, LPCSTR name) {
+  if (WORD ref = RemoveProp(hwnd, name)) current_params().remove(ref);
+}
+
 }  // namespace mrv::win

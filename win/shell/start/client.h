@@ -112,6 +112,12 @@ struct ClientShell {
   StandIns stand_ins;
 };
 
+// The client as its windows find it: the main window holds it as an object property from its creation to its
+// WM_NCDESTROY, and the client's other windows (the views and the panel, its children, and the dialogs it owns)
+// find it there through their parents and owners.
+inline constexpr const char* kClientProperty = "MrvClient";
+ClientShell* client_of(win::HWND hwnd);  // nullptr for a window of no client
+
 // Wipes a password that is no longer needed.
 inline void wipe(ClearPassword& password) {
   std::string none;

@@ -11,7 +11,7 @@
 
 namespace mrv::views {
 
-// Subclasses button 59 with DAILYINPUTPROC.
+// Subclasses button 59 with DAILYINPUTPROC, which passes what it leaves to the button class's procedure.
 void subclass_daily_input(win::HWND view);
 win::LRESULT DAILYINPUTPROC(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
 

@@ -90,7 +90,7 @@ class DailyWindow : public mrv::testing::BookFixture {
     view = open_daily_view(host, module, frame);
     ASSERT_TRUE(view);
     desk.settle();
-    s = daily_view_state();
+    s = daily_view_state(view);
   }
   void close() {
     if (view) win::DestroyWindow(view);
