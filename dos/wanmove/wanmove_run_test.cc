@@ -109,6 +109,10 @@ TEST_F(WanmoveRun, ASameNamedFileInTheTargetStaysBesideTheNewOne) {
   for (const auto& e : fs::directory_iterator(host("B") / "IN"))
     if (e.path().extension() == ".002" && read(e.path()) == "newer") ++newer;
   EXPECT_EQ(newer, 1) << "under a free name with the same extension, so the same scan takes it";
+  EXPECT_TRUE(fs::exists(host("B") / "IN" / "MV000001.002"));
+  const std::string out = transcript();
+  EXPECT_NE(out.find("Moving C:\\A\\OUT\\B\\MSG.002 to C:\\B\\IN\\MV000001.002 >Done\n"), std::string::npos)
+      << "the line names the file written: " << out;
 }
 
 TEST_F(WanmoveRun, AnUncreatableTargetKeepsTheSource) {

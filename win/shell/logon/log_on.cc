@@ -5,6 +5,7 @@
 #include "platform/win/core/codepage.h"
 #include "platform/win/win16.h"
 #include "store/base/texts.h"
+#include "store/maintenance/user_maintenance.h"
 #include "store/users/access_rights.h"
 #include "store/users/groups.h"
 #include "store/users/name_table.h"
@@ -24,7 +25,6 @@ constexpr int kQuickAlarmCommand = 32928;
 constexpr int kRunDosClientCommand = 12;
 constexpr int kOptionsMenu = 3;
 constexpr int kPersonalSetupPopup = 3;
-constexpr std::uint16_t kGuestWithoutPassword = 0x0001;
 
 bool is_user(int n) { return n >= 1 && n <= 1200; }
 
@@ -158,8 +158,8 @@ int CHANGE_USER(ClientShell &client) {
 
   int t = client.pending_user;
   if (t == 0) {
-    t = client.stand_ins.ask_user_name();
     client.stand_ins.ask("ASK_USER_NAME");
+    t = client.stand_ins.ask_user_name ? client.stand_ins.ask_user_name() : ASK_USER_NAME(session);
     if (is_user(t) && t != state.current_user &&
         (GET_ACCESS_RIGHTS(session, state.current_user, t) & kRightSelectionLockOut)) {
       win::MessageBeep(0);
@@ -189,7 +189,7 @@ int CHANGE_USER(ClientShell &client) {
     rights = GET_ACCESS_RIGHTS(session, 0, t);
   } else if (!accepted) {
     rights = client.logon_was_guest ? 0 : GET_ACCESS_RIGHTS(session, state.logon_user, t);
-    if (rights & kGuestWithoutPassword) {
+    if (rights & kRightGuestWithoutPassword) {
       accepted = true;
       state.guest_access = true;
     } else {

@@ -9,6 +9,7 @@
 #include "platform/win/win16.h"
 #include "store/base/errors.h"
 #include "store/users/access_tests.h"
+#include "store/users/activity_file.h"
 #include "store/users/groups.h"
 #include "store/users/user_options.h"
 #include "win/kit/kit_resources.h"
@@ -22,6 +23,8 @@
 #include "win/shell/logon/identity.h"
 #include "win/shell/logon/log_on.h"
 #include "win/shell/panel/panel_resources.h"
+#include "win/shell/picker/picker.h"
+#include "win/shell/picker/picker_resources.h"
 #include "win/shell/program/frame.h"
 #include "win/shell/program/mrvw3_resources.h"
 #include "win/shell/shell_resources.h"
@@ -42,8 +45,6 @@ constexpr const char* kIniFile = "Marovane.ini";
 constexpr const char* kSection = "Marovane";
 constexpr win::DWORD kSystemHeaderBytes = 2048;
 constexpr win::DWORD kWorkBlockBytes = 0x2C00;
-constexpr std::uint16_t kAlwaysPrompt = 0x0004;
-constexpr std::uint16_t kLookAheadOption = 0x0002;
 constexpr int kManagementPopup = 4;
 constexpr int kOptionsMenu = 3;
 
@@ -57,7 +58,9 @@ const Clock& system_clock() {
 // directory is known.
 struct Run {
   Run(const std::string& data, const Clock& clock, win::HINSTANCE instance)
-      : ui(shell), session(make_session({data, ui, clock})), shell(session, instance), client(shell) {}
+      : ui(shell), session(make_session({data, ui, clock})), shell(session, instance), client(shell) {
+    ui.guest_picker = [this](const UserSet& guests) { return pick_guests_for_engine(client, guests); };
+  }
   kit::WindowedUi ui;
   Session session;
   Shell shell;
@@ -235,12 +238,12 @@ bool start_up(ClientShell& client, win::HINSTANCE instance, win::HINSTANCE previ
   UserOptions options{};
   LOAD_USER_OPTIONS(shell.session, user, options);
   bool vouched =
-      !(options.option_bits & kAlwaysPrompt) && (client.notifier_flags & kNotifierVouches) && notifier_is_live(client);
+      !(options.option_bits & kUserOptionVerifyPassword) && (client.notifier_flags & kNotifierVouches) && notifier_is_live(client);
   bool accepted = vouched || LOG_ON(client, user, true);
   wipe(client.start_password);
   if (!accepted) return false;
 
-  CHECK_LOOK_AHEAD_MENU(client, (options.option_bits & kLookAheadOption) ? 1 : 0);
+  CHECK_LOOK_AHEAD_MENU(client, (options.option_bits & kUserOptionLookAheadOff) ? 1 : 0);
   SET_IN_OUT_STATUS(client, 1, true);
   client.peers.scan_gateway();
   client.peers.import_sync_file();
@@ -263,7 +266,8 @@ win::HINSTANCE add_mrvw3_module() { return win::add_program_module(
       "MRVW3", {&kit::kit_resources(), &shell_resources(), &mrvw3_resources(), &panel_resources(), &step_out_resources(),
                                          &views::navigator_resources(), &views::status_resources(),
                                          &views::trash_resources(), &views::daily_resources(),
-                                         &views::daily_popup_resources(), &item_card_resources()}); }
+                                         &views::daily_popup_resources(), &item_card_resources(),
+                                         &picker_resources()}); }
 
 int POST_LOGON_SETUP(ClientShell& client) {
   Session& session = client.shell.session;
