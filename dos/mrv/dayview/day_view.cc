@@ -168,7 +168,7 @@ int RUN_DAY_VIEW(Client& client) {
     if (item_rows(session).GET_ITEM_ROW(view.current_row))
       PAINT_ITEM_ROW(client, view.current_row, client.colours.list_highlight);
     SHOW_ITEM_STATUS(client, view.current_row);
-    if (IDLE_UNTIL_KEY(client) == 1) {
+    if (!handed_over && IDLE_UNTIL_KEY(client) == 1) {
       client.run.notifier_request = 0;
       redraw_list(client);
       continue;

@@ -21,7 +21,6 @@ namespace {
 constexpr std::uint8_t kMiddleDot = 250;
 constexpr int kAccepted = 1, kDeclined = 2, kNoAnswer = 4, kUnavailable = 8, kDeletedIt = 16, kDoneIt = 32,
               kWillBeInformed = 128, kInformedRead = 512;
-constexpr std::uint16_t kEntryResource = 0x0004, kEntryGroup = 0x0008, kEntryDirectory = 0x8000;
 
 bool in_set(const UserSet& set, int n) { return n >= 1 && n <= kLastNameNumber && TEST_BIT(set.bits, n); }
 
@@ -125,9 +124,9 @@ bool DRAW_GUEST_STATUS_ROW(Client& client, int cell, int entry, const UserSet& g
   Session& session = client.session;
   OutputKeeper keep(client);
   const std::uint16_t flags = name_entry_flags(session, entry);
-  const bool group = entry > kLastUserNumber && (flags & kEntryGroup);
+  const bool group = entry > kLastUserNumber && (flags & kGroupDefined);
   std::uint8_t colour = client.colours.list_normal;
-  if (group) colour = (flags & kEntryDirectory) ? client.colours.detail : client.colours.list_group;
+  if (group) colour = (flags & kGroupList) ? client.colours.detail : client.colours.list_group;
   client.rt.screen.attribute = colour;
   CLEAR_NAME_MARK(client, cell);
   const UserSet set = marks.expand_groups ? EXPAND_GROUPS(session, session.client.current_user, given) : given;
@@ -146,7 +145,7 @@ bool DRAW_GUEST_STATUS_ROW(Client& client, int cell, int entry, const UserSet& g
   rt::WRITE_CHAR(client.rt, (marks.mode & kConflictColumn) && owner ? 'O' : 'S');
   shown = kShownSelected;
   if (marks.mode & kGroupColumn) {
-    if (group) rt::WRITE_CHAR(client.rt, (flags & kEntryResource) && IS_POOL(flags) ? 'P' : 'G');
+    if (group) rt::WRITE_CHAR(client.rt, (flags & kGroupResources) && IS_POOL(flags) ? 'P' : 'G');
     else rt::WRITE_CHAR(client.rt, kMiddleDot);
   }
   const GuestAnswer answer = guest_answer_of(session, entry, marks);

@@ -9,6 +9,9 @@
 #include "store/directory/dir_indexes.h"
 #include "store/directory/name_walk.h"
 #include "store/mail/send_plan.h"
+#include "store/directory/dir_format.h"
+#include "store/users/activity_file.h"
+#include "store/users/group_file.h"
 #include "store/users/groups.h"
 #include "store/users/namestr_file.h"
 #include "store/users/system_activity.h"
@@ -18,10 +21,8 @@ namespace mrv::dos::ui {
 
 namespace {
 
-constexpr std::uint16_t kEntryResource = 0x0004, kEntryGroup = 0x0008, kEntrySystemWide = 0x0020,
-                        kEntryUnselectable = 0x0400, kEntryDirectory = 0x8000;
-constexpr std::uint16_t kUserRemote = 0x0400, kUserIn = 0x0800;
-constexpr std::uint16_t kDirServer = 0x0004, kDirPeerServer = 0x0010;
+// Users of another server or reached by mail only.
+constexpr std::uint16_t kUserRemote = kUserMailOnly | kUserForwarded;
 constexpr int kLineEnd = 78, kLocationRow = kDividerRow;
 constexpr char kPart = static_cast<char>(254);
 
@@ -38,8 +39,8 @@ EntryFacts facts_of(Session& session, int entry, const NameMarks& marks) {
   EntryFacts f{};
   f.flags = name_entry_flags(session, entry);
   f.shown = entry >= 0 && entry <= kLastNameNumber ? marks.shown[static_cast<std::size_t>(entry)] : 0;
-  f.group = entry > kLastUserNumber && (f.flags & kEntryGroup);
-  f.resource = f.flags & kEntryResource;
+  f.group = entry > kLastUserNumber && (f.flags & kGroupDefined);
+  f.resource = f.flags & kUserResource;
   f.selected = f.shown & kShownSelected;
   f.fyi = marks.fyi != nullptr && entry >= 1 && entry <= kLastNameNumber && TEST_BIT(marks.fyi->bits, entry);
   const ItemRecord& r = session.edit.item.record;
@@ -126,9 +127,9 @@ std::string entry_info_text(Session& session, int entry, const NameMarks& marks)
   const EntryFacts f = facts_of(session, entry, marks);
   std::string out;
   if (f.selected) out += " Selected";
-  if (f.flags & kEntrySystemWide) out += " GLOBAL";
+  if (f.flags & kGroupSystemWide) out += " GLOBAL";
   else if (f.group) out += " LOCAL";
-  if (f.flags & kEntryDirectory) {
+  if (f.flags & kGroupList) {
     out += " Directory";
   } else if (f.group && f.resource) {
     out += IS_POOL(f.flags) ? " Pool" : " Group";
@@ -141,7 +142,7 @@ std::string entry_info_text(Session& session, int entry, const NameMarks& marks)
   } else {
     out += f.resource ? " Resource" : " Person";
   }
-  if (f.flags & kEntryUnselectable) {
+  if (f.flags & kUserInactive) {
     out += " unselectable now ";
   } else if (f.selected && f.fyi) {
     out += (f.shown & kShownAccepted) ? " has been Informed (read it) " : " will be informed ";
@@ -171,7 +172,7 @@ std::string permissions_text(Session& session, int entry, const NameMarks& marks
   else if (f.resource) part(" Resource");
   if (appointments(session) && (s & kShownConflict)) part(" has a conflict");
   if (s & kShownNote) part(" <Enter> for MESSAGE");
-  if (f.flags & kEntryUnselectable) part(" unselectable now ");
+  if (f.flags & kUserInactive) part(" unselectable now ");
   else if (!f.selected) part(" unselected");
   else if (f.owner) return out;
   else if (f.fyi && (s & kShownAccepted)) part(" has been Informed (read it) ");
@@ -218,9 +219,9 @@ void SHOW_NAME_LOCATION(Client& client, int number, std::uint32_t id) {
   }
   const DisplayName name = GET_DIR_DISPLAY_NAME(session, user ? number : 0, id, true);
   std::string lead;
-  if ((name.flags & kDirServer) || !user) lead = " Marovane Server ";
+  if ((name.flags & kDirMailAddress) || !user) lead = " Marovane Server ";
   else if (!(name_entry_flags(session, number) & kUserRemote)) lead = " Local User ";
-  else lead = (name.flags & kDirPeerServer) ? " Remote: " : " Non-Mrv: ";
+  else lead = (name.flags & kDirPeerUser) ? " Remote: " : " Non-Mrv: ";
   write_row_14(client, lead, name.text, " ");
 }
 
@@ -229,7 +230,7 @@ void SHOW_PERSON_LINE(Client& client, int number, std::uint16_t extension, bool 
   const bool remote = name_entry_flags(session, number) & kUserRemote;
   std::string lead = remote ? " Remote: " : " Local User ";
   if (!remote && in_out_display)
-    lead += (GET_USER_NOTIFY_BITS(session, number) & kUserIn) ? "is IN the Office" : "is OUT of Office";
+    lead += (GET_USER_NOTIFY_BITS(session, number) & kUserIsIn) ? "is IN the Office" : "is OUT of Office";
   lead += " Phone Ext: ";
   const int digits = extension & ~kExtensionPadded;
   std::string ext;

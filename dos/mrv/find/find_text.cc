@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "dos/mrv/dayview/entry_text.h"
 #include "dos/mrv/dayview/item_list.h"
@@ -20,6 +21,7 @@
 #include "store/books/book_reader.h"
 #include "store/books/edit_buffer.h"
 #include "store/dates/dates.h"
+#include "store/users/access_rights.h"
 
 namespace mrv::dos::ui {
 
@@ -110,6 +112,17 @@ void hand_over(Client& client, const ItemRecord& entry, FoundRequest request) {
   }
 }
 
+// The match copied into the edit record, its text (as the viewer may see it) into the nine lines the details
+// panel shows.
+void show_in_edit_buffer(Session& session, const ItemRecord& entry) {
+  EditBuffer& e = session.edit;
+  e.item.record = entry;
+  const EntryText seen = GET_ENTRY_TEXT(session, session.client.logon_user, entry, entry.owner, kReadLength, true);
+  const std::vector<std::uint8_t> bytes(seen.text.begin(), seen.text.end());
+  UNPACK_DESCRIPTION_LINES(bytes, e.lines);
+  e.line_order = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+}
+
 bool ask_range(Client& client, DosDate& first, DosDate& last, std::string& text) {
   DatePromptOptions start;
   start.mode = DatePromptMode::kStartDate;
@@ -132,7 +145,7 @@ bool ask_range(Client& client, DosDate& first, DosDate& last, std::string& text)
 
 bool entry_holds_text(Session& session, const ItemRecord& entry, const std::string& text) {
   if (text.empty()) return false;
-  const EntryText seen = GET_ENTRY_TEXT(session, session.client.logon_user, entry, entry.owner, kReadLength);
+  const EntryText seen = GET_ENTRY_TEXT(session, session.client.logon_user, entry, entry.owner, kReadLength, true);
   if (!seen.allowed) return false;
   std::string shown = seen.text;
   std::replace(shown.begin(), shown.end(), '\0', ' ');
@@ -144,7 +157,7 @@ void FIND_TEXT_IN_ENTRIES(Client& client) {
   Session& session = client.session;
   if (new_items_form(client)) return;
   const ClientState& c = session.client;
-  if (c.guest_access && ((c.guest_rights & kGuestRightRestricted) || !(c.guest_rights & kind_right(c.item_kind)))) {
+  if (c.guest_access && ((c.guest_rights & kRightShortDescriptions) || !(c.guest_rights & kind_access_right(c.item_kind)))) {
     SHOW_GUEST_NOT_ALLOWED(client);
     return;
   }
@@ -160,6 +173,7 @@ void FIND_TEXT_IN_ENTRIES(Client& client) {
     while (match) {
       load_day(session, match->day);
       const ItemRecord entry = session.day_list.current[match->position];
+      show_in_edit_buffer(session, entry);
       session.client.selected_date = match->day;
       if (client.parts.draw_month_calendar) client.parts.draw_month_calendar();
       if (entry.flags2 & kItem2EntryForm) show_not_built(client, "the phone-message form");

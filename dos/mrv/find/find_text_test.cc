@@ -98,5 +98,15 @@ TEST_F(FindTest, AGuestWithoutTheKindIsRefused) {
   EXPECT_EQ(handed(), FoundRequest::kNone);
 }
 
+TEST_F(FindTest, ATextOnALaterLineIsFoundAndShown) {
+  const std::string text = std::string("Budget") + '\0' + "Second line with the venue";
+  save(anna, kAppointments, text, kToday, 9);
+  ask("venue");
+  type({kEnter});
+  FIND_TEXT_IN_ENTRIES(*client);
+  EXPECT_EQ(handed(), FoundRequest::kModify);
+  EXPECT_EQ(std::string(inst.session.edit.lines[1].data(), 26), "Second line with the venue");
+}
+
 }  // namespace
 }  // namespace mrv::dos::ui

@@ -16,6 +16,7 @@
 #include "store/directory/dir_indexes.h"
 #include "store/directory/name_list.h"
 #include "store/directory/name_walk.h"
+#include "store/users/activity_file.h"
 #include "store/users/group_file.h"
 #include "store/users/name_lookup.h"
 #include "store/users/namestr_file.h"
@@ -28,8 +29,6 @@ namespace {
 
 constexpr std::uint16_t kUp = 0x48, kDown = 0x50, kLeft = 0x4B, kRight = 0x4D, kHome = 0x47, kEnd = 0x4F,
                         kPgUp = 0x49, kPgDn = 0x51, kF1 = 0x3B, kF7 = 0x41, kCtrlF = 6;
-constexpr std::uint16_t kEntrySelected = 0x0002, kEntryResource = 0x0004, kEntryGroup = 0x0008;
-constexpr std::uint16_t kUserIn = 0x0800;
 constexpr int kNamePromptKind = 0, kNameLength = 16, kCellNameLength = kNameMarkColumn - 1;
 
 bool is_group(const Session& session, int entry) {
@@ -154,9 +153,9 @@ bool page_accepts(const Session& session, const NamePage& page, int entry) {
 bool page_accepts_backward(const Session& session, const NamePage& page, int entry) {
   if (page.groups_only || (page.users_only && entry > kLastUserNumber)) return page_accepts(session, page, entry);
   const std::uint16_t f = name_entry_flags(session, entry);
-  const bool resource = f & kEntryResource, group = entry > kLastUserNumber && (f & kEntryGroup);
+  const bool resource = f & kUserResource, group = entry > kLastUserNumber && (f & kGroupDefined);
   switch (page.filter) {
-    case 1: return f & kEntrySelected;
+    case 1: return f & kUserSelected;
     case 2: return resource && !group;
     case 3: return !resource && !group;
     case 4: return resource;
@@ -198,7 +197,7 @@ void write_name_cell(Client& client, const NamePage& page, int cell, int entry) 
   if (is_group(session, entry)) {
     colour = (name_entry_flags(session, entry) & kGroupList) ? client.colours.detail : client.colours.list_group;
   } else if (page.in_out && entry >= 1 && entry <= kLastUserNumber) {
-    colour = (GET_USER_NOTIFY_BITS(session, entry) & kUserIn) ? client.colours.list_in : client.colours.list_out;
+    colour = (GET_USER_NOTIFY_BITS(session, entry) & kUserIsIn) ? client.colours.list_in : client.colours.list_out;
   }
   go_to(client, GET_NAME_COLUMN_X(cell), GET_NAME_ROW_Y(cell));
   client.rt.screen.attribute = client.colours.list_normal;

@@ -31,7 +31,6 @@ constexpr std::uint16_t kF3 = 0x3D, kF7 = 0x41, kF9 = 0x43, kF10 = 0x44, kUp = 0
 constexpr std::uint16_t kCtrlE = 5, kCtrlF = 6, kCtrlR = 18, kCtrlX = 24;
 constexpr int kBrowserKeyLine = 29, kGroupKeyLine = 28, kChangeUserKeyLine = 65, kNamesTopic = 5,
               kResourcesTopic = 6;
-constexpr std::uint16_t kViewingRight = 0x0100;
 constexpr std::uint16_t kPeopleGroupExclusion = kGroupResources | kGroupList;
 constexpr int kNameLength = 16;
 
@@ -92,7 +91,7 @@ class GuestOfUser {
 void view_schedule_of(Client& client, int user) {
   Session& session = client.session;
   const std::uint16_t rights = GET_ACCESS_RIGHTS(session, session.client.logon_user, user);
-  if (!(rights & kViewingRight)) return;
+  if (!(rights & kRightGroupGraph)) return;
   {
     GuestOfUser guest(client, user, rights);
     SHOW_STATUS_BANNER(client);

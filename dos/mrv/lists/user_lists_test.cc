@@ -7,7 +7,7 @@
 #include <string>
 
 #include "dos/mrv/dayview/day_view_fixture.h"
-#include "dos/ui/commands/command_key.h"
+#include "store/users/activity_file.h"
 #include "store/directory/name_list.h"
 #include "store/files/opener.h"
 #include "store/users/access_rights.h"
@@ -54,7 +54,7 @@ TEST_F(UserListsTest, TheManagersListsCountThePeopleAndNameTheCurrentUser) {
 }
 
 TEST_F(UserListsTest, TheBrowserColoursInAndOutAndPadsTheExtension) {
-  SET_USER_NOTIFY_BITS(inst.session, carl, kInStatusBit);
+  SET_USER_NOTIFY_BITS(inst.session, carl, kUserIsIn);
   set_extension(anna, 0x4000 | 7);
   type({kEsc});
   BROWSE_USERS(*client, kPeopleMode);

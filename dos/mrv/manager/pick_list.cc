@@ -35,6 +35,7 @@
 #include "store/users/groups.h"
 #include "store/users/name_lookup.h"
 #include "store/users/name_table.h"
+#include "store/users/namestr_file.h"
 #include "store/users/selection_sets.h"
 
 namespace mrv::dos::ui {
@@ -48,8 +49,7 @@ constexpr int kEsc = 27;
 constexpr int kPauseKeyLine = 20, kSecurityKeyLine = 64, kMaintenanceKeyLine = 61, kTemporaryDirKeyLine = 51,
               kDirectoryKeyLine = 50, kResourceKeyLine = 19, kPeopleKeyLine = 18;
 constexpr int kDirectoryGroup = 1265, kTemporaryGroup = 1360;
-constexpr std::uint16_t kUserFyiOnly = 0x0100;
-constexpr std::uint16_t kVantixGroup = 0x4000, kVantixOption = 0x0004;
+constexpr std::uint16_t kVantixOption = 0x0004;  // the installation's second option word
 constexpr int kDayFullText = 517;
 constexpr int kManagerUser = 1;
 constexpr int kReviseCode = 0x1234;
@@ -265,7 +265,7 @@ void PickRun::toggle(int entry) {
   }
   if (selected && !CHECK_DESELECT_ALLOWED(session_, scope_.at_start(), invited_now(), entry, acting_for_other()))
     return;
-  if (selected && is_user(entry) && (flags & kUserFyiOnly) && pick_.fyi && !in(*pick_.fyi, entry)) {
+  if (selected && is_user(entry) && (flags & kUserInformedOnly) && pick_.fyi && !in(*pick_.fyi, entry)) {
     toggle_fyi(entry);
     return;
   }
@@ -370,7 +370,7 @@ Outcome PickRun::show_selection() {
     SHOW_SYSTEM_WIDE_ONLY(client_);
     return Outcome::kAbandon;
   }
-  if (c.guest_access && (!(c.guest_rights & kRightCreateModify) || (c.guest_rights & 0x0010))) {
+  if (c.guest_access && (!(c.guest_rights & kRightCreateModify) || (c.guest_rights & kRightShortDescriptions))) {
     SHOW_NOT_AVAILABLE(client_);
     return Outcome::kAbandon;
   }
@@ -497,7 +497,7 @@ void PickRun::save() {
     std::uint16_t flags = 0;
     if (pick_.flags & kPickResources) flags = (pick_.flags & kPickPool) ? kGroupResources : kGroupResources | kGroupPoolToggle;
     const bool vantix = group_name_.rfind("$VANTIX", 0) == 0;
-    if (vantix && (!manager || (session_.directory.settings.options_b & kVantixOption))) flags |= kVantixGroup;
+    if (vantix && (!manager || (session_.directory.settings.options_b & kVantixOption))) flags |= kGroupVantix;
     if (manager) flags |= kGroupSystemWide;
     AddGroupOptions options;
     options.personal = !manager;
