@@ -4,6 +4,7 @@
 #include <array>
 
 #include "dos/mrv/dayview/name_columns.h"
+#include "dos/mrv/dayview/name_details.h"
 #include "dos/mrv/dayview/rows.h"
 #include "dos/runtime/screen/screen_write.h"
 #include "dos/ui/boxes/standard_messages.h"
@@ -276,6 +277,15 @@ bool HANDLE_LIST_COMMAND(Client& client, NamePage& page, std::uint16_t key, int 
       return true;
     default: return false;
   }
+}
+
+int READ_PAGE_KEY(Client& client, NamePage& page, const NameMarks* marks, std::uint16_t& key) {
+  const int entry = page_entry(client.session, page.cell);
+  if (marks != nullptr && entry != 0) SHOW_NAME_DETAILS(client, entry, *marks);
+  HIGHLIGHT_NAME_CELL(client, page.cell, client.colours.list_highlight);
+  const int key_class = READ_COMMAND_KEY(client, key);
+  HIGHLIGHT_NAME_CELL(client, page.cell, client.colours.list_normal);
+  return key_class;
 }
 
 void SHOW_ENTRY_CARD(Client& client, int entry) {

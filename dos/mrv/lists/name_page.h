@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "dos/mrv/dayview/guest_marks.h"
 #include "dos/ui/client/client.h"
 
 namespace mrv::dos::ui {
@@ -51,6 +52,10 @@ int HANDLE_NAME_LIST_KEY(Client& client, NamePage& page, std::uint16_t key, int 
 // HANDLE_LIST_COMMAND: F1's help page, F7's card, and the keys of HANDLE_NAME_LIST_KEY (PgUp and PgDn 27
 // entries at a time); false for any other key, which is left to the caller.
 bool HANDLE_LIST_COMMAND(Client& client, NamePage& page, std::uint16_t key, int key_class);
+
+// One key of a list over the page: the highlighted entry's detail line (with the marks given), its cell
+// highlighted while the key is read; the key's class.
+int READ_PAGE_KEY(Client& client, NamePage& page, const NameMarks* marks, std::uint16_t& key);
 
 // SHOW_ENTRY_CARD: the card file's card of the entry, which the card file's program shows.
 void SHOW_ENTRY_CARD(Client& client, int entry);

@@ -115,10 +115,8 @@ int browse_once(Client& client, int mode) {
   for (;;) {
     const int entry = page_entry(session, page.cell);
     SHOW_PERSON_LINE(client, entry, extension_of(session, entry), true);
-    HIGHLIGHT_NAME_CELL(client, page.cell, client.colours.list_highlight);
     std::uint16_t key = 0;
-    const int key_class = READ_COMMAND_KEY(client, key);
-    HIGHLIGHT_NAME_CELL(client, page.cell, client.colours.list_normal);
+    const int key_class = READ_PAGE_KEY(client, page, nullptr, key);
     if (key_class == kClassEscape || key == kF10) return 0;
     if (key_class == kClassEnter) {
       show_not_built(client, "RUN_ACCESSORY");  // the card file's program, on his card
@@ -222,11 +220,8 @@ void MANAGE_GROUP_NAMES(Client& client, int kind) {
   }
   for (bool running = true; running;) {
     const int entry = page_entry(session, page.cell);
-    SHOW_NAME_DETAILS(client, entry, marks);
-    HIGHLIGHT_NAME_CELL(client, page.cell, client.colours.list_highlight);
     std::uint16_t key = 0;
-    const int key_class = READ_COMMAND_KEY(client, key);
-    HIGHLIGHT_NAME_CELL(client, page.cell, client.colours.list_normal);
+    const int key_class = READ_PAGE_KEY(client, page, &marks, key);
     if (key_class == kClassEscape) break;
     if (key == kCtrlX) throw AbortToMenu{};
     if (key_class == kClassEnter && entry != 0) {
@@ -260,11 +255,8 @@ int PICK_USER_FROM_LIST(Client& client, bool change_user) {
   int picked = 0;
   for (;;) {
     const int entry = page_entry(session, page.cell);
-    SHOW_NAME_DETAILS(client, entry, marks);
-    HIGHLIGHT_NAME_CELL(client, page.cell, client.colours.list_highlight);
     std::uint16_t key = 0;
-    const int key_class = READ_COMMAND_KEY(client, key);
-    HIGHLIGHT_NAME_CELL(client, page.cell, client.colours.list_normal);
+    const int key_class = READ_PAGE_KEY(client, page, &marks, key);
     if (key_class == kClassEscape || key == kF10) break;
     if (key == kCtrlX) throw AbortToMenu{};
     if (key_class == kClassEnter && entry != 0) {

@@ -2,11 +2,9 @@
 // it (his answer, his times, his note). The copy is shown from a record of its own: the edit record, the screen
 // rows and the current user are all as they were afterwards, whatever happens in between; the only thing
 // written is the seen mark of the copy, and only when the entry's originator looked at it.
-#include <array>
-
 #include "dos/mrv/dayview/item_text.h"
 #include "dos/mrv/manager/pick_list.h"
-#include "dos/runtime/screen/screen_blocks.h"
+#include "dos/ui/boxes/saved_block.h"
 #include "dos/ui/boxes/standard_messages.h"
 #include "dos/ui/commands/command_key.h"
 #include "dos/ui/input/client_keys.h"
@@ -20,26 +18,6 @@ namespace mrv::dos::ui {
 namespace {
 
 constexpr int kFirstRow = 12, kRows = 12, kWidth = 80;
-
-class SavedRows {
- public:
-  explicit SavedRows(Client& client) : client_(client) {
-    OutputKeeper keep(client);
-    go_to(client, 0, kFirstRow);
-    rt::SAVE_SCREEN_BLOCK(client.rt, kWidth, kRows, cells_);
-  }
-  ~SavedRows() {
-    OutputKeeper keep(client_);
-    go_to(client_, 0, kFirstRow);
-    rt::RESTORE_SCREEN_BLOCK(client_.rt, kWidth, kRows, cells_);
-  }
-  SavedRows(const SavedRows&) = delete;
-  SavedRows& operator=(const SavedRows&) = delete;
-
- private:
-  Client& client_;
-  std::array<std::uint16_t, kWidth * kRows> cells_{};
-};
 
 void mark_seen(Session& session, int person, ItemRecord copy) {
   if (copy.flags2 & kItem2NoteRead) return;
@@ -72,7 +50,7 @@ void VIEW_GUEST_COPY(Client& client, int person) {
     return;
   }
   if (viewer == edited.owner) mark_seen(session, person, copy);
-  SavedRows rows(client);
+  SavedBlock rows(client, 0, kFirstRow, kWidth, kRows);
   ItemRecord shown = edited;
   shown.date = copy.date;
   shown.start_hour = copy.start_hour;

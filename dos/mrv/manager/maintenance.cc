@@ -119,11 +119,8 @@ void MAINTAIN_GROUPS(Client& client, int kind) {
   SHOW_GROUP_PAGE(client, page, kind);
   for (;;) {
     const int entry = page_entry(session, page.cell);
-    if (entry != 0) SHOW_NAME_DETAILS(client, entry, marks);
-    HIGHLIGHT_NAME_CELL(client, page.cell, client.colours.list_highlight);
     std::uint16_t key = 0;
-    const int key_class = READ_COMMAND_KEY(client, key);
-    HIGHLIGHT_NAME_CELL(client, page.cell, client.colours.list_normal);
+    const int key_class = READ_PAGE_KEY(client, page, &marks, key);
     if (key_class == kClassEscape) break;
     if (key == kCtrlX) throw AbortToMenu{};
     bool changed = false;

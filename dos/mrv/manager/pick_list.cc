@@ -527,12 +527,8 @@ int PickRun::run() {
   page_.cell = 0;
   draw();
   for (;;) {
-    const int entry = page_entry(s, page_.cell);
-    SHOW_NAME_DETAILS(client_, entry, marks_);
-    HIGHLIGHT_NAME_CELL(client_, page_.cell, client_.colours.list_highlight);
     std::uint16_t k = 0;
-    const int key_class = READ_COMMAND_KEY(client_, k);
-    HIGHLIGHT_NAME_CELL(client_, page_.cell, client_.colours.list_normal);
+    const int key_class = READ_PAGE_KEY(client_, page_, &marks_, k);
     switch (key(k, key_class)) {
       case Outcome::kGoOn: break;
       case Outcome::kAbandon: return 0;
