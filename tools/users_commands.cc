@@ -1,5 +1,5 @@
-// mrvtool init, adduser and users: a fresh data directory as an installation makes it, users added as the
-// manager adds them, and the list of users in use.
+// mrvtool init, adduser, users and groups: a fresh data directory as an installation makes it, users added as
+// the manager adds them, the list of users in use, and the groups and lists with their members.
 #include <nlohmann/json.hpp>
 
 #include <termios.h>
@@ -8,7 +8,10 @@
 #include <cstdio>
 #include <iostream>
 
+#include "store/base/bitmap.h"
 #include "store/users/add_user.h"
+#include "store/users/group_file.h"
+#include "store/users/groups.h"
 #include "store/base/errors.h"
 #include "store/files/file_layer.h"
 #include "store/users/namestr_file.h"
@@ -164,6 +167,46 @@ int cmd_users(const Args& args) {
                      {"inactive", (record.flags & kUserInactive) != 0}});
   }
   print_json(users);
+  return 0;
+}
+
+namespace {
+
+// The groups of the table in number order that the test passes: number, name, flags, members, owner (0 for
+// the system-wide ones).
+void add_groups(ToolSession& t, int owner, bool personal, nlohmann::ordered_json& out) {
+  for (int number = kFirstGroupNumber; number < kFirstGroupNumber + kGroupTableSize; ++number) {
+    const GroupEntry& e = t.session.directory.groups.entries[number - kFirstGroupNumber];
+    if (!(e.flags & kGroupDefined) || e.name[0] != '$') continue;
+    if (((GET_GROUP_KIND(number) & kGroupSystemWide) == 0) != personal) continue;
+    UserSet members{};
+    READ_GROUP_MEMBERS(t.session, owner, number, members);
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (int n = 1; n < kFirstGroupNumber + kGroupTableSize; ++n)
+      if (TEST_BIT(members.bits, n)) list.push_back(n);
+    out.push_back({{"number", number},
+                   {"name", oem_to_utf8(field_text(e.name))},
+                   {"flags", e.flags.get()},
+                   {"owner", personal ? owner : 0},
+                   {"members", list}});
+  }
+}
+
+}  // namespace
+
+int cmd_groups(const Args& args) {
+  if (!args.words.empty()) throw UsageError("groups takes no words");
+  ToolSession t(args);
+  LOAD_SYSTEM_HEADER(t.session);
+  nlohmann::ordered_json groups = nlohmann::ordered_json::array();
+  LOAD_GROUP_TABLE(t.session, 0);
+  add_groups(t, 0, false, groups);
+  for (int n = 1; n <= kLastUserNumber; ++n) {
+    if (!(t.session.directory.header.user_bitmap[(n - 1) / 8] & (1 << ((n - 1) % 8)))) continue;
+    LOAD_GROUP_TABLE(t.session, n);
+    add_groups(t, n, true, groups);
+  }
+  print_json(groups);
   return 0;
 }
 

@@ -25,6 +25,9 @@
 #include "dos/runtime/startup/startup.h"
 #include "dos/store/files/dos_files.h"
 #include "dos/ui/boxes/message_box.h"
+#include "dos/mrv/find/find_text.h"
+#include "dos/mrv/lists/user_lists.h"
+#include "dos/mrv/manager/pick_list.h"
 #include "dos/ui/client/client.h"
 #include "dos/ui/commands/command_key.h"
 #include "dos/ui/engine_ui/dos_store_ui.h"
@@ -59,7 +62,9 @@ class LateUi final : public StoreUi {
                                            std::string_view preset) override {
     return ui().prompt_string(kind, text, max_length, secret, preset);
   }
-  std::optional<UserSet> select_guests(const UserSet& guests) override { return ui().select_guests(guests); }
+  std::optional<UserSet> select_guests(const UserSet& guests, GuestList list) override {
+    return ui().select_guests(guests, list);
+  }
 
  private:
   StoreUi& ui() { return target != nullptr ? *target : fallback_; }
@@ -125,6 +130,10 @@ int RUN_CLIENT(rt::Runtime& rt) {
   ui::Client client(rt, files, std::cerr);
   ui::DosStoreUi store_ui(client);
   late.target = &store_ui;
+  client.day_view.pickers.select_item_guests = ui::SELECT_ITEM_GUESTS;
+  client.day_view.pickers.select_group_members = ui::SELECT_GROUP_MEMBERS;
+  client.day_view.pickers.browse_users = ui::BROWSE_USERS;
+  client.day_view.pickers.find_text = ui::FIND_TEXT_IN_ENTRIES;
   ask_network(rt, files, run);
 
   rt::REDETECT_VIDEO(rt, nullptr);

@@ -16,7 +16,7 @@ class MonitorUi : public StoreUi {
   std::optional<std::string> prompt_string(int, std::string_view, std::size_t, bool, std::string_view) override {
     return std::nullopt;
   }
-  std::optional<UserSet> select_guests(const UserSet&) override { return std::nullopt; }
+  std::optional<UserSet> select_guests(const UserSet&, GuestList) override { return std::nullopt; }
 };
 
 }  // namespace mrv::monitor

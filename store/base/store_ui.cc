@@ -35,8 +35,8 @@ std::optional<std::string> ScriptedUi::prompt_string(int, std::string_view text,
   return answer;
 }
 
-std::optional<UserSet> ScriptedUi::select_guests(const UserSet&) {
-  events.push_back({"select guests", {}, {}});
+std::optional<UserSet> ScriptedUi::select_guests(const UserSet&, GuestList list) {
+  events.push_back({"select guests", {}, list == GuestList::kResources ? "resources" : "people"});
   if (guest_selections.empty()) return std::nullopt;
   auto answer = guest_selections.front();
   guest_selections.pop_front();
@@ -65,7 +65,7 @@ std::optional<std::string> HeadlessUi::prompt_string(int, std::string_view text,
   return std::nullopt;
 }
 
-std::optional<UserSet> HeadlessUi::select_guests(const UserSet&) {
+std::optional<UserSet> HeadlessUi::select_guests(const UserSet&, GuestList) {
   log_ << "guest selection (cancelled in headless mode)\n";
   return std::nullopt;
 }

@@ -17,6 +17,9 @@ enum MessageKey : int { kKeyNo = 0, kKeyOk = 13, kKeyYes = 13, kKeyCancel = 27 }
 
 enum class MessageKind { kInformation, kError, kQuestion };
 
+// The list a guest picker opens on: the people (and their groups) or the resources (and theirs).
+enum class GuestList { kPeople, kResources };
+
 class StoreUi {
  public:
   virtual ~StoreUi() = default;
@@ -30,8 +33,9 @@ class StoreUi {
   // masked and its answer never logged.
   virtual std::optional<std::string> prompt_string(int prompt_kind, std::string_view text, std::size_t max_length,
                                                    bool secret, std::string_view preset = {}) = 0;
-  // The guest picker, opened on the item's guest set: the confirmed selection, nothing when cancelled.
-  virtual std::optional<UserSet> select_guests(const UserSet& guests) = 0;
+  // The guest picker, opened on the item's guest set over the list asked for: the confirmed selection,
+  // nothing when cancelled.
+  virtual std::optional<UserSet> select_guests(const UserSet& guests, GuestList list) = 0;
 };
 
 // Shows the hourglass for its lifetime.
@@ -52,7 +56,7 @@ class ScriptedUi : public StoreUi {
   struct Event {
     std::string kind;  // "message", "beep", "wait", "unwait", "prompt"
     std::string text;
-    std::string second_line;  // a prompt's preset
+    std::string second_line;  // a prompt's preset; a guest selection's list ("people", "resources")
   };
 
   std::vector<Event> events;
@@ -70,7 +74,7 @@ class ScriptedUi : public StoreUi {
   void end_wait() override;
   std::optional<std::string> prompt_string(int prompt_kind, std::string_view text, std::size_t max_length,
                                            bool secret, std::string_view preset = {}) override;
-  std::optional<UserSet> select_guests(const UserSet& guests) override;
+  std::optional<UserSet> select_guests(const UserSet& guests, GuestList list) override;
 
   int count(std::string_view kind) const;
   const Event* last(std::string_view kind) const;
@@ -86,7 +90,7 @@ class HeadlessUi : public StoreUi {
   void end_wait() override {}
   std::optional<std::string> prompt_string(int prompt_kind, std::string_view text, std::size_t max_length,
                                            bool secret, std::string_view preset = {}) override;
-  std::optional<UserSet> select_guests(const UserSet& guests) override;
+  std::optional<UserSet> select_guests(const UserSet& guests, GuestList list) override;
 
  private:
   std::ostream& log_;

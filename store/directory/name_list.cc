@@ -71,9 +71,11 @@ void BUILD_NAME_LIST(Session& session) {
   session.directory.name_list_stale = false;
 }
 
-int FIND_ENTRY_BY_TYPING(Session& session, std::string_view typed, const std::function<bool(int)>& filter) {
+int FIND_ENTRY_BY_TYPING(Session& session, std::string_view typed, const std::function<bool(int)>& filter,
+                         bool ignore_case) {
   if (typed.empty()) return 0;
   NameReader reader(session);
+  const auto same = [&](std::uint8_t a, std::uint8_t b) { return ignore_case ? upper(a) == upper(b) : a == b; };
   for (int number : session.directory.name_list) {
     if (!filter(number)) continue;
     std::uint8_t first;
@@ -85,12 +87,16 @@ int FIND_ENTRY_BY_TYPING(Session& session, std::string_view typed, const std::fu
       first = group_entry(session, number).name[1];
       second = group_entry(session, number).name[2];
     }
-    if (first != static_cast<std::uint8_t>(typed[0])) continue;
-    if (typed.size() > 1 && second != static_cast<std::uint8_t>(typed[1])) continue;
+    if (!same(first, static_cast<std::uint8_t>(typed[0]))) continue;
+    if (typed.size() > 1 && !same(second, static_cast<std::uint8_t>(typed[1]))) continue;
     if (typed.size() == 1) return number;
     const std::string name =
         number <= kLastUserNumber ? reader.name_of(number) : std::string(field_text(group_entry(session, number).name).substr(1));
-    if (std::string_view(name).starts_with(typed)) return number;
+    if (name.size() < typed.size()) continue;
+    bool begins = true;
+    for (std::size_t i = 0; i < typed.size() && begins; ++i)
+      begins = same(static_cast<std::uint8_t>(name[i]), static_cast<std::uint8_t>(typed[i]));
+    if (begins) return number;
   }
   return 0;
 }

@@ -15,8 +15,10 @@ namespace mrv {
 void BUILD_NAME_LIST(Session& session);
 
 // The first entry of the merged list that passes the filter and matches the typed letters: the first (and
-// second) letter exactly, and with more than one typed letter the whole beginning of the name. 0 for none.
-int FIND_ENTRY_BY_TYPING(Session& session, std::string_view typed, const std::function<bool(int)>& filter);
+// second) letter exactly, and with more than one typed letter the whole beginning of the name; without regard to
+// case when asked (the DOS client's letters come upper-cased). 0 for none.
+int FIND_ENTRY_BY_TYPING(Session& session, std::string_view typed, const std::function<bool(int)>& filter,
+                         bool ignore_case = false);
 
 enum class KindFilter { kAll = 0, kResourcesOnly = 1, kPeopleOnly = 2 };
 // Marks (flag 0x0002) every user and group of both chains that is in the set and passes the kind filter, and

@@ -40,7 +40,7 @@ class KeptUi : public StoreUi {
   std::optional<std::string> prompt_string(int, std::string_view, std::size_t, bool, std::string_view) override {
     return std::nullopt;
   }
-  std::optional<UserSet> select_guests(const UserSet&) override { return std::nullopt; }
+  std::optional<UserSet> select_guests(const UserSet&, GuestList) override { return std::nullopt; }
 };
 
 // The session words a guest's write leaves behind for whoever reads them next.

@@ -70,7 +70,7 @@ SaveResult SAVE_OWNER_ITEM_CHANGE(Session& session, const ItemRecord& record, co
     EditBuffer& e = session.edit;
     // The picker shows the answers of the owner's existing item.
     e.current_item = &owners_copy;
-    const std::optional<UserSet> picked = session.ui.select_guests(e.item.guests);
+    const std::optional<UserSet> picked = session.ui.select_guests(e.item.guests, change.list);
     e.current_item = nullptr;
     if (!picked) return result;
     e.item.guests = *picked;
@@ -123,9 +123,13 @@ SaveResult EDIT_AS_OWNER(Session& session, const ItemRecord& record, int acting_
   return result;
 }
 
+bool deselect_allowed(const UserSet& previous, const UserSet& invited_by_acting, int guest, bool acting_for_other) {
+  return !acting_for_other || !TEST_BIT(previous.bits, guest) || TEST_BIT(invited_by_acting.bits, guest);
+}
+
 bool CHECK_DESELECT_ALLOWED(Session& session, const UserSet& previous, const UserSet& invited_by_acting, int guest,
                             bool acting_for_other) {
-  if (!acting_for_other || !TEST_BIT(previous.bits, guest) || TEST_BIT(invited_by_acting.bits, guest)) return true;
+  if (deselect_allowed(previous, invited_by_acting, guest, acting_for_other)) return true;
   session.ui.show_message(text_by_number(516), {}, MessageKind::kError);
   return false;
 }

@@ -38,6 +38,7 @@ class ActingAsOwner {
 struct OwnerChangeOptions {
   bool test_conflicts = false;  // the new selection passes the conflict test (as a change) before it is saved
   bool following_days = false;  // a day mark is saved again on each later day it covers
+  GuestList list = GuestList::kPeople;  // the list the guests are picked again from
 };
 
 // SAVE_OWNER_ITEM_CHANGE: the owner's copy of the record is loaded, its guests picked again through the UI
@@ -55,5 +56,7 @@ SaveResult EDIT_AS_OWNER(Session& session, const ItemRecord& record, int acting_
 // user did not invite (not in `invited_by_acting`) stays selected (text 516).
 bool CHECK_DESELECT_ALLOWED(Session& session, const UserSet& previous, const UserSet& invited_by_acting, int guest,
                             bool acting_for_other);
+// The same rule without the message.
+bool deselect_allowed(const UserSet& previous, const UserSet& invited_by_acting, int guest, bool acting_for_other);
 
 }  // namespace mrv

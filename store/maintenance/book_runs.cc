@@ -133,6 +133,24 @@ int DISSOLVE_GROUP_IN_ITEMS(Session& session, int group, const DosDate& first, c
   return changed;
 }
 
+int REMOVE_GROUP_FROM_BOOKS(Session& session, int owner, int group) {
+  if (refused_to_guest(session)) return 0;
+  const DosDate first = session.range.start, end = GET_RANGE_END(session.range);
+  const bool system_wide = (GET_GROUP_KIND(group) & kGroupSystemWide) != 0;
+  // Every user's items that invite it lose it before its number is free for the next group.
+  for (int user = 1; user <= kLastUserNumber; ++user) {
+    if (system_wide ? !IS_NUMBER_IN_USE(session, user) : user != owner) continue;
+    const KeptValue<int> as_user(session.client.current_user, user);
+    for (const int kind : {kAppointments, kTasks, kENotes}) {
+      const KeptValue<int> in_kind(session.client.item_kind, kind);
+      DISSOLVE_GROUP_IN_ITEMS(session, group, first, end);
+    }
+  }
+  REMOVE_GROUP(session, owner, group);
+  session.directory.name_list_stale = true;
+  return group;
+}
+
 int REMOVE_DUPLICATE_SYSTEM_ITEMS(Session& session, int batch_mode) {
   const DosDate end = GET_RANGE_END(session.range);
   int removed = 0;

@@ -33,6 +33,11 @@ int REPLACE_GUEST_IN_ITEMS(Session& session, int old_user, int new_user, const D
 // changed.
 int DISSOLVE_GROUP_IN_ITEMS(Session& session, int group, const DosDate& first, const DosDate& last);
 
+// REMOVE_GROUP_FROM_BOOKS: the group dissolved in the items of the appointment, task and e-note books over the
+// installed range (of every user in use when the group is system-wide, else of its owner), then removed; the
+// name list is marked stale. Refused (0) under guest access, else the group's number.
+int REMOVE_GROUP_FROM_BOOKS(Session& session, int owner, int group);
+
 // REMOVE_DUPLICATE_SYSTEM_ITEMS: the live system-wide day marks of second flags 0x0001 in every user's book of
 // the current kind: batch mode 514 keeps the first of each day, any other removes them all. The caller's
 // current user is back afterwards. The records removed.

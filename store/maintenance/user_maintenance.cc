@@ -11,6 +11,7 @@
 #include "store/base/texts.h"
 #include "store/directory/dir_create.h"
 #include "store/directory/dir_edit.h"
+#include "store/directory/dir_revision.h"
 #include "store/directory/name_list.h"
 #include "store/exchange/remote_guest_index.h"
 #include "store/files/opener.h"
@@ -154,6 +155,10 @@ int ASK_USER_NAME(Session& session) {
     session.ui.beep();
   }
   return 0;
+}
+
+void CUT_DIRECTORY_LINK(Session& session, int user) {
+  if (const std::uint32_t id = UNLINK_USER_DIR_ENTRY(session, user); id != 0) RESTORE_DIR_ADDRESS(session, id);
 }
 
 void REFRESH_NAME_LIST(Session& session) {

@@ -50,6 +50,10 @@ UserCounts COUNT_USERS(const Session& session);
 // unknown name beeps and is asked again, three times in all, then 0; Cancel -1.
 int ASK_USER_NAME(Session& session);
 
+// CUT_DIRECTORY_LINK: the user's record keeps no directory entry, and the entry he had takes its saved address
+// back.
+void CUT_DIRECTORY_LINK(Session& session, int user);
+
 // REFRESH_NAME_LIST: the merged name list rebuilt when it is stale.
 void REFRESH_NAME_LIST(Session& session);
 

@@ -5,6 +5,8 @@
 #include "store/dates/dates.h"
 #include "store/books/day_blocks.h"
 #include "store/books/day_index.h"
+#include "store/books/day_queries.h"
+#include "store/users/name_table.h"
 #include "store/books/overlaps.h"
 
 namespace mrv {
@@ -99,6 +101,13 @@ bool FreeCache::is_free(int user) {
   const bool free = CHECK_USER_FREE(session_, user, item_, options_);
   answers_.emplace(user, free);
   return free;
+}
+
+NewGuestFit CHECK_NEW_GUEST(Session& session, int guest, const ItemRecord& item) {
+  if (!DAY_HAS_ROOM(session, guest, item)) return NewGuestFit::kDayFull;
+  const bool appointments = (session.client.item_kind & ~kNewItemsBit) == kAppointments;
+  if (appointments && IS_RESOURCE(session, guest) && !CHECK_USER_FREE(session, guest, item)) return NewGuestFit::kBusy;
+  return NewGuestFit::kFits;
 }
 
 }  // namespace mrv

@@ -22,6 +22,11 @@ bool CHECK_USER_FREE(Session& session, int user, const ItemRecord& item, const F
 // CHECK_ITEM_ALONE: on every day of the item, every record of the user that overlaps it is a copy of this item.
 bool CHECK_ITEM_ALONE(Session& session, int user, const ItemRecord& item);
 
+enum class NewGuestFit { kFits, kDayFull, kBusy };
+// CHECK_NEW_GUEST: whether a guest chosen for the item can take it: his day of the current kind's book has room
+// for one more entry, and a resource is free at an appointment's time.
+NewGuestFit CHECK_NEW_GUEST(Session& session, int guest, const ItemRecord& item);
+
 // The answers of CHECK_USER_FREE for one item within one test, so each user's days are read once.
 class FreeCache {
  public:

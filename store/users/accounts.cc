@@ -191,6 +191,19 @@ int TOGGLE_USER_INACTIVE(Session& session, int n, bool purge) {
   return 1;
 }
 
+std::uint32_t UNLINK_USER_DIR_ENTRY(Session& session, int n) {
+  if (n < 1 || n > kLastUserNumber) return 0;
+  SharedFile f = OPEN_DATA_FILE(session, kNameFile, 0, 0x12);
+  UserRecord record;
+  if (!READ_USER_RECORD(session, n, record, f.handle())) return 0;
+  const std::uint32_t id = record.dir_id;
+  if (id == 0) return 0;
+  record.dir_id = 0;
+  if (WRITE_USER_RECORD(session, n, record, f.handle()) != kUserRecordSize)
+    SHOW_FATAL_ERROR(session, text_by_number(337), BUILD_DATA_PATH(session, kNameFile, 0));
+  return id;
+}
+
 int SHOW_CONFLICT_WARNING(Session& session, int n) {
   std::string second_line = " ";
   if (n > kLastUserNumber) {

@@ -44,6 +44,10 @@ int RENAME_USER_RECORD(Session& session, int n, std::string_view new_name, Renam
 // 0 when n is not a user in use.
 int TOGGLE_USER_INACTIVE(Session& session, int n, bool purge = true);
 
+// UNLINK_USER_DIR_ENTRY: user n's record keeps no directory entry id; the id it held, 0 when none (or when n is
+// not a user in use).
+std::uint32_t UNLINK_USER_DIR_ENTRY(Session& session, int n);
+
 // The warning that the conflict test shows for a guest or resource n; the key that closed it.
 int SHOW_CONFLICT_WARNING(Session& session, int n);
 

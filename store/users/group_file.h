@@ -33,6 +33,7 @@ constexpr std::uint16_t kGroupResources = 0x0004;
 constexpr std::uint16_t kGroupDefined = 0x0008;
 constexpr std::uint16_t kGroupPoolToggle = 0x0010;
 constexpr std::uint16_t kGroupSystemWide = 0x0020;
+constexpr std::uint16_t kGroupVantix = 0x4000;  // a group whose name begins with "VANTIX"
 constexpr std::uint16_t kGroupList = 0x8000;
 
 constexpr int kGroupTableSize = 160;

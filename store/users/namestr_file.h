@@ -131,6 +131,7 @@ static_assert(offsetof(UserRecord, dir_id) == 56);
 constexpr std::uint16_t kUserDeleted = 0x0001;
 constexpr std::uint16_t kUserSelected = 0x0002;
 constexpr std::uint16_t kUserResource = 0x0004;
+constexpr std::uint16_t kUserInformedOnly = 0x0100;  // picked for an item, he gets an information copy
 constexpr std::uint16_t kUserInactive = 0x0400;
 constexpr std::uint16_t kUserMailOnly = 0x2000;
 constexpr std::uint16_t kUserForwarded = 0x4000;

@@ -34,6 +34,10 @@ int TOGGLE_SELECTION(Session& session, UserSet& set, int n) {
   return now;
 }
 
+void MARK_SELECTIONS(Session& session, const UserSet& set) {
+  for (int n = 1; n < kFirstGroupNumber + kGroupTableSize; ++n) mark(session, n, TEST_BIT(set.bits, n) == 1);
+}
+
 void CLEAR_SELECTION(Session& session, UserSet& set, int n) {
   if (CLEAR_BIT_IF_SET(set, n)) mark(session, n, false);
 }

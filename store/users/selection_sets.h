@@ -14,6 +14,9 @@ constexpr std::uint16_t kSelectionMark = 0x0200;
 // outside the set, which changes nothing).
 int TOGGLE_SELECTION(Session& session, UserSet& set, int n);
 
+// Every user's and group's mark as the set says.
+void MARK_SELECTIONS(Session& session, const UserSet& set);
+
 // When the number's bit is set: clears it and its entry's mark.
 void CLEAR_SELECTION(Session& session, UserSet& set, int n);
 

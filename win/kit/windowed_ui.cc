@@ -33,7 +33,7 @@ std::optional<std::string> WindowedUi::prompt_string(int prompt_kind, std::strin
   return answer;
 }
 
-std::optional<UserSet> WindowedUi::select_guests(const UserSet& guests) {
+std::optional<UserSet> WindowedUi::select_guests(const UserSet& guests, GuestList) {
   if (guest_picker) return guest_picker(guests);
   beep();
   return std::nullopt;

@@ -23,7 +23,7 @@ class WindowedUi : public StoreUi {
   std::optional<std::string> prompt_string(int prompt_kind, std::string_view text, std::size_t max_length,
                                            bool secret, std::string_view preset = {}) override;
   // The program's guest picker when it has one; without one the selection is cancelled, with a beep.
-  std::optional<UserSet> select_guests(const UserSet& guests) override;
+  std::optional<UserSet> select_guests(const UserSet& guests, GuestList list) override;
 
   std::function<std::optional<UserSet>(const UserSet&)> guest_picker;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <utility>
 
 #include "dos/mrv/dayview/day_actions.h"
 #include "dos/mrv/dayview/item_list.h"
@@ -104,6 +105,19 @@ std::uint16_t type_day_number(Client& client, std::uint16_t key) {
   return seams.type_day_number ? seams.type_day_number(client, key) : TYPE_DAY_NUMBER(client, key);
 }
 
+// The entry the text search handed over, in the list as the view loaded it; none when it is gone.
+ItemRecord* entry_found_again(Client& client) {
+  const ItemRecord& want = client.day_view.found_entry;
+  for (ItemRecord* r = first_list_entry(client); r != nullptr; r = next_list_entry(client, r))
+    if (r->owner == want.owner && r->description_offset == want.description_offset && r->date == want.date) return r;
+  return nullptr;
+}
+
+void browse_users(Client& client, int mode) {
+  if (client.day_view.pickers.browse_users) client.day_view.pickers.browse_users(client, mode);
+  else SHOW_NOT_AVAILABLE(client);
+}
+
 bool may_create(const Client& client) {
   const ClientState& c = client.session.client;
   if (!c.guest_access) return true;
@@ -138,6 +152,15 @@ int RUN_DAY_VIEW(Client& client) {
       day_mark_mode(client) == 0)
     SHOW_NOT_AVAILABLE(client);  // the entry screens create the first entry
   view.opened_directly = false;
+  const FoundRequest request = std::exchange(view.found_request, FoundRequest::kNone);
+  if (request != FoundRequest::kNone) {
+    view.found = entry_found_again(client);
+    if (view.found) {
+      SHOW_DAY_PREVIEW(client);
+      view.current_row = 0;
+    }
+  }
+  bool handed_over = request != FoundRequest::kNone && item_rows(session).GET_ITEM_ROW(0) != nullptr;
   for (bool running = true; running;) {
     if (item_rows(session).GET_ITEM_ROW(view.current_row) == nullptr && view.current_row > 0) {
       while (view.current_row > 0 && !item_rows(session).GET_ITEM_ROW(view.current_row)) --view.current_row;
@@ -145,14 +168,19 @@ int RUN_DAY_VIEW(Client& client) {
     if (item_rows(session).GET_ITEM_ROW(view.current_row))
       PAINT_ITEM_ROW(client, view.current_row, client.colours.list_highlight);
     SHOW_ITEM_STATUS(client, view.current_row);
-    if (IDLE_UNTIL_KEY(client) == 1) {
+    if (!handed_over && IDLE_UNTIL_KEY(client) == 1) {
       client.run.notifier_request = 0;
       redraw_list(client);
       continue;
     }
     std::uint16_t key = 0;
     int key_class = 0;
-    {
+    if (handed_over) {
+      // The search's Enter or Del, as if typed on its entry.
+      handed_over = false;
+      key_class = request == FoundRequest::kModify ? kClassEnter : kClassCommand;
+      key = request == FoundRequest::kModify ? 13 : kDel;
+    } else {
       ViewMouseClasses mouse(client);
       key_class = READ_COMMAND_KEY(client, key);
     }
@@ -226,7 +254,19 @@ int RUN_DAY_VIEW(Client& client) {
           case kF8: result = CHANGE_ENTRY_PEOPLE(client, false); break;
           case kF9: result = CHANGE_ENTRY_PEOPLE(client, true); break;
           case kF10: running = false; break;
-          case kCtrlF: case kCtrlE: case kCtrlR: case kAltW: SHOW_NOT_AVAILABLE(client); break;
+          case kCtrlE: browse_users(client, 3); redraw_list(client); break;
+          case kCtrlR: browse_users(client, 2); redraw_list(client); break;
+          case kCtrlF:
+            if (!view.pickers.find_text) {
+              SHOW_NOT_AVAILABLE(client);
+              break;
+            }
+            view.pickers.find_text(client);
+            // A match handed over reopens the view of its kind through the keys typed ahead.
+            if (view.found_request != FoundRequest::kNone) running = false;
+            else redraw_list(client);
+            break;
+          case kAltW: SHOW_NOT_AVAILABLE(client); break;
           case kCtrlU: type_ahead(client, {'O', 'C'}); running = false; break;
           case kCtrlQ: type_ahead(client, {'O', 'Q'}); running = false; break;
           case kAltX: type_ahead(client, {'O', 'A', 'C'}); running = false; break;

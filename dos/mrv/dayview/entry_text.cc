@@ -14,9 +14,16 @@ namespace {
 
 constexpr std::size_t kRowWidth = 38, kENoteRowWidth = 46;
 
-std::string read_text(Session& session, const ItemRecord& entry, int owner, std::size_t length, int kind) {
+// The stored text, at most `length` bytes and never past its stored length, whole or up to its first line's end.
+std::string read_text(Session& session, const ItemRecord& entry, int owner, std::size_t length, int kind,
+                      bool all_lines) {
+  if (all_lines) length = std::min<std::size_t>(length, entry.description_length);
   std::vector<std::uint8_t> buffer(length);
   if (length == 0 || !READ_ITEM_TEXT(session, owner, entry.description_offset, buffer, kind)) return {};
+  if (all_lines) {
+    while (!buffer.empty() && buffer.back() == 0) buffer.pop_back();
+    return {buffer.begin(), buffer.end()};
+  }
   const auto end = std::find(buffer.begin(), buffer.end(), std::uint8_t{0});
   return {buffer.begin(), end};
 }
@@ -31,14 +38,15 @@ bool is_private_text(const std::string& text) {
   return (!text.empty() && text[0] == '*') || (text.size() >= 4 && text[3] == '*');
 }
 
-EntryText GET_ENTRY_TEXT(Session& session, int viewer, const ItemRecord& entry, int owner, std::size_t length) {
+EntryText GET_ENTRY_TEXT(Session& session, int viewer, const ItemRecord& entry, int owner, std::size_t length,
+                         bool all_lines) {
   const ClientState& c = session.client;
   const int kind = c.item_kind;
   std::optional<UserSet> guests;
   if (entry.flags & kItemHasGuests) guests = READ_ITEM_GUESTS(session, entry);
   EntryText result;
-  result.text = read_text(session, entry, owner, length, kind);
-  const bool secret = is_private_text(result.text);
+  result.text = read_text(session, entry, owner, length, kind, all_lines);
+  const bool secret = is_private_text(result.text.substr(0, result.text.find('\0')));
   std::uint16_t rights = 0;
   bool allowed = false;
   if (viewer == c.current_user) {
@@ -62,7 +70,10 @@ EntryText GET_ENTRY_TEXT(Session& session, int viewer, const ItemRecord& entry, 
   }
   result.allowed = true;
   const std::size_t width = (kind & ~kNewItemsBit) == kENotes ? kENoteRowWidth : kRowWidth;
-  if ((rights & kRightShortDescriptions) && result.text.size() > width) result.text.resize(width);
+  if (rights & kRightShortDescriptions) {
+    result.text.resize(std::min(result.text.find('\0'), result.text.size()));  // the first line only
+    if (result.text.size() > width) result.text.resize(width);
+  }
   return result;
 }
 

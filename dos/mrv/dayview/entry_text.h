@@ -26,8 +26,10 @@ struct EntryText {
 // A text that begins with "*" or has "*" as its fourth character.
 bool is_private_text(const std::string& text);
 
-// GET_ENTRY_TEXT: the entry's description (at most `length` bytes) when the viewer may see it, else
-// " ! Vantix Access Denied !".
-EntryText GET_ENTRY_TEXT(Session& session, int viewer, const ItemRecord& entry, int owner, std::size_t length);
+// GET_ENTRY_TEXT: the entry's description (at most `length` bytes: its first line, or with `all_lines` every
+// line within its stored length, zero bytes between them) when the viewer may see it, else
+// " ! Vantix Access Denied !". A restricted viewer gets the first line, cut.
+EntryText GET_ENTRY_TEXT(Session& session, int viewer, const ItemRecord& entry, int owner, std::size_t length,
+                         bool all_lines = false);
 
 }  // namespace mrv::dos::ui

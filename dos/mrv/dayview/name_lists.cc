@@ -16,6 +16,7 @@
 #include "dos/ui/screen/main_screen.h"
 #include "dos/ui/screen/screen_routines.h"
 #include "store/base/bitmap.h"
+#include "store/directory/name_list.h"
 #include "store/directory/name_walk.h"
 #include "store/users/group_file.h"
 #include "store/users/groups.h"
@@ -24,7 +25,7 @@ namespace mrv::dos::ui {
 
 namespace {
 
-constexpr std::uint16_t kEntrySelected = 0x2, kEntryHasDetail = 0x800;
+constexpr std::uint16_t kEntrySelected = 0x2, kEntryUnselectable = 0x400, kEntryHasDetail = 0x800;
 constexpr std::uint16_t kUp = 0x48, kDown = 0x50, kLeft = 0x4B, kRight = 0x4D, kPgUp = 0x49, kPgDn = 0x51,
                         kF1 = 0x3B, kF7 = 0x41, kCtrlX = 24;
 constexpr int kListWidth = 78, kListRows = 9;
@@ -214,6 +215,36 @@ void SHOW_NAME_LIST_PAGE(Client& client, const char* heading) {
   }
 }
 
+void LIST_SELECTIONS(Client& client) {
+  Session& session = client.session;
+  OutputKeeper keep(client);
+  client.rt.screen.attribute = client.colours.list_normal;
+  rt::CLEAR_SCREEN_WINDOW(client.rt, 1, kWorkTop, kListWidth, kListBottom);
+  go_to(client, 3, kWorkTop);
+  rt::WRITE_TEXT(client.rt, "Selections:   ");
+  DRAW_DIVIDER_LINE(client);
+  if (session.directory.name_list_stale) BUILD_NAME_LIST(session);
+  USE_LIST_AREA_RINGS(session);
+  CLEAR_GROUP_ROWS(session);
+  int n = 0;
+  for (int entry : session.directory.name_list) {
+    if (n >= kNameCells) break;
+    const std::uint16_t flags = name_entry_flags(session, entry);
+    if (!(flags & kEntrySelected)) continue;
+    if ((flags & kEntryUnselectable) && !(entry >= 1 && TEST_BIT(session.edit.item.guests.bits, entry))) continue;
+    const bool group = entry > kLastUserNumber;
+    client.rt.screen.attribute = group ? client.colours.list_group : client.colours.list_normal;
+    go_to(client, 1 + GET_NAME_COLUMN_X(n), GET_NAME_ROW_Y(n));
+    rt::WRITE_TEXT(client.rt, cell_text(GET_NUMBER_NAME(session, entry)).c_str());
+    SET_GROUP_ROW(session, entry, n++);
+  }
+}
+
+void SHOW_SELECTIONS(Client& client) {
+  MARK_SELECTED_ENTRIES(client.session, client.session.edit.item.guests, KindFilter::kAll);
+  LIST_SELECTIONS(client);
+}
+
 std::uint16_t CHOOSE_SET_MEMBERS(Client& client, int group) {
   Session& session = client.session;
   USE_LIST_AREA_RINGS(session);
@@ -235,19 +266,16 @@ std::uint16_t VIEW_SET_MEMBERS(Client& client, const UserSet& set) {
   return CHOOSE_SET_MEMBERS(client, kCurrentSelection);
 }
 
-void EDIT_SELECTION_SET(Client& client, int group, const UserSet& set) {
+std::uint16_t EDIT_SELECTION_SET(Client& client, int group, const UserSet& set) {
   ChooserRun run(client, 1, set);
-  if (group == 0) {
-    SwappedGuestSet shown(client.session, set);
-    CHOOSE_SET_MEMBERS(client, kCurrentSelection);
-  } else {
-    CHOOSE_SET_MEMBERS(client, group);
-  }
+  if (group != 0) return CHOOSE_SET_MEMBERS(client, group);
+  SwappedGuestSet shown(client.session, set);
+  return CHOOSE_SET_MEMBERS(client, kCurrentSelection);
 }
 
-void VIEW_CURRENT_SELECTION(Client& client) {
+std::uint16_t VIEW_CURRENT_SELECTION(Client& client) {
   ChooserRun run(client, 1, client.session.edit.item.guests);
-  CHOOSE_SET_MEMBERS(client, kCurrentSelection);
+  return CHOOSE_SET_MEMBERS(client, kCurrentSelection);
 }
 
 }  // namespace mrv::dos::ui

@@ -22,10 +22,16 @@ std::uint8_t LIST_GROUP_NAMES(Client& client, std::uint16_t kind, std::uint16_t 
 // SHOW_NAME_LIST_PAGE: the entries of the name list marked 0x2, 27 at most; the heading (none: none) on row 13.
 void SHOW_NAME_LIST_PAGE(Client& client, const char* heading);
 
+// LIST_SELECTIONS: the "Selections:" page: the entries of the name list marked 0x2 (one not selectable now only
+// when it is among the edited guests), groups in their colour, 27 at most. SHOW_SELECTIONS marks the edited
+// guest set's entries first.
+void LIST_SELECTIONS(Client& client);
+void SHOW_SELECTIONS(Client& client);
+
 // CHOOSE_SET_MEMBERS: the members of the group (or, for -2, of the item's guest set); the key that ended it.
 std::uint16_t CHOOSE_SET_MEMBERS(Client& client, int group);
 std::uint16_t VIEW_SET_MEMBERS(Client& client, const UserSet& set);
-void EDIT_SELECTION_SET(Client& client, int group, const UserSet& set);
-void VIEW_CURRENT_SELECTION(Client& client);
+std::uint16_t EDIT_SELECTION_SET(Client& client, int group, const UserSet& set);
+std::uint16_t VIEW_CURRENT_SELECTION(Client& client);
 
 }  // namespace mrv::dos::ui

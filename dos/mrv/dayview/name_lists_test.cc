@@ -73,5 +73,16 @@ TEST_F(NameListsTest, CtrlXInTheChooserPutsTheGuestSetBack) {
   EXPECT_FALSE(inst.session.edit.lock.held());
 }
 
+TEST_F(NameListsTest, TheSelectionsPageListsTheEditedGuestsInNameOrder) {
+  inst.session.edit.item.guests = set_of({eva, team_, anna});
+  SHOW_SELECTIONS(*client);
+  EXPECT_EQ(row_text(13).substr(3), "Selections:");
+  EXPECT_EQ(cells(15, 2, 9), "Anna Berg");
+  EXPECT_EQ(cells(16, 2, 8), "Eva Fisk");
+  EXPECT_EQ(cells(17, 2, 5), "$TEAM");
+  EXPECT_EQ(attribute_at(2, 17), client->colours.list_group);
+  EXPECT_EQ(GET_GROUP_ROW(inst.session, 3), 0);
+}
+
 }  // namespace
 }  // namespace mrv::dos::ui

@@ -35,11 +35,11 @@ ItemRecord* highlighted(Client& client) {
   return item_rows(client.session).GET_ITEM_ROW(client.day_view.current_row);
 }
 
-// The user's own entry: the picked guests saved, once the conflict test passes them, as a change of the entry.
+// The user's own entry, loaded for the pick: the picked guests saved, once the conflict test passes them, as a
+// change of the entry.
 void change_own_people(Client& client, const UserSet& chosen) {
   Session& session = client.session;
   const bool mark_view = day_mark_mode(client) != 0;
-  LOAD_EDIT_ITEM(client);
   EditBuffer& e = session.edit;
   ItemRecord& rec = e.item.record;
   e.item.guests = chosen;
@@ -53,12 +53,13 @@ void change_own_people(Client& client, const UserSet& chosen) {
 }
 
 // Another owner's entry, forwarded by its guest: true when the new selection was saved.
-bool forward_as_guest(Client& client, const ItemRecord& entry, const UserSet& before) {
+bool forward_as_guest(Client& client, const ItemRecord& entry, const UserSet& before, bool resources) {
   Session& session = client.session;
   const int me = session.client.current_user;
   OwnerChangeOptions options;
   options.test_conflicts = true;
   options.following_days = day_mark_mode(client) != 0;
+  options.list = resources ? GuestList::kResources : GuestList::kPeople;
   if (!SAVE_OWNER_ITEM_CHANGE(session, entry, options)) return false;
   const ItemRecord saved = session.edit.item.record;
   const UserSet after = session.edit.item.guests;
@@ -119,6 +120,8 @@ ActionResult CHANGE_ENTRY_PEOPLE(Client& client, bool resources) {
     TOGGLE_BIT(guests->bits, entry->owner);
   }
   CLEAR_STATUS_LINE(client);
+  // The pick list shows each guest's answer to the entry in the edit buffer.
+  if (view_only || entry->owner == c.current_user) LOAD_EDIT_ITEM(client);
   if (view_only) {
     pick(client, *guests, true);
     return ActionResult::kListChanged;
@@ -129,7 +132,7 @@ ActionResult CHANGE_ENTRY_PEOPLE(Client& client, bool resources) {
   }
   // Another owner's entry changes only through the engine's check of the owner's grant.
   const ItemRecord copy = *entry;
-  if (!forward_as_guest(client, copy, *guests) || resources) return ActionResult::kListChanged;
+  if (!forward_as_guest(client, copy, *guests, resources) || resources) return ActionResult::kListChanged;
   // The owner's save gave every copy a new identity: the list is read again for the copy as it is stored now.
   const int row = client.day_view.current_row;
   RELOAD_DAY_PREVIEW(client);

@@ -254,5 +254,17 @@ TEST_F(PeopleKeys, ADayMarkTakesTheNewGuestOnEachDayItCovers) {
   EXPECT_FALSE(FIND_DAY_COPY(evas, make_date(13, 3, 2025), anna, serial).has_value());
 }
 
+TEST_F(PeopleKeys, F9OnAnotherOwnersEntryPicksFromTheResources) {
+  const ItemRecord owners = save(anna, kAppointments, "Planning", kToday, 10, {carl});
+  grant_carl();
+  log_on(carl);
+  inst.ui.guest_selections.push_back(set_of({anna, carl, room}));
+  run_keys({kF9, kEsc, kEsc}, kAppointments);
+  const ScriptedUi::Event* asked = inst.ui.last("select guests");
+  ASSERT_NE(asked, nullptr);
+  EXPECT_EQ(asked->second_line, "resources");
+  (void)owners;
+}
+
 }  // namespace
 }  // namespace mrv::dos::ui

@@ -37,6 +37,10 @@ struct ColourRoles {
   std::uint8_t prompt_input = 0x1F;
   std::uint8_t list_normal = 0x17;
   std::uint8_t list_highlight = 0x70;
+  std::uint8_t list_group = 0x1E;  // group names in the name lists
+  std::uint8_t list_in = 0x1A;     // users in the office, while the in/out display is on
+  std::uint8_t list_out = 0x1C;    // and those out of it
+  std::uint8_t detail = 0x1B;      // the detail line of the highlighted name
   std::uint8_t banner_bracket = 0x1F;
   std::uint8_t banner_kind = 0x1E;
   std::uint8_t banner_name = 0x1F;

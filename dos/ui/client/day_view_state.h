@@ -34,7 +34,14 @@ struct GuestPickers {
   std::function<void(Client&, std::uint16_t key)> step_date;
   std::function<void(Client&)> prompt_for_date;
   std::function<std::uint16_t(Client&, std::uint16_t key)> type_day_number;
+  // The user browser of Ctrl-E (people, mode 3) and Ctrl-R (resources, mode 2), and Ctrl-F's text search; none:
+  // not available.
+  std::function<void(Client&, int mode)> browse_users;
+  std::function<void(Client&)> find_text;
 };
+
+// What the text search hands the view: the entry it found and what to do with it.
+enum class FoundRequest { kNone = 0, kModify = 1, kDelete = 2 };
 
 // The member chooser's switches, which its three entry points set for one run and clear again.
 struct ChooserState {
@@ -52,6 +59,8 @@ struct DayViewState {
   int kept_kind = 0;              // the kind a preview hook set aside (0: none)
   DosDate shown_date{};           // the date the list was last drawn for
   ItemRecord* found = nullptr;    // an entry the Find action handed over: the list starts there
+  FoundRequest found_request = FoundRequest::kNone;  // and the view's first act on it
+  ItemRecord found_entry{};       // that entry, to find it again in the view's own list
   bool manager_mode = false;      // the system manager's schedules (system-wide marks may change)
   bool resource_mode = false;     // the resource manager's Resource Appointments
   bool opened_directly = false;   // the start state opened the view: no entry is created at once

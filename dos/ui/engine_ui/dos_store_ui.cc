@@ -46,8 +46,9 @@ std::optional<std::string> DosStoreUi::prompt_string(int prompt_kind_number, std
   return answer;
 }
 
-std::optional<UserSet> DosStoreUi::select_guests(const UserSet& guests) {
-  const auto& pick = client_.day_view.pickers.select_item_guests;
+std::optional<UserSet> DosStoreUi::select_guests(const UserSet& guests, GuestList list) {
+  const GuestPickers& pickers = client_.day_view.pickers;
+  const auto& pick = list == GuestList::kResources ? pickers.select_group_members : pickers.select_item_guests;
   if (!pick) return std::nullopt;
   return pick(client_, guests, false);
 }

@@ -53,7 +53,7 @@ TEST_F(DosStoreUiTest, PromptsTakeTheNameTheEngineGivesAndKeepThePresetOnEnter) 
   EXPECT_EQ(ui.prompt_string(17, "", 4, false, "0"), std::optional<std::string>("0"));
   type({0x011B});
   EXPECT_EQ(ui.prompt_string(48, "ANNA", 16, false), std::nullopt);
-  EXPECT_EQ(ui.select_guests(UserSet{}), std::nullopt);
+  EXPECT_EQ(ui.select_guests(UserSet{}, GuestList::kPeople), std::nullopt);
 }
 
 TEST_F(DosStoreUiTest, GuestsArePickedInThePeopleListWhenTheClientHasOne) {
@@ -67,14 +67,30 @@ TEST_F(DosStoreUiTest, GuestsArePickedInThePeopleListWhenTheClientHasOne) {
     more.bits[0] |= 0x08;
     return std::optional<UserSet>(more);
   };
-  const std::optional<UserSet> picked = ui.select_guests(given);
+  const std::optional<UserSet> picked = ui.select_guests(given, GuestList::kPeople);
   ASSERT_TRUE(picked.has_value());
   EXPECT_EQ(picked->bits[0], 0x0E);
   EXPECT_FALSE(view_only);
   client->day_view.pickers.select_item_guests = [](Client&, const UserSet&, bool) {
     return std::optional<UserSet>();
   };
-  EXPECT_EQ(ui.select_guests(given), std::nullopt);
+  EXPECT_EQ(ui.select_guests(given, GuestList::kPeople), std::nullopt);
+}
+
+TEST_F(DosStoreUiTest, ResourcesArePickedInTheResourceList) {
+  DosStoreUi ui(*client);
+  client->day_view.pickers.select_item_guests = [](Client&, const UserSet&, bool) {
+    return std::optional<UserSet>();
+  };
+  client->day_view.pickers.select_group_members = [](Client&, const UserSet& guests, bool) {
+    UserSet more = guests;
+    more.bits[0] |= 0x10;
+    return std::optional<UserSet>(more);
+  };
+  const std::optional<UserSet> picked = ui.select_guests(UserSet{}, GuestList::kResources);
+  ASSERT_TRUE(picked.has_value());
+  EXPECT_EQ(picked->bits[0], 0x10);
+  EXPECT_EQ(ui.select_guests(UserSet{}, GuestList::kPeople), std::nullopt);
 }
 
 }  // namespace

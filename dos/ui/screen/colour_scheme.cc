@@ -30,6 +30,10 @@ void fill_monochrome(ColourRoles& c) {
   c.prompt_input = kMonoBright;
   c.list_normal = kMonoNormal;
   c.list_highlight = kMonoReverse;
+  c.list_group = kMonoBright;
+  c.list_in = kMonoNormal;
+  c.list_out = kMonoBright;
+  c.detail = kMonoBright;
   c.banner_bracket = kMonoNormal;
   c.banner_kind = kMonoBright;
   c.banner_name = kMonoBright;
