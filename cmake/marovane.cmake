@@ -17,6 +17,15 @@ function(mrv_share_test program filter)
   set_tests_properties(share.${program} PROPERTIES LABELS share SKIP_RETURN_CODE 77 TIMEOUT 600)
 endfunction()
 
+# mrv_share_only_test(NAME SOURCES... LIBS libs...): a GoogleTest program whose tests need the test share, run
+# only as the "share" test.
+function(mrv_share_only_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES} ${T_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  mrv_share_test(${name} "*")
+endfunction()
+
 # mrv_bench(NAME SOURCES... LIBS libs...): one Google Benchmark program.
 function(mrv_bench name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})

@@ -13,5 +13,5 @@ if ! mountpoint -q "$here" 2>/dev/null || ! mountpoint -q "$other" 2>/dev/null; 
 fi
 scratch=$(mktemp -d "$here/run.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
-export TMPDIR=$scratch MRV_SHARE_HERE=$here MRV_SHARE_OTHER=$other
+export TMPDIR=$scratch MRV_SHARE_HERE=$here MRV_SHARE_OTHER=$other MRV_SHARE_CACHED=$share/mount-cached
 "$@"

@@ -35,6 +35,7 @@
 #include "dos/ui/screen/main_screen.h"
 #include "platform/dos/dos_paths.h"
 #include "platform/dos/dosfs.h"
+#include "platform/dos/remote_files.h"
 #include "store/base/clock.h"
 #include "store/base/session.h"
 #include "store/users/system_header.h"
@@ -112,6 +113,7 @@ int RUN_CLIENT(rt::Runtime& rt) {
   const auto host = dosfs::host_path(resolved.dosfs);
   if (resolved.error != 0 || !host.ok())
     return refuse_at_start("the data directory " + run.directories.first + " cannot be found");
+  if (const std::string why = dosfs::untrusted_mount(host.value); !why.empty()) return refuse_at_start(why);
   LateUi late;
   SystemClock clock;
   Session session = make_session({host.value, late, clock});
