@@ -7,7 +7,7 @@
 
 #include "store/base/bitmap.h"
 #include "store/books/book_reader.h"
-#include "store/schedule/conflict_test.h"
+#include "store/schedule/conflicts.h"
 #include "store/books/day_index.h"
 #include "tests/book_builder.h"
 #include "tests/installation.h"

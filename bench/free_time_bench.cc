@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos/dosfs.h"
+#include "platform/dosfs/dosfs.h"
 #include "store/base/bitmap.h"
 #include "store/dates/dates.h"
 #include "store/files/data_file_type.h"

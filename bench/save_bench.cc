@@ -66,7 +66,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos/dosfs.h"
+#include "platform/dosfs/dosfs.h"
 #include "store/base/bitmap.h"
 #include "store/files/data_file_type.h"
 #include "store/items/remove_item.h"

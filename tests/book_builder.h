@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos/dosfs.h"
+#include "platform/dosfs/dosfs.h"
 #include "store/books/book_format.h"
 #include "store/books/busy_slots.h"
 #include "store/files/data_file_type.h"

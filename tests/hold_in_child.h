@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/dos/dosfs.h"
+#include "platform/dosfs/dosfs.h"
 #include "tests/share_mounts.h"
 
 namespace mrv::testing {

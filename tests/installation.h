@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos/dosfs.h"
+#include "platform/dosfs/dosfs.h"
 #include "store/users/add_user.h"
 #include "store/files/file_check.h"
 #include "store/users/new_installation.h"

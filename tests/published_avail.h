@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos/dosfs.h"
+#include "platform/dosfs/dosfs.h"
 #include "store/directory/dir_format.h"
 #include "store/files/data_file_type.h"
 #include "store/files/file_layer.h"

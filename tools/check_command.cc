@@ -4,7 +4,7 @@
 
 #include <iostream>
 
-#include "platform/dos/dosfs.h"
+#include "platform/dosfs/dosfs.h"
 #include "store/users/activity_check.h"
 #include "store/schedule/avail_check.h"
 #include "store/books/book_check.h"

@@ -1,4 +1,5 @@
-// The DOS client's files as mrv reaches them: a log entry appended, a user's personal settings read.
+// The DOS client's files as mrv reaches them: a log entry appended, a user's personal settings read, a user's
+// books rebuilt and his text heap compacted.
 #include <nlohmann/json.hpp>
 
 #include <iostream>
@@ -8,6 +9,7 @@
 
 #include "dos/store/files/dos_files.h"
 #include "dos/store/log/log_file.h"
+#include "dos/store/maintenance/compact_user_books.h"
 #include "dos/store/settings/personal_settings_access.h"
 #include "store/users/system_header.h"
 #include "store/users/user_options.h"
@@ -61,6 +63,25 @@ int cmd_settings(const Args& args) {
   for (int n = 1; n <= 5; ++n) words.push_back(dos::GET_PERSONAL_SETTING(files, user, n));
   std::cout << nlohmann::json{{"found", found}, {"words", words}}.dump() << "\n";
   return 0;
+}
+
+int cmd_rebuild(const Args& args) {
+  if (args.words.size() != 1) throw UsageError("expected USER");
+  ToolSession t(args);
+  LOAD_SYSTEM_HEADER(t.session);
+  dos::DosFiles files(t.session);
+  const int user = user_number(args.words[0]);
+  t.session.client.current_user = user;
+  dos::CompactionCounts counts;
+  const bool rebuilt = dos::COMPACT_USER_BOOKS(files, user, &counts);
+  nlohmann::json out{{"rebuilt", rebuilt}};
+  if (rebuilt) {
+    out["items"] = counts.items;
+    out["heap_bytes"] = counts.texts_bytes;
+    out["copies_relinked"] = counts.copies;
+  }
+  std::cout << out.dump() << "\n";
+  return rebuilt ? 0 : 1;
 }
 
 }  // namespace mrv::tool

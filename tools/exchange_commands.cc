@@ -6,7 +6,7 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
-#include "platform/dos/dosfs.h"
+#include "platform/dosfs/dosfs.h"
 #include "store/dates/day_number.h"
 #include "store/exchange/import_incoming.h"
 #include "store/exchange/message_reader.h"

@@ -10,7 +10,7 @@
 #include "store/users/activity_queue.h"
 #include "store/base/bitmap.h"
 #include "store/books/book_file.h"
-#include "store/schedule/conflict_test.h"
+#include "store/schedule/conflicts.h"
 #include "store/dates/dates.h"
 #include "store/books/day_index.h"
 #include "store/books/book_reader.h"

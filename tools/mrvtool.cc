@@ -101,6 +101,7 @@ const Command kCommands[] = {
     {"message", cmd_message, "message [--data DIR] FILE"},
     {"log", cmd_log, "log --data DIR --user N TEXT1 [TEXT2 [TEXT3]]"},
     {"settings", cmd_settings, "settings --data DIR USER"},
+    {"rebuild", cmd_rebuild, "rebuild --data DIR USER"},
 };
 
 void usage(std::ostream& out) {

@@ -52,6 +52,7 @@ int cmd_mark(const Args& args);
 int cmd_message(const Args& args);
 int cmd_open(const Args& args);
 int cmd_path(const Args& args);
+int cmd_rebuild(const Args& args);
 int cmd_remove(const Args& args);
 int cmd_save(const Args& args);
 int cmd_settings(const Args& args);

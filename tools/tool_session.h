@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/dos/dosfs.h"
+#include "platform/dosfs/dosfs.h"
 #include "store/base/session.h"
 #include "tools/mrvtool.h"
 

@@ -24,15 +24,15 @@
 #include <thread>
 #include <vector>
 
-#include "platform/dos/bios_clock.h"
-#include "platform/dos/cp437.h"
-#include "platform/dos/key_table.h"
-#include "platform/dos/machine.h"
-#include "platform/dos/memory_chain.h"
-#include "platform/dos/port_devices.h"
-#include "platform/dos/process_table.h"
-#include "platform/dos/stale_sessions.h"
-#include "platform/dos/video_snapshot.h"
+#include "platform/dos/vpc/bios_clock.h"
+#include "platform/dos/vpc/cp437.h"
+#include "platform/dos/vpc/key_table.h"
+#include "platform/dos/vpc/machine.h"
+#include "platform/dos/vpc/memory_chain.h"
+#include "platform/dos/vpc/port_devices.h"
+#include "platform/dos/vpc/process_table.h"
+#include "platform/dos/vpc/stale_sessions.h"
+#include "platform/dos/console/video_snapshot.h"
 
 namespace {
 

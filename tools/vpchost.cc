@@ -19,10 +19,10 @@
 #include <sstream>
 #include <string>
 
-#include "platform/dos/console_host.h"
-#include "platform/dos/dos_prompt.h"
-#include "platform/dos/hidden_arguments.h"
-#include "platform/dos/program.h"
+#include "platform/dos/console/console_host.h"
+#include "platform/dos/console/dos_prompt.h"
+#include "platform/dos/console/hidden_arguments.h"
+#include "platform/dos/console/program.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // mrv: the DOS client.
 #include "dos/mrv/run_client.h"
-#include "dos/runtime/startup.h"
+#include "dos/runtime/startup/startup.h"
 
 int main(int argc, char** argv) {
   return mrv::rt::run_library_program(argc, argv, mrv::rt::ProgramImage{64, 0x800, mrv::dos::mrv_client::RUN_CLIENT});

@@ -4,7 +4,7 @@
 // Exit ends it with 0 and a cleared screen.
 #pragma once
 
-#include "dos/runtime/runtime.h"
+#include "dos/runtime/base/runtime.h"
 
 namespace mrv::dos::mrv_client {
 

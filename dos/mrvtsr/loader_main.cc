@@ -5,9 +5,9 @@
 #include <iterator>
 
 #include "dos/mrvtsr/program_copy.h"
-#include "dos/runtime/console_output.h"
-#include "dos/runtime/keyboard.h"
-#include "dos/runtime/text_paths.h"
+#include "dos/runtime/screen/console_output.h"
+#include "dos/runtime/keys/keyboard.h"
+#include "dos/runtime/text/text_paths.h"
 
 namespace mrv::mrvtsr {
 

@@ -11,7 +11,7 @@
 
 #include "dos/mrvtsr/loader_switches.h"
 #include "dos/mrvtsr/program_file.h"
-#include "dos/runtime/runtime.h"
+#include "dos/runtime/base/runtime.h"
 
 namespace mrv::mrvtsr {
 

@@ -6,10 +6,10 @@
 #include <fstream>
 #include <string>
 
-#include "dos/runtime/keyboard.h"
-#include "dos/runtime/runtime_test_support.h"
-#include "platform/dos/dos_paths.h"
-#include "platform/dos/keyboard_ring.h"
+#include "dos/runtime/keys/keyboard.h"
+#include "dos/runtime/base/runtime_test_support.h"
+#include "platform/dos/vpc/dos_paths.h"
+#include "platform/dos/vpc/keyboard_ring.h"
 #include "tests/temp_dir.h"
 
 namespace mrv::mrvtsr {

@@ -6,11 +6,11 @@
 #include "dos/mrvtsr/notifier_parts.h"
 #include "dos/mrvtsr/part_start.h"
 #include "dos/mrvtsr/resident_part.h"
-#include "dos/runtime/console_output.h"
-#include "dos/runtime/notifier_client.h"
-#include "dos/runtime/notifier_client_stub.h"
-#include "dos/runtime/startup.h"
-#include "platform/dos/program.h"
+#include "dos/runtime/screen/console_output.h"
+#include "dos/runtime/notifier/notifier_client.h"
+#include "dos/runtime/notifier/notifier_client_stub.h"
+#include "dos/runtime/startup/startup.h"
+#include "platform/dos/console/program.h"
 
 namespace {
 

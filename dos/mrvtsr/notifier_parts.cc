@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "dos/runtime/program_image.h"
+#include "dos/runtime/base/program_image.h"
 
 namespace mrv::mrvtsr {
 namespace {

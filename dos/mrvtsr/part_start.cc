@@ -6,10 +6,10 @@
 #include <cstring>
 #include <string>
 
-#include "dos/runtime/console_output.h"
-#include "dos/runtime/startup.h"
-#include "dos/runtime/text_paths.h"
-#include "dos/runtime/vectors.h"
+#include "dos/runtime/screen/console_output.h"
+#include "dos/runtime/startup/startup.h"
+#include "dos/runtime/text/text_paths.h"
+#include "dos/runtime/services/vectors.h"
 
 namespace mrv::mrvtsr {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "dos/runtime/runtime.h"
+#include "dos/runtime/base/runtime.h"
 
 namespace mrv::mrvtsr {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "dos/runtime/runtime_test_support.h"
-#include "platform/dos/dos_paths.h"
-#include "platform/dos/dosfs.h"
+#include "dos/runtime/base/runtime_test_support.h"
+#include "platform/dos/vpc/dos_paths.h"
+#include "platform/dosfs/dosfs.h"
 #include "tests/temp_dir.h"
 
 namespace mrv::mrvtsr {

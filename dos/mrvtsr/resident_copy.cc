@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "dos/mrvtsr/loader_switches.h"
-#include "dos/runtime/console_output.h"
-#include "platform/dos/machine.h"
-#include "platform/dos/memory_chain.h"
-#include "platform/dos/process_table.h"
+#include "dos/runtime/screen/console_output.h"
+#include "platform/dos/vpc/machine.h"
+#include "platform/dos/vpc/memory_chain.h"
+#include "platform/dos/vpc/process_table.h"
 
 namespace mrv::mrvtsr {
 namespace {

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "dos/runtime/runtime.h"
+#include "dos/runtime/base/runtime.h"
 #include "platform/common/le.h"
 
 namespace mrv::mrvtsr {

@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "dos/runtime/runtime_test_support.h"
-#include "platform/dos/interrupts.h"
-#include "platform/dos/kernel_session_fixture.h"
+#include "dos/runtime/base/runtime_test_support.h"
+#include "platform/dos/vpc/interrupts.h"
+#include "platform/dos/console/kernel_session_fixture.h"
 
 namespace mrv::mrvtsr {
 namespace {

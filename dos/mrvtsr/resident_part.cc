@@ -7,12 +7,12 @@
 
 #include "dos/mrvtsr/loader_switches.h"
 #include "dos/mrvtsr/resident_copy.h"
-#include "dos/runtime/console_output.h"
-#include "dos/runtime/hot_keys.h"
-#include "dos/runtime/notifier_side.h"
-#include "dos/runtime/startup.h"
-#include "dos/runtime/text_paths.h"
-#include "platform/dos/machine.h"
+#include "dos/runtime/screen/console_output.h"
+#include "dos/runtime/keys/hot_keys.h"
+#include "dos/runtime/notifier/notifier_side.h"
+#include "dos/runtime/startup/startup.h"
+#include "dos/runtime/text/text_paths.h"
+#include "platform/dos/vpc/machine.h"
 
 namespace mrv::mrvtsr {
 namespace {

@@ -4,7 +4,7 @@
 // link's client. Started while a copy is resident it goes no further: /R removes that copy (resident_copy.h).
 #pragma once
 
-#include "dos/runtime/runtime.h"
+#include "dos/runtime/base/runtime.h"
 
 namespace mrv::mrvtsr {
 

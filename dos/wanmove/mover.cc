@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "dos/runtime/console_output.h"
-#include "dos/runtime/dos_files.h"
-#include "dos/runtime/dos_memory.h"
-#include "dos/runtime/keyboard.h"
+#include "dos/runtime/screen/console_output.h"
+#include "dos/runtime/files/dos_files.h"
+#include "dos/runtime/memory/dos_memory.h"
+#include "dos/runtime/keys/keyboard.h"
 
 namespace mrv::wanmove {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "dos/runtime/runtime.h"
+#include "dos/runtime/base/runtime.h"
 
 namespace mrv::wanmove {
 

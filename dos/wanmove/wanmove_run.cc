@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "dos/runtime/console_output.h"
-#include "dos/runtime/dos_files.h"
-#include "dos/runtime/dos_memory.h"
-#include "dos/runtime/vectors.h"
+#include "dos/runtime/screen/console_output.h"
+#include "dos/runtime/files/dos_files.h"
+#include "dos/runtime/memory/dos_memory.h"
+#include "dos/runtime/services/vectors.h"
 #include "dos/wanmove/mover.h"
 #include "dos/wanmove/post_offices.h"
 

@@ -1,7 +1,7 @@
 // The mail mover's whole run over the post offices of its configuration file, as the program runs it.
 #pragma once
 
-#include "dos/runtime/runtime.h"
+#include "dos/runtime/base/runtime.h"
 
 namespace mrv::wanmove {
 

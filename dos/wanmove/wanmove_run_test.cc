@@ -10,11 +10,11 @@
 #include <fstream>
 #include <string>
 
-#include "dos/runtime/runtime_test_support.h"
-#include "platform/dos/dos_paths.h"
-#include "platform/dos/keyboard_ring.h"
-#include "platform/dos/dosfs.h"
-#include "platform/dos/machine_layout.h"
+#include "dos/runtime/base/runtime_test_support.h"
+#include "platform/dos/vpc/dos_paths.h"
+#include "platform/dos/vpc/keyboard_ring.h"
+#include "platform/dosfs/dosfs.h"
+#include "platform/dos/vpc/machine_layout.h"
 #include "tests/temp_dir.h"
 
 namespace mrv::wanmove {

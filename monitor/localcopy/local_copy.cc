@@ -3,7 +3,7 @@
 #include <cstring>
 #include <optional>
 
-#include "platform/dos/dosfs.h"
+#include "platform/dosfs/dosfs.h"
 
 namespace mrv::monitor {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "monitor/localcopy/local_copy.h"
-#include "platform/dos/dosfs.h"
+#include "platform/dosfs/dosfs.h"
 #include "tests/installation.h"
 #include "tests/temp_dir.h"
 

@@ -19,8 +19,8 @@
 #include "platform/win/headless.h"
 #include "platform/win/win16.h"
 #include "platform/win/x11/x11_desktop.h"
-#include "win/shell/start/inherited_password.h"
-#include "win/shell/start/program_host.h"
+#include "win/kit/host/inherited_password.h"
+#include "win/kit/host/program_host.h"
 
 namespace {
 
@@ -70,14 +70,14 @@ int run_headless(mrv::win::HeadlessDesktop& desk, std::function<int()> program, 
 
 int main(int argc, char** argv) {
   using namespace mrv;
-  const std::string line = shell::command_line(argc, argv);
-  const win::SystemOptions options = shell::windowed_program_options("MRVWIN");
+  const std::string line = kit::command_line(argc, argv);
+  const win::SystemOptions options = kit::windowed_program_options("MRVWIN");
   monitor::MonitorSurroundings surroundings;
-  if (shell::host_setting("MRVWIN_NETWORK_NAME") != "off") {
-    std::string account = shell::unix_account();
+  if (kit::host_setting("MRVWIN_NETWORK_NAME") != "off") {
+    std::string account = kit::unix_account();
     surroundings.network_name = [account] { return account; };
   }
-  surroundings.inherited_password = [] { return shell::password_from_descriptor("MRVWIN_PASSWORD_FD", 64); };
+  surroundings.inherited_password = [] { return kit::password_from_descriptor("MRVWIN_PASSWORD_FD", 64); };
   if (win::x11_wanted()) {
     std::optional<win::X11Desktop> x11;
     try {
@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
   }
   win::HeadlessDesktop desk(options);
   win::HINSTANCE instance = monitor::add_mrvwin_module();
-  std::string screens = shell::host_setting("MRVWIN_SCREENS");
+  std::string screens = kit::host_setting("MRVWIN_SCREENS");
   if (screens.empty()) screens = ".";
   return run_headless(
       desk, [&] { return monitor::WinMain(instance, win::HINSTANCE{}, line, win::SW_SHOWMINNOACTIVE, surroundings); },

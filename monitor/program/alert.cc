@@ -3,7 +3,7 @@
 #include "monitor/program/main_window.h"
 #include "platform/win/param_ref.h"
 #include "platform/win/win16.h"
-#include "win/shell/helpers/bitmap_button.h"
+#include "win/kit/buttons/bitmap_button.h"
 
 namespace mrv::monitor {
 namespace {
@@ -49,7 +49,7 @@ void draw_button(MonitorState& monitor, const win::DRAWITEMSTRUCT& item) {
     if (static_cast<int>(item.CtlID) != b.id) continue;
     const bool pressed = (item.itemState & win::ODS_SELECTED) != 0;
     win::HBITMAP picture = win::LoadBitmap(monitor.instance, pressed ? b.down : b.up);
-    shell::DRAW_BITMAP_BUTTON(item.hDC, item.rcItem, 0, false, picture, false);
+    kit::DRAW_BITMAP_BUTTON(item.hDC, item.rcItem, 0, false, picture, false);
     if (item.itemState & win::ODS_FOCUS) win::DrawFocusRect(item.hDC, &item.rcItem);
     win::DeleteObject(picture);
   }

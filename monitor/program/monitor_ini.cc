@@ -9,7 +9,7 @@
 #include "monitor/program/pager_secret.h"
 #include "platform/win/services/profile.h"
 #include "platform/win/win16.h"
-#include "win/shell/text_loader.h"
+#include "win/kit/texts/text_loader.h"
 
 namespace mrv::monitor {
 namespace {
@@ -43,7 +43,7 @@ int clamp_snooze(long minutes) { return static_cast<int>(std::clamp(minutes, 1L,
 void write_sound_entries(MonitorState& monitor) {
   for (std::size_t i = 0; i < kSoundKeys.size(); ++i) {
     std::string fallback =
-        monitor.program_directory + shell::LOAD_TEXT(monitor.shell, kFirstSoundText + static_cast<int>(i));
+        monitor.program_directory + kit::LOAD_TEXT(monitor.shell, kFirstSoundText + static_cast<int>(i));
     std::string value = win_ini("sounds", kSoundKeys[i], fallback.c_str());
     win::WriteProfileString("sounds", kSoundKeys[i], value.c_str());
   }

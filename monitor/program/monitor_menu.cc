@@ -1,7 +1,7 @@
 #include "monitor/program/monitor_menu.h"
 
 #include "platform/win/win16.h"
-#include "win/shell/text_loader.h"
+#include "win/kit/texts/text_loader.h"
 
 namespace mrv::monitor {
 namespace {
@@ -10,7 +10,7 @@ constexpr std::uint16_t kNoPinkpad = 0x8000;
 constexpr std::uint16_t kNoNambox = 0x4000;
 constexpr std::uint16_t kNoZapchat = 0x2000;
 
-const char* text(MonitorState& monitor, int number) { return shell::LOAD_TEXT(monitor.shell, number); }
+const char* text(MonitorState& monitor, int number) { return kit::LOAD_TEXT(monitor.shell, number); }
 
 win::HMENU on_off_setup(MonitorState& monitor, win::UINT first) {
   win::HMENU popup = win::CreatePopupMenu();

@@ -15,7 +15,7 @@
 #include "platform/win/services/builtin_libraries.h"
 #include "platform/win/types.h"
 #include "store/base/clock.h"
-#include "win/shell/shell.h"
+#include "win/kit/shell.h"
 
 namespace mrv::monitor {
 
@@ -78,7 +78,7 @@ struct MonitorState {
       : session(s), shell(s, program), files(s, std::move(ticks)), instance(program) {}
 
   Session& session;
-  shell::Shell shell;  // the monitor's texts, through the shell's text routines
+  kit::Shell shell;  // the monitor's texts, through the kit's text routines
   MonitorFiles files;  // files.notifications_on is the menu's On/Off
   win::HINSTANCE instance;
   win::HWND window;

@@ -7,7 +7,7 @@
 #include "monitor/program/alert.h"
 #include "monitor/readers/activity_readers.h"
 #include "platform/win/win16.h"
-#include "win/shell/text_loader.h"
+#include "win/kit/texts/text_loader.h"
 
 namespace mrv::monitor {
 namespace {
@@ -60,7 +60,7 @@ bool upgrade_marker_present(const MonitorState& monitor) {
 
 AlertText alert_text(MonitorState& monitor, std::uint16_t flags, const std::string& name) {
   for (const NewsKind& kind : kNewsTable)
-    if (flags & kind.bit) return {with_name(shell::LOAD_TEXT(monitor.shell, kind.text), name), kind.sound};
+    if (flags & kind.bit) return {with_name(kit::LOAD_TEXT(monitor.shell, kind.text), name), kind.sound};
   return {};
 }
 

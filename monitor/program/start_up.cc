@@ -17,10 +17,10 @@
 #include "monitor/program/poll.h"
 #include "monitor/program/switches.h"
 #include "monitor/users/starting_state.h"
-#include "platform/dos/remote_files.h"
+#include "platform/dosfs/remote_files.h"
 #include "platform/win/services/program.h"
 #include "platform/win/win16.h"
-#include "win/shell/text_loader.h"
+#include "win/kit/texts/text_loader.h"
 
 namespace mrv::monitor {
 
@@ -46,7 +46,7 @@ struct Run {
   MonitorState monitor;
 };
 
-const char* text(MonitorState& monitor, int number) { return shell::LOAD_TEXT(monitor.shell, number); }
+const char* text(MonitorState& monitor, int number) { return kit::LOAD_TEXT(monitor.shell, number); }
 
 bool host_file_exists(const std::string& directory, const char* dos_name) {
   std::error_code ec;

@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include "platform/dos/dos_names.h"
+#include "platform/dosfs/dos_names.h"
 #include "platform/win/system.h"
 
 namespace mrv::win {

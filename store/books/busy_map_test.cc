@@ -6,7 +6,7 @@
 
 #include "store/books/book_writer.h"
 #include "store/items/add_item.h"
-#include "store/schedule/free_test.h"
+#include "store/schedule/user_free.h"
 #include "store/users/groups.h"
 #include "store/books/overlaps.h"
 #include "store/schedule/pools.h"

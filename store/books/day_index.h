@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/dos/dosfs.h"
+#include "platform/dosfs/dosfs.h"
 #include "store/books/book_format.h"
 #include "store/base/session.h"
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/dos/dosfs.h"
+#include "platform/dosfs/dosfs.h"
 #include "store/books/book_format.h"
 #include "store/base/session.h"
 

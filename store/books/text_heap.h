@@ -12,7 +12,7 @@
 #include <optional>
 #include <span>
 
-#include "platform/dos/dosfs.h"
+#include "platform/dosfs/dosfs.h"
 #include "store/books/book_format.h"
 #include "store/files/file_layer.h"
 #include "store/base/session.h"

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/common/scramble_key.h"
+
 namespace mrv {
 
-// One value for every program of the system; a control byte other than TAB, LF and CR.
-inline constexpr std::uint8_t kScrambleKey = 0x1F;
 inline constexpr std::uint32_t kPlainTextWindow = 90;
 
 // Scrambles or unscrambles in place (the routine is its own inverse).

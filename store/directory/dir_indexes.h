@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/dos/dosfs.h"
+#include "platform/dosfs/dosfs.h"
 #include "store/index/btree.h"
 #include "store/directory/dir_format.h"
 #include "store/base/session.h"

@@ -4,7 +4,7 @@
 // abandoned operation never leaves the directory locked.
 #pragma once
 
-#include "platform/dos/dosfs.h"
+#include "platform/dosfs/dosfs.h"
 #include "store/base/session.h"
 
 namespace mrv {

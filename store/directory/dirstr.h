@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/dos/dosfs.h"
+#include "platform/dosfs/dosfs.h"
 #include "store/directory/dir_format.h"
 #include "store/files/file_layer.h"
 #include "store/base/session.h"

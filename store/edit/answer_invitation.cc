@@ -5,9 +5,7 @@
 #include "store/base/store_ui.h"
 #include "store/base/texts.h"
 #include "store/books/book_writer.h"
-#include "store/dates/calendar.h"
 #include "store/dates/dates.h"
-#include "store/dates/day_number.h"
 #include "store/edit/series_copies.h"
 #include "store/users/activity_queue.h"
 
@@ -45,15 +43,10 @@ int ANSWER_INVITATION(Session& session, ItemRecord& item, bool yes) {
   answer_one(session, item, yes);
   int result = kAnswerOne;
   if (all_copies) {
-    const DosDate end = GET_RANGE_END(session.range);
-    ItemRecord record = item;
-    while (GET_DAY_NUMBER(record.date) < GET_DAY_NUMBER(end)) {
-      DosDate from = record.date;
-      INCREMENT_DATE(from);
-      if (!FIND_ITEM_BY_SERIAL(session, from, end, record)) break;
+    DosDate from = item.date;
+    ADD_DAYS(from, 1);
+    if (for_each_series_copy(session, item, from, [&](ItemRecord& copy) { answer_one(session, copy, yes); }) > 0)
       result = kAnswerCopiesToo;
-      answer_one(session, record, yes);
-    }
   }
   session.day_list.stale = true;
   return result;

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/dos/dosfs.h"
+#include "platform/dosfs/dosfs.h"
 
 namespace mrv {
 

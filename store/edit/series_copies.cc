@@ -19,7 +19,7 @@
 #include "store/items/remove_item.h"
 #include "store/items/repeat_copies.h"
 #include "store/items/save_item.h"
-#include "store/schedule/conflict_test.h"
+#include "store/schedule/conflicts.h"
 #include "store/users/manager_mode.h"
 
 namespace mrv {
@@ -71,22 +71,9 @@ KeptPrevious keep_previous(Session& session, const ItemRecord& previous) {
 }
 
 void put_back(Session& session, const KeptPrevious& kept) {
-  const ItemRecord& r = kept.record;
-  NewItem n;
-  n.owner = r.owner;
-  n.date = r.date;
-  n.second_date = r.second_date;
-  n.first_date = r.first_date;
-  n.start_hour = r.start_hour;
-  n.start_minute = r.start_minute;
-  n.duration = r.duration;
-  n.flags = static_cast<std::uint16_t>(r.flags & ~(kItemHasGuests | kItemContinuation | kItemAccepted |
-                                                    kItemDeclined | kItemDeleted | kItemOverlaps));
-  n.flags2 = r.flags2;
+  NewItem n = new_item_from(kept.record);
   n.guests = kept.guests ? &*kept.guests : nullptr;
   n.description = kept.text;
-  n.alarm = r.alarm;
-  n.serial = r.serial;
   ADD_ITEM_TO_BOOK(session, n);
 }
 
@@ -155,6 +142,19 @@ bool FIND_ITEM_BY_SERIAL(Session& session, const DosDate& from, const DosDate& t
   return false;
 }
 
+int for_each_series_copy(Session& session, ItemRecord pattern, DosDate from,
+                         const std::function<void(ItemRecord& copy)>& visit) {
+  const DosDate end = GET_RANGE_END(session.range);
+  int copies = 0;
+  while (COMPARE_DATES(from, CompareMode::kBefore, end) && FIND_ITEM_BY_SERIAL(session, from, end, pattern)) {
+    ++copies;
+    visit(pattern);
+    from = pattern.date;
+    ADD_DAYS(from, 1);
+  }
+  return copies;
+}
+
 void DELETE_REPEATED_COPIES(Session& session, ItemRecord& item) {
   const bool ask = item.originator_offset.get() == 0 && !(item.flags2 & kItem2LastOfSeries);
   if (!ask || !affect_repeated_copies(session)) {
@@ -164,17 +164,11 @@ void DELETE_REPEATED_COPIES(Session& session, ItemRecord& item) {
     return;
   }
   WaitCursor wait(session.ui);
-  const DosDate end = GET_RANGE_END(session.range);
-  ItemRecord pattern = item;
-  bool any = false;
-  while (COMPARE_DATES(pattern.date, CompareMode::kBefore, end) &&
-         FIND_ITEM_BY_SERIAL(session, pattern.date, end, pattern)) {
-    any = true;
-    ItemRecord copy = pattern;
+  const int copies = for_each_series_copy(session, item, item.date, [&](ItemRecord& found) {
+    ItemRecord copy = found;
     decline_and_delete(session, item, copy);
-    ADD_DAYS(pattern.date, 1);
-  }
-  if (!any) decline_and_delete(session, item, item);
+  });
+  if (copies == 0) decline_and_delete(session, item, item);
   session.day_list.stale = true;
 }
 
@@ -204,16 +198,10 @@ bool APPLY_TO_REPEATED_COPIES(Session& session, const ItemRecord& pattern, bool 
   const UserSet guests = e.item.guests;
   const UserSet info = e.info_guests;
   ItemRecord* const current = e.current_item;
-  ItemRecord local = pattern;
-  if (local.date.month == 0) local.date = session.clock.now().date;
-  const DosDate end = GET_RANGE_END(session.range);
-  while (COMPARE_DATES(local.date, CompareMode::kBefore, end) &&
-         FIND_ITEM_BY_SERIAL(session, local.date, end, local)) {
-    const ItemRecord found = local;
-    ADD_DAYS(local.date, 1);
-    if (same_item(found, edited)) continue;  // the copy just saved
-    replace_copy(session, edited, guests, info, found);
-  }
+  const DosDate from = pattern.date.month == 0 ? session.clock.now().date : pattern.date;
+  for_each_series_copy(session, pattern, from, [&](const ItemRecord& found) {
+    if (!same_item(found, edited)) replace_copy(session, edited, guests, info, found);  // not the copy just saved
+  });
   e.item.record = edited;
   e.item.guests = guests;
   e.info_guests = info;

@@ -5,6 +5,8 @@
 // copy keeps its own last-copy mark.
 #pragma once
 
+#include <functional>
+
 #include "store/books/book_format.h"
 #include "store/base/session.h"
 
@@ -15,6 +17,12 @@ namespace mrv {
 // pattern that is the last copy of its series, that has no serial or that belongs to no series, so such a
 // pattern never matches an unrelated item.
 bool FIND_ITEM_BY_SERIAL(Session& session, const DosDate& from, const DosDate& to, ItemRecord& pattern);
+
+// The copies of the pattern's series from `from` to the end of the installed range, one after the other as
+// FIND_ITEM_BY_SERIAL finds them, each handed to `visit`; the next is looked for from the day after the copy
+// (as visit leaves it), and the walk ends after the series' last copy. Gives how many copies were visited.
+int for_each_series_copy(Session& session, ItemRecord pattern, DosDate from,
+                         const std::function<void(ItemRecord& copy)>& visit);
 
 // DELETE_REPEATED_COPIES: asks "Affect repeated copies?" (not for a remote item's local copy or the last copy);
 // Enter deletes the item and every later copy, each declined first where a guest's answer is due; any other

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/dos/dosfs.h"
+#include "platform/dosfs/dosfs.h"
 #include "store/base/bitmap.h"
 #include "store/base/text_lines.h"
 #include "store/base/texts.h"
@@ -22,7 +22,7 @@
 #include "store/items/add_item.h"
 #include "store/items/remove_item.h"
 #include "store/schedule/avail_update.h"
-#include "store/schedule/free_test.h"
+#include "store/schedule/user_free.h"
 #include "store/users/access_rights.h"
 #include "store/users/activity_queue.h"
 #include "store/users/name_lookup.h"

@@ -13,7 +13,7 @@
 #include "store/exchange/remote_guest_entry.h"
 #include "store/exchange/remote_guest_index.h"
 #include "store/files/opener.h"
-#include "store/schedule/free_test.h"
+#include "store/schedule/user_free.h"
 #include "store/users/access_rights.h"
 
 namespace mrv {

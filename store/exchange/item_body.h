@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/dos/dosfs.h"
+#include "platform/dosfs/dosfs.h"
 #include "store/books/book_format.h"
 #include "store/base/session.h"
 #include "store/base/user_set.h"

@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/dos/dosfs.h"
+#include "platform/dosfs/dosfs.h"
 #include "store/books/book_format.h"
 #include "store/directory/dir_format.h"
 #include "store/exchange/remote_guest_format.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/dos/dosfs.h"
+#include "platform/dosfs/dosfs.h"
 #include "store/books/item_lookup.h"
 #include "store/exchange/import_incoming.h"
 #include "store/exchange/message_writer.h"

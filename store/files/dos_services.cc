@@ -4,7 +4,7 @@
 #include <ctime>
 #include <string>
 
-#include "platform/dos/host_storage.h"
+#include "platform/dosfs/host_storage.h"
 
 namespace mrv {
 

@@ -9,7 +9,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/dos/dosfs.h"
+#include "platform/dosfs/dosfs.h"
 #include "store/base/session.h"
 #include "store/dates/dos_date.h"
 

@@ -4,7 +4,7 @@
 
 #include <ctime>
 
-#include "platform/dos/host_storage.h"
+#include "platform/dosfs/host_storage.h"
 #include "store/files/file_layer.h"
 #include "tests/hold_in_child.h"
 #include "tests/temp_dir.h"

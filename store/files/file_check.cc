@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/dos/dosfs.h"
+#include "platform/dosfs/dosfs.h"
 #include "store/base/bitmap.h"
 #include "store/dates/day_number.h"
 #include "store/users/namestr_file.h"

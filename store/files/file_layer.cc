@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <thread>
 
-#include "platform/dos/host_storage.h"
+#include "platform/dosfs/host_storage.h"
 #include "store/files/dos_services.h"
 
 #include "store/base/errors.h"

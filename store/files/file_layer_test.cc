@@ -5,7 +5,7 @@
 #include "store/base/errors.h"
 #include <filesystem>
 
-#include "platform/dos/host_storage.h"
+#include "platform/dosfs/host_storage.h"
 
 #include "tests/temp_dir.h"
 

@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "platform/dos/dosfs.h"
+#include "platform/dosfs/dosfs.h"
 
 namespace mrv {
 

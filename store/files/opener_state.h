@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/dos/dosfs.h"
+#include "platform/dosfs/dosfs.h"
 #include "store/files/file_rules.h"
 
 namespace mrv {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/dos/dosfs.h"
+#include "platform/dosfs/dosfs.h"
 #include "store/base/session.h"
 
 namespace mrv {

@@ -23,7 +23,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dos/dosfs.h"
+#include "platform/dosfs/dosfs.h"
 #include "store/index/btree_format.h"
 #include "store/index/btree_kinds.h"
 #include "store/index/btree_node_cache.h"

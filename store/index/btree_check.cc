@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/dos/dosfs.h"
+#include "platform/dosfs/dosfs.h"
 #include "store/index/btree_format.h"
 
 namespace mrv {

@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "platform/dos/dosfs.h"
+#include "platform/dosfs/dosfs.h"
 #include "store/base/session.h"
 
 namespace mrv {

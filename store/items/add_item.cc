@@ -12,6 +12,24 @@ bool is_bookable_duration(int item_kind, int duration) {
   return duration >= 1 && duration <= kSlotsPerDay;
 }
 
+NewItem new_item_from(const ItemRecord& record) {
+  constexpr std::uint16_t kPlaceFlags =
+      kItemHasGuests | kItemContinuation | kItemAccepted | kItemDeclined | kItemDeleted | kItemOverlaps;
+  NewItem n;
+  n.owner = record.owner;
+  n.date = record.date;
+  n.second_date = record.second_date;
+  n.first_date = record.first_date;
+  n.start_hour = record.start_hour;
+  n.start_minute = record.start_minute;
+  n.duration = record.duration;
+  n.flags = static_cast<std::uint16_t>(record.flags & ~kPlaceFlags);
+  n.flags2 = record.flags2;
+  n.alarm = record.alarm;
+  n.serial = record.serial;
+  return n;
+}
+
 namespace {
 
 int count_fyi(Session& session, const UserSet& fyi, int owner) {

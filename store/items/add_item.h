@@ -34,6 +34,11 @@ struct NewItem {
   bool to_edit_buffer = false;  // the written record goes to the edit buffer too
 };
 
+// A new item built from a stored record: its owner, dates, times, duration, second flags, alarm and serial, and
+// its flags without those that belong to the stored place alone (guest list, continuation, answers, deleted,
+// overlaps). The caller adds the guests, the text and what else the new item takes.
+NewItem new_item_from(const ItemRecord& record);
+
 enum class AddStatus { kAdded, kDayFull, kBadDuration };
 
 struct AddResult {

@@ -5,7 +5,7 @@
 #include "store/base/bitmap.h"
 #include "store/books/item_lookup.h"
 #include "store/items/next_day_copy.h"
-#include "store/schedule/conflict_test.h"
+#include "store/schedule/conflicts.h"
 #include "store/users/name_table.h"
 #include "store/books/text_heap.h"
 #include "store/base/texts.h"

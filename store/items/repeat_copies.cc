@@ -4,7 +4,7 @@
 #include "store/base/bitmap.h"
 #include "store/books/book_writer.h"
 #include "store/items/add_item.h"
-#include "store/schedule/conflict_test.h"
+#include "store/schedule/conflicts.h"
 #include "store/schedule/guest_sets.h"
 #include "store/books/item_lookup.h"
 #include "store/users/manager_mode.h"
@@ -76,23 +76,11 @@ bool SAVE_REPEAT_COPY(Session& session, bool last_copy, bool conflicts_tested) {
       rec.flags2 |= kItem2RepeatCopy;
       if (last_copy) rec.flags2 |= kItem2Series | kItem2LastOfSeries;
     }
-    NewItem n;
-    n.owner = rec.owner;
-    n.date = rec.date;
-    n.second_date = rec.second_date;
-    n.first_date = rec.first_date;
-    n.start_hour = rec.start_hour;
-    n.start_minute = rec.start_minute;
-    n.duration = rec.duration;
-    n.flags = static_cast<std::uint16_t>(rec.flags & ~(kItemHasGuests | kItemAccepted | kItemDeclined |
-                                                        kItemDeleted | kItemOverlaps));
-    n.flags2 = rec.flags2;
+    NewItem n = new_item_from(rec);
     n.guests = has_guests ? &e.item.guests : nullptr;
     n.fyi = &e.info_guests;
     n.description = e.description;
     n.moved = rec.moved;
-    n.serial = rec.serial;
-    n.alarm = rec.alarm;
     const AddResult added = ADD_ITEM_TO_BOOK(session, n);
     saved = added.status == AddStatus::kAdded;
     if (saved) {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/dos/host_calls.h"
+#include "platform/dosfs/host_calls.h"
 #include "store/base/bitmap.h"
 #include "store/files/opener.h"
 #include "store/items/save_item.h"

@@ -72,22 +72,12 @@ SaveResult save_new(Session& session, const SaveOptions& options) {
     }
     BUMP_RESOURCE_BOOKINGS(session);
   }
-  NewItem n;
+  NewItem n = new_item_from(rec);
   n.owner = user;
-  n.date = rec.date;
-  n.second_date = rec.second_date;
-  n.first_date = rec.first_date;
-  n.start_hour = rec.start_hour;
-  n.start_minute = rec.start_minute;
-  n.duration = rec.duration;
-  n.flags = static_cast<std::uint16_t>(rec.flags & ~(kItemHasGuests | kItemContinuation | kItemAccepted |
-                                                      kItemDeclined | kItemDeleted | kItemOverlaps));
-  n.flags2 = rec.flags2;
   if (e.repeat.kind.get() != kRepeatNone) n.flags2 |= kItem2RepeatCopy;
   n.guests = has_guests ? &e.item.guests : nullptr;
   n.fyi = &e.info_guests;
   n.description = e.description;
-  n.alarm = rec.alarm;
   n.moved = options.moving ? rec.moved : 0;
   const bool mark = is_day_mark_record(rec);
   AddResult added;

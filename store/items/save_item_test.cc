@@ -6,7 +6,7 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/dos/dosfs.h"
+#include "platform/dosfs/dosfs.h"
 #include "store/books/book_writer.h"
 #include "store/base/errors.h"
 #include "store/items/remove_item.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos/dosfs.h"
+#include "platform/dosfs/dosfs.h"
 #include "store/base/errors.h"
 #include "store/books/book_compact.h"
 #include "store/books/book_writer.h"

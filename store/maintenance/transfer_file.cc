@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos/dosfs.h"
+#include "platform/dosfs/dosfs.h"
 #include "store/base/guest_access.h"
 #include "store/base/kept_value.h"
 #include "store/books/book_file.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos/dosfs.h"
+#include "platform/dosfs/dosfs.h"
 #include "store/schedule/avail_format.h"
 #include "store/index/btree.h"
 #include "store/books/day_list.h"

@@ -8,7 +8,7 @@
 #include "store/books/book_writer.h"
 #include "store/items/add_item.h"
 #include "store/index/btree.h"
-#include "store/schedule/conflict_test.h"
+#include "store/schedule/conflicts.h"
 #include "store/files/data_file_type.h"
 #include "store/directory/dir_format.h"
 #include "store/directory/dir_keys.h"

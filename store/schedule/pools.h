@@ -3,7 +3,7 @@
 #pragma once
 
 #include "store/books/book_format.h"
-#include "store/schedule/free_test.h"
+#include "store/schedule/user_free.h"
 #include "store/base/session.h"
 #include "store/base/user_set.h"
 

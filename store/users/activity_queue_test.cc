@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/dos/dosfs.h"
+#include "platform/dosfs/dosfs.h"
 #include "store/users/activity_check.h"
 #include "store/base/bitmap.h"
 #include "store/base/errors.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/dos/dosfs.h"
+#include "platform/dosfs/dosfs.h"
 #include "store/files/data_file_type.h"
 #include "store/users/accounts.h"
 #include "store/users/name_lookup.h"

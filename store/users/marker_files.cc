@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/dos/file_owner.h"
+#include "platform/dosfs/file_owner.h"
 
 namespace mrv {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dos/dosfs.h"
+#include "platform/dosfs/dosfs.h"
 #include "store/users/namestr_file.h"
 #include "store/base/session.h"
 

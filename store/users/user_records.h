@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/dos/dosfs.h"
+#include "platform/dosfs/dosfs.h"
 #include "store/users/namestr_file.h"
 #include "store/base/session.h"
 

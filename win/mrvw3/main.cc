@@ -11,23 +11,23 @@
 #include <string>
 
 #include "platform/win/line_driver.h"
-#include "platform/win/x11/x11_desktop.h"
 #include "platform/win/win16.h"
+#include "platform/win/x11/x11_desktop.h"
+#include "win/kit/host/inherited_password.h"
+#include "win/kit/host/program_host.h"
 #include "win/shell/program/win_main.h"
-#include "win/shell/start/inherited_password.h"
-#include "win/shell/start/program_host.h"
 
 int main(int argc, char** argv) {
   using namespace mrv;
-  const std::string line = shell::command_line(argc, argv);
-  const win::SystemOptions options = shell::windowed_program_options("MRVW3");
+  const std::string line = kit::command_line(argc, argv);
+  const win::SystemOptions options = kit::windowed_program_options("MRVW3");
   shell::ClientSurroundings surroundings;
-  if (shell::host_setting("MRVW3_NETWORK_NAME") != "off") {
-    std::string account = shell::unix_account();
+  if (kit::host_setting("MRVW3_NETWORK_NAME") != "off") {
+    std::string account = kit::unix_account();
     surroundings.network.connection_number = [account] { return account.empty() ? 0 : 1; };
     surroundings.network.connection_name = [account](int) { return account; };
   }
-  surroundings.inherited_password = [] { return shell::password_from_descriptor("MRVW3_PASSWORD_FD", 15); };
+  surroundings.inherited_password = [] { return kit::password_from_descriptor("MRVW3_PASSWORD_FD", 15); };
   if (win::x11_wanted()) {
     std::optional<win::X11Desktop> x11;
     try {
@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
 
   win::HeadlessDesktop desk(options);
   win::HINSTANCE instance = shell::add_mrvw3_module();
-  std::string screens = shell::host_setting("MRVW3_SCREENS");
+  std::string screens = kit::host_setting("MRVW3_SCREENS");
   if (screens.empty()) screens = ".";
   return win::run_with_input_lines(
       desk, [&] { return shell::WinMain(instance, win::HINSTANCE{}, line, win::SW_SHOWNORMAL, surroundings); },

@@ -1,5 +1,5 @@
-// The shell's resources (shell.rc): the system's texts, the message, prompt and search dialogs and their pictures.
-// A windowed program lists them among its module's resources.
+// The windowed client's own resources (shell.rc): its working-hours, personal-defaults, About, splash and form
+// file dialogs. The client lists them beside the kit's (kit_resources.h).
 #pragma once
 
 #include "platform/win/res/resource_table.h"

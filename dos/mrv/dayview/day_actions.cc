@@ -240,26 +240,26 @@ void ANSWER_REPEATED_COPIES(Client& client, bool accept, ItemRecord& entry) {
     const std::uint16_t key = SHOW_MESSAGE_BOX(client, kAffectCopies, nullptr, client.colours.message);
     all = (key & 0xFF) == 'Y' || (key & 0xFF) == 'y';
   }
-  ItemRecord copy = entry;
-  ItemRecord* record = all ? &copy : &entry;
-  const DosDate last = GET_RANGE_END(session.range);
-  for (;;) {
-    if (accept) ACCEPT_ITEM(session, *record);
-    else DECLINE_COPY(session, *record);
-    if (!all || !COMPARE_DATES(record->date, CompareMode::kBefore, last)) break;
-    DosDate from = record->date;
-    ADD_DAYS(from, 1);
-    if (!FIND_ITEM_BY_SERIAL(session, from, last, *record)) break;
+  const auto answer = [&](ItemRecord& record) {
+    if (accept) ACCEPT_ITEM(session, record);
+    else DECLINE_COPY(session, record);
+  };
+  if (!all) {
+    answer(entry);
+    return;
   }
-  if (all) {
-    entry.flags = static_cast<std::uint16_t>((entry.flags & ~(kItemAccepted | kItemDeclined)) |
-                                             (accept ? kItemAccepted : kItemDeclined));
-    if (!appointment_day_form(client)) {
-      const HighlightHook kept = client.view.last_hook;
-      client.view.last_hook = nullptr;
-      RELOAD_DAY_PREVIEW(client);
-      client.view.last_hook = kept;
-    }
+  ItemRecord copy = entry;
+  answer(copy);
+  DosDate from = copy.date;
+  ADD_DAYS(from, 1);
+  for_each_series_copy(session, copy, from, answer);
+  entry.flags = static_cast<std::uint16_t>((entry.flags & ~(kItemAccepted | kItemDeclined)) |
+                                           (accept ? kItemAccepted : kItemDeclined));
+  if (!appointment_day_form(client)) {
+    const HighlightHook kept = client.view.last_hook;
+    client.view.last_hook = nullptr;
+    RELOAD_DAY_PREVIEW(client);
+    client.view.last_hook = kept;
   }
 }
 

@@ -7,7 +7,7 @@
 #include "dos/mrv/dayview/entry_text.h"
 #include "dos/mrv/dayview/item_list.h"
 #include "dos/mrv/dayview/list_dates.h"
-#include "dos/runtime/screen_write.h"
+#include "dos/runtime/screen/screen_write.h"
 #include "dos/ui/boxes/standard_messages.h"
 #include "dos/ui/input/client_keys.h"
 #include "dos/ui/keylines/key_line_stack.h"

@@ -2,7 +2,7 @@
 // each other, and an entry's start time.
 #pragma once
 
-#include "dos/runtime/dos_clock.h"
+#include "dos/runtime/services/dos_clock.h"
 #include "store/books/book_format.h"
 #include "store/dates/dos_date.h"
 

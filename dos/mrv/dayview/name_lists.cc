@@ -6,8 +6,8 @@
 
 #include "dos/mrv/dayview/day_view.h"
 #include "dos/mrv/dayview/rows.h"
-#include "dos/runtime/screen_blocks.h"
-#include "dos/runtime/screen_write.h"
+#include "dos/runtime/screen/screen_blocks.h"
+#include "dos/runtime/screen/screen_write.h"
 #include "dos/ui/boxes/standard_messages.h"
 #include "dos/ui/commands/command_key.h"
 #include "dos/ui/help/help_page.h"

@@ -21,7 +21,7 @@
 #include "store/items/next_day_copy.h"
 #include "store/items/owner_changes.h"
 #include "store/items/save_item.h"
-#include "store/schedule/conflict_test.h"
+#include "store/schedule/conflicts.h"
 
 namespace mrv::dos::ui {
 

@@ -1,6 +1,6 @@
 #include "dos/mrv/dayview/rows.h"
 
-#include "dos/runtime/screen_write.h"
+#include "dos/runtime/screen/screen_write.h"
 #include "dos/ui/screen/main_screen.h"
 
 namespace mrv::dos::ui {

@@ -5,8 +5,8 @@
 
 #include "dos/mrv/menus/menu_keys.h"
 #include "dos/mrv/menus/menu_routines.h"
-#include "dos/runtime/markup.h"
-#include "dos/runtime/screen_write.h"
+#include "dos/runtime/screen/markup.h"
+#include "dos/runtime/screen/screen_write.h"
 #include "dos/ui/commands/command_key.h"
 #include "dos/ui/idle/idle_loop.h"
 #include "dos/ui/input/client_keys.h"

@@ -14,7 +14,7 @@
 
 #include "dos/mrv/menus/menu_records.h"
 #include "dos/mrv/menus/menu_tables.h"
-#include "dos/runtime/jump_point.h"
+#include "dos/runtime/base/jump_point.h"
 
 namespace mrv::dos::menus {
 

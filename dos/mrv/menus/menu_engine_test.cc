@@ -9,7 +9,7 @@
 
 #include "dos/mrv/menus/menu_loop.h"
 #include "dos/mrv/menus/menu_routines.h"
-#include "dos/runtime/keyboard.h"
+#include "dos/runtime/keys/keyboard.h"
 #include "dos/ui/keylines/key_line_stack.h"
 #include "dos/ui/screen/main_screen.h"
 #include "dos/ui/testing/client_fixture.h"

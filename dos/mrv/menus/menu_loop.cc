@@ -1,8 +1,8 @@
 #include "dos/mrv/menus/menu_loop.h"
 
 #include "dos/mrv/menus/menu_routines.h"
-#include "dos/runtime/cursor.h"
-#include "dos/runtime/screen_write.h"
+#include "dos/runtime/screen/cursor.h"
+#include "dos/runtime/screen/screen_write.h"
 #include "dos/ui/input/client_keys.h"
 #include "dos/ui/keylines/key_line_stack.h"
 #include "dos/ui/screen/main_screen.h"

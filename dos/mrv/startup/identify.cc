@@ -4,7 +4,7 @@
 #include <string>
 
 #include "dos/mrv/startup/manager_start.h"
-#include "dos/runtime/dos_services.h"
+#include "dos/runtime/services/dos_services.h"
 #include "store/base/text_ops.h"
 #include "store/directory/dir_names.h"
 #include "store/maintenance/user_maintenance.h"

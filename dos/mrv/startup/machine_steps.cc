@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "dos/runtime/dos_memory.h"
-#include "dos/runtime/dos_services.h"
-#include "dos/runtime/program_image.h"
-#include "dos/runtime/vectors.h"
+#include "dos/runtime/memory/dos_memory.h"
+#include "dos/runtime/services/dos_services.h"
+#include "dos/runtime/base/program_image.h"
+#include "dos/runtime/services/vectors.h"
 #include "dos/store/probes/machine_probes.h"
 
 namespace mrv::dos::mrv_client {

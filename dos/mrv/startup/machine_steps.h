@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "dos/mrv/startup/run_state.h"
-#include "dos/runtime/runtime.h"
+#include "dos/runtime/base/runtime.h"
 #include "dos/store/files/dos_files.h"
 
 namespace mrv::dos::mrv_client {

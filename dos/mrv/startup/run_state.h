@@ -8,7 +8,7 @@
 #include <string>
 
 #include "dos/mrv/switches.h"
-#include "dos/runtime/notifier_client.h"
+#include "dos/runtime/notifier/notifier_client.h"
 #include "dos/ui/client/client.h"
 
 namespace mrv::dos::mrv_client {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "dos/runtime/startup.h"
+#include "dos/runtime/startup/startup.h"
 
 namespace mrv::dos::mrv_client {
 

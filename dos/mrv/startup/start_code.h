@@ -7,7 +7,7 @@
 #pragma once
 
 #include "dos/mrv/startup/run_state.h"
-#include "dos/runtime/runtime.h"
+#include "dos/runtime/base/runtime.h"
 
 namespace mrv::dos::mrv_client {
 

@@ -4,14 +4,14 @@
 #include <cstdio>
 #include <thread>
 
-#include "dos/runtime/cursor.h"
-#include "dos/runtime/hot_keys.h"
-#include "dos/runtime/interrupt_calls.h"
-#include "dos/runtime/keyboard.h"
-#include "dos/runtime/number_conversions.h"
-#include "dos/runtime/screen_blocks.h"
-#include "dos/runtime/screen_write.h"
-#include "dos/runtime/startup.h"
+#include "dos/runtime/screen/cursor.h"
+#include "dos/runtime/keys/hot_keys.h"
+#include "dos/runtime/services/interrupt_calls.h"
+#include "dos/runtime/keys/keyboard.h"
+#include "dos/runtime/text/number_conversions.h"
+#include "dos/runtime/screen/screen_blocks.h"
+#include "dos/runtime/screen/screen_write.h"
+#include "dos/runtime/startup/startup.h"
 
 namespace {
 

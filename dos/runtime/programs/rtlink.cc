@@ -7,15 +7,15 @@
 #include <cstring>
 #include <string>
 
-#include "dos/runtime/console_output.h"
-#include "dos/runtime/cursor.h"
-#include "dos/runtime/hot_keys.h"
-#include "dos/runtime/keyboard.h"
-#include "dos/runtime/notifier_client.h"
-#include "dos/runtime/notifier_client_stub.h"
-#include "dos/runtime/notifier_side.h"
-#include "dos/runtime/screen_write.h"
-#include "dos/runtime/startup.h"
+#include "dos/runtime/screen/console_output.h"
+#include "dos/runtime/screen/cursor.h"
+#include "dos/runtime/keys/hot_keys.h"
+#include "dos/runtime/keys/keyboard.h"
+#include "dos/runtime/notifier/notifier_client.h"
+#include "dos/runtime/notifier/notifier_client_stub.h"
+#include "dos/runtime/notifier/notifier_side.h"
+#include "dos/runtime/screen/screen_write.h"
+#include "dos/runtime/startup/startup.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 // the screen, which stays held until Esc closes the box and gives the area back as it was.
 #include <vector>
 
-#include "dos/runtime/cursor.h"
-#include "dos/runtime/hot_keys.h"
-#include "dos/runtime/keyboard.h"
-#include "dos/runtime/markup.h"
-#include "dos/runtime/screen_blocks.h"
-#include "dos/runtime/screen_write.h"
-#include "dos/runtime/startup.h"
+#include "dos/runtime/screen/cursor.h"
+#include "dos/runtime/keys/hot_keys.h"
+#include "dos/runtime/keys/keyboard.h"
+#include "dos/runtime/screen/markup.h"
+#include "dos/runtime/screen/screen_blocks.h"
+#include "dos/runtime/screen/screen_write.h"
+#include "dos/runtime/startup/startup.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 // step; the fourth key makes it stay resident.
 #include <string>
 
-#include "dos/runtime/cursor.h"
-#include "dos/runtime/keyboard.h"
-#include "dos/runtime/markup.h"
-#include "dos/runtime/number_conversions.h"
-#include "dos/runtime/screen_blocks.h"
-#include "dos/runtime/screen_write.h"
-#include "dos/runtime/startup.h"
+#include "dos/runtime/screen/cursor.h"
+#include "dos/runtime/keys/keyboard.h"
+#include "dos/runtime/screen/markup.h"
+#include "dos/runtime/text/number_conversions.h"
+#include "dos/runtime/screen/screen_blocks.h"
+#include "dos/runtime/screen/screen_write.h"
+#include "dos/runtime/startup/startup.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "dos/runtime/ems.h"
-#include "dos/runtime/startup.h"
-#include "dos/runtime/swap_run.h"
-#include "dos/runtime/xms.h"
+#include "dos/runtime/memory/ems.h"
+#include "dos/runtime/startup/startup.h"
+#include "dos/runtime/memory/swap_run.h"
+#include "dos/runtime/memory/xms.h"
 
 namespace {
 

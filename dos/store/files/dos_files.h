@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "dos/runtime/notifier_client.h"
-#include "dos/runtime/runtime.h"
+#include "dos/runtime/notifier/notifier_client.h"
+#include "dos/runtime/base/runtime.h"
 #include "platform/common/le.h"
 #include "store/base/errors.h"
 #include "store/base/session.h"

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "platform/dos/dos_paths.h"
+#include "platform/dos/vpc/dos_paths.h"
 
 namespace mrv::dos {
 

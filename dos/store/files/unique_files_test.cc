@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "dos/runtime/runtime_test_support.h"
-#include "platform/dos/dos_paths.h"
+#include "dos/runtime/base/runtime_test_support.h"
+#include "platform/dos/vpc/dos_paths.h"
 #include "store/files/data_file_type.h"
 #include "store/files/opener.h"
 #include "tests/installation.h"

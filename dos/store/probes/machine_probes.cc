@@ -1,8 +1,8 @@
 #include "dos/store/probes/machine_probes.h"
 
-#include "dos/runtime/interrupt_calls.h"
-#include "dos/runtime/notifier_client.h"
-#include "platform/dos/machine.h"
+#include "dos/runtime/services/interrupt_calls.h"
+#include "dos/runtime/notifier/notifier_client.h"
+#include "platform/dos/vpc/machine.h"
 
 namespace mrv::dos {
 

@@ -11,8 +11,8 @@
 #include <cstring>
 #include <string>
 
-#include "dos/runtime/dos_memory.h"
-#include "dos/runtime/notifier_test_support.h"
+#include "dos/runtime/memory/dos_memory.h"
+#include "dos/runtime/notifier/notifier_test_support.h"
 #include "tests/installation.h"
 
 namespace mrv::dos {

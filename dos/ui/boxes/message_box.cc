@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "dos/runtime/markup.h"
-#include "dos/runtime/screen_blocks.h"
-#include "dos/runtime/screen_write.h"
+#include "dos/runtime/screen/markup.h"
+#include "dos/runtime/screen/screen_blocks.h"
+#include "dos/runtime/screen/screen_write.h"
 #include "dos/ui/boxes/saved_block.h"
 #include "dos/ui/input/client_keys.h"
 #include "dos/ui/input/wait.h"

@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "dos/runtime/jump_point.h"
+#include "dos/runtime/base/jump_point.h"
 #include "dos/ui/boxes/standard_messages.h"
 #include "dos/ui/input/client_keys.h"
 #include "dos/ui/input/wait.h"

@@ -1,6 +1,6 @@
 #include "dos/ui/boxes/saved_block.h"
 
-#include "dos/runtime/screen_blocks.h"
+#include "dos/runtime/screen/screen_blocks.h"
 
 namespace mrv::dos::ui {
 

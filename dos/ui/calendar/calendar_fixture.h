@@ -8,8 +8,8 @@
 
 #include "dos/ui/screen/main_screen.h"
 #include "dos/ui/testing/client_fixture.h"
-#include "platform/dos/bios_clock.h"
-#include "platform/dos/machine_layout.h"
+#include "platform/dos/vpc/bios_clock.h"
+#include "platform/dos/vpc/machine_layout.h"
 #include "store/dates/day_number.h"
 
 namespace mrv::dos::ui::testing {

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "dos/runtime/cursor.h"
-#include "dos/runtime/screen_blocks.h"
-#include "dos/runtime/screen_write.h"
+#include "dos/runtime/screen/cursor.h"
+#include "dos/runtime/screen/screen_blocks.h"
+#include "dos/runtime/screen/screen_write.h"
 #include "dos/ui/boxes/saved_block.h"
 #include "dos/ui/boxes/standard_messages.h"
 #include "dos/ui/calendar/date_keys.h"

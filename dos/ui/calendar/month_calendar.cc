@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "dos/runtime/markup.h"
-#include "dos/runtime/screen_write.h"
+#include "dos/runtime/screen/markup.h"
+#include "dos/runtime/screen/screen_write.h"
 #include "dos/ui/screen/main_screen.h"
 #include "store/base/kept_value.h"
 #include "store/base/user_set.h"

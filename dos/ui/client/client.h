@@ -12,8 +12,8 @@
 #include <ostream>
 #include <string>
 
-#include "dos/runtime/dos_clock.h"
-#include "dos/runtime/runtime.h"
+#include "dos/runtime/services/dos_clock.h"
+#include "dos/runtime/base/runtime.h"
 #include "dos/store/files/dos_files.h"
 #include "dos/ui/client/day_view_state.h"
 #include "store/base/session.h"

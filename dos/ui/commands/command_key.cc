@@ -1,6 +1,6 @@
 #include "dos/ui/commands/command_key.h"
 
-#include "dos/runtime/hot_keys.h"
+#include "dos/runtime/keys/hot_keys.h"
 #include "dos/ui/boxes/message_box.h"
 #include "dos/ui/idle/idle_loop.h"
 #include "dos/ui/input/client_keys.h"

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "dos/runtime/hot_keys.h"
+#include "dos/runtime/keys/hot_keys.h"
 #include "dos/ui/input/client_keys.h"
 #include "dos/ui/input/mouse.h"
 #include "dos/ui/testing/client_fixture.h"
 #include "dos/ui/testing/test_mouse.h"
-#include "platform/dos/machine_layout.h"
+#include "platform/dos/vpc/machine_layout.h"
 #include "store/users/system_activity.h"
 
 namespace mrv::dos::ui {

@@ -4,7 +4,7 @@
 
 #include "dos/ui/input/client_keys.h"
 #include "dos/ui/testing/client_fixture.h"
-#include "platform/dos/machine_layout.h"
+#include "platform/dos/vpc/machine_layout.h"
 
 namespace mrv::dos::ui {
 namespace {

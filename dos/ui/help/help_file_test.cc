@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "dos/ui/testing/client_fixture.h"
-#include "platform/dos/dosfs.h"
+#include "platform/dosfs/dosfs.h"
 #include "store/files/data_file_type.h"
 
 namespace mrv::dos::ui {

@@ -1,9 +1,9 @@
 #include "dos/ui/help/help_page.h"
 
-#include "dos/runtime/cursor.h"
-#include "dos/runtime/markup.h"
-#include "dos/runtime/screen_blocks.h"
-#include "dos/runtime/screen_write.h"
+#include "dos/runtime/screen/cursor.h"
+#include "dos/runtime/screen/markup.h"
+#include "dos/runtime/screen/screen_blocks.h"
+#include "dos/runtime/screen/screen_write.h"
 #include "dos/ui/boxes/saved_block.h"
 #include "dos/ui/boxes/standard_messages.h"
 #include "dos/ui/help/help_file.h"

@@ -8,7 +8,7 @@
 #include "dos/ui/input/client_keys.h"
 #include "dos/ui/keylines/key_line_stack.h"
 #include "dos/ui/testing/client_fixture.h"
-#include "platform/dos/dosfs.h"
+#include "platform/dosfs/dosfs.h"
 #include "store/files/data_file_type.h"
 
 namespace mrv::dos::ui {

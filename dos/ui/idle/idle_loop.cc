@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "dos/runtime/hot_keys.h"
+#include "dos/runtime/keys/hot_keys.h"
 #include "dos/store/probes/machine_probes.h"
 #include "dos/ui/input/client_keys.h"
 #include "dos/ui/screen/main_screen.h"

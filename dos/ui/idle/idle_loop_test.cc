@@ -4,11 +4,11 @@
 
 #include <thread>
 
-#include "dos/runtime/notifier_test_support.h"
+#include "dos/runtime/notifier/notifier_test_support.h"
 #include "dos/ui/screen/main_screen.h"
 #include "dos/ui/testing/client_fixture.h"
-#include "platform/dos/bios_clock.h"
-#include "platform/dos/machine_layout.h"
+#include "platform/dos/vpc/bios_clock.h"
+#include "platform/dos/vpc/machine_layout.h"
 
 namespace mrv::dos::ui {
 namespace {

@@ -2,11 +2,11 @@
 
 #include <chrono>
 
-#include "dos/runtime/delay_sound.h"
-#include "dos/runtime/hot_keys.h"
-#include "dos/runtime/keyboard.h"
+#include "dos/runtime/services/delay_sound.h"
+#include "dos/runtime/keys/hot_keys.h"
+#include "dos/runtime/keys/keyboard.h"
 #include "dos/ui/input/mouse.h"
-#include "platform/dos/keyboard_ring.h"
+#include "platform/dos/vpc/keyboard_ring.h"
 
 namespace mrv::dos::ui {
 

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "dos/runtime/delay_sound.h"
-#include "dos/runtime/interrupt_calls.h"
+#include "dos/runtime/services/delay_sound.h"
+#include "dos/runtime/services/interrupt_calls.h"
 
 namespace mrv::dos::ui {
 namespace {

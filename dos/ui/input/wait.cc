@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "dos/runtime/hot_keys.h"
+#include "dos/runtime/keys/hot_keys.h"
 #include "dos/ui/input/client_keys.h"
 
 namespace mrv::dos::ui {

@@ -1,8 +1,8 @@
 #include "dos/ui/keylines/key_line_stack.h"
 
-#include "dos/runtime/cursor.h"
-#include "dos/runtime/markup.h"
-#include "dos/runtime/screen_write.h"
+#include "dos/runtime/screen/cursor.h"
+#include "dos/runtime/screen/markup.h"
+#include "dos/runtime/screen/screen_write.h"
 #include "dos/store/probes/machine_probes.h"
 #include "dos/ui/input/client_keys.h"
 #include "dos/ui/input/wait.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dos/runtime/jump_point.h"
+#include "dos/runtime/base/jump_point.h"
 #include "dos/ui/input/client_keys.h"
 #include "dos/ui/testing/client_fixture.h"
 

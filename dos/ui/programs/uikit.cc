@@ -9,10 +9,10 @@
 #include <iostream>
 #include <string>
 
-#include "dos/runtime/cursor.h"
-#include "dos/runtime/keyboard.h"
-#include "dos/runtime/screen_write.h"
-#include "dos/runtime/startup.h"
+#include "dos/runtime/screen/cursor.h"
+#include "dos/runtime/keys/keyboard.h"
+#include "dos/runtime/screen/screen_write.h"
+#include "dos/runtime/startup/startup.h"
 #include "dos/store/files/dos_files.h"
 #include "dos/ui/boxes/message_box.h"
 #include "dos/ui/client/client.h"

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <optional>
 
-#include "dos/runtime/cursor.h"
-#include "dos/runtime/screen_write.h"
+#include "dos/runtime/screen/cursor.h"
+#include "dos/runtime/screen/screen_write.h"
 #include "dos/ui/input/client_keys.h"
 
 namespace mrv::dos::ui {

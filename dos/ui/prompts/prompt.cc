@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "dos/runtime/cursor.h"
-#include "dos/runtime/screen_blocks.h"
-#include "dos/runtime/screen_write.h"
+#include "dos/runtime/screen/cursor.h"
+#include "dos/runtime/screen/screen_blocks.h"
+#include "dos/runtime/screen/screen_write.h"
 #include "dos/ui/boxes/saved_block.h"
 #include "dos/ui/help/help_page.h"
 #include "dos/ui/idle/idle_loop.h"

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "dos/runtime/cursor.h"
-#include "dos/runtime/dos_memory.h"
-#include "dos/runtime/palette.h"
-#include "dos/runtime/screen_blocks.h"
-#include "dos/runtime/screen_write.h"
+#include "dos/runtime/screen/cursor.h"
+#include "dos/runtime/memory/dos_memory.h"
+#include "dos/runtime/screen/palette.h"
+#include "dos/runtime/screen/screen_blocks.h"
+#include "dos/runtime/screen/screen_write.h"
 
 namespace mrv::dos::ui {
 namespace {

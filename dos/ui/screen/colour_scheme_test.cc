@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "dos/runtime/dos_memory.h"
-#include "dos/runtime/palette.h"
+#include "dos/runtime/memory/dos_memory.h"
+#include "dos/runtime/screen/palette.h"
 #include "dos/ui/testing/client_fixture.h"
 
 namespace mrv::dos::ui {

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "dos/runtime/cursor.h"
-#include "dos/runtime/markup.h"
-#include "dos/runtime/screen_blocks.h"
-#include "dos/runtime/screen_write.h"
+#include "dos/runtime/screen/cursor.h"
+#include "dos/runtime/screen/markup.h"
+#include "dos/runtime/screen/screen_blocks.h"
+#include "dos/runtime/screen/screen_write.h"
 #include "dos/ui/keylines/key_line_stack.h"
 #include "dos/ui/screen/colour_scheme.h"
 

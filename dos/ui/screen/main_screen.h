@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "dos/runtime/dos_clock.h"
+#include "dos/runtime/services/dos_clock.h"
 #include "dos/ui/client/client.h"
 
 namespace mrv::dos::ui {

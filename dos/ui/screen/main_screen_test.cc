@@ -4,7 +4,7 @@
 
 #include <tuple>
 
-#include "dos/runtime/screen_write.h"
+#include "dos/runtime/screen/screen_write.h"
 #include "dos/ui/keylines/key_line_stack.h"
 #include "dos/ui/testing/client_fixture.h"
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "dos/runtime/cursor.h"
-#include "dos/runtime/screen_blocks.h"
-#include "dos/runtime/screen_write.h"
+#include "dos/runtime/screen/cursor.h"
+#include "dos/runtime/screen/screen_blocks.h"
+#include "dos/runtime/screen/screen_write.h"
 #include "dos/ui/input/client_keys.h"
 #include "dos/ui/screen/main_screen.h"
 #include "store/books/book_format.h"

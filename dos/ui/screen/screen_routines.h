@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "dos/runtime/markup.h"
+#include "dos/runtime/screen/markup.h"
 #include "dos/ui/client/client.h"
 
 namespace mrv::dos::ui {

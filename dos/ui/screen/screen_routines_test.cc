@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dos/runtime/screen_blocks.h"
+#include "dos/runtime/screen/screen_blocks.h"
 #include "dos/ui/testing/client_fixture.h"
 #include "store/books/book_format.h"
 

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "dos/runtime/runtime_test_support.h"
-#include "dos/runtime/screen_write.h"
+#include "dos/runtime/base/runtime_test_support.h"
+#include "dos/runtime/screen/screen_write.h"
 #include "dos/store/files/dos_files.h"
 #include "dos/ui/client/client.h"
 #include "dos/ui/screen/colour_scheme.h"
-#include "platform/dos/keyboard_ring.h"
-#include "platform/dos/video_snapshot.h"
+#include "platform/dos/vpc/keyboard_ring.h"
+#include "platform/dos/console/video_snapshot.h"
 #include "tests/installation.h"
 
 namespace mrv::dos::ui::testing {

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "platform/dos/kernel.h"
+#include "platform/dos/vpc/kernel.h"
 
 namespace mrv::dos::ui::testing {
 

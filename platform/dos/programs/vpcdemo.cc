@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/dos/bios_video.h"
-#include "platform/dos/program.h"
+#include "platform/dos/vpc/bios_video.h"
+#include "platform/dos/console/program.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/dos/program.h"
+#include "platform/dos/console/program.h"
 
 namespace {
 

@@ -27,8 +27,8 @@
 #include <sstream>
 #include <string>
 
-#include "platform/dos/memory_chain.h"
-#include "platform/dos/program.h"
+#include "platform/dos/vpc/memory_chain.h"
+#include "platform/dos/console/program.h"
 
 namespace {
 

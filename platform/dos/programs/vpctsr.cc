@@ -7,8 +7,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/dos/memory_chain.h"
-#include "platform/dos/program.h"
+#include "platform/dos/vpc/memory_chain.h"
+#include "platform/dos/console/program.h"
 
 namespace {
 

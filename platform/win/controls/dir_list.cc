@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos/dosfs.h"
+#include "platform/dosfs/dosfs.h"
 #include "platform/win/controls/control_styles.h"
 #include "platform/win/dialog_items.h"
 #include "platform/win/dos_drive.h"

@@ -8,7 +8,7 @@
 #include <optional>
 #include <system_error>
 
-#include "platform/dos/dosfs.h"
+#include "platform/dosfs/dosfs.h"
 #include "platform/win/services/profile_file.h"
 #include "platform/win/services/program_services.h"
 #include "platform/win/system.h"

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/dos/dosfs.h"
+#include "platform/dosfs/dosfs.h"
 #include "platform/win/modules.h"
 #include "platform/win/services/program_services.h"
 #include "platform/win/services/spawn.h"

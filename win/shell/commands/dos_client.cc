@@ -8,8 +8,8 @@
 
 #include "platform/win/services/program.h"
 #include "platform/win/win16.h"
+#include "win/kit/texts/text_loader.h"
 #include "win/shell/helpers/window_helpers.h"
-#include "win/shell/text_loader.h"
 
 namespace mrv::shell {
 namespace {

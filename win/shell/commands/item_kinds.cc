@@ -3,13 +3,13 @@
 #include <string>
 
 #include "platform/win/win16.h"
-#include "store/books/edit_buffer.h"
 #include "store/books/book_reader.h"
 #include "store/books/day_queries.h"
+#include "store/books/edit_buffer.h"
 #include "store/dates/dates.h"
 #include "store/users/activity_file.h"
 #include "store/users/system_activity.h"
-#include "win/shell/text_loader.h"
+#include "win/kit/texts/text_loader.h"
 
 namespace mrv::shell {
 namespace {

@@ -3,9 +3,9 @@
 #include "platform/win/win16.h"
 #include "store/dates/dos_clock.h"
 #include "store/users/user_options.h"
-#include "win/shell/message_dialog.h"
-#include "win/shell/prompt_dialog.h"
-#include "win/shell/standard_messages.h"
+#include "win/kit/dialogs/message_dialog.h"
+#include "win/kit/dialogs/prompt_dialog.h"
+#include "win/kit/dialogs/standard_messages.h"
 
 namespace mrv::shell {
 

@@ -64,7 +64,7 @@ TEST_F(DefaultsTest, RecordSetUpEvenWhenCancelled) {
   EXPECT_EQ(item_text(dlg, 120), "15");
   SetFocus(GetDlgItem(dlg, 120));
   desk_.key(VK_F1);
-  EXPECT_EQ(posted_to_main().back(), (Posted{MSG_SHOW_HELP, 1, kPersonalDefaultsHelp}));
+  EXPECT_EQ(posted_to_main().back(), (Posted{kit::MSG_SHOW_HELP, 1, kPersonalDefaultsHelp}));
   save(dlg, "PersonalDefaultsDlg");
   desk_.key(VK_ESCAPE);
   EXPECT_EQ(desk_.exit_code(), 0);

@@ -6,13 +6,13 @@
 #include "platform/win/win16.h"
 #include "store/files/opener.h"
 #include "store/users/user_options.h"
-#include "win/shell/dialog_help.h"
+#include "win/kit/dialogs/dialog_help.h"
+#include "win/kit/dialogs/message_dialog.h"
+#include "win/kit/dialogs/standard_messages.h"
+#include "win/kit/texts/text_loader.h"
 #include "win/shell/display/display_settings.h"
 #include "win/shell/helpers/bubble_help.h"
-#include "win/shell/message_dialog.h"
 #include "win/shell/personal/personal_settings.h"
-#include "win/shell/standard_messages.h"
-#include "win/shell/text_loader.h"
 
 namespace mrv::shell {
 namespace {
@@ -150,7 +150,7 @@ void open(HWND dlg, DefaultsCall& c) {
   check(dlg, kPreserve, !preserve.empty() && (preserve[0] == 'Y' || preserve[0] == 'y'));
   c.pattern = d.nonwork_pattern;
   for (int id : {kLeadTime, kPolling, kTaskAhead, kTaskBehind, kTopDaily, kTopWeekly, kTopMonthly})
-    ask_help_with_f1(GetDlgItem(dlg, id));
+    kit::ask_help_with_f1(GetDlgItem(dlg, id));
   check(dlg, d.navigator ? kYearly : kTwoMonths, true);
   check(dlg, d.delete_movie == 2 ? kCompactor : kRecycler, true);
 }
@@ -315,13 +315,13 @@ BOOL PERSONALDEFAULTSDLG(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
       } else if (id > kPatternCommand && id <= kPatternCommand + 8) {
         c.pattern = id - kPatternCommand;
         InvalidateRect(GetDlgItem(dlg, kPattern), nullptr, TRUE);
-      } else if (id == kHelpCommand) {
+      } else if (id == kit::kHelpCommand) {
         forward_help(c.shell, kPersonalDefaultsHelp);
       }
       return TRUE;
     }
   }
-  if (message == MSG_SHOW_HELP) {
+  if (message == kit::MSG_SHOW_HELP) {
     forward_help(call_of(dlg).shell, kPersonalDefaultsHelp);
     return TRUE;
   }

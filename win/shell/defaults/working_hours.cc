@@ -6,12 +6,12 @@
 #include "platform/win/win16.h"
 #include "store/schedule/avail_update.h"
 #include "store/users/system_activity.h"
-#include "win/shell/dialog_help.h"
+#include "win/kit/dialogs/dialog_help.h"
+#include "win/kit/dialogs/message_dialog.h"
+#include "win/kit/dialogs/standard_messages.h"
+#include "win/kit/texts/text_loader.h"
 #include "win/shell/helpers/bubble_help.h"
 #include "win/shell/intl/time_text.h"
-#include "win/shell/message_dialog.h"
-#include "win/shell/standard_messages.h"
-#include "win/shell/text_loader.h"
 
 namespace mrv::shell {
 namespace {
@@ -74,8 +74,8 @@ void open(HWND dlg, WorkingHoursCall& c) {
   }
   enable_controls(dlg);
   for (int d = 0; d < 7; ++d) {
-    ask_help_with_f1(GetDlgItem(dlg, kStartField + d));
-    ask_help_with_f1(GetDlgItem(dlg, kEndField + d));
+    kit::ask_help_with_f1(GetDlgItem(dlg, kStartField + d));
+    kit::ask_help_with_f1(GetDlgItem(dlg, kEndField + d));
   }
 }
 
@@ -140,13 +140,13 @@ BOOL WORKING_HOURS_PROC(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
       } else if (id == IDCANCEL) {
         if (c.shell.auto_bubble) DISABLE_BUBBLE_HELP(c.shell);
         EndDialog(dlg, 0);
-      } else if (id == kHelpCommand) {
+      } else if (id == kit::kHelpCommand) {
         forward_help(c.shell, kWorkingHoursHelp);
       }
       return TRUE;
     }
   }
-  if (message == MSG_SHOW_HELP) {
+  if (message == kit::MSG_SHOW_HELP) {
     forward_help(call_of(dlg).shell, kWorkingHoursHelp);
     return TRUE;
   }

@@ -4,9 +4,9 @@
 
 #include "platform/win/win16.h"
 #include "store/index/btree_raw_file.h"
+#include "win/kit/texts/text_loader.h"
 #include "win/shell/forms/form_template.h"
 #include "win/shell/forms/form_text.h"
-#include "win/shell/text_loader.h"
 
 namespace mrv::shell {
 namespace {

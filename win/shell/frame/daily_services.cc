@@ -4,11 +4,11 @@
 #include <string>
 
 #include "platform/win/win16.h"
+#include "win/kit/texts/text_loader.h"
 #include "win/shell/editor/item_card.h"
 #include "win/shell/frame/print_screen.h"
 #include "win/shell/helpers/item_clipboard.h"
 #include "win/shell/step_out/step_out.h"
-#include "win/shell/text_loader.h"
 
 namespace mrv::shell {
 namespace {

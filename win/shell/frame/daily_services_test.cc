@@ -8,8 +8,8 @@
 #include "store/items/add_item.h"
 #include "store/users/activity_file.h"
 #include "store/users/system_activity.h"
+#include "win/kit/texts/text_loader.h"
 #include "win/shell/program/client_fixture.h"
-#include "win/shell/text_loader.h"
 
 namespace mrv::shell {
 namespace {

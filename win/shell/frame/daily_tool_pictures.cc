@@ -2,7 +2,7 @@
 
 #include "store/users/activity_file.h"
 #include "store/users/system_activity.h"
-#include "win/shell/helpers/bitmap_button.h"
+#include "win/kit/buttons/bitmap_button.h"
 #include "win/shell/helpers/pictures.h"
 
 namespace mrv::shell {
@@ -39,7 +39,7 @@ win::HBITMAP daily_tool_picture(ClientShell& client, int id) {
 void fill_daily_tool_pictures(ClientShell& client) {
   views::DailyViewHost& host = client.daily_host;
   host.paint_tool_button = [&client](win::HDC dc, const win::RECT& r, int id, bool pressed, bool grey) {
-    PAINT_TOOL_BUTTON(dc, r, 2, pressed, grey ? named(client.shell, "LightGray") : daily_tool_picture(client, id));
+    kit::PAINT_TOOL_BUTTON(dc, r, 2, pressed, grey ? named(client.shell, "LightGray") : daily_tool_picture(client, id));
   };
   host.new_activity_blink = [&client] { return client.shell.new_activity_animating; };
   host.delete_movie = client.shell.display.delete_movie;

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/win/services/program.h"
-#include "win/shell/text_loader.h"
+#include "win/kit/texts/text_loader.h"
 
 namespace mrv::shell {
 

@@ -4,19 +4,19 @@
 #include <string>
 
 #include "platform/win/win16.h"
-#include "win/shell/panel/button_panel.h"
 #include "store/books/day_queries.h"
+#include "store/directory/name_walk.h"
+#include "win/kit/dialogs/prompt_dialog.h"
+#include "win/kit/texts/text_loader.h"
 #include "win/shell/commands/item_kinds.h"
 #include "win/shell/display/about_splash.h"
 #include "win/shell/frame/daily_services.h"
 #include "win/shell/frame/daily_tool_pictures.h"
 #include "win/shell/intl/date_text.h"
 #include "win/shell/intl/time_text.h"
-#include "store/directory/name_walk.h"
 #include "win/shell/logon/log_on.h"
-#include "win/shell/prompt_dialog.h"
+#include "win/shell/panel/button_panel.h"
 #include "win/shell/start/init_data.h"
-#include "win/shell/text_loader.h"
 #include "win/views/navigator/navigator.h"
 
 namespace mrv::shell {
@@ -132,7 +132,7 @@ void fill_navigator_host(ClientShell& client) {
   host.text = [&shell](int n) { return std::string(LOAD_TEXT(shell, n)); };
   host.format_date = [&shell](const DosDate& d, int flags) { return FORMAT_INTL_DATE(shell, d, flags); };
   host.ask_date = [&shell](win::HWND, const std::string& initial) -> std::optional<std::string> {
-    shell.prompt = PromptRequest{};
+    shell.prompt = kit::PromptRequest{};
     shell.prompt.kind = 54;
     shell.prompt.initial_text = initial;
     std::string answer = initial;

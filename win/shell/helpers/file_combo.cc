@@ -1,6 +1,6 @@
 #include "win/shell/helpers/file_combo.h"
 
-#include "platform/dos/dosfs.h"
+#include "platform/dosfs/dosfs.h"
 #include "platform/win/win16.h"
 
 namespace mrv::shell {

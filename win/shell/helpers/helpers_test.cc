@@ -1,5 +1,5 @@
-// Description lines and tabs, the waiting-key look, the OEM texts at a control, the bevels of a bitmap button
-// by the pixels they leave, bubble help without the companion library, the new-activity frames.
+// Description lines and tabs, the waiting-key look, the OEM texts at a control, bubble help without the companion
+// library, the new-activity frames.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,7 +11,6 @@
 #include "store/items/add_item.h"
 #include "store/users/system_header.h"
 #include "tests/installation.h"
-#include "win/shell/helpers/bitmap_button.h"
 #include "win/shell/helpers/bubble_help.h"
 #include "win/shell/helpers/description_lines.h"
 #include "win/shell/helpers/file_combo.h"
@@ -121,39 +120,6 @@ TEST_F(HelpersTest, RefreshSetsTheSameTextAgain) {
   REFRESH_DLG_ITEM(shell_.main_window, 8);
   EXPECT_EQ(desk_.text(text), "Twelve");
   REFRESH_DLG_ITEM(HWND{}, 8);  // no dialog: nothing
-}
-
-TEST_F(HelpersTest, BevelsByPixels) {
-  HBITMAP picture = CreateBitmap(4, 4, 1, 32, nullptr);
-  HDC screen = GetDC(shell_.main_window);
-  HDC memory = CreateCompatibleDC(screen);
-  HBITMAP old = SelectObject(memory, picture);
-  RECT whole{0, 0, 4, 4};
-  FillRect(memory, &whole, HBRUSH(GetStockObject(BLACK_BRUSH)));
-  SelectObject(memory, old);
-  DeleteDC(memory);
-  const RECT button{10, 10, 30, 30};  // 20 x 20, a bevel of 2
-  struct Case {
-    bool pressed;
-    COLORREF top_left, bottom_right;
-    POINT black;  // a pixel of the picture
-  } cases[] = {{false, RGB(255, 255, 255), RGB(128, 128, 128), {18, 18}},
-               {true, RGB(128, 128, 128), RGB(192, 192, 192), {20, 20}}};
-  for (const Case& c : cases) {
-    DRAW_BITMAP_BUTTON(screen, button, 2, c.pressed, picture, false);
-    EXPECT_EQ(GetPixel(screen, 10, 10), c.top_left);
-    EXPECT_EQ(GetPixel(screen, 11, 20), c.top_left);
-    EXPECT_EQ(GetPixel(screen, 29, 20), c.bottom_right);
-    EXPECT_EQ(GetPixel(screen, 20, 28), c.bottom_right);
-    EXPECT_EQ(GetPixel(screen, c.black.x, c.black.y), RGB(0, 0, 0)) << c.pressed;
-    EXPECT_EQ(GetPixel(screen, 13, 13), RGB(192, 192, 192));
-  }
-  DRAW_BITMAP_BUTTON(screen, button, 2, false, picture, true);
-  EXPECT_EQ(GetPixel(screen, 10, 10), RGB(128, 128, 128));
-  EXPECT_EQ(GetPixel(screen, 29, 29), RGB(128, 128, 128));
-  EXPECT_EQ(GetPixel(screen, 19, 19), RGB(0, 0, 0));
-  ReleaseDC(shell_.main_window, screen);
-  DeleteObject(picture);
 }
 
 TEST_F(HelpersTest, BubbleHelpWithoutTheLibrary) {

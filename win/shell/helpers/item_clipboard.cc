@@ -5,8 +5,8 @@
 
 #include "platform/win/win16.h"
 #include "store/books/text_heap.h"
+#include "win/kit/dialogs/standard_messages.h"
 #include "win/shell/helpers/description_lines.h"
-#include "win/shell/standard_messages.h"
 
 namespace mrv::shell {
 namespace {

@@ -6,7 +6,7 @@
 #include "store/base/intl_settings.h"
 #include "store/dates/calendar.h"
 #include "store/dates/date_entry.h"
-#include "win/shell/text_loader.h"
+#include "win/kit/texts/text_loader.h"
 
 namespace mrv::shell {
 namespace {

@@ -6,7 +6,7 @@
 #include "platform/win/dialog_items.h"
 #include "store/base/text_format.h"
 #include "store/dates/day_number.h"
-#include "win/shell/text_loader.h"
+#include "win/kit/texts/text_loader.h"
 
 namespace mrv::shell {
 namespace {

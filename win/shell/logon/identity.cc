@@ -12,7 +12,7 @@
 #include "store/users/name_lookup.h"
 #include "store/users/name_table.h"
 #include "store/users/user_records.h"
-#include "win/shell/prompt_dialog.h"
+#include "win/kit/dialogs/prompt_dialog.h"
 #include "win/shell/start/init_data.h"
 #include "win/shell/start/switches.h"
 

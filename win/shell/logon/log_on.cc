@@ -11,11 +11,11 @@
 #include "store/users/passwords.h"
 #include "store/users/system_activity.h"
 #include "store/users/user_records.h"
+#include "win/kit/dialogs/message_dialog.h"
+#include "win/kit/dialogs/prompt_dialog.h"
+#include "win/kit/dialogs/standard_messages.h"
+#include "win/kit/texts/text_loader.h"
 #include "win/shell/commands/item_kinds.h"
-#include "win/shell/message_dialog.h"
-#include "win/shell/prompt_dialog.h"
-#include "win/shell/standard_messages.h"
-#include "win/shell/text_loader.h"
 
 namespace mrv::shell {
 namespace {

@@ -8,8 +8,8 @@
 #include "store/users/activity_file.h"
 #include "store/users/activity_queue.h"
 #include "store/users/system_activity.h"
+#include "win/kit/buttons/bitmap_button.h"
 #include "win/shell/commands/item_kinds.h"
-#include "win/shell/helpers/bitmap_button.h"
 #include "win/shell/helpers/pictures.h"
 #include "win/shell/step_out/step_out.h"
 
@@ -102,7 +102,7 @@ Look look_of(ClientShell& client, int id) {
 
 void draw_button(ClientShell& client, const win::DRAWITEMSTRUCT& item) {
   Look look = look_of(client, static_cast<int>(item.CtlID));
-  PAINT_TOOL_BUTTON(item.hDC, item.rcItem, 2, look.pressed || (item.itemState & win::ODS_SELECTED), look.picture);
+  kit::PAINT_TOOL_BUTTON(item.hDC, item.rcItem, 2, look.pressed || (item.itemState & win::ODS_SELECTED), look.picture);
 }
 
 // The blink's next frame, drawn at once: one step of the picture for each tick.
@@ -213,7 +213,7 @@ void run_command(ClientShell& client, win::HWND panel, int id) {
       // The member picker is not part of the client yet: the change of user asks for the name.
       to_main_window(client, client.shell.session.client.holiday_mode ? 8199 : 1);
       break;
-    case 210: win::PostMessage(client.shell.main_window, MSG_SHOW_HELP, 1, 918); break;
+    case 210: win::PostMessage(client.shell.main_window, kit::MSG_SHOW_HELP, 1, 918); break;
     default: break;
   }
 }

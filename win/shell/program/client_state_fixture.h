@@ -18,8 +18,8 @@
 #include "store/users/system_header.h"
 #include "store/users/user_records.h"
 #include "tests/installation.h"
+#include "win/kit/windowed_ui.h"
 #include "win/shell/program/win_main.h"
-#include "win/shell/windowed_ui.h"
 
 namespace mrv::shell {
 
@@ -102,7 +102,7 @@ class ClientStateTest : public ::testing::Test {
   HeadlessDesktop desk_{desk_options()};
   HINSTANCE app_ = add_mrvw3_module();
   FixedClock clock_{testing::kTestNow};
-  WindowedUi ui_{shell_};
+  kit::WindowedUi ui_{shell_};
   Session session_ = make_session({install_.data, ui_, clock_});
   Shell shell_{session_, app_};
   ClientShell client_{shell_};

@@ -10,18 +10,18 @@
 #include "store/maintenance/user_maintenance.h"
 #include "store/users/system_header.h"
 #include "store/users/user_options.h"
+#include "win/kit/dialogs/find_dialog.h"
+#include "win/kit/texts/text_loader.h"
 #include "win/shell/commands/dos_client.h"
 #include "win/shell/commands/item_kinds.h"
 #include "win/shell/commands/quick_alarm.h"
 #include "win/shell/display/window_placement.h"
-#include "win/shell/find_dialog.h"
 #include "win/shell/frame/help.h"
-#include "win/shell/frame/print_screen.h"
 #include "win/shell/frame/packed_date.h"
+#include "win/shell/frame/print_screen.h"
 #include "win/shell/frame/views.h"
 #include "win/shell/logon/log_on.h"
 #include "win/shell/start/init_data.h"
-#include "win/shell/text_loader.h"
 
 namespace mrv::shell {
 namespace {
@@ -129,10 +129,10 @@ void accessory(ClientShell& client, win::HWND hwnd, int id, std::uint16_t off_bi
 }
 
 void help_for_views(ClientShell& client, win::HWND hwnd) {
-  if (client.shell.daily_view) win::PostMessage(hwnd, MSG_SHOW_HELP, 1, 919);
-  if (client.weekly_view) win::PostMessage(hwnd, MSG_SHOW_HELP, 1, 920);
-  if (client.monthly_view) win::PostMessage(hwnd, MSG_SHOW_HELP, 1, 921);
-  if (client.shell.list_view) win::PostMessage(hwnd, MSG_SHOW_HELP, 1, 918);
+  if (client.shell.daily_view) win::PostMessage(hwnd, kit::MSG_SHOW_HELP, 1, 919);
+  if (client.weekly_view) win::PostMessage(hwnd, kit::MSG_SHOW_HELP, 1, 920);
+  if (client.monthly_view) win::PostMessage(hwnd, kit::MSG_SHOW_HELP, 1, 921);
+  if (client.shell.list_view) win::PostMessage(hwnd, kit::MSG_SHOW_HELP, 1, 918);
 }
 
 win::LRESULT run_command(ClientShell& client, win::HWND hwnd, int id, win::LPARAM lParam) {
@@ -156,10 +156,10 @@ win::LRESULT run_command(ClientShell& client, win::HWND hwnd, int id, win::LPARA
     case 13: change_user(client, hwnd, id); break;
     case 5: win::SendMessage(hwnd, win::WM_CLOSE, 0, 0); break;
     case 7: win::MessageBox(hwnd, LOAD_TEXT(shell, 239), "Mrvw3", win::MB_OK | win::MB_ICONINFORMATION); break;
-    case 10: win::PostMessage(hwnd, MSG_SHOW_HELP, 0, 0); break;
+    case 10: win::PostMessage(hwnd, kit::MSG_SHOW_HELP, 0, 0); break;
     case 12: RUN_DOS_CLIENT(client, hwnd, kRunDosClient); refresh(client); break;
     case 14: help_for_views(client, hwnd); break;
-    case 15: win::PostMessage(hwnd, MSG_SHOW_HELP, 261, 0); break;
+    case 15: win::PostMessage(hwnd, kit::MSG_SHOW_HELP, 261, 0); break;
     case 20: accessory(client, hwnd, id, kNamboxOff, 50); break;
     case 21: accessory(client, hwnd, id, kPinkpadOff, 52); break;
     case 22: RUN_DOS_CLIENT(client, hwnd, kRunTallypad); break;
@@ -356,7 +356,7 @@ win::LRESULT WNDPROC(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win:
     case win::WM_WININICHANGE:
       reread_settings(*client);
       break;
-    case MSG_SHOW_HELP:
+    case kit::MSG_SHOW_HELP:
     case MSG_SHOW_HELP_STATUS:
       SHOW_HELP(*client, hwnd, message == MSG_SHOW_HELP_STATUS, wParam ? static_cast<win::UINT>(wParam) : 3,
                 static_cast<win::DWORD>(lParam));

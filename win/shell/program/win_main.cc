@@ -5,33 +5,34 @@
 #include <strings.h>
 #include <memory>
 
-#include "platform/dos/remote_files.h"
+#include "platform/dosfs/remote_files.h"
 #include "platform/win/services/program.h"
 #include "platform/win/win16.h"
 #include "store/base/errors.h"
 #include "store/users/access_tests.h"
 #include "store/users/groups.h"
 #include "store/users/user_options.h"
+#include "win/kit/kit_resources.h"
+#include "win/kit/texts/text_loader.h"
+#include "win/kit/windowed_ui.h"
 #include "win/shell/commands/dos_client.h"
 #include "win/shell/commands/item_kinds.h"
+#include "win/shell/editor/item_card_resources.h"
+#include "win/shell/frame/views.h"
 #include "win/shell/intl/intl_settings.h"
 #include "win/shell/logon/identity.h"
 #include "win/shell/logon/log_on.h"
-#include "win/shell/frame/views.h"
-#include "win/shell/program/frame.h"
 #include "win/shell/panel/panel_resources.h"
+#include "win/shell/program/frame.h"
 #include "win/shell/program/mrvw3_resources.h"
 #include "win/shell/shell_resources.h"
 #include "win/shell/start/init_data.h"
-#include "win/shell/step_out/step_out_resources.h"
 #include "win/shell/start/switches.h"
-#include "win/shell/text_loader.h"
-#include "win/shell/windowed_ui.h"
-#include "win/views/month_grid/month_grid.h"
+#include "win/shell/step_out/step_out_resources.h"
 #include "win/views/daily/daily_popup_resources.h"
 #include "win/views/daily/daily_resources.h"
-#include "win/shell/editor/item_card_resources.h"
 #include "win/views/item_text/status_resources.h"
+#include "win/views/month_grid/month_grid.h"
 #include "win/views/navigator/navigator_resources.h"
 #include "win/views/trash/trash_resources.h"
 
@@ -58,7 +59,7 @@ const Clock& system_clock() {
 struct Run {
   Run(const std::string& data, const Clock& clock, win::HINSTANCE instance)
       : ui(shell), session(make_session({data, ui, clock})), shell(session, instance), client(shell) {}
-  WindowedUi ui;
+  kit::WindowedUi ui;
   Session session;
   Shell shell;
   ClientShell client;
@@ -258,7 +259,7 @@ bool start_up(ClientShell& client, win::HINSTANCE instance, win::HINSTANCE previ
 }  // namespace
 
 win::HINSTANCE add_mrvw3_module() { return win::add_program_module(
-      "MRVW3", {&shell_resources(), &mrvw3_resources(), &panel_resources(), &step_out_resources(),
+      "MRVW3", {&kit::kit_resources(), &shell_resources(), &mrvw3_resources(), &panel_resources(), &step_out_resources(),
                                          &views::navigator_resources(), &views::status_resources(),
                                          &views::trash_resources(), &views::daily_resources(),
                                          &views::daily_popup_resources(), &item_card_resources()}); }

@@ -16,10 +16,10 @@
 #include "store/items/add_item.h"
 #include "store/users/activity_file.h"
 #include "store/users/system_activity.h"
+#include "win/kit/texts/text_loader.h"
 #include "win/shell/commands/item_kinds.h"
 #include "win/shell/editor/item_duration.h"
 #include "win/shell/helpers/window_helpers.h"
-#include "win/shell/text_loader.h"
 
 namespace mrv::shell {
 namespace {
