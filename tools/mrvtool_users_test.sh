@@ -8,6 +8,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 data=$dir/MRVDAT
 [ "$("$tool" init --data "$data" --range-start 2025-03)" = '{"range_start":"2025-03-01"}' ] || fail "init"
+for d in IN IN/BAD OUT BAD AVAIL AVAIL/IN AVAIL/OUT; do [ -d "$data/$d" ] || fail "init made no $d"; done
 [ -f "$data/NAMESTR.DAT" ] && [ -f "$data/F282/C.000" ] || fail "the bring-up made no group file of user 0"
 if "$tool" init --data "$data" 2>/dev/null; then fail "a second init was not refused"; fi
 

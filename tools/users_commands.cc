@@ -17,6 +17,7 @@
 #include "store/users/passwords.h"
 #include "store/users/system_header.h"
 #include "store/users/user_records.h"
+#include "store/mail/mail_paths.h"
 #include "tools/mrvtool.h"
 #include "tools/oem_text.h"
 #include "tools/tool_session.h"
@@ -101,6 +102,7 @@ int cmd_init(const Args& args) {
     throw std::runtime_error("the data directory already holds namestr.dat: " + t.session.data_directory);
   if (error != 0) throw std::runtime_error("cannot create namestr.dat (DOS error " + std::to_string(error) + ")");
   LOAD_SYSTEM_HEADER(t.session);
+  if (!make_mail_directories(t.session)) throw std::runtime_error("cannot make the mail directories");
 
   char date[16];
   std::snprintf(date, sizeof date, "%04u-%02u-01", static_cast<unsigned>(start.year.get()),

@@ -13,6 +13,7 @@ namespace {
 
 constexpr std::uint8_t kReadWriteDenyAll = 0x12;
 constexpr std::uint16_t kNoMoreFiles = 18;
+constexpr std::uint16_t kDirectoryAttribute = 0x10;
 constexpr int kNameAttempts = 1000;
 constexpr char kTemporaryExtension[] = ".TMP";
 
@@ -69,6 +70,15 @@ std::string place(rt::Runtime& rt, WorkArea& work, const std::string& temporary,
     if (rt.control.LastDosError != 5 && rt.control.LastDosError != 80) return "";
   }
   return "";
+}
+
+// A directory (its path ends with "\\"): found as a directory entry of its parent. It takes the find record.
+bool directory_exists(rt::Runtime& rt, WorkArea& work, const std::string& directory) {
+  const rt::FindData& found = rt.kernel.machine().record_at<rt::FindData>(work.find_record().segment,
+                                                                          work.find_record().offset);
+  const std::string path = directory.substr(0, directory.size() - 1);
+  const std::uint16_t error = rt::FIND_FIRST_DOS_FILE(rt, work.text(rt, 1, path), kDirectoryAttribute, work.find_record());
+  return error == 0 && (found.attribute & kDirectoryAttribute);
 }
 
 }  // namespace
@@ -141,7 +151,17 @@ void move_files(rt::Runtime& rt, WorkArea& work, const std::string& source, cons
   std::uint16_t error = rt::FIND_FIRST_DOS_FILE(rt, work.text(rt, 0, source + "*.*"), 0, work.find_record());
   if (error != 0 && error != kNoMoreFiles && error != 2) {
     rt::console_printf(rt, "Error, Source Path not Found\n");
+    ++tally.missing;
     return;
+  }
+  // Without its IN\ a post office can take no file: said once, rather than every file "Failed".
+  if (error == 0) {
+    if (!directory_exists(rt, work, target)) {
+      rt::console_printf(rt, "Error, Target Path not Found: %s\n", {target.c_str()});
+      ++tally.missing;
+      return;
+    }
+    error = rt::FIND_FIRST_DOS_FILE(rt, work.text(rt, 0, source + "*.*"), 0, work.find_record());
   }
   for (; error == 0; error = rt::FIND_NEXT_DOS_FILE(rt, work.find_record())) {
     const std::string name(reinterpret_cast<const char*>(found.name));

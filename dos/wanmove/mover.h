@@ -32,6 +32,7 @@ class WorkArea {
 struct MoveTally {
   int moved = 0;
   int failed = 0;
+  int missing = 0;       // source or target directories not found
   bool stopped = false;  // Esc was pressed
 };
 

@@ -1,5 +1,6 @@
 // The mail mover's run: for every ordered pair of different post offices, the files of the first's OUT\ for the
-// second moved into the second's IN directory. Exit code 0, or 1 when a file could not be moved (it stays for the next run).
+// second moved into the second's IN directory. Exit code 0, or 1 when a file could not be moved (it stays for the next
+// run) or a post office's directory was not found.
 #include "dos/wanmove/wanmove_run.h"
 
 #include <string>
@@ -51,7 +52,7 @@ int run_wanmove(rt::Runtime& rt) {
     }
   }
   rt::SWAP_BREAK_AND_ERROR_VECTORS(rt);
-  return tally.failed == 0 ? 0 : 1;
+  return tally.failed == 0 && tally.missing == 0 ? 0 : 1;
 }
 
 }  // namespace mrv::wanmove

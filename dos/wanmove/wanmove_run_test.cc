@@ -26,10 +26,11 @@ class WanmoveRun : public rt::testing::RuntimeTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(vpc::map_drive(machine(), 'C', dir.path()));
-    for (const char* office : {"A", "B", "C"}) fs::create_directories(host(office) / "IN");
-    fs::create_directories(host("A") / "OUT" / "B");
-    fs::create_directories(host("A") / "OUT" / "C");
-    fs::create_directories(host("B") / "OUT" / "A");
+    for (const char* office : {"A", "B", "C"}) {
+      fs::create_directories(host(office) / "IN");
+      for (const char* peer : {"A", "B", "C"})
+        if (std::string(office) != peer) fs::create_directories(host(office) / "OUT" / peer);
+    }
     configure("A:C:\\A\\\r\nB:C:\\B\r\nC : C:\\C\\\r\n");
   }
   fs::path host(const std::string& part) const { return fs::path(dir.path()) / part; }
@@ -59,7 +60,8 @@ class WanmoveRun : public rt::testing::RuntimeTest {
 TEST_F(WanmoveRun, FilesReachTheirPostOfficesWithTheirDateAndTheLinesSaySo) {
   put(host("A") / "OUT" / "B" / "MSG1", "for B", 1'600'000'000);
   put(host("A") / "OUT" / "C" / "MSG2.003", "for C");
-  EXPECT_EQ(run(), 0);
+  fs::remove(host("B") / "OUT" / "C");
+  EXPECT_EQ(run(), 1) << "a post office's outbox for a peer is missing";
   EXPECT_EQ(read(host("B") / "IN" / "MSG1"), "for B");
   EXPECT_EQ(read(host("C") / "IN" / "MSG2.003"), "for C");
   EXPECT_FALSE(fs::exists(host("A") / "OUT" / "B" / "MSG1"));
@@ -114,6 +116,9 @@ TEST_F(WanmoveRun, AnUncreatableTargetKeepsTheSource) {
   fs::remove_all(host("C") / "IN");
   EXPECT_EQ(run(), 1);
   EXPECT_EQ(read(host("A") / "OUT" / "C" / "MSG"), "for C");
+  const std::string out = transcript();
+  EXPECT_NE(out.find("     To: C:\\C\\IN\\\nError, Target Path not Found: C:\\C\\IN\\\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("Failed"), std::string::npos) << "no file is tried";
 }
 
 TEST_F(WanmoveRun, AFileStillBeingWrittenUnderATemporaryNameIsLeftAlone) {

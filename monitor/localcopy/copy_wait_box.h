@@ -1,7 +1,7 @@
 // The modeless box that names each file while the local copy brings it up to date; OK or Cancel close it.
 #pragma once
 
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 
 namespace mrv::monitor {
 

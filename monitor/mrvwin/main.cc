@@ -16,7 +16,7 @@
 #include "monitor/program/monitor_state.h"
 #include "monitor/program/start_up.h"
 #include "platform/win/gdi/png_writer.h"
-#include "platform/win/headless.h"
+#include "platform/win/headless/headless.h"
 #include "platform/win/win16.h"
 #include "platform/win/x11/x11_desktop.h"
 #include "win/kit/host/inherited_password.h"

@@ -10,7 +10,7 @@
 
 #include "platform/win/gdi/png_writer.h"
 #include "platform/win/gdi/surface.h"
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 #include "tests/temp_dir.h"
 #include "tests/xvfb_server.h"
 

@@ -1,7 +1,7 @@
 #include "monitor/program/alert.h"
 
 #include "monitor/program/main_window.h"
-#include "platform/win/param_ref.h"
+#include "platform/win/core/param_ref.h"
 #include "platform/win/win16.h"
 #include "win/kit/buttons/bitmap_button.h"
 

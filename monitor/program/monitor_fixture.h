@@ -9,7 +9,7 @@
 
 #include "monitor/program/monitor_state.h"
 #include "monitor/program/start_up.h"
-#include "platform/win/headless.h"
+#include "platform/win/headless/headless.h"
 #include "platform/win/win16.h"
 #include "tests/installation.h"
 

@@ -13,7 +13,7 @@
 #include "monitor/readers/monitor_files.h"
 #include "monitor/users/monitored_users.h"
 #include "platform/win/services/builtin_libraries.h"
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 #include "store/base/clock.h"
 #include "win/kit/shell.h"
 

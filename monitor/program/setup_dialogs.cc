@@ -7,7 +7,7 @@
 #include "monitor/program/main_window.h"
 #include "monitor/program/monitor_ini.h"
 #include "monitor/settings/notification_settings.h"
-#include "platform/win/param_ref.h"
+#include "platform/win/core/param_ref.h"
 #include "platform/win/win16.h"
 
 namespace mrv::monitor {

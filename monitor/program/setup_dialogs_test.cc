@@ -7,7 +7,7 @@
 #include "monitor/program/monitor_menu.h"
 #include "monitor/settings/notification_settings.h"
 #include "platform/win/gdi/png_writer.h"
-#include "platform/win/window_dump.h"
+#include "platform/win/core/window_dump.h"
 
 namespace mrv::monitor {
 namespace {

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <vector>
 
-#include "platform/win/codepage.h"
+#include "platform/win/core/codepage.h"
 #include "store/base/texts.h"
 #include "store/books/day_index.h"
 #include "store/books/text_heap.h"

@@ -65,6 +65,8 @@ struct EngineHooks {
   // SEND_TO_FORWARD_ADDRESS: one copy of the item with the code to the first address of the user's e-mail
   // list (the hook decides, from the options, whether it goes).
   std::function<void(Session&, const ItemRecord&, int user, int code)> send_to_forward_address;
+  // SEND_TO_USER_EMAIL: a new item as text mail to the first address of the user's e-mail list.
+  std::function<void(Session&, int user, const ItemRecord&)> send_to_user_email;
   // The keys of the item's remote-guest index in key order (the index built from its stored list when none is
   // open, and dropped afterwards): entry ids as record pointers, DirKey key fields.
   std::function<std::vector<IndexKey>(Session&, const ItemRecord&)> remote_guest_keys;

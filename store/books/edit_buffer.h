@@ -40,6 +40,11 @@ struct EditBuffer {
   int day_mark_kind = 0;               // DayMarkKind: 0 for an ordinary item
   ItemRecord last_saved{};             // LastSavedItem
   HeldItemLock lock;                   // the item lock the edit holds (LOCK_ITEM), on the owner's open heap
+  // The DOS client's entry steps: the start counts as chosen; date, start and end are known (the steps begin at
+  // the alarm); the entry asks for repeated copies. Screens that propose a time set them before the entry.
+  bool start_given = false;
+  bool end_given = false;
+  bool repeat_requested = false;
 };
 
 struct EditLoadOptions {

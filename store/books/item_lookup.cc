@@ -23,6 +23,18 @@ bool same_identity(const ItemRecord& r, int owner, std::uint32_t offset) {
   return r.owner == owner && r.description_offset == offset;
 }
 
+bool same_text(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
+  const auto end_a = std::find(a.begin(), a.end(), std::uint8_t{0});
+  const auto end_b = std::find(b.begin(), b.end(), std::uint8_t{0});
+  return std::equal(a.begin(), end_a, b.begin(), end_b);
+}
+
+// Two originator blocks of one owner on one server.
+bool same_originator(const OriginatorBlock& a, const OriginatorBlock& b) {
+  return a.owner == b.owner && same_text(a.owner_name, b.owner_name) && same_text(a.gateway_name, b.gateway_name) &&
+         same_text(a.owner_address, b.owner_address);
+}
+
 // The day of the item in an open book: its first block, or nothing for a date outside the range or a day
 // without blocks.
 std::optional<std::uint16_t> item_day(const BookFile& book, const DosDate& date) {
@@ -141,7 +153,8 @@ UserSet FILTER_GUESTS_BY_COPY(Session& session, const ItemRecord& item, const Us
 }
 
 std::optional<ItemRecord> FIND_REMOTE_ITEM_COPY(Session& session, int user, const ItemRecord& item,
-                                                std::span<std::uint8_t> stored, std::span<const std::uint8_t> prefix) {
+                                                std::span<std::uint8_t> stored, std::span<const std::uint8_t> prefix,
+                                                const OriginatorBlock* origin) {
   std::vector<ItemRecord> candidates;
   {
     BookFile book(session, user, session.client.item_kind);
@@ -162,6 +175,7 @@ std::optional<ItemRecord> FIND_REMOTE_ITEM_COPY(Session& session, int user, cons
     OriginatorBlock block;
     std::memcpy(&block, copy.data(), sizeof block);
     if (block.description_offset != item.description_offset || block.day_sequence != item.day_sequence) continue;
+    if (origin && !same_originator(block, *origin)) continue;
     if (!prefix.empty() && std::memcmp(copy.data(), prefix.data(), prefix.size()) != 0) continue;
     std::copy_n(copy.begin(), std::min(copy.size(), stored.size()), stored.begin());
     ItemRecord found = r;

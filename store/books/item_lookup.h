@@ -8,6 +8,7 @@
 #include <span>
 
 #include "store/books/book_format.h"
+#include "store/books/originator_block.h"
 #include "store/base/session.h"
 #include "store/base/user_set.h"
 
@@ -58,9 +59,12 @@ UserSet FILTER_GUESTS_BY_COPY(Session& session, const ItemRecord& item, const Us
 
 // FIND_REMOTE_ITEM_COPY: the user's live record of his own on the item's day whose stored originator copy
 // names the same originator description offset and day sequence as the item and, when a prefix is given,
-// begins with it. The stored copy goes to `stored` when given.
+// begins with it. Offset and day sequence are numbers of one owner's book, so with `origin` the stored copy
+// must also name its owner: his number, name, gateway name and mail address. The stored copy goes to
+// `stored` when given.
 std::optional<ItemRecord> FIND_REMOTE_ITEM_COPY(Session& session, int user, const ItemRecord& item,
                                                 std::span<std::uint8_t> stored = {},
-                                                std::span<const std::uint8_t> prefix = {});
+                                                std::span<const std::uint8_t> prefix = {},
+                                                const OriginatorBlock* origin = nullptr);
 
 }  // namespace mrv

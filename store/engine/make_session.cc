@@ -55,6 +55,7 @@ std::vector<std::string> empty_engine_hooks(const EngineHooks& hooks) {
   note(hooks.remote_guest_keys, "remote_guest_keys");
   note(hooks.write_sync_record, "write_sync_record");
   note(hooks.send_to_forward_address, "send_to_forward_address");
+  note(hooks.send_to_user_email, "send_to_user_email");
   note(hooks.decline_before_delete, "decline_before_delete");
   return names;
 }

@@ -43,6 +43,7 @@ constexpr int kOrganiserMode = 6;
 constexpr int kMatchPrefix = 20;
 constexpr std::size_t kNoticeLine = 74;
 constexpr std::uint16_t kOptionLockOut = 0x0004;  // options word C: the selection lock-out stops imports
+constexpr std::uint16_t kOptionEmailCopies = 0x0020;  // options word C: every new item to the e-mail address too
 constexpr std::uint16_t kAnswerNotice = 0x18;
 constexpr int kResendNewGuests = 0x0001;
 constexpr int kMergeReceivedGuests = 9;
@@ -154,9 +155,18 @@ void resend_over_wan(Session &s, const ItemRecord &item, int mode) {
   s.exchange.wan_send_mode = 0;
 }
 
+// A blank sender name is the current user's (the addressee's).
+void name_blank_senders(Session &session, ItemMessage &message) {
+  for (MessageBody &body : message.bodies) {
+    if (body.originator.sender_name[0] != 0) continue;
+    const std::string name = user_name(session, session.client.current_user);
+    std::copy_n(name.begin(), std::min(name.size(), sizeof body.originator.sender_name - 1), body.originator.sender_name);
+  }
+}
+
 class Importer {
  public:
-  Importer(Session &s, const ItemMessage &m, ImportOutcome &out) : s_(s), m_(m), h_(m.header), out_(out) {}
+  Importer(Session &s, const ItemMessage &m, ImportOutcome &out) : s_(s), m_(m), h_(m_.header), out_(out) {}
 
   void run(int user) {
     const std::uint16_t kind = h_.kind.get();
@@ -172,6 +182,7 @@ class Importer {
     if (!IS_NUMBER_IN_USE(s_, addressee)) return refuse("addressee " + std::to_string(addressee) + " not in use");
     a_ = addressee;
     s_.client.current_user = a_;
+    name_blank_senders(s_, m_);
     if ((s_.directory.header.options_c & kOptionLockOut) &&
         (GET_ACCESS_RIGHTS(s_, 0, a_) & kRightSelectionLockOut)) {
       s_.ui.beep();
@@ -188,7 +199,7 @@ class Importer {
     ItemRecord key = first.record;
     key.description_offset = (notice & kNoticeReplaces) ? o.previous_description_offset : o.description_offset;
     key.day_sequence = (notice & kNoticeReplaces) ? o.previous_day_sequence : o.day_sequence;
-    const auto copy = FIND_REMOTE_ITEM_COPY(s_, a_, key);
+    const auto copy = FIND_REMOTE_ITEM_COPY(s_, a_, key, {}, {}, &o);
     if (!copy) {
       if ((notice & kNoticeReplaces) && !(notice & kNoticeOwnerChange))
         return refuse("the changed item's copy is missing");
@@ -356,8 +367,10 @@ class Importer {
       use_fyi = true;
     }
     if (!IS_VALID_DATE(s_.range, r.date)) return;
-    const bool resource_answers = IS_RESOURCE(s_, a_) && s_.client.item_kind == kAppointments;
-    if (resource_answers) {
+    // A resource answers every item; only an appointment can find it busy.
+    const bool resource_answers = IS_RESOURCE(s_, a_);
+    resource_busy_ = false;
+    if (resource_answers && s_.client.item_kind == kAppointments) {
       ItemRecord probe = r;
       probe.owner = static_cast<std::uint16_t>(a_);
       probe.flags = static_cast<std::uint16_t>(probe.flags & ~(kJourneyTask | kJourneyENote));
@@ -405,7 +418,8 @@ class Importer {
           copy.flags = static_cast<std::uint16_t>((copy.flags & ~kItemAccepted) | kItemDeclined);
           REWRITE_ITEM(s_, a_, copy);
         }
-        if (kind & kKindOtherServer) keep_guest_list(copy, body);
+        // A synchronisation record's list is the office copy's, whose remote guests the laptop keeps.
+        if ((kind & kKindOtherServer) || laptop_or_organiser(s_)) keep_guest_list(copy, body);
         if (laptop_or_organiser(s_)) localize(copy, body.originator, fyi);
         if (!first_added) first_added = copy;
         after_add(copy, replaced_duplicate);
@@ -465,7 +479,11 @@ class Importer {
   }
 
   void after_add(const ItemRecord &added, bool replaced_duplicate) {
-    if (!laptop_or_organiser(s_) && !replaced_duplicate) POST_ACTIVITY(s_, a_, added, 8, 0);
+    if (!laptop_or_organiser(s_) && !replaced_duplicate) {
+      POST_ACTIVITY(s_, a_, added, 8, 0);
+      if ((s_.directory.settings.runtime_options & kOptionEmailCopies) && s_.hooks.send_to_user_email)
+        s_.hooks.send_to_user_email(s_, a_, added);
+    }
     ItemUpdate update;
     update.operation = kAvailNew;
     APPEND_ITEM_UPDATE(s_, added, update);
@@ -481,7 +499,7 @@ class Importer {
   }
 
   Session &s_;
-  const ItemMessage &m_;
+  ItemMessage m_;  // a copy: blank sender names are filled in
   const TransferHeader &h_;
   ImportOutcome &out_;
   int a_ = 0;

@@ -8,6 +8,7 @@
 #include "store/base/texts.h"
 #include "store/books/item_lookup.h"
 #include "store/directory/dir_keys.h"
+#include "store/exchange/day_records.h"
 #include "store/exchange/exchange_fixture.h"
 #include "store/exchange/guest_chain.h"
 #include "store/exchange/remote_guest_entry.h"
@@ -92,6 +93,40 @@ TEST_F(ImportIncomingTest, ANewItemFromAnotherServerBecomesTheAddresseesRemoteCo
   EXPECT_TRUE(copy.flags2 & kItem2Remote);
   EXPECT_NE(copy.originator_offset, 0u);
   EXPECT_EQ(activity_of(kAnn).size(), 1u);
+}
+
+// Two owners of one server invite Ann on one day with items of the same description offset and day sequence
+// (each owner's own numbers): both arrive, and a cancellation removes its own owner's copy alone.
+TEST_F(ImportIncomingTest, TwoOwnersItemsOfOneOffsetAreTwoCopiesAndACancellationTakesItsOwn) {
+  constexpr std::uint16_t kToRemoteGuest = kNoticeFurtherAddress | kNoticeRemoteGuest;
+  const ItemRecord item = add_item("Planning");
+  // The second owner's message: the same numbers, another owner and text.
+  const auto as_bob = [&](std::vector<std::uint8_t> bytes) {
+    ItemRecord r;
+    OriginatorBlock b;
+    std::memcpy(&r, bytes.data() + 128, sizeof r);
+    std::memcpy(&b, bytes.data() + 128 + 64, sizeof b);
+    r.owner = static_cast<std::uint16_t>(kBob);
+    b.owner = static_cast<std::uint16_t>(kBob);
+    std::memset(b.owner_name, 0, sizeof b.owner_name);
+    put_field_text(b.owner_name, "USER 5");
+    std::memcpy(bytes.data() + 128, &r, sizeof r);
+    std::memcpy(bytes.data() + 128 + 64, &b, sizeof b);
+    std::memcpy(bytes.data() + 128 + 64 + 344, "Budget 2", 8);
+    return bytes;
+  };
+  const auto invitation = message_of(item, kKindOtherServer, kToRemoteGuest, "USER 4");
+  EXPECT_EQ(import(0, invitation).added, 1);
+  EXPECT_EQ(import(0, as_bob(invitation)).added, 1);
+  auto texts = texts_of(kAnn);
+  std::sort(texts.begin(), texts.end());
+  EXPECT_EQ(texts, (std::vector<std::string>{"Budget 2", "Planning"}));
+
+  const auto cancellation = message_of(item, kKindOtherServer, kToRemoteGuest | kNoticeCancelled, "USER 4");
+  EXPECT_EQ(import(0, as_bob(cancellation)).removed, 1);
+  texts = texts_of(kAnn);
+  std::sort(texts.begin(), texts.end());
+  EXPECT_EQ(texts, (std::vector<std::string>{"CANCELLED: Budget 2", "Planning"}));
 }
 
 TEST_F(ImportIncomingTest, AReceivedGuestListOfMoreThan27KeepsEveryGuestIn27EntryBlocks) {
@@ -211,6 +246,47 @@ TEST_F(ImportIncomingTest, ABusyResourceDeclinesAtOnceAndAFreeOneAccepts) {
             1)
       << slots[0].record.flags << " " << slots[1].record.flags;
   EXPECT_EQ(forwarded, (std::vector<int>{0x0007, 0x0107}));  // the answers go back to the sender
+}
+
+// A task or an e-note for a resource is answered too: accepted, whatever the resource's time holds.
+TEST_F(ImportIncomingTest, AResourceAcceptsATaskAndAnENote) {
+  for (int kind : {kTasks, kENotes}) {
+    SCOPED_TRACE(kind);
+    std::vector<int> forwarded;
+    session.hooks.forward_to_mail_addresses = [&](Session &, const ItemRecord &, int code) { forwarded.push_back(code); };
+    const ItemRecord item = add_item("Order paper", kind);
+    ASSERT_EQ(import(0, message_of(item, kKindOtherServer, 0, "USER 6")).added, 1);
+    const auto slots = day_records(session, kRoom, kind, kToday);
+    ASSERT_FALSE(slots.empty());
+    EXPECT_TRUE(slots.back().record.flags & kItemAccepted);
+    EXPECT_EQ(forwarded, (std::vector<int>{0x0007}));
+  }
+}
+
+// With the e-mail copies option, a new item also goes to the addressee's e-mail address.
+TEST_F(ImportIncomingTest, WithTheEmailCopiesOptionANewItemGoesToTheAddresseesEmail) {
+  std::vector<int> mailed;
+  session.hooks.send_to_user_email = [&](Session &, int user, const ItemRecord &) { mailed.push_back(user); };
+  const ItemRecord item = add_item("Planning");
+  ASSERT_EQ(send_to_ann(item, 0).added, 1);
+  EXPECT_TRUE(mailed.empty());
+  session.directory.settings.runtime_options |= 0x0020;
+  ASSERT_EQ(send_to_ann(add_item("Budget"), 0).added, 1);
+  EXPECT_EQ(mailed, std::vector<int>{kAnn});
+}
+
+// A body whose sender name is blank is taken as sent by the addressee himself.
+TEST_F(ImportIncomingTest, ABlankSenderNameBecomesTheAddresseesName) {
+  const ItemRecord item = add_item("Planning");
+  auto bytes = message_of(item, kKindOtherServer, 0, "USER 4");
+  std::memset(bytes.data() + 128 + 64 + 86, 0, 18);
+  ASSERT_EQ(import(0, bytes).added, 1);
+  const ItemRecord copy = day_slots(kAnn)[0].record;
+  std::vector<std::uint8_t> stored(sizeof(OriginatorBlock));
+  ASSERT_TRUE(READ_ITEM_TEXT_SCRAMBLED(session, kAnn, copy.originator_offset, stored));
+  OriginatorBlock block;
+  std::memcpy(&block, stored.data(), sizeof block);
+  EXPECT_EQ(field_text(block.sender_name), "USER 4");
 }
 
 TEST_F(ImportIncomingTest, AnAvailabilityFileMovesToTheAvailabilityInbox) {

@@ -63,7 +63,13 @@ int LOCALIZE_REMOTE_GUESTS(Session& session, ItemRecord& item, const OriginatorB
   } else if (!store_remote_guest_keys(session, item, remote)) {
     return static_cast<int>(remote.size());  // the copy keeps its whole list rather than lose the remote guests
   }
-  item.flags = static_cast<std::uint16_t>(item.flags | kItemHasGuests);
+  // The copy's own owner among its guests is no guest: an item of his alone keeps no guest mark.
+  bool others = !remote.empty();
+  for (int n = 1; n <= 1200 && !others; ++n) others = n != item.owner && TEST_BIT(guests.bits, n);
+  if (others)
+    item.flags = static_cast<std::uint16_t>(item.flags | kItemHasGuests);
+  else
+    item.flags = static_cast<std::uint16_t>(item.flags & ~kItemHasGuests);
   return static_cast<int>(remote.size());
 }
 

@@ -5,7 +5,10 @@
 
 #include "store/dates/dates.h"
 #include "store/exchange/exchange_fixture.h"
+#include "store/directory/dir_lookup.h"
+#include "store/directory/dirstr.h"
 #include "store/exchange/message_reader.h"
+#include "store/exchange/notice_subject.h"
 
 namespace mrv {
 namespace {
@@ -19,6 +22,9 @@ class MessageRoundTripTest : public ExchangeFixture {};
 TEST_F(MessageRoundTripTest, ABodyIsTheRecordTheOriginatorBlockTheTextAndTheGuestList) {
   const UserSet guests = set_of({kOwner, kAnn, kRoom});
   const ItemRecord item = add_item("Budget", kAppointments, &guests);
+  std::vector<std::uint8_t> address(82, 0);
+  std::memcpy(address.data(), "ann@example.org+ann@home", 24);
+  ASSERT_TRUE(WRITE_DIR_FIELD(session, 0, GET_USER_DIR_ID(session, kAnn), offsetof(DirEntry, address), address));
   BodyOptions options;
   options.guests = &guests;
   const auto bytes = WRITE_ITEM_BODY(session, kOwner, item, options);
@@ -39,6 +45,8 @@ TEST_F(MessageRoundTripTest, ABodyIsTheRecordTheOriginatorBlockTheTextAndTheGues
   EXPECT_EQ(bytes[head + 8], 1);  // resources
   const std::size_t owner = head + 222, room = owner + 160;
   EXPECT_EQ(bytes[owner + 31], 0x08);  // the owner's own entry
+  const std::size_t ann = owner + 80;
+  EXPECT_EQ(std::string(reinterpret_cast<const char *>(bytes.data() + ann + 46)), "ann@example.org+ann@home");
   EXPECT_EQ(std::string(bytes.begin() + room + 4, bytes.begin() + room + 10), "USER 6");
   EXPECT_EQ(bytes[room + 30], 0x80);
 }
@@ -140,11 +148,14 @@ TEST_F(MessageRoundTripTest, ADeclinedAnswerWithoutANoteCarriesTheSubjectAndTheA
   item.flags = static_cast<std::uint16_t>((item.flags & ~kItemAccepted) | kItemDeclined);
   BodyOptions options;
   options.notice_code = kNoticeRsvp;
+  session.client.current_user = kAnn;
   const auto bytes = WRITE_ITEM_BODY(session, kAnn, item, options);
-  ASSERT_EQ(text_of(kOwner, item.description_offset, item.description_length), "Review");
-  const std::string text(bytes.begin() + 408, bytes.begin() + 408 + 6 + 26);
-  EXPECT_EQ(text, "Review RSVP: Read and Declined. ");
-  EXPECT_EQ(bytes[28], 6 + 26 + 9);  // the note length, nine zero bytes counted
+  const std::string subject = BUILD_NOTICE_SUBJECT(session, item, kNoticeRsvp, "USER 4");
+  ASSERT_EQ(subject.rfind("USER 4-Meeting: ", 0), 0u) << subject;
+  const std::string expected = subject + " RSVP: Read and Declined. ";
+  const std::string text(bytes.begin() + 408, bytes.begin() + 408 + expected.size());
+  EXPECT_EQ(text, expected);
+  EXPECT_EQ(bytes[28], expected.size() + 9);  // the note length, nine zero bytes counted
 }
 
 TEST_F(MessageRoundTripTest, TheRangeBodiesAreEveryItemOfTheRangeButTheNotices) {

@@ -11,6 +11,8 @@
 #include "store/books/text_heap.h"
 #include "store/dates/dates.h"
 #include "store/dates/day_number.h"
+#include "store/directory/dirstr.h"
+#include "store/exchange/notice_subject.h"
 #include "store/exchange/day_records.h"
 #include "store/users/name_table.h"
 #include "store/users/user_records.h"
@@ -57,11 +59,12 @@ std::vector<std::uint8_t> heap_text(Session &session, int user, std::uint32_t of
 
 // The text an answer carries: the guest's note, or for a copy not accepted the
 // subject and the answer line.
-std::vector<std::uint8_t> answer_text(Session &session, int user, ItemRecord &record) {
+std::vector<std::uint8_t> answer_text(Session &session, int user, ItemRecord &record, std::uint16_t notice_code) {
   auto note = heap_text(session, user, record.answers_or_note_offset.get(), record.accepted_or_note_length.get());
   if (!note.empty() || (record.flags & kItemAccepted)) return note;
-  auto text = heap_text(session, record.owner, record.description_offset.get(), record.description_length.get());
-  text.erase(std::find_if(text.begin(), text.end(), [](std::uint8_t c) { return c == 0 || c == '\r'; }), text.end());
+  const UserRecord sender = user_record(session, session.client.current_user);
+  const std::string subject = BUILD_NOTICE_SUBJECT(session, record, notice_code, field_text(sender.name));
+  std::vector<std::uint8_t> text(subject.begin(), subject.end());
   const std::string_view line =
       (record.flags & kItemDeclined) ? " RSVP: Read and Declined. " : " RSVP: Has been read. ";
   text.insert(text.end(), line.begin(), line.end());
@@ -106,6 +109,7 @@ OriginatorBlock originator_of(Session &session, int user, const ItemRecord &item
   return b;
 }
 
+// A local user's entry, with the first address of his directory entry, by which a peer knows him.
 RemoteGuest local_entry(Session &session, int n, std::uint16_t state) {
   RemoteGuest g{};
   const UserRecord r = user_record(session, n);
@@ -113,6 +117,8 @@ RemoteGuest local_entry(Session &session, int n, std::uint16_t state) {
   g.length = kRemoteGuestLength;
   g.dir_id = r.dir_id;
   g.state = state;
+  DirEntry entry{};
+  if (r.dir_id != 0 && READ_DIR_ENTRY(session, 0, r.dir_id, entry) != 0) copy_field(g.address, entry.address);
   return g;
 }
 
@@ -170,7 +176,7 @@ std::vector<std::uint8_t> WRITE_ITEM_BODY(Session &session, int user, const Item
   if (options.text) {
     text.assign(options.text->begin(), options.text->end());
   } else if (options.notice_code & kNoticeRsvp) {
-    text = answer_text(session, user, r);
+    text = answer_text(session, user, r, options.notice_code);
   } else {
     text = heap_text(session, item.owner, item.description_offset.get(), item.description_length.get());
   }

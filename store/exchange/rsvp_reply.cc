@@ -10,6 +10,8 @@
 #include "store/books/book_writer.h"
 #include "store/books/edit_buffer.h"
 #include "store/books/item_lookup.h"
+#include "store/directory/dir_lookup.h"
+#include "store/directory/dirstr.h"
 #include "store/dates/dates.h"
 #include "store/exchange/copy_answer.h"
 #include "store/exchange/guest_answers.h"
@@ -106,6 +108,45 @@ std::vector<std::uint8_t> note_lines(std::string_view note) {
   return PACK_DESCRIPTION_LINES(*edit);
 }
 
+std::string upper_of(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::toupper(c); });
+  return out;
+}
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+// Whether the sender is one of the addresses of the lists ("+" between addresses), ignoring case.
+bool among_addresses(std::string_view sender, std::initializer_list<std::string_view> lists) {
+  const std::string wanted = upper_of(trimmed(sender));
+  if (wanted.empty()) return false;
+  for (std::string_view list : lists) {
+    while (!list.empty()) {
+      const std::size_t plus = list.find('+');
+      if (upper_of(trimmed(list.substr(0, plus))) == wanted) return true;
+      if (plus == std::string_view::npos) break;
+      list.remove_prefix(plus + 1);
+    }
+  }
+  return false;
+}
+
+// The refusal of a reply whose sender is not the guest of the entry.
+std::optional<std::string> check_sender(Session& session, std::uint32_t dir_id, std::string_view sender) {
+  if (trimmed(sender).empty()) return std::string("a reply without its sender");
+  DirEntry entry{};
+  if (dir_id == 0 || READ_DIR_ENTRY(session, 0, dir_id, entry) == 0 || entry.name[0] == 0)
+    return "the guest's directory entry " + std::to_string(dir_id) + " cannot be read";
+  if (!among_addresses(sender, {field_text(entry.address), field_text(entry.email_address)}))
+    return "the reply's sender " + std::string(trimmed(sender)) + " is not the guest " +
+           std::string(field_text(entry.name));
+  return std::nullopt;
+}
+
 std::span<const std::uint8_t> bytes_of(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
@@ -124,17 +165,33 @@ std::optional<RsvpReplyText> find_rsvp_reply(std::span<const std::uint8_t> text)
   return RsvpReplyText{*tag, *answer, line_above(original, tag_at)};
 }
 
+std::string mail_sender(std::span<const std::uint8_t> text) {
+  std::string_view rest(reinterpret_cast<const char*>(text.data()), std::min(text.size(), kDescriptionBuffer));
+  while (!rest.empty()) {
+    const std::size_t end = rest.find('\n');
+    std::string_view line = rest.substr(0, end);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const std::string upper = upper_of(line.substr(0, 5));
+    if (line.empty() || upper == "TEXT:") break;
+    if (upper == "FROM:") return std::string(trimmed(line.substr(5)));
+    if (end == std::string_view::npos) break;
+    rest.remove_prefix(end + 1);
+  }
+  return {};
+}
+
 RsvpOutcome read_rsvp_reply(Session& session, std::span<const std::uint8_t> buffer, bool force) {
   RsvpOutcome out;
   const bool marked = buffer.size() >= 2 && (buffer[0] | buffer[1] << 8) == kTextReplyWord;
   if (!marked && !force) return out;
   out.text_reply = true;
-  const auto reply = find_rsvp_reply(marked ? buffer.subspan(2) : buffer);
+  const auto text = marked ? buffer.subspan(2) : buffer;
+  const auto reply = find_rsvp_reply(text);
   if (!reply) {
     out.fault = "a text reply without its item tag and answer line";
     return out;
   }
-  out.fault = APPLY_RSVP_REPLY(session, reply->tag, reply->answer, reply->note);
+  out.fault = APPLY_RSVP_REPLY(session, reply->tag, reply->answer, reply->note, mail_sender(text));
   out.applied = !out.fault;
   return out;
 }
@@ -144,11 +201,17 @@ int PARSE_RSVP_REPLY(Session& session, std::span<const std::uint8_t> buffer, boo
 }
 
 std::optional<std::string> APPLY_RSVP_REPLY(Session& session, std::string_view value, std::string_view answer,
-                                            std::string_view note) {
+                                            std::string_view note, std::string_view sender) {
   const auto tag = parse_item_id_tag(value);
   if (!tag) return "the item tag " + std::string(value) + " cannot be read";
-  if (tag->dir_id == 0) return APPLY_LOCAL_RSVP_REPLY(session, *tag, answer, note);
   if (auto fault = check_owner_and_date(session, *tag)) return fault;
+  if (tag->dir_id == 0) {
+    if (tag->user < 1 || tag->user > 1200 || !IS_NUMBER_IN_USE(session, tag->user))
+      return "the tag's guest " + std::to_string(tag->user) + " is no user";
+    if (auto fault = check_sender(session, GET_USER_DIR_ID(session, tag->user), sender)) return fault;
+    return APPLY_LOCAL_RSVP_REPLY(session, *tag, answer, note);
+  }
+  if (auto fault = check_sender(session, tag->dir_id, sender)) return fault;
   if (!answer_of(session, answer)) return "the answer " + std::string(answer) + " is neither accept nor decline";
   const KeptValue<int> kept_user(session.client.current_user), kept_kind(session.client.item_kind);
   const auto item = find_tagged(session, tag->owner, *tag);

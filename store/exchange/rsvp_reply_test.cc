@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "store/books/item_lookup.h"
+#include "store/directory/dir_lookup.h"
+#include "store/directory/dirstr.h"
 #include "store/exchange/exchange_fixture.h"
 #include "store/exchange/guest_chain.h"
 #include "store/exchange/item_id_tag_parse.h"
@@ -80,6 +82,15 @@ TEST(RsvpReplyText, TheNoteIsTheLineAboveTheTagAndTheKeywordsMayBeInAnyCase) {
 
 class RsvpReplies : public testing::ExchangeFixture {
  public:
+  RsvpReplies() {
+    address(kAnn, "ann@example.org");
+    address(kBob, "bob@example.org");
+  }
+  void address(int user, const std::string& list) {
+    std::vector<std::uint8_t> bytes(82, 0);
+    std::copy(list.begin(), list.end(), bytes.begin());
+    ASSERT_TRUE(WRITE_DIR_FIELD(session, 0, GET_USER_DIR_ID(session, user), offsetof(DirEntry, address), bytes));
+  }
   std::string tag_for(const ItemRecord& item, int user, std::uint32_t dir_id = 0) {
     return format_item_id_tag({item.description_offset, item.owner, static_cast<std::uint16_t>(user), item.date, dir_id});
   }
@@ -89,9 +100,12 @@ class RsvpReplies : public testing::ExchangeFixture {
     bytes.insert(bytes.end(), text.begin(), text.end());
     return bytes;
   }
+  // The guest's mail: its envelope from `from`, his note, the tag and the answer line.
   std::vector<std::uint8_t> answer(const std::string& tag, const std::string& letter,
-                                   const std::string& note = "I bring the figures") {
-    return reply(note + "\r\n" + tag + "\r\n\r\n" + "RSVP:" + letter + "\r\n");
+                                   const std::string& note = "I bring the figures",
+                                   const std::string& from = "ann@example.org") {
+    return reply("FROM:" + from + "\nTO:SERVERA\nSUBJECT:RE: Planning\nTEXT:0080\n" + note + "\r\n" + tag +
+                 "\r\n\r\n" + "RSVP:" + letter + "\r\n");
   }
 };
 
@@ -120,7 +134,7 @@ TEST_F(RsvpReplies, ARemoteGuestsReplyIsEnteredInTheOwnersGuestList) {
   const std::uint32_t far = remote("FAR PERSON");
   const ItemRecord item = save_with({far});
   const std::uint16_t accepted = item.accepted_or_note_length;
-  EXPECT_EQ(PARSE_RSVP_REPLY(session, answer(tag_for(item, 0, far), "Y", "Gladly"), false), 1);
+  EXPECT_EQ(PARSE_RSVP_REPLY(session, answer(tag_for(item, 0, far), "Y", "Gladly", "far"), false), 1);
   const ItemRecord owners = copy_of(kOwner);
   EXPECT_EQ(owners.accepted_or_note_length, accepted + 1);
   std::optional<RemoteGuest> entry;
@@ -159,11 +173,11 @@ TEST_F(RsvpReplies, EveryMalformedReplyIsRefusedAndChangesNothing) {
       {"owner 0", answer(tag_for(no_owner, kAnn), "Y"), true},
       {"owner not in use", answer(tag_for(unused_owner, kAnn), "Y"), true},
       {"date not in the books", answer(tag_for(bad_date, kAnn), "Y"), true},
-      {"guest without a copy", answer(tag_for(item, kBob), "Y"), true},
+      {"guest without a copy", answer(tag_for(item, kBob), "Y", "", "bob@example.org"), true},
       {"guest not in use", answer(tag_for(item, 99), "Y"), true},
       {"the owner as guest", answer(tag_for(item, kOwner), "Y"), true},
-      {"entry that is no guest", answer(tag_for(item, 0, stranger), "Y"), true},
-      {"remote guest, unknown letter", answer(tag_for(item, 0, far), "maybe"), true},
+      {"remote guest, unknown letter", answer(tag_for(item, 0, far), "maybe", "", "FAR"), true},
+      {"entry that is no guest", answer(tag_for(item, 0, stranger), "Y", "", "FAR"), true},
   };
   for (const auto& m : corpus) {
     SCOPED_TRACE(m.name);
@@ -177,10 +191,37 @@ TEST_F(RsvpReplies, EveryMalformedReplyIsRefusedAndChangesNothing) {
   }
 }
 
+// A reply answers only for the guest whose address sent it: a forged sender, or none, changes nothing.
+TEST_F(RsvpReplies, AReplyFromAnotherSenderThanTheTaggedGuestIsRefused) {
+  const std::uint32_t far = remote("FAR PERSON");
+  const ItemRecord item = save_with({far});
+  const UserSet guests = set_of({kOwner, kAnn});
+  const ItemRecord local = add_item("Planning", kAppointments, &guests);
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+  } forged[] = {
+      {"another sender for a local guest", answer(tag_for(local, kAnn), "N", "", "mallory@example.org")},
+      {"another local user's address", answer(tag_for(local, kAnn), "N", "", "bob@example.org")},
+      {"another sender for a remote guest", answer(tag_for(item, 0, far), "N", "", "NEAR")},
+      {"no sender", reply("x\r\n" + tag_for(local, kAnn) + "\r\nRSVP:N\r\n")},
+  };
+  for (const auto& f : forged) {
+    SCOPED_TRACE(f.name);
+    const auto before = books();
+    const RsvpOutcome out = read_rsvp_reply(session, f.bytes, false);
+    EXPECT_TRUE(out.text_reply);
+    EXPECT_FALSE(out.applied);
+    ASSERT_TRUE(out.fault);
+    EXPECT_EQ(changed(before, books()), std::vector<std::string>{});
+  }
+  EXPECT_EQ(PARSE_RSVP_REPLY(session, answer(tag_for(local, kAnn), "N", "", " Ann@Example.org "), false), 1);
+}
+
 TEST_F(RsvpReplies, AForcedBufferIsReadWithoutTheMarkingWord) {
   const UserSet guests = set_of({kOwner, kAnn});
   const ItemRecord item = add_item("Planning", kAppointments, &guests);
-  const std::string text = "ok\r\n" + tag_for(item, kAnn) + "\r\nRSVP:Y\r\n";
+  const std::string text = "FROM:ann@example.org\nTEXT:0040\nok\r\n" + tag_for(item, kAnn) + "\r\nRSVP:Y\r\n";
   EXPECT_EQ(PARSE_RSVP_REPLY(session, testing::bytes_of(text), false), 0);
   EXPECT_EQ(PARSE_RSVP_REPLY(session, testing::bytes_of(text), true), 1);
   EXPECT_TRUE(FIND_ITEM_IN_BOOK(session, kAnn, item).record.flags & kItemAccepted);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "store/exchange/exchange_fixture.h"
+#include "store/exchange/guest_chain.h"
 #include "store/files/opener.h"
 
 namespace mrv {
@@ -34,15 +35,22 @@ class SyncFilesTest : public ExchangeFixture {
     RESET_SYNC_FILE(from, true, kOwner);
   }
 
-  std::vector<std::string> texts_on(Session &s) {
-    std::vector<std::string> texts;
+  std::vector<ItemRecord> records_on(Session &s) {
+    std::vector<ItemRecord> records;
     BookFile book(s, kOwner, kAppointments);
     const std::uint16_t first = book.day_block(day_of(kToday));
-    if (first == kNoBlock) return texts;
+    if (first == kNoBlock) return records;
     const auto run = book.read_run(first);
     for (std::uint32_t at : run->slot_offsets()) {
       const ItemRecord r = run->slot_at(at).record;
-      if (r.is_deleted()) continue;
+      if (!r.is_deleted()) records.push_back(r);
+    }
+    return records;
+  }
+
+  std::vector<std::string> texts_on(Session &s) {
+    std::vector<std::string> texts;
+    for (const ItemRecord &r : records_on(s)) {
       std::vector<std::uint8_t> text(r.description_length);
       READ_ITEM_TEXT(s, kOwner, r.description_offset, text, kAppointments);
       texts.emplace_back(text.begin(), text.end());
@@ -78,6 +86,25 @@ TEST_F(SyncFilesTest, AnItemSavedInTheOfficeReachesTheLaptopAndOneMadeOnTheLapto
   in = IMPORT_SYNC_FILE(session);
   EXPECT_EQ(in.imported, 1);
   EXPECT_EQ(texts_on(session), (std::vector<std::string>{"Office meeting", "Written on the train"}));
+}
+
+// The office item's guest list travels with its record: on the laptop its remote guest stays one, and the
+// laptop's user himself, the owner, is no remote guest of his own item.
+TEST_F(SyncFilesTest, AnOfficeItemsRemoteGuestReachesTheLaptopsCopy) {
+  save_with({remote("FAR PERSON")});
+  carry(session, laptop.session);
+  ASSERT_EQ(IMPORT_SYNC_FILE(laptop.session).imported, 1);
+  const auto copies = records_on(laptop.session);
+  ASSERT_EQ(copies.size(), 1u);
+  std::vector<std::string> names;
+  walk_guest_chain(laptop.session, kOwner, copies[0].remote_list_offset, copies[0].remote_list_length,
+                   [&](StoredGuestBlock &b) {
+                     for (int i = 0; i < b.count; ++i) names.emplace_back(field_text(b.block.guests[i].name));
+                     return true;
+                   });
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"FAR PERSON"}));
+  EXPECT_TRUE(copies[0].flags & kItemHasGuests);
 }
 
 TEST_F(SyncFilesTest, AnItemDeletedInTheOfficeGoesFromTheLaptopAndOtherItemsOfTheTimeStay) {

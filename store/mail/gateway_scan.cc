@@ -9,6 +9,7 @@
 #include "store/books/text_heap.h"
 #include "store/exchange/import_incoming.h"
 #include "store/exchange/message_format.h"
+#include "store/exchange/rsvp_reply.h"
 #include "store/mail/address_list.h"
 #include "store/mail/mail_paths.h"
 #include "store/mail/outgoing_item.h"
@@ -125,7 +126,20 @@ bool import_delivered(Session& session, int user, const std::string& path) {
   auto h = dosfs::open(path, 0x20);
   if (!h.ok()) return h.error == 5;
   dosfs::close(h.value);
-  if (is_text_mail(read_file(path, kReplyRead))) {
+  const std::vector<std::uint8_t> head = read_file(path, kReplyRead);
+  // The server's files may be text replies to the mails this server sent; a user's never are.
+  if (user == 0 && head.size() > 1) {
+    const RsvpOutcome reply = read_rsvp_reply(session, head, false);
+    if (reply.applied) {
+      dosfs::remove(path);
+      return true;
+    }
+    if (reply.text_reply) {
+      MOVE_TO_BAD_DIR(session, path, reply.fault.value_or("a text reply that was not applied"));
+      return true;
+    }
+  }
+  if (is_text_mail(head)) {
     MOVE_TO_BAD_DIR(session, path, "a text mail that is no reply this server can apply");
     return true;
   }
@@ -172,12 +186,17 @@ int IMPORT_IN_DIRECTORY(Session& session, int user) {
   return result;
 }
 
-void SCAN_GATEWAY(Session& session, int batch_mode) {
+int import_server_files(Session& session) {
+  const int gateway = IMPORT_GATEWAY_FILES(session, 0);
+  return IMPORT_IN_DIRECTORY(session, 0) && gateway;
+}
+
+void SCAN_GATEWAY(Session& session, const GatewayScanOptions& options) {
   const int user = session.client.current_user;
   if (!(session.directory.settings.runtime_options & kOptionGatewayScan) || user <= 0) return;
   CONVERT_MISCOUT_FILES(session);
   IMPORT_GATEWAY_FILES(session, user);
-  if (batch_mode == 4) IMPORT_GATEWAY_FILES(session, 0);
+  if (options.batch_mode == 4 || options.server) import_server_files(session);
   session.client.current_user = user;
 }
 

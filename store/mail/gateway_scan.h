@@ -26,8 +26,17 @@ int IMPORT_GATEWAY_FILES(Session& session, int user);
 // file could not be opened for another reason than a denied access (it stays), else 1.
 int IMPORT_IN_DIRECTORY(Session& session, int user);
 
+// The server's incoming files: those the gateway left for it (extension 000), then those a post office
+// delivered under their own names (no extension, "*.WAI"), as the WAN cycle's scan of \in takes them.
+int import_server_files(Session& session);
+
+struct GatewayScanOptions {
+  int batch_mode = 0;
+  bool server = false;  // the DOS client's scan: the server's files too, at every scan
+};
+
 // SCAN_GATEWAY (with system option C 0x0800 and a current user): \miscout converted, the current user's files
-// imported, and in the batch mode 4 the server's too.
-void SCAN_GATEWAY(Session& session, int batch_mode = 0);
+// imported, and in the batch mode 4 (or with `server`) the server's too.
+void SCAN_GATEWAY(Session& session, const GatewayScanOptions& options = {});
 
 }  // namespace mrv

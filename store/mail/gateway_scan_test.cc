@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "store/directory/dir_lookup.h"
+#include "store/books/item_lookup.h"
+#include "store/exchange/item_id_tag.h"
 #include "store/exchange/message_writer.h"
 #include "store/mail/mail_fixture.h"
 #include "store/mail/mail_paths.h"
@@ -103,6 +105,74 @@ TEST_F(GatewayScan, TheBatchImportTakesFilesWithoutExtensionAndWaitingFilesAndKe
   EXPECT_TRUE(FILE_EXISTS(in + "\\BAD\\JUNK.WAI"));
   EXPECT_TRUE(FILE_EXISTS(in + "\\OTHER.005"));  // the gateway scan's, not the batch's
   EXPECT_EQ(day_slots(kAnn).size(), 1u);
+}
+
+// A tagged text reply among the server's files answers for the guest it names and is deleted; the same reply
+// in a user's files is no reply of his and goes to BAD.
+TEST_F(GatewayScan, TheServersTextReplyIsAppliedAndDeleted) {
+  const std::string in = inst.data + "\\in";
+  MAKE_DIRECTORY_PATH(in);
+  set_addresses(kAnn, "ann@example.org");
+  const ItemRecord item = save_with(set_of({kOwner, kAnn}), {}, "Budget");
+  const std::string tag = format_item_id_tag({item.description_offset, item.owner, kAnn, item.date, 0});
+  const std::string mail = "FROM:ann@example.org\nTO:SERVERA\nSUBJECT:Budget\nTEXT:0040\n\r\n" + tag + "\r\nRSVP:N\r\n";
+  std::vector<std::uint8_t> reply{128, 0};
+  reply.insert(reply.end(), mail.begin(), mail.end());
+  put(in + "\\R1.000", reply);
+  put(in + "\\R2.004", reply);
+  EXPECT_EQ(IMPORT_GATEWAY_FILES(session, 0), 1);
+  EXPECT_FALSE(FILE_EXISTS(in + "\\R1.000"));
+  EXPECT_FALSE(FILE_EXISTS(in + "\\BAD\\R1.000"));
+  EXPECT_TRUE(FIND_ITEM_IN_BOOK(session, kAnn, item).record.flags & kItemDeclined);
+  EXPECT_EQ(IMPORT_GATEWAY_FILES(session, kAnn), 1);
+  EXPECT_TRUE(FILE_EXISTS(in + "\\BAD\\R2.004"));
+}
+
+// What a post office delivered under its own name (no extension) is the server's: the DOS client's scan takes
+// it at the log-on of any user; the windowed client's scan, of the user's own files alone, leaves it.
+TEST_F(GatewayScan, AFileDeliveredUnderItsOwnNameIsImportedByTheServersScan) {
+  const std::string in = inst.data + "\\in";
+  MAKE_DIRECTORY_PATH(in);
+  const ItemRecord item = save_with(set_of({kOwner}), {}, "Visit");
+  const TransferHeader h = BUILD_MESSAGE_HEADER(session, &item, kKindOtherServer, 0, "USER 4");
+  std::vector<std::uint8_t> message(reinterpret_cast<const std::uint8_t*>(&h),
+                                    reinterpret_cast<const std::uint8_t*>(&h) + sizeof h);
+  const auto body = WRITE_ITEM_BODY(session, kOwner, item);
+  message.insert(message.end(), body.begin(), body.end());
+  put(in + "\\M0000001", message);
+  session.directory.settings.runtime_options = kOptionGatewayScan;
+  session.client.current_user = kBob;
+  SCAN_GATEWAY(session);
+  EXPECT_TRUE(FILE_EXISTS(in + "\\M0000001"));
+  SCAN_GATEWAY(session, {.server = true});
+  EXPECT_FALSE(FILE_EXISTS(in + "\\M0000001"));
+  EXPECT_EQ(day_slots(kAnn).size(), 1u);
+  EXPECT_EQ(session.client.current_user, kBob);
+}
+
+// A file of \in that cannot be opened for another reason than a sharing conflict gives the scan's result 0
+// and stays where it is; one held by another program is passed over with result 1.
+TEST_F(GatewayScan, AFileThatCannotBeOpenedStaysAndOnlyASharingConflictIsNoFailure) {
+  const std::string in = inst.data + "\\in";
+  MAKE_DIRECTORY_PATH(in);
+  put(in + "\\HELD", std::vector<std::uint8_t>(200, 3));
+  auto held = dosfs::open(in + "\\HELD", 0x12);
+  ASSERT_TRUE(held.ok());
+  EXPECT_EQ(IMPORT_IN_DIRECTORY(session, 0), 1);
+  dosfs::close(held.value);
+  EXPECT_TRUE(FILE_EXISTS(in + "\\HELD"));
+  dosfs::remove(in + "\\HELD");
+  // With every handle of the process taken, the scan cannot open its file (error 4): result 0, the file stays.
+  put(in + "\\LATER.000", std::vector<std::uint8_t>(200, 3));
+  put(inst.data + "\\SPARE", std::vector<std::uint8_t>(1, 0));
+  std::vector<dosfs::Handle> taken;
+  for (auto h = dosfs::open(inst.data + "\\SPARE", 0x40); h.ok(); h = dosfs::open(inst.data + "\\SPARE", 0x40))
+    taken.push_back(h.value);
+  const int result = IMPORT_GATEWAY_FILES(session, 0);
+  for (dosfs::Handle h : taken) dosfs::close(h);
+  EXPECT_EQ(result, 0);
+  EXPECT_TRUE(FILE_EXISTS(in + "\\LATER.000"));
+  EXPECT_FALSE(FILE_EXISTS(in + "\\BAD\\LATER.000"));
 }
 
 TEST_F(GatewayScan, TheScanRunsOnlyWithItsOption) {

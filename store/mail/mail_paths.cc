@@ -55,4 +55,15 @@ std::optional<std::string> MAKE_OUTBOX_DIR(Session& session, std::string_view na
 
 std::string miscout_directory(const Session& session) { return session.data_directory + "\\miscout"; }
 
+bool make_mail_directories(const Session& session) {
+  bool made = true;
+  for (const char* name : {"in", "in\\BAD", "out", "bad", "avail", "avail\\in", "avail\\out"}) {
+    const std::string path = session.data_directory + "\\" + name;
+    MAKE_DIRECTORY_PATH(path);
+    dosfs::FindData found;
+    made = made && dosfs::find_first(path, dosfs::kAttrDirectory, found).ok();
+  }
+  return made;
+}
+
 }  // namespace mrv

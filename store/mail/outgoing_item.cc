@@ -9,6 +9,7 @@
 #include "store/directory/dir_lookup.h"
 #include "store/files/file_layer.h"
 #include "store/mail/mail_paths.h"
+#include "store/mail/phone_message.h"
 #include "store/mail/text_mail.h"
 #include "store/mail/remote_guests.h"
 #include "store/users/user_records.h"
@@ -70,7 +71,8 @@ std::vector<std::uint8_t> text_mail_bytes(Session& session, const OutgoingItem& 
   READ_USER_NAME(session, session.client.current_user, &sender, false);
   const ItemRecord& item = *what.item;
   const std::string subject = BUILD_NOTICE_SUBJECT(session, item, mail.code, std::string(field_text(sender.name)));
-  const std::vector<std::uint8_t> text = description(session, what);
+  std::vector<std::uint8_t> text = description(session, what);
+  if ((item.flags2 & kItem2EntryForm) && !what.text) text = PHONE_MESSAGE_TO_LINES(session, text);
   const UserSet guests = guests_without_sender(session, what);
   MailBody body;
   body.item = &item;

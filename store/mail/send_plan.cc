@@ -7,6 +7,8 @@
 #include "store/books/text_heap.h"
 #include "store/directory/dir_lookup.h"
 #include "store/directory/dirstr.h"
+#include "store/items/guest_copies.h"
+#include "store/books/book_writer.h"
 #include "store/mail/mail_paths.h"
 #include "store/mail/remote_guests.h"
 #include "store/mail/wan_config.h"
@@ -149,8 +151,41 @@ std::vector<OutgoingMail> plan_item_over_wan(Session& session, const ItemRecord&
   return plan;
 }
 
-void SEND_ITEM_OVER_WAN(Session& session, const ItemRecord& item, const UserSet& guests, std::uint16_t code,
+// The import's re-send: a local user whom a received guest list named becomes a guest of the item here, with
+// his copy, instead of being written to. The guest set as it now stands.
+UserSet take_in_local_guests(Session& session, const ItemRecord& item, const UserSet& guests) {
+  if (!session.exchange.import_resend) return guests;
+  UserSet now = guests;
+  bool added = false;
+  for (const MailRemoteGuest& g : mail_remote_guests(session, item)) {
+    const int user = dir_entry(session, g.dir_id).user;
+    if (user < 1 || user > kLastPerson || user == item.owner || TEST_BIT(now.bits, user) ||
+        !IS_NUMBER_IN_USE(session, user))
+      continue;
+    TEST_AND_SET_BIT(now, user);
+    added = true;
+  }
+  if (!added) return guests;
+  ItemRecord record = item;
+  record.flags = static_cast<std::uint16_t>(record.flags | kItemHasGuests);
+  std::vector<std::uint8_t> text(record.description_length.get());
+  if (!text.empty() && !READ_ITEM_TEXT(session, record.owner, record.description_offset.get(), text,
+                                       session.client.item_kind & 0x7F))
+    text.clear();
+  UserSet owner_too = now;
+  TEST_AND_SET_BIT(owner_too, record.owner);
+  const UserSet fyi = FILTER_GUESTS_BY_COPY(session, record, guests);
+  Distribution d;
+  d.fyi = &fyi;
+  d.identity_offset = record.description_offset;
+  DISTRIBUTE_TO_GUESTS(session, record.owner, record, guests, owner_too, text, d);
+  REWRITE_ITEM(session, record.owner, record, &owner_too);
+  return now;
+}
+
+void SEND_ITEM_OVER_WAN(Session& session, const ItemRecord& item, const UserSet& given, std::uint16_t code,
                         const std::optional<ReplacedCopy>& replaced, int mode) {
+  const UserSet guests = take_in_local_guests(session, item, given);
   const UserSet expanded = EXPAND_GROUPS(session, item.owner, guests);
   OutgoingItem what;
   what.item = &item;
@@ -338,6 +373,9 @@ void install_mail_hooks(EngineHooks& hooks) {
   hooks.ensure_local_server = [](Session& session) { ENSURE_LOCAL_SERVER(session); };
   hooks.send_to_forward_address = [](Session& session, const ItemRecord& item, int user, int code) {
     SEND_TO_FORWARD_ADDRESS(session, item, user, static_cast<std::uint16_t>(code));
+  };
+  hooks.send_to_user_email = [](Session& session, int user, const ItemRecord& item) {
+    SEND_TO_USER_EMAIL(session, user, item);
   };
 }
 

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "store/base/bitmap.h"
+#include "store/books/item_lookup.h"
+#include "store/directory/dir_lookup.h"
 #include "store/exchange/exchange_state.h"
 #include "store/mail/mail_fixture.h"
 
@@ -125,6 +128,21 @@ TEST_F(SendPlan, AnAnswerCopyToTheUsersEmailAddressNeedsItsOption) {
   session.directory.settings.runtime_options = kOptionAnswerCopies;
   EXPECT_EQ(sent(plan_forward_address(session, kAnn, 0x0002)), (std::vector<Sent>{{"ann@example.org", false, 2}}));
   EXPECT_TRUE(plan_forward_address(session, kAnn, 0x0001).empty());
+}
+
+// A local user among the remote guests a received list gave the item is no mail address: on the import's
+// re-send he becomes a guest here and gets his copy.
+TEST_F(SendPlan, TheImportsResendMakesALocalUserOfTheListAGuest) {
+  const ItemRecord item = save_with(set_of({kOwner}), {GET_USER_DIR_ID(session, kBob), add_remote("FAR")}, "Review");
+  ASSERT_FALSE(FIND_ITEM_IN_BOOK(session, kBob, item).found);
+  session.exchange.import_resend = true;
+  SEND_ITEM_OVER_WAN(session, item, set_of({kOwner}), 0);
+  session.exchange.import_resend = false;
+  EXPECT_TRUE(FIND_ITEM_IN_BOOK(session, kBob, item).found);
+  const auto stored = READ_ITEM_GUESTS(session, copy_of(kOwner));
+  ASSERT_TRUE(stored);
+  EXPECT_TRUE(TEST_BIT(stored->bits, kBob));
+  EXPECT_TRUE(copy_of(kOwner).flags & kItemHasGuests);
 }
 
 TEST_F(SendPlan, TheDisplayNameIsCachedUntilAnEntryIsRewritten) {

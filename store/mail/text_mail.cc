@@ -24,7 +24,6 @@ namespace mrv {
 namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
-constexpr std::size_t kSubjectLength = 74;
 constexpr std::size_t kGuestNameWidth = 18;
 constexpr std::size_t kConflictText = 38;
 constexpr int kMostConflicts = 3;
@@ -37,19 +36,6 @@ std::string text(int number) { return std::string(text_by_number(number)); }
 
 int base_kind(const Session& session) { return session.client.item_kind & 0x7F; }
 
-std::string time_text(const Session& session, HourMinute time) {
-  HourMinute shown = time;
-  if (!(session.intl.intl_flags & kIntlClock24)) {
-    const int hour = (time >> 8) % 12;
-    shown = make_hour_minute(hour == 0 ? 12 : hour, time & 0xFF);
-  }
-  return FORMAT_TIME_TEXT(session.intl, shown, IS_MORNING(time), true);
-}
-
-std::string trim_right(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
 
 // A keyword of the reply parser inside a text loses its colon.
 std::string neutralised(std::string line) {
@@ -92,39 +78,10 @@ std::string user_name(Session& session, int n, std::uint32_t* dir_id = nullptr) 
 
 }  // namespace
 
-std::string mail_line_value(std::string_view value) {
-  std::string out(value);
-  for (char& c : out)
-    if (static_cast<unsigned char>(c) < 32 || c == 127) c = ' ';
-  return out;
-}
 
 bool is_answer_code(std::uint16_t notice_code) { return (notice_code & kAnswerBits) != 0; }
 
-std::string FORMAT_ITEM_WHEN(Session& session, const ItemRecord& item) {
-  std::string when = FORMAT_DATE_TEXT(session.intl, item.date) + " ";
-  if (base_kind(session) == kAppointments) {
-    when += trim_right(time_text(session, make_hour_minute(item.start_hour, item.start_minute))) + "-" +
-            trim_right(time_text(session, GET_END_TIME(item)));
-  }
-  return when;
-}
 
-std::string BUILD_NOTICE_SUBJECT(Session& session, const ItemRecord& item, std::uint16_t notice_code,
-                                 std::string_view sender) {
-  std::string subject;
-  if (!sender.empty()) {
-    std::string name(sender);
-    if (session.directory.settings.last_first_order) TO_LAST_FIRST(session, name);
-    subject = name;
-  }
-  if (notice_code & 0x0100) subject += " " + text(138);
-  const int kind = base_kind(session);
-  subject += kind == kTasks ? text(513) : kind == kENotes ? "-" + text(645) : text(512);
-  subject += " ";
-  subject += FORMAT_ITEM_WHEN(session, item);
-  return mail_line_value(subject.substr(0, kSubjectLength));
-}
 
 std::string WRITE_MAIL_ENVELOPE(Session& session, std::string_view to, std::string_view subject,
                                 const MailAttachment* attachment) {

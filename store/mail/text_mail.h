@@ -19,20 +19,13 @@
 #include "store/base/session.h"
 #include "store/base/user_set.h"
 #include "store/books/book_format.h"
+#include "store/exchange/notice_subject.h"
 
 namespace mrv {
 
 inline constexpr std::size_t kLongestMailBody = 9999;
 
-// A value fit for one line: CR, LF, NUL and other control characters as blanks.
-std::string mail_line_value(std::string_view text);
-
-// FORMAT_ITEM_WHEN: the date, and for an appointment its start and end ("3/10/25 10:00a-11:00a").
-std::string FORMAT_ITEM_WHEN(Session& session, const ItemRecord& item);
-
-// BUILD_NOTICE_SUBJECT: sender, " CHANGED/CANCELLED" for a cancellation, the kind, the time text; at most 74.
-std::string BUILD_NOTICE_SUBJECT(Session& session, const ItemRecord& item, std::uint16_t notice_code,
-                                 std::string_view sender);
+// mail_line_value, FORMAT_ITEM_WHEN and BUILD_NOTICE_SUBJECT: store/exchange/notice_subject.h.
 
 struct MailAttachment {
   std::string path;

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 #include "store/base/session.h"
 #include "store/dates/dos_date.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win/headless.h"
+#include "platform/win/headless/headless.h"
 #include "platform/win/win16.h"
 #include "store/base/clock.h"
 #include "store/base/session.h"

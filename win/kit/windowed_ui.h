@@ -3,7 +3,7 @@
 // PromptPlain does), the default beep, and the hourglass while a busy file is retried.
 #pragma once
 
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 #include "store/base/store_ui.h"
 #include "win/kit/shell.h"
 

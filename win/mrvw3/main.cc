@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/win/line_driver.h"
+#include "platform/win/headless/line_driver.h"
 #include "platform/win/win16.h"
 #include "platform/win/x11/x11_desktop.h"
 #include "win/kit/host/inherited_password.h"

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 #include "store/books/book_format.h"
 #include "win/kit/shell.h"
 #include "win/shell/display/display_state.h"

@@ -37,21 +37,6 @@ void show_date_at(Client& client, int column, int row, const DosDate& date) {
   SHOW_DATE(client, rt::DosDate{date.day, date.month, date.year.get()});
 }
 
-// Tab and Shift-Tab leave the typed text instead of moving inside it.
-class TabLeavesScope {
- public:
-  explicit TabLeavesScope(Client& client) : client_(client), former_(client.editor.tab_leaves) {
-    client.editor.tab_leaves = true;
-  }
-  ~TabLeavesScope() { client_.editor.tab_leaves = former_; }
-  TabLeavesScope(const TabLeavesScope&) = delete;
-  TabLeavesScope& operator=(const TabLeavesScope&) = delete;
-
- private:
-  Client& client_;
-  bool former_;
-};
-
 std::uint16_t read_key_with_help(Client& client) {
   for (;;) {
     const std::uint16_t key = READ_KEY_WHEN_IDLE(client);

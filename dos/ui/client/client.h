@@ -73,6 +73,7 @@ struct DisplayFlags {
   bool banner_on = true;
   std::uint16_t display_options = 0; // 0x10: the status refresh redraws the frame lines
   vpc::FarPtr palette_records{};      // in the program's memory: the palette found at start, then the set's
+  int busy_wheel_phase = 1;          // 1..4: the busy wheel's next character
 };
 
 // Run state the screens read; the start-up and log-on fill it.

@@ -24,4 +24,19 @@ using KeyReader = std::function<std::uint16_t(int& cursor)>;
 // Returns the key that ended the edit; trailing blanks are cut off.
 std::uint16_t EDIT_LINE(Client& client, std::span<char> buffer, int width, int& cursor, const KeyReader& read_key);
 
+// Tab and Shift-Tab leave the field instead of moving inside it, for the scope's lifetime.
+class TabLeavesScope {
+ public:
+  explicit TabLeavesScope(Client& client) : client_(client), former_(client.editor.tab_leaves) {
+    client.editor.tab_leaves = true;
+  }
+  ~TabLeavesScope() { client_.editor.tab_leaves = former_; }
+  TabLeavesScope(const TabLeavesScope&) = delete;
+  TabLeavesScope& operator=(const TabLeavesScope&) = delete;
+
+ private:
+  Client& client_;
+  bool former_;
+};
+
 }  // namespace mrv::dos::ui

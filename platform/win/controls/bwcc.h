@@ -6,7 +6,7 @@
 // "BorCheck" (check marks), and "BorShade" (sunken and raised frames and lines that group controls).
 #pragma once
 
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 
 namespace mrv::win {
 

@@ -10,7 +10,7 @@
 // with is the reach of its drop-down; the box itself keeps the height of its field.
 #pragma once
 
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 
 namespace mrv::win {
 

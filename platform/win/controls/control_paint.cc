@@ -3,10 +3,10 @@
 #include "platform/win/gdi/dc.h"
 #include "platform/win/gdi/draw.h"
 #include "platform/win/gdi/gdi_objects.h"
-#include "platform/win/rect.h"
-#include "platform/win/system.h"
+#include "platform/win/core/rect.h"
+#include "platform/win/core/system.h"
 #include "platform/win/gdi/text.h"
-#include "platform/win/user_constants.h"
+#include "platform/win/core/user_constants.h"
 
 namespace mrv::win {
 

@@ -3,8 +3,8 @@
 // (BorBtn, BorShade), of list and combo boxes and of DlgDirList. The resource compiler reads its style names from here too.
 #pragma once
 
-#include "platform/win/types.h"
-#include "platform/win/user_constants.h"
+#include "platform/win/core/types.h"
+#include "platform/win/core/user_constants.h"
 
 namespace mrv::win {
 

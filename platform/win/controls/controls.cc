@@ -4,17 +4,17 @@
 
 #include "platform/win/controls/combo_box.h"
 #include "platform/win/controls/list_box.h"
-#include "platform/win/cursors.h"
+#include "platform/win/core/cursors.h"
 #include "platform/win/gdi/dc.h"
-#include "platform/win/defwindow.h"
-#include "platform/win/dialog_proc.h"
+#include "platform/win/core/defwindow.h"
+#include "platform/win/dialogs/dialog_proc.h"
 #include "platform/win/gdi/gdi_objects.h"
-#include "platform/win/message_queue.h"
+#include "platform/win/core/message_queue.h"
 #include "platform/win/menus/menu_paint.h"
-#include "platform/win/messages.h"
-#include "platform/win/paint.h"
-#include "platform/win/user_constants.h"
-#include "platform/win/window_class.h"
+#include "platform/win/core/messages.h"
+#include "platform/win/core/paint.h"
+#include "platform/win/core/user_constants.h"
+#include "platform/win/core/window_class.h"
 
 namespace mrv::win {
 namespace {

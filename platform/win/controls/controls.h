@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/win/types.h"
-#include "platform/win/window.h"
+#include "platform/win/core/types.h"
+#include "platform/win/core/window.h"
 
 namespace mrv::win {
 

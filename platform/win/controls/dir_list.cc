@@ -7,11 +7,11 @@
 
 #include "platform/dosfs/dosfs.h"
 #include "platform/win/controls/control_styles.h"
-#include "platform/win/dialog_items.h"
-#include "platform/win/dos_drive.h"
-#include "platform/win/message_queue.h"
-#include "platform/win/param_ref.h"
-#include "platform/win/window.h"
+#include "platform/win/dialogs/dialog_items.h"
+#include "platform/win/services/dos_drive.h"
+#include "platform/win/core/message_queue.h"
+#include "platform/win/core/param_ref.h"
+#include "platform/win/core/window.h"
 
 namespace mrv::win {
 namespace {

@@ -7,7 +7,7 @@
 // extension). The ComboBox forms do the same with a combo box.
 #pragma once
 
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 
 namespace mrv::win {
 

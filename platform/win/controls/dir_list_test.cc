@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/win/dos_drive.h"
-#include "platform/win/headless.h"
-#include "platform/win/test_resources.h"
+#include "platform/win/services/dos_drive.h"
+#include "platform/win/headless/headless.h"
+#include "platform/win/testing/test_resources.h"
 #include "platform/win/win16.h"
 
 namespace mrv::win {

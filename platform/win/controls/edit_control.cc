@@ -17,20 +17,20 @@
 #include <string>
 
 #include "platform/win/services/clipboard.h"
-#include "platform/win/codepage.h"
+#include "platform/win/core/codepage.h"
 #include "platform/win/controls/control_styles.h"
 #include "platform/win/controls/controls.h"
 #include "platform/win/controls/edit_view.h"
 #include "platform/win/controls/scroll_bar.h"
-#include "platform/win/defwindow.h"
-#include "platform/win/focus.h"
-#include "platform/win/input.h"
-#include "platform/win/messages.h"
-#include "platform/win/paint.h"
-#include "platform/win/param_ref.h"
-#include "platform/win/rect.h"
-#include "platform/win/system.h"
-#include "platform/win/user_constants.h"
+#include "platform/win/core/defwindow.h"
+#include "platform/win/core/focus.h"
+#include "platform/win/core/input.h"
+#include "platform/win/core/messages.h"
+#include "platform/win/core/paint.h"
+#include "platform/win/core/param_ref.h"
+#include "platform/win/core/rect.h"
+#include "platform/win/core/system.h"
+#include "platform/win/core/user_constants.h"
 
 namespace mrv::win {
 namespace {

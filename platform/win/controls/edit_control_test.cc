@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "platform/win/services/clipboard.h"
-#include "platform/win/headless.h"
-#include "platform/win/test_resources.h"
+#include "platform/win/headless/headless.h"
+#include "platform/win/testing/test_resources.h"
 #include "platform/win/win16.h"
 
 namespace mrv::win {

@@ -10,7 +10,7 @@
 
 #include "platform/win/controls/controls.h"
 #include "platform/win/controls/edit_lines.h"
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 
 namespace mrv::win {
 

@@ -5,8 +5,8 @@
 // bar itself with SetScrollPos, as in Windows 3.1. A window's bar with an empty range is taken away.
 #pragma once
 
-#include "platform/win/types.h"
-#include "platform/win/window.h"
+#include "platform/win/core/types.h"
+#include "platform/win/core/window.h"
 
 namespace mrv::win {
 

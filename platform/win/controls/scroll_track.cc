@@ -4,16 +4,16 @@
 #include <functional>
 
 #include "platform/win/controls/control_styles.h"
-#include "platform/win/cursors.h"
-#include "platform/win/focus.h"
-#include "platform/win/input.h"
-#include "platform/win/message_queue.h"
-#include "platform/win/messages.h"
-#include "platform/win/rect.h"
+#include "platform/win/core/cursors.h"
+#include "platform/win/core/focus.h"
+#include "platform/win/core/input.h"
+#include "platform/win/core/message_queue.h"
+#include "platform/win/core/messages.h"
+#include "platform/win/core/rect.h"
 #include "platform/win/controls/scroll_bar.h"
-#include "platform/win/system.h"
-#include "platform/win/timers.h"
-#include "platform/win/user_constants.h"
+#include "platform/win/core/system.h"
+#include "platform/win/core/timers.h"
+#include "platform/win/core/user_constants.h"
 
 namespace mrv::win {
 namespace {

@@ -2,20 +2,20 @@
 
 #include <algorithm>
 
-#include "platform/win/cursors.h"
-#include "platform/win/defwindow.h"
-#include "platform/win/focus.h"
+#include "platform/win/core/cursors.h"
+#include "platform/win/core/defwindow.h"
+#include "platform/win/core/focus.h"
 #include "platform/win/gdi/dc.h"
 #include "platform/win/gdi/draw.h"
 #include "platform/win/gdi/gdi_objects.h"
-#include "platform/win/message_queue.h"
-#include "platform/win/messages.h"
-#include "platform/win/paint.h"
-#include "platform/win/rect.h"
-#include "platform/win/timers.h"
-#include "platform/win/user_constants.h"
-#include "platform/win/window.h"
-#include "platform/win/window_class.h"
+#include "platform/win/core/message_queue.h"
+#include "platform/win/core/messages.h"
+#include "platform/win/core/paint.h"
+#include "platform/win/core/rect.h"
+#include "platform/win/core/timers.h"
+#include "platform/win/core/user_constants.h"
+#include "platform/win/core/window.h"
+#include "platform/win/core/window_class.h"
 
 namespace mrv::win {
 namespace {

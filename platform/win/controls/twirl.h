@@ -9,7 +9,7 @@
 // position) in lParam: the notification word is the new position.
 #pragma once
 
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 
 namespace mrv::win {
 

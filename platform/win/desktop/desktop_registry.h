@@ -24,8 +24,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/win/system.h"
-#include "platform/win/types.h"
+#include "platform/win/core/system.h"
+#include "platform/win/core/types.h"
 
 namespace mrv::win {
 

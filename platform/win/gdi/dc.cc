@@ -2,11 +2,11 @@
 
 #include <memory>
 
-#include "platform/win/paint.h"
-#include "platform/win/rect.h"
-#include "platform/win/system.h"
-#include "platform/win/user_constants.h"
-#include "platform/win/window.h"
+#include "platform/win/core/paint.h"
+#include "platform/win/core/rect.h"
+#include "platform/win/core/system.h"
+#include "platform/win/core/user_constants.h"
+#include "platform/win/core/window.h"
 
 namespace mrv::win {
 namespace {

@@ -5,7 +5,7 @@
 #include "platform/win/gdi/dc.h"
 #include "platform/win/gdi/gdi_objects.h"
 #include "platform/win/gdi/raster.h"
-#include "platform/win/rect.h"
+#include "platform/win/core/rect.h"
 
 namespace mrv::win {
 namespace {

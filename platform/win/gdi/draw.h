@@ -9,7 +9,7 @@
 // background colour, or the source's background colour to white and every other colour to black.
 #pragma once
 
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 
 namespace mrv::win {
 

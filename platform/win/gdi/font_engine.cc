@@ -11,7 +11,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "platform/win/codepage.h"
+#include "platform/win/core/codepage.h"
 
 namespace mrv::win {
 namespace {

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "platform/win/gdi/gdi_objects.h"
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 
 namespace mrv::win {
 

@@ -2,7 +2,7 @@
 // regions, text alignment and drawing flags, fonts, device capabilities.
 #pragma once
 
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 
 namespace mrv::win {
 

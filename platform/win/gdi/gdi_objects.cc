@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "platform/win/gdi/dc.h"
-#include "platform/win/system.h"
-#include "platform/win/user_constants.h"
+#include "platform/win/core/system.h"
+#include "platform/win/core/user_constants.h"
 
 namespace mrv::win {
 namespace {

@@ -7,10 +7,10 @@
 #include <variant>
 
 #include "platform/win/gdi/gdi_constants.h"
-#include "platform/win/handle_table.h"
+#include "platform/win/core/handle_table.h"
 #include "platform/win/gdi/region.h"
 #include "platform/win/gdi/surface.h"
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 
 namespace mrv::win {
 

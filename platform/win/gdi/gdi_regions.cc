@@ -1,7 +1,7 @@
 #include "platform/win/gdi/gdi_regions.h"
 
 #include "platform/win/gdi/gdi_objects.h"
-#include "platform/win/rect.h"
+#include "platform/win/core/rect.h"
 
 namespace mrv::win {
 

@@ -1,7 +1,7 @@
 // Regions as GDI objects (HRGN): creating, combining, moving and testing them.
 #pragma once
 
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 
 namespace mrv::win {
 

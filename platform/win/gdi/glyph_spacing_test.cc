@@ -11,7 +11,7 @@
 #include "platform/win/gdi/gdi_objects.h"
 #include "platform/win/gdi/png_writer.h"
 #include "platform/win/gdi/text.h"
-#include "platform/win/headless.h"
+#include "platform/win/headless/headless.h"
 
 namespace mrv::win {
 namespace {

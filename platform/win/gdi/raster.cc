@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/win/rect.h"
+#include "platform/win/core/rect.h"
 
 namespace mrv::win {
 

@@ -11,7 +11,7 @@
 
 #include "platform/win/gdi/region.h"
 #include "platform/win/gdi/surface.h"
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 
 namespace mrv::win {
 

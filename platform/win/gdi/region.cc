@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/win/gdi/gdi_constants.h"
-#include "platform/win/rect.h"
+#include "platform/win/core/rect.h"
 
 namespace mrv::win {
 namespace {

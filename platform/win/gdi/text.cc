@@ -8,8 +8,8 @@
 #include "platform/win/gdi/dc.h"
 #include "platform/win/gdi/font_engine.h"
 #include "platform/win/gdi/raster.h"
-#include "platform/win/rect.h"
-#include "platform/win/system.h"
+#include "platform/win/core/rect.h"
+#include "platform/win/core/system.h"
 
 namespace mrv::win {
 namespace {

@@ -6,7 +6,7 @@
 // DT_BOTTOM apply to a single line only. Output is clipped to the rectangle unless DT_NOCLIP.
 #pragma once
 
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 
 namespace mrv::win {
 

@@ -10,7 +10,7 @@
 #include "platform/win/gdi/draw.h"
 #include "platform/win/gdi/font_engine.h"
 #include "platform/win/gdi/gdi_objects.h"
-#include "platform/win/headless.h"
+#include "platform/win/headless/headless.h"
 
 namespace mrv::win {
 namespace {

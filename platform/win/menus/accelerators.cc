@@ -3,19 +3,19 @@
 #include <cctype>
 #include <memory>
 
-#include "platform/win/input.h"
+#include "platform/win/core/input.h"
 #include "platform/win/menus/menu.h"
 #include "platform/win/menus/menu_table.h"
-#include "platform/win/message_queue.h"
-#include "platform/win/messages.h"
-#include "platform/win/focus.h"
+#include "platform/win/core/message_queue.h"
+#include "platform/win/core/messages.h"
+#include "platform/win/core/focus.h"
 #include "platform/win/res/accelerator_table.h"
 #include "platform/win/res/byte_writer.h"
 #include "platform/win/res/resource_table.h"
-#include "platform/win/resources.h"
-#include "platform/win/system.h"
-#include "platform/win/user_constants.h"
-#include "platform/win/window.h"
+#include "platform/win/modules/resources.h"
+#include "platform/win/core/system.h"
+#include "platform/win/core/user_constants.h"
+#include "platform/win/core/window.h"
 
 namespace mrv::win {
 namespace {

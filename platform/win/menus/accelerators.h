@@ -5,8 +5,8 @@
 // of the window's menu, the owner hears WM_INITMENU first, and a greyed or disabled item sends nothing.
 #pragma once
 
-#include "platform/win/handle_table.h"
-#include "platform/win/types.h"
+#include "platform/win/core/handle_table.h"
+#include "platform/win/core/types.h"
 
 namespace mrv::win {
 

@@ -6,16 +6,16 @@
 #include <memory>
 
 #include "platform/win/menus/menu_table.h"
-#include "platform/win/paint.h"
+#include "platform/win/core/paint.h"
 #include "platform/win/res/byte_writer.h"
 #include "platform/win/res/menu_template.h"
 #include "platform/win/res/resource_table.h"
-#include "platform/win/resources.h"
-#include "platform/win/system.h"
-#include "platform/win/user_constants.h"
-#include "platform/win/window.h"
-#include "platform/win/window_class.h"
-#include "platform/win/window_pos.h"
+#include "platform/win/modules/resources.h"
+#include "platform/win/core/system.h"
+#include "platform/win/core/user_constants.h"
+#include "platform/win/core/window.h"
+#include "platform/win/core/window_class.h"
+#include "platform/win/core/window_pos.h"
 
 namespace mrv::win {
 namespace {

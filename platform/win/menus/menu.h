@@ -8,7 +8,7 @@
 // next DrawMenuBar, as in Windows 3.1.
 #pragma once
 
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 
 namespace mrv::win {
 

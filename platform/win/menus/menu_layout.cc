@@ -9,10 +9,10 @@
 #include "platform/win/gdi/text.h"
 #include "platform/win/menus/menu.h"
 #include "platform/win/menus/menu_table.h"
-#include "platform/win/rect.h"
-#include "platform/win/system.h"
-#include "platform/win/user_constants.h"
-#include "platform/win/window.h"
+#include "platform/win/core/rect.h"
+#include "platform/win/core/system.h"
+#include "platform/win/core/user_constants.h"
+#include "platform/win/core/window.h"
 
 namespace mrv::win {
 namespace {

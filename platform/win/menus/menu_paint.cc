@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/win/cursors.h"
-#include "platform/win/defwindow.h"
+#include "platform/win/core/cursors.h"
+#include "platform/win/core/defwindow.h"
 #include "platform/win/gdi/dc.h"
 #include "platform/win/gdi/draw.h"
 #include "platform/win/gdi/gdi_constants.h"
@@ -12,13 +12,13 @@
 #include "platform/win/menus/menu.h"
 #include "platform/win/menus/menu_layout.h"
 #include "platform/win/menus/menu_table.h"
-#include "platform/win/messages.h"
-#include "platform/win/paint.h"
-#include "platform/win/rect.h"
-#include "platform/win/system.h"
-#include "platform/win/user_constants.h"
-#include "platform/win/window.h"
-#include "platform/win/window_class.h"
+#include "platform/win/core/messages.h"
+#include "platform/win/core/paint.h"
+#include "platform/win/core/rect.h"
+#include "platform/win/core/system.h"
+#include "platform/win/core/user_constants.h"
+#include "platform/win/core/window.h"
+#include "platform/win/core/window_class.h"
 
 namespace mrv::win {
 namespace {

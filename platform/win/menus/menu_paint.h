@@ -3,7 +3,7 @@
 // and its highlighted item in its window words; the tracker sets them.
 #pragma once
 
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 
 namespace mrv::win {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/win/handle_table.h"
+#include "platform/win/core/handle_table.h"
 #include "platform/win/res/accelerator_table.h"
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 
 namespace mrv::win {
 

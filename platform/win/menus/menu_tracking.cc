@@ -7,21 +7,21 @@
 #include <utility>
 #include <vector>
 
-#include "platform/win/focus.h"
-#include "platform/win/input.h"
+#include "platform/win/core/focus.h"
+#include "platform/win/core/input.h"
 #include "platform/win/menus/menu.h"
 #include "platform/win/menus/menu_layout.h"
 #include "platform/win/menus/menu_paint.h"
 #include "platform/win/menus/menu_table.h"
 #include "platform/win/menus/system_menu.h"
-#include "platform/win/message_queue.h"
-#include "platform/win/messages.h"
-#include "platform/win/paint.h"
-#include "platform/win/rect.h"
-#include "platform/win/system.h"
-#include "platform/win/user_constants.h"
-#include "platform/win/window.h"
-#include "platform/win/window_pos.h"
+#include "platform/win/core/message_queue.h"
+#include "platform/win/core/messages.h"
+#include "platform/win/core/paint.h"
+#include "platform/win/core/rect.h"
+#include "platform/win/core/system.h"
+#include "platform/win/core/user_constants.h"
+#include "platform/win/core/window.h"
+#include "platform/win/core/window_pos.h"
 
 namespace mrv::win {
 namespace {

@@ -8,7 +8,7 @@
 // choice is posted afterwards as WM_COMMAND (WM_SYSCOMMAND from the system menu) with lParam 0.
 #pragma once
 
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 
 namespace mrv::win {
 

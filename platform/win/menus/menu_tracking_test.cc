@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/win/gdi/png_writer.h"
-#include "platform/win/headless.h"
+#include "platform/win/headless/headless.h"
 #include "platform/win/menus/accelerators.h"
 #include "platform/win/menus/menu.h"
 #include "platform/win/menus/menu_layout.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win/headless.h"
+#include "platform/win/headless/headless.h"
 #include "platform/win/menus/menu_layout.h"
 #include "platform/win/menus/menu_test_resources.h"
 #include "platform/win/win16.h"

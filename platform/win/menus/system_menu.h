@@ -3,7 +3,7 @@
 // (Restore of a normal window, Minimize of a minimized one, ...) are greyed.
 #pragma once
 
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 
 namespace mrv::win {
 

@@ -18,7 +18,7 @@
 #include "platform/win/res/menu_template.h"
 #include "platform/win/res/resource_table.h"
 #include "platform/win/res/string_table.h"
-#include "platform/win/user_constants.h"
+#include "platform/win/core/user_constants.h"
 
 namespace mrv::win::rc {
 namespace {

@@ -3,7 +3,7 @@
 #include <map>
 
 #include "platform/win/controls/control_styles.h"
-#include "platform/win/user_constants.h"
+#include "platform/win/core/user_constants.h"
 
 namespace mrv::win::rc {
 namespace {

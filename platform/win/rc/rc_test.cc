@@ -15,7 +15,7 @@
 #include "platform/win/res/picture_formats.h"
 #include "platform/win/res/resource_table.h"
 #include "platform/win/res/string_table.h"
-#include "platform/win/user_constants.h"
+#include "platform/win/core/user_constants.h"
 #include "tests/temp_dir.h"
 
 namespace mrv::win::rc {

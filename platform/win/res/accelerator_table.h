@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 
 namespace mrv::win {
 

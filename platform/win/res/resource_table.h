@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 
 namespace mrv::win {
 

@@ -11,7 +11,7 @@
 #include "platform/win/services/program.h"
 #include "platform/win/services/program_services.h"
 #include "platform/win/services/sound.h"
-#include "platform/win/system.h"
+#include "platform/win/core/system.h"
 
 namespace mrv::win {
 namespace {

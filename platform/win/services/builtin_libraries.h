@@ -14,9 +14,9 @@
 
 #include <string>
 
-#include "platform/win/modules.h"
+#include "platform/win/modules/modules.h"
 #include "platform/win/services/service_options.h"
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 
 namespace mrv::win {
 

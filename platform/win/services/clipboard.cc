@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/win/services/program_services.h"
-#include "platform/win/system.h"
+#include "platform/win/core/system.h"
 
 namespace mrv::win {
 namespace {

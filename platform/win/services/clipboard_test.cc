@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win/headless.h"
+#include "platform/win/headless/headless.h"
 
 namespace mrv::win {
 namespace {

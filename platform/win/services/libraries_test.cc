@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win/headless.h"
+#include "platform/win/headless/headless.h"
 #include "platform/win/services/program_services.h"
 #include "platform/win/win16.h"
 #include "tests/temp_dir.h"

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 
 namespace mrv::win {
 

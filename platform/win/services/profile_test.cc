@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win/headless.h"
+#include "platform/win/headless/headless.h"
 #include "tests/temp_dir.h"
 
 namespace mrv::win {

@@ -10,10 +10,10 @@
 #include <string>
 
 #include "platform/dosfs/dosfs.h"
-#include "platform/win/modules.h"
+#include "platform/win/modules/modules.h"
 #include "platform/win/services/program_services.h"
 #include "platform/win/services/spawn.h"
-#include "platform/win/system.h"
+#include "platform/win/core/system.h"
 
 extern char** environ;
 

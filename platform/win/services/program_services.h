@@ -9,7 +9,7 @@
 
 #include "platform/win/services/clipboard.h"
 #include "platform/win/services/service_options.h"
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 
 namespace mrv::win {
 

@@ -9,11 +9,12 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "platform/win/headless.h"
+#include "platform/win/headless/headless.h"
 #include "platform/win/services/program_services.h"
 #include "platform/win/win16.h"
 #include "tests/temp_dir.h"
@@ -113,13 +114,17 @@ TEST_F(ProgramTest, DosEnvironmentHoldsTheProcessEnvironment) {
   unsetenv("MRVNAME");
 }
 
-TEST_F(ProgramTest, PropertiesBelongToTheirWindow) {
+// A plain window of the class "Holder" (registered by the first).
+HWND holder() {
   WNDCLASS wc;
   wc.lpfnWndProc = DefWindowProc;
   wc.lpszClassName = "Holder";
   RegisterClass(&wc);
-  HWND a = CreateWindow("Holder", "", WS_POPUP, 0, 0, 10, 10, HWND{}, HMENU{}, HINSTANCE{}, 0);
-  HWND b = CreateWindow("Holder", "", WS_POPUP, 0, 0, 10, 10, HWND{}, HMENU{}, HINSTANCE{}, 0);
+  return CreateWindow("Holder", "", WS_POPUP, 0, 0, 10, 10, HWND{}, HMENU{}, HINSTANCE{}, 0);
+}
+
+TEST_F(ProgramTest, PropertiesBelongToTheirWindow) {
+  HWND a = holder(), b = holder();
   EXPECT_TRUE(SetProp(a, "Busy", 7));
   EXPECT_TRUE(SetProp(a, MAKEINTRESOURCE(33), 9));
   EXPECT_EQ(GetProp(a, "BUSY"), 7);
@@ -131,6 +136,26 @@ TEST_F(ProgramTest, PropertiesBelongToTheirWindow) {
   DestroyWindow(b);
   EXPECT_EQ(GetProp(b, "Busy"), 0);
   EXPECT_FALSE(SetProp(b, "Busy", 3));
+}
+
+TEST_F(ProgramTest, AnObjectHungOnAWindowIsFoundByItsType) {
+  HWND a = holder(), b = holder();
+  int first = 1, second = 2;
+  EXPECT_EQ(GetPropObject<int>(a, "State"), nullptr);
+  EXPECT_TRUE(SetPropObject(a, "State", &first));
+  EXPECT_EQ(GetPropObject<int>(a, "state"), &first);
+  EXPECT_EQ(GetPropObject<int>(b, "State"), nullptr);
+  EXPECT_THROW(GetPropObject<long>(a, "State"), std::logic_error);
+  const WORD old_ref = GetProp(a, "State");
+  EXPECT_TRUE(SetPropObject(a, "State", &second));  // in place of the first
+  EXPECT_EQ(GetPropObject<int>(a, "State"), &second);
+  EXPECT_THROW(ParamPtr<int>(old_ref), std::logic_error) << "the first reference is given up";
+  RemovePropObject(a, "State");
+  EXPECT_EQ(GetPropObject<int>(a, "State"), nullptr);
+  RemovePropObject(a, "State");  // none: nothing
+  DestroyWindow(b);
+  EXPECT_FALSE(SetPropObject(b, "State", &first));
+  DestroyWindow(a);
 }
 
 LRESULT counting_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -4,11 +4,11 @@
 
 #include <array>
 
-#include "platform/win/message_box.h"
+#include "platform/win/dialogs/message_box.h"
 #include "platform/win/services/profile.h"
 #include "platform/win/services/program_services.h"
 #include "platform/win/services/spawn.h"
-#include "platform/win/system.h"
+#include "platform/win/core/system.h"
 
 namespace mrv::win {
 namespace {

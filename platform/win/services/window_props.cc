@@ -4,8 +4,8 @@
 #include <string>
 
 #include "platform/win/services/program_services.h"
-#include "platform/win/system.h"
-#include "platform/win/window.h"
+#include "platform/win/core/system.h"
+#include "platform/win/core/window.h"
 
 namespace mrv::win {
 namespace {
@@ -52,6 +52,10 @@ WORD RemoveProp(HWND hwnd, LPCSTR name) {
   WORD v = it->second;
   p->erase(it);
   return v;
+}
+
+void RemovePropObject(HWND hwnd, LPCSTR name) {
+  if (WORD ref = RemoveProp(hwnd, name)) current_params().remove(ref);
 }
 
 }  // namespace mrv::win

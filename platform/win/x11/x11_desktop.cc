@@ -8,16 +8,16 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "platform/win/debug_journal.h"
-#include "platform/win/focus.h"
-#include "platform/win/input.h"
-#include "platform/win/message_queue.h"
-#include "platform/win/messages.h"
-#include "platform/win/rect.h"
+#include "platform/win/core/debug_journal.h"
+#include "platform/win/core/focus.h"
+#include "platform/win/core/input.h"
+#include "platform/win/core/message_queue.h"
+#include "platform/win/core/messages.h"
+#include "platform/win/core/rect.h"
 #include "platform/win/services/clipboard.h"
-#include "platform/win/user_constants.h"
-#include "platform/win/window.h"
-#include "platform/win/window_pos.h"
+#include "platform/win/core/user_constants.h"
+#include "platform/win/core/window.h"
+#include "platform/win/core/window_pos.h"
 #include "platform/win/x11/x11_impl.h"
 #include "platform/win/x11/x11_keys.h"
 

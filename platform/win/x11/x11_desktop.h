@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win/system.h"
+#include "platform/win/core/system.h"
 
 namespace mrv::win {
 

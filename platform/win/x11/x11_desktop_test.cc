@@ -13,7 +13,7 @@
 
 #include "platform/win/services/clipboard.h"
 #include "platform/win/gdi/png_writer.h"
-#include "platform/win/headless.h"
+#include "platform/win/headless/headless.h"
 #include "platform/win/win16.h"
 #include "platform/win/x11/sample/sample_programs.h"
 #include "tests/temp_dir.h"

@@ -15,7 +15,7 @@
 
 #include "platform/win/desktop/desktop_registry.h"
 #include "platform/win/gdi/surface.h"
-#include "platform/win/system.h"
+#include "platform/win/core/system.h"
 
 namespace mrv::win {
 

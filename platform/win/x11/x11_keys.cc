@@ -2,8 +2,8 @@
 
 #include <X11/keysym.h>
 
-#include "platform/win/codepage.h"
-#include "platform/win/user_constants.h"
+#include "platform/win/core/codepage.h"
+#include "platform/win/core/user_constants.h"
 
 namespace mrv::win {
 namespace {

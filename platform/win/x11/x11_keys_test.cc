@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/win/user_constants.h"
+#include "platform/win/core/user_constants.h"
 
 // Last: Xlib's macros would clash with the test framework's names.
 #include <X11/keysym.h>

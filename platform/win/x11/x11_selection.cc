@@ -6,7 +6,7 @@
 
 #include <chrono>
 
-#include "platform/win/message_queue.h"
+#include "platform/win/core/message_queue.h"
 #include "platform/win/services/clipboard.h"
 #include "platform/win/x11/x11_impl.h"
 #include "platform/win/x11/x11_keys.h"

@@ -8,12 +8,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/win/dialog_proc.h"
-#include "platform/win/focus.h"
-#include "platform/win/icons.h"
-#include "platform/win/rect.h"
-#include "platform/win/user_constants.h"
-#include "platform/win/window.h"
+#include "platform/win/dialogs/dialog_proc.h"
+#include "platform/win/core/focus.h"
+#include "platform/win/core/icons.h"
+#include "platform/win/core/rect.h"
+#include "platform/win/core/user_constants.h"
+#include "platform/win/core/window.h"
 #include "platform/win/x11/x11_impl.h"
 #include "platform/win/x11/x11_keys.h"
 

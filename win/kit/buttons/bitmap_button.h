@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/win/gdi/gdi_objects.h"
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 
 namespace mrv::kit {
 

@@ -2,7 +2,7 @@
 // MSG_SHOW_HELP to the dialog, which hands it on to the main window with wParam 1 and help context 901.
 #pragma once
 
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 #include "win/kit/shell.h"
 
 namespace mrv::kit {

@@ -7,7 +7,7 @@
 
 #include <string_view>
 
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 #include "win/kit/shell.h"
 
 namespace mrv::kit {

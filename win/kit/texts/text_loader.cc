@@ -1,6 +1,6 @@
 #include "win/kit/texts/text_loader.h"
 
-#include "platform/win/resources.h"
+#include "platform/win/modules/resources.h"
 
 namespace mrv::kit {
 

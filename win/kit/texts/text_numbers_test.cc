@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/win/headless.h"
+#include "platform/win/headless/headless.h"
 #include "platform/win/win16.h"
 #include "store/base/texts.h"
 #include "win/kit/kit_resources.h"

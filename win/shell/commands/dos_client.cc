@@ -15,9 +15,6 @@ namespace mrv::shell {
 namespace {
 
 constexpr const char* kDosClientTitle = "Marovane-DOS";
-// The enumeration's result: a 32-bit lParam holds no pointer here, and the client has one thread.
-thread_local win::HWND enumerated;
-
 constexpr const char* kTallypadMarker = "TP";  // the calculator's start marker after "/A"
 
 std::string rights_switch(const ClientState& state) {
@@ -34,8 +31,8 @@ void raise(win::HWND hwnd) {
 
 }  // namespace
 
-win::BOOL ENUMERATEPARENTWINDOWS(win::HWND hwnd, win::LPARAM) {
-  win::HWND* found = &enumerated;
+win::BOOL ENUMERATEPARENTWINDOWS(win::HWND hwnd, win::LPARAM result) {
+  win::HWND* found = win::ParamPtr<win::HWND>(static_cast<win::DWORD>(result));
   char title[65] = {};
   win::GetWindowText(hwnd, title, sizeof title);
   if (strcasecmp(title, kDosClientTitle) == 0) {
@@ -47,9 +44,10 @@ win::BOOL ENUMERATEPARENTWINDOWS(win::HWND hwnd, win::LPARAM) {
 }
 
 win::HWND FIND_DOS_CLIENT_WINDOW() {
-  enumerated = win::HWND{};
-  win::EnumWindows(win::WNDENUMPROC(ENUMERATEPARENTWINDOWS), 0);
-  return enumerated;
+  win::HWND found{};
+  win::ParamRef<win::HWND> ref(&found);
+  win::EnumWindows(win::WNDENUMPROC(ENUMERATEPARENTWINDOWS), ref);
+  return found;
 }
 
 win::HCURSOR SHOW_WAIT_CURSOR(Shell& shell) {

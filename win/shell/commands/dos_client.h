@@ -4,7 +4,7 @@
 // "/", 0x03 and the guest rights for a guest.
 #pragma once
 
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 #include "win/shell/start/client.h"
 
 namespace mrv::shell {

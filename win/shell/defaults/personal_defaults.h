@@ -4,7 +4,7 @@
 // three in a fixed order and reports a store that could not be written.
 #pragma once
 
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 #include "win/shell/shell.h"
 
 namespace mrv::shell {

@@ -3,7 +3,7 @@
 // search and the availability others see are made from. A time that cannot be read keeps the dialog on it.
 #pragma once
 
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 #include "store/base/slot_map.h"
 #include "store/dates/dos_date.h"
 #include "win/shell/shell.h"

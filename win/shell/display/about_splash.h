@@ -2,7 +2,7 @@
 // the client starts (centred in the lower half) or beside another dialog (in a band, when it fits).
 #pragma once
 
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 #include "win/shell/shell.h"
 
 namespace mrv::shell {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/win/gdi/text.h"
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 #include "win/shell/shell.h"
 
 namespace mrv::shell {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/win/gdi/gdi_objects.h"
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 
 namespace mrv::shell {
 

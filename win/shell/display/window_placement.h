@@ -3,7 +3,7 @@
 // screen is brought back onto it.
 #pragma once
 
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 #include "win/shell/shell.h"
 
 namespace mrv::shell {

@@ -11,8 +11,15 @@
 namespace mrv::shell {
 namespace {
 
-thread_local ClientShell* card_client = nullptr;
-thread_local win::HWND modeless_card;  // the viewer's card, which is destroyed rather than ended
+// The viewer's card is destroyed rather than ended, and says so by this property; a modal card keeps its call
+// (DWL_USER), whose client gives the answer of OK.
+constexpr const char* kModelessCard = "MrvModelessCard";
+
+struct CardCall {
+  const ItemCard& card;
+  ClientShell& client;
+  bool modeless = false;
+};
 
 constexpr int kDateField = 101, kTimesField = 102, kOwnerField = 103, kStatusField = 104, kShownField = 105;
 
@@ -24,8 +31,13 @@ std::string to_ansi(std::string text) {
 win::BOOL ITEMCARDDLG(win::HWND dlg, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
   switch (message) {
     case win::WM_INITDIALOG: {
-      const ItemCard* card = win::ParamPtr<const ItemCard>(static_cast<win::DWORD>(lParam));
-      if (!card) return win::TRUE;
+      const CardCall* call = win::ParamPtr<const CardCall>(static_cast<win::DWORD>(lParam));
+      if (!call) return win::TRUE;
+      if (call->modeless)
+        win::SetProp(dlg, kModelessCard, 1);
+      else
+        win::SetWindowLong(dlg, win::DWL_USER, lParam);
+      const ItemCard* card = &call->card;
       win::SetWindowText(dlg, card->caption.c_str());
       win::SetDlgItemText(dlg, kDateField, card->date.c_str());
       win::SetDlgItemText(dlg, kTimesField, card->times.c_str());
@@ -36,12 +48,12 @@ win::BOOL ITEMCARDDLG(win::HWND dlg, win::UINT message, win::WPARAM wParam, win:
     }
     case win::WM_COMMAND: {
       if (wParam != win::IDOK && wParam != win::IDCANCEL) return win::FALSE;
-      const int result = wParam == win::IDOK && card_client ? card_client->stand_ins.item_card_result : 1;
-      if (dlg == modeless_card) {
-        modeless_card = win::HWND{};
+      if (win::GetProp(dlg, kModelessCard)) {
         win::DestroyWindow(dlg);
       } else {
-        win::EndDialog(dlg, result);
+        const win::DWORD kept = static_cast<win::DWORD>(win::GetWindowLong(dlg, win::DWL_USER));
+        const CardCall* call = win::ParamPtr<const CardCall>(kept);
+        win::EndDialog(dlg, wParam == win::IDOK && call ? call->client.stand_ins.item_card_result : 1);
       }
       return win::TRUE;
     }
@@ -76,17 +88,16 @@ ItemCard make_item_card(ClientShell& client, const std::string& caption, const I
 }
 
 int RUN_ITEM_CARD(ClientShell& client, win::HWND owner, const ItemCard& card) {
-  card_client = &client;
-  win::ParamRef<const ItemCard> ref(&card);
+  const CardCall call{card, client};
+  win::ParamRef<const CardCall> ref(&call);
   return win::DialogBoxParam(client.shell.instance, "ItemCardDlg", owner, ITEMCARDDLG, ref);
 }
 
 win::HWND OPEN_ITEM_CARD(ClientShell& client, win::HWND owner, const ItemCard& card) {
-  card_client = &client;
-  win::ParamRef<const ItemCard> ref(&card);
+  const CardCall call{card, client, true};
+  win::ParamRef<const CardCall> ref(&call);
   win::HWND w = win::CreateDialogParam(client.shell.instance, "ItemCardDlg", owner, ITEMCARDDLG, ref);
   if (!w) return w;
-  modeless_card = w;
   win::RECT r{};
   win::GetWindowRect(owner, &r);
   win::SetWindowPos(w, win::HWND{}, r.left, r.top, 0, 0, win::SWP_NOSIZE | win::SWP_NOZORDER);

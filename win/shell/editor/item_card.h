@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 #include "store/books/book_format.h"
 #include "win/shell/start/client.h"
 

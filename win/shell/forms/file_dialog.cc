@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/win/dos_drive.h"
+#include "platform/win/services/dos_drive.h"
 #include "platform/win/win16.h"
 #include "win/shell/forms/form_text.h"
 

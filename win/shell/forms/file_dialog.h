@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 #include "win/shell/shell.h"
 
 namespace mrv::shell {

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "platform/win/global_memory.h"
-#include "platform/win/types.h"
+#include "platform/win/core/global_memory.h"
+#include "platform/win/core/types.h"
 #include "win/shell/shell.h"
 
 namespace mrv::shell {

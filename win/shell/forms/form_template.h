@@ -8,8 +8,8 @@
 #include <span>
 #include <string>
 
-#include "platform/win/global_memory.h"
-#include "platform/win/types.h"
+#include "platform/win/core/global_memory.h"
+#include "platform/win/core/types.h"
 
 namespace mrv::shell {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win/dos_drive.h"
+#include "platform/win/services/dos_drive.h"
 #include "platform/win/res/dialog_template.h"
 #include "platform/win/win16.h"
 #include "win/shell/forms/file_dialog.h"

@@ -3,7 +3,7 @@
 // another user, printing, and the new-activity button's picture, which steps while it blinks.
 #pragma once
 
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 #include "win/shell/start/client.h"
 
 namespace mrv::shell {

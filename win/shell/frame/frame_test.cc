@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/win/services/program_services.h"
-#include "platform/win/system.h"
+#include "platform/win/core/system.h"
 #include "platform/win/win16.h"
 #include "win/shell/frame/packed_date.h"
 #include "win/shell/frame/views.h"

@@ -2,7 +2,7 @@
 // this client opened it. While it is open the help mode is 2, and Esc in the frame clears it.
 #pragma once
 
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 #include "win/shell/start/client.h"
 
 namespace mrv::shell {

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 #include "store/books/book_format.h"
 
 namespace mrv::shell {

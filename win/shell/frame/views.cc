@@ -25,10 +25,9 @@ namespace {
 constexpr const char* kStandInClass = "MrvViewStandIn";
 constexpr int kNavigatorHeight = 150;  // without a navigator
 
-thread_local ClientShell* view_client = nullptr;
-
 win::LRESULT STANDINVIEWPROC(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
-  if (view_client && message >= win::WM_USER) {
+  ClientShell* view_client = message >= win::WM_USER ? client_of(hwnd) : nullptr;
+  if (view_client) {
     char title[64] = {};
     win::GetWindowText(hwnd, title, sizeof title);
     view_client->stand_ins.ask(std::string(title) + " message " + std::to_string(message) + " " +
@@ -48,7 +47,6 @@ win::LRESULT STANDINVIEWPROC(win::HWND hwnd, win::UINT message, win::WPARAM wPar
 
 win::HWND create_stand_in(ClientShell& client, const char* template_name, int x, int y, int width, int height,
                           int show) {
-  view_client = &client;
   win::HWND w = win::CreateWindow(kStandInClass, template_name, win::WS_CHILD | win::WS_BORDER, x, y, width, height,
                                   client.shell.main_window, win::HMENU{}, client.shell.instance, 0);
   client.stand_ins.ask(std::string("create ") + template_name);

@@ -4,7 +4,7 @@
 // frame relies on, recording every message it is sent among the client's stand-ins.
 #pragma once
 
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 #include "win/shell/start/client.h"
 
 namespace mrv::shell {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/win/gdi/gdi_objects.h"
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 #include "win/shell/shell.h"
 
 namespace mrv::shell {

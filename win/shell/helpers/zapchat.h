@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 #include "win/shell/shell.h"
 
 namespace mrv::shell {

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cstdio>
 
-#include "platform/win/dialog_items.h"
+#include "platform/win/dialogs/dialog_items.h"
 #include "store/base/text_format.h"
 #include "store/dates/day_number.h"
 #include "win/kit/texts/text_loader.h"

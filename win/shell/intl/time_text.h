@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 #include "store/books/book_format.h"
 #include "store/dates/dos_date.h"
 #include "win/shell/shell.h"

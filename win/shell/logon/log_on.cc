@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/win/codepage.h"
+#include "platform/win/core/codepage.h"
 #include "platform/win/win16.h"
 #include "store/base/texts.h"
 #include "store/users/access_rights.h"
@@ -206,7 +206,7 @@ int CHANGE_USER(ClientShell &client) {
   }
 
   SHOW_USER_TITLE(client);
-  client.stand_ins.ask("SCAN_GATEWAY");
+  client.peers.scan_gateway();
   if (state.guest_access) client.stand_ins.ask("SET_NEW_ACTIVITY_INDICATORS 0 0");
   set_guest_menu_state(client);
   if (is_user(state.current_user)) LOAD_GROUP_TABLE(session, state.current_user);

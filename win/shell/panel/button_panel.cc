@@ -16,8 +16,6 @@
 namespace mrv::shell {
 namespace {
 
-thread_local ClientShell* panel_client = nullptr;
-
 constexpr int kNewItemsOnly = 0x80;
 constexpr int kHolidayLine = 140;
 constexpr std::uint16_t kRsvpRight = 0x0020;
@@ -231,7 +229,6 @@ void open(ClientShell& client, win::HWND panel) {
 }  // namespace
 
 win::HWND open_button_panel(ClientShell& client, bool text_buttons) {
-  panel_client = &client;
   win::HWND panel = win::CreateDialog(client.shell.instance, text_buttons ? "MainButtonDlg" : "ControlCenter",
                                       client.shell.main_window, MAINBUTTONDLG);
   if (!text_buttons) PLACE_BUTTON_PANEL(client);
@@ -239,7 +236,7 @@ win::HWND open_button_panel(ClientShell& client, bool text_buttons) {
 }
 
 win::BOOL MAINBUTTONDLG(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
-  ClientShell* client = panel_client;
+  ClientShell* client = client_of(hwnd);
   if (!client) return false;
   switch (message) {
     case win::WM_INITDIALOG:

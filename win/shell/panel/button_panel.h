@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 #include "win/shell/start/client.h"
 
 namespace mrv::shell {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win/headless.h"
+#include "platform/win/headless/headless.h"
 #include "platform/win/win16.h"
 #include "tests/installation.h"
 #include "win/shell/program/win_main.h"

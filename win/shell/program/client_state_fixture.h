@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win/headless.h"
+#include "platform/win/headless/headless.h"
 #include "platform/win/win16.h"
 #include "store/files/data_file_type.h"
 #include "store/files/opener.h"

@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "platform/win/gdi/png_writer.h"
-#include "platform/win/window_dump.h"
+#include "platform/win/core/window_dump.h"
 #include "store/base/clock.h"
 #include "store/dates/calendar.h"
 #include "tests/run_tool.h"

@@ -26,8 +26,6 @@
 namespace mrv::shell {
 namespace {
 
-thread_local ClientShell* frame_client = nullptr;
-
 constexpr win::UINT MSG_SHOW_HELP_STATUS = 1064;
 constexpr win::UINT MSG_NAVIGATOR_TODAY = 1072;
 constexpr win::UINT MSG_COPY_ITEM = 1073;
@@ -235,7 +233,7 @@ void relayout(ClientShell& client, win::HWND hwnd, int size_type, int width, int
     LOAD_SYSTEM_HEADER(shell.session);
     shell.session.directory.name_list_stale = true;
     REFRESH_NAME_LIST(shell.session);
-    client.stand_ins.ask("SCAN_GATEWAY");
+    client.peers.scan_gateway();
     if (shell.list_view && client.navigator_window) {
       win::SendMessage(client.navigator_window, MSG_SET_DATE, 0, PACK_DATE(shell.session.client.selected_date));
       win::PostMessage(shell.list_view, MSG_RELAYOUT, 0, 0);
@@ -303,10 +301,14 @@ void close_if_upgraded(ClientShell& client, win::HWND hwnd) {
 
 }  // namespace
 
-void set_frame_client(ClientShell* client) { frame_client = client; }
-
 win::LRESULT WNDPROC(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
-  ClientShell* client = frame_client;
+  if (message == win::WM_NCCREATE) {
+    const win::CREATESTRUCT& made = *win::ParamPtr<const win::CREATESTRUCT>(static_cast<win::DWORD>(lParam));
+    ClientShell* made_for = win::ParamPtr<ClientShell>(static_cast<win::DWORD>(made.lpCreateParams));
+    win::SetPropObject(hwnd, kClientProperty, made_for);
+  }
+  ClientShell* client = win::GetPropObject<ClientShell>(hwnd, kClientProperty);
+  if (message == win::WM_NCDESTROY) win::RemovePropObject(hwnd, kClientProperty);
   if (!client) return win::DefWindowProc(hwnd, message, wParam, lParam);
   switch (message) {
     case win::WM_CREATE:

@@ -5,17 +5,14 @@
 // recorded among the client's stand-ins.
 #pragma once
 
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 #include "win/shell/start/client.h"
 
 namespace mrv::shell {
 
-// The client whose frame runs on this thread.
-void set_frame_client(ClientShell* client);
-
+// The frame is made with its client in the creation parameter (a reference, param_ref.h) and holds it until it
+// goes (client_of).
 win::LRESULT WNDPROC(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
-
-
 
 // The exit steps' first step: every open view destroyed, the list view, navigator and panel first.
 void close_views(ClientShell& client);

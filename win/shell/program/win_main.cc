@@ -189,8 +189,10 @@ bool start_up(ClientShell& client, win::HINSTANCE instance, win::HINSTANCE previ
     if (!loaded(library)) std::fprintf(stderr, "mrvw3: %s could not be loaded\n", name);
   if (!loaded(client.twirl) || !loaded(client.bwcc)) return false;
 
+  win::ParamRef<ClientShell> made_for(&client);
   win::HWND frame = win::CreateWindow("Mrvw3", "Marovane", win::WS_OVERLAPPEDWINDOW | win::WS_CLIPCHILDREN, 0, 0,
-                                      win::CW_USEDEFAULT, win::CW_USEDEFAULT, win::HWND{}, win::HMENU{}, instance, 0);
+                                      win::CW_USEDEFAULT, win::CW_USEDEFAULT, win::HWND{}, win::HMENU{}, instance,
+                                      made_for);
   if (!frame) return false;
   size_and_show(client, frame);
 
@@ -241,8 +243,8 @@ bool start_up(ClientShell& client, win::HINSTANCE instance, win::HINSTANCE previ
 
   CHECK_LOOK_AHEAD_MENU(client, (options.option_bits & kLookAheadOption) ? 1 : 0);
   SET_IN_OUT_STATUS(client, 1, true);
-  client.stand_ins.ask("SCAN_GATEWAY");
-  client.stand_ins.ask("import the laptop synchronisation file");
+  client.peers.scan_gateway();
+  client.peers.import_sync_file();
   if (client.peers.check_upgrade_marker()) return false;
   client.stand_ins.ask("procedure instances CALENDARDLG MAINBUTTONDLG RARERARDLG views");
   client.accelerators = win::LoadAccelerators(instance, "AcceleratorTable");
@@ -332,7 +334,6 @@ int WinMain(win::HINSTANCE instance, win::HINSTANCE previous, std::string_view c
   run->session.day_list.task_look_ahead = look_ahead;
   run->session.day_list.task_look_behind = look_behind;
   run->session.day_list.task_range = true;  // AllTasksSwitch: the task lists span the range from the start
-  set_frame_client(&client);
   if (surroundings.on_client) surroundings.on_client(client);
 
   int result = 0;
@@ -349,7 +350,6 @@ int WinMain(win::HINSTANCE instance, win::HINSTANCE previous, std::string_view c
   }
   exit_steps(client, previous_mode);
   if (surroundings.on_exit) surroundings.on_exit(client);
-  set_frame_client(nullptr);
   return result;
 }
 

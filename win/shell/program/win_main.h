@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 #include "store/base/clock.h"
 #include "win/shell/start/client.h"
 

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "platform/win/gdi/png_writer.h"
-#include "platform/win/window_dump.h"
+#include "platform/win/core/window_dump.h"
 #include "store/files/data_file_type.h"
 #include "store/files/opener.h"
 #include "store/users/passwords.h"

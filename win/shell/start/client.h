@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/win/global_memory.h"
+#include "platform/win/core/global_memory.h"
 #include "platform/win/menus/accelerators.h"
 #include "platform/win/menus/menu.h"
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 #include "store/dates/dos_date.h"
 #include "store/users/passwords.h"
 #include "win/shell/frame/print_services.h"
@@ -111,6 +111,12 @@ struct ClientShell {
   PeerRoutines peers;
   StandIns stand_ins;
 };
+
+// The client as its windows find it: the main window holds it as an object property from its creation to its
+// WM_NCDESTROY, and the client's other windows (the views and the panel, its children, and the dialogs it owns)
+// find it there through their parents and owners.
+inline constexpr const char* kClientProperty = "MrvClient";
+ClientShell* client_of(win::HWND hwnd);  // nullptr for a window of no client
 
 // Wipes a password that is no longer needed.
 inline void wipe(ClearPassword& password) {

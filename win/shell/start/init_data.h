@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 #include "win/shell/start/client.h"
 
 namespace mrv::shell {

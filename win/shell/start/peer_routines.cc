@@ -4,6 +4,8 @@
 
 #include "platform/win/gdi/dc.h"
 #include "platform/win/win16.h"
+#include "store/exchange/sync_files.h"
+#include "store/mail/gateway_scan.h"
 #include "win/shell/display/about_splash.h"
 #include "win/shell/display/display_settings.h"
 #include "win/shell/display/window_placement.h"
@@ -61,6 +63,15 @@ void PeerRoutines::fill_defaults(ClientShell& client) {
   });
   fill(format_time_short, [shell](std::uint16_t hm) { return FORMAT_TIME_SHORT(*shell, hm); });
   fill(auto_bubble_help, [shell] { return shell->auto_bubble; });
+  StandIns* noted = log;
+  fill(scan_gateway, [shell, noted] {
+    noted->ask("SCAN_GATEWAY");
+    SCAN_GATEWAY(shell->session);
+  });
+  fill(import_sync_file, [shell, noted] {
+    noted->ask("import the laptop synchronisation file");
+    IMPORT_SYNC_FILE(shell->session);
+  });
 }
 
 }  // namespace mrv::shell

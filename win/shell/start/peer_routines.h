@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 
 namespace mrv::shell {
 
@@ -42,6 +42,10 @@ struct PeerRoutines {
   std::function<std::optional<std::uint16_t>(const std::string&)> parse_time_text;  // PARSE_TIME_TEXT: HourMinute
   std::function<std::string(std::uint16_t)> format_time_short;  // FORMAT_TIME_SHORT of an HourMinute
   std::function<bool()> auto_bubble_help;                       // automatic bubble help is on
+  // The gateway scan (SCAN_GATEWAY) and the laptop synchronisation import (IMPORT_SYNC_FILE) for the current
+  // user; each call is also noted in the log.
+  std::function<void()> scan_gateway;
+  std::function<void()> import_sync_file;
 
   // Fills every routine not given with the shell's own, on this client's shell.
   void fill_defaults(ClientShell& client);

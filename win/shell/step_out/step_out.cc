@@ -24,8 +24,6 @@
 namespace mrv::shell {
 namespace {
 
-thread_local ClientShell* step_out_client = nullptr;
-
 constexpr int kReturnField = 100;
 constexpr int kReasonField = 110;
 constexpr int kCreateBox = 120;
@@ -132,7 +130,8 @@ void confirm(ClientShell& client, win::HWND dlg) {
 }  // namespace
 
 win::BOOL MINIAPPTDLG(win::HWND dlg, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
-  ClientShell* client = step_out_client;
+  if (message == win::WM_INITDIALOG) win::SetWindowLong(dlg, win::DWL_USER, lParam);
+  ClientShell* client = win::ParamPtr<ClientShell>(static_cast<win::DWORD>(win::GetWindowLong(dlg, win::DWL_USER)));
   if (!client) return false;
   switch (message) {
     case win::WM_INITDIALOG:
@@ -174,9 +173,9 @@ int RUN_STEP_OUT_DLG(ClientShell& client) {
   const int kind = session.client.item_kind;
   session.client.item_kind = kAppointments;
   client.shell.item_kind = kAppointments;
-  step_out_client = &client;
   win::HWND owner = win::GetActiveWindow();
-  int result = win::DialogBoxParam(client.shell.instance, "MiniApptDlg", owner, MINIAPPTDLG, 0);
+  win::ParamRef<ClientShell> ref(&client);
+  int result = win::DialogBoxParam(client.shell.instance, "MiniApptDlg", owner, MINIAPPTDLG, ref);
   if (client.shell.list_view) win::PostMessage(client.shell.list_view, MSG_REFRESH_LIST, 0, 0);
   session.client.item_kind = kind;
   client.shell.item_kind = kind;

@@ -9,7 +9,7 @@
 #include <map>
 #include <string>
 
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 #include "store/books/book_format.h"
 #include "store/dates/dos_date.h"
 

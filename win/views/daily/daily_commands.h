@@ -5,7 +5,7 @@
 // the hidden button.
 #pragma once
 
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 #include "win/views/daily/daily_view.h"
 
 namespace mrv::views {

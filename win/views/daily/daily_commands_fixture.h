@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win/headless.h"
+#include "platform/win/headless/headless.h"
 #include "platform/win/menus/menu.h"
 #include "platform/win/menus/menu_paint.h"
 #include "platform/win/win16.h"
@@ -127,7 +127,7 @@ class DailyCommands : public mrv::testing::GuestFixture {
                                 win::HMENU{}, module, 0);
       register_month_grid_classes(module, win::HBRUSH(win::GetStockObject(win::LTGRAY_BRUSH)), win::HCURSOR{});
       view = open_daily_view(host, module, frame);
-      s = daily_view_state();  // the program thread's
+      s = daily_view_state(view);
       STOP_DAILY_TIMER(*s);  // these tests step the view by hand; its clock has tests of its own
       win::MSG m;
       while (win::GetMessage(&m, win::HWND{}, 0, 0)) {

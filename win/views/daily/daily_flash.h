@@ -5,7 +5,7 @@
 // task's or message's white), so the icon blinks without the panes being drawn again.
 #pragma once
 
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 
 namespace mrv::views {
 

@@ -10,7 +10,6 @@
 namespace mrv::views {
 namespace {
 
-thread_local win::WNDPROC button_proc{};
 
 constexpr win::UINT kNextPane = 1084, kPreviousPane = 1085, kLineDown = 1031, kLineUp = 1032, kDayBack = 1033,
                     kDayOn = 1034, kModify = 1045;
@@ -129,7 +128,6 @@ void step_busy_bar(DailyViewState& s, bool later) {
 void subclass_daily_input(win::HWND view) {
   win::HWND button = win::GetDlgItem(view, 59);
   if (!button) return;
-  button_proc = win::WNDPROC(win::GetClassLong(button, win::GCL_WNDPROC));
   win::SetWindowLong(button, win::GWL_WNDPROC, static_cast<win::LONG>(win::WNDPROC(DAILYINPUTPROC)));
 }
 
@@ -154,7 +152,8 @@ win::LRESULT DAILYINPUTPROC(win::HWND hwnd, win::UINT message, win::WPARAM wPara
     }
     win::PostMessage(view, win::WM_KEYDOWN, wParam, lParam);
   }
-  return win::CallWindowProc(button_proc, hwnd, message, wParam, lParam);
+  // The button's class keeps its own procedure; only this window's was replaced.
+  return win::CallWindowProc(win::WNDPROC(win::GetClassLong(hwnd, win::GCL_WNDPROC)), hwnd, message, wParam, lParam);
 }
 
 void REQUEST_DAILY_PANE(DailyViewState& s, int pane) { change_pane(s, pane); }

@@ -5,13 +5,13 @@
 // asks for another pane changes the active pane when it ends.
 #pragma once
 
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 #include "win/views/daily/daily_view.h"
 #include "win/views/month_grid/month_grid.h"
 
 namespace mrv::views {
 
-// Subclasses button 59 with DAILYINPUTPROC.
+// Subclasses button 59 with DAILYINPUTPROC, which passes what it leaves to the button class's procedure.
 void subclass_daily_input(win::HWND view);
 win::LRESULT DAILYINPUTPROC(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
 

@@ -5,7 +5,7 @@
 // that split its rows into working and non-work time.
 #pragma once
 
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 #include "store/users/activity_file.h"
 
 namespace mrv::views {

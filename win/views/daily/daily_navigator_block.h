@@ -6,7 +6,7 @@
 // date, a day picked on a grid) each check their date first and beep at one the book cannot hold.
 #pragma once
 
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 #include "store/dates/dos_date.h"
 
 namespace mrv::views {

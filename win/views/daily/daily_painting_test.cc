@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/win/gdi/png_writer.h"
-#include "platform/win/window_dump.h"
+#include "platform/win/core/window_dump.h"
 #include "store/marks/day_marks.h"
 #include "store/users/system_activity.h"
 #include "win/views/daily/daily_keys.h"

@@ -4,7 +4,7 @@
 // day's. A click on a label turns its switch over and reloads that pane, which becomes the active one.
 #pragma once
 
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 
 namespace mrv::views {
 

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 #include "win/views/daily/daily_view.h"
 
 namespace mrv::views {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/win/codepage.h"
-#include "platform/win/focus.h"
+#include "platform/win/core/codepage.h"
+#include "platform/win/core/focus.h"
 #include "platform/win/win16.h"
 #include "store/base/guest_access.h"
 #include "store/base/text_format.h"

@@ -5,7 +5,7 @@
 // is not part of this view yet: a press never starts a drag.
 #pragma once
 
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 #include "store/books/book_format.h"
 
 namespace mrv::views {

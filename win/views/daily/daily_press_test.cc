@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "platform/win/focus.h"
-#include "platform/win/window.h"
+#include "platform/win/core/focus.h"
+#include "platform/win/core/window.h"
 #include "store/base/text_format.h"
 #include "win/views/daily/daily_commands_fixture.h"
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 #include "store/books/book_format.h"
 
 namespace mrv::views {

@@ -5,7 +5,7 @@
 // and moves the view to the new today. MSG_REFRESH_ACTIVITY (1076) reads the clock the same way at once.
 #pragma once
 
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 
 namespace mrv::views {
 

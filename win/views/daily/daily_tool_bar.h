@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "platform/win/controls/control_styles.h"
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 
 namespace mrv::views {
 

@@ -26,7 +26,7 @@
 namespace mrv::views {
 namespace {
 
-thread_local DailyViewState* open_state = nullptr;
+constexpr const char* kStateProperty = "MrvDailyView";
 
 constexpr win::COLORREF kNavy = win::RGB(0, 0, 128);
 constexpr win::COLORREF kGrey = win::RGB(128, 128, 128);
@@ -427,7 +427,7 @@ void destroy(DailyViewState& s) {
 
 }  // namespace
 
-DailyViewState* daily_view_state() { return open_state; }
+DailyViewState* daily_view_state(win::HWND view) { return win::GetPropObject<DailyViewState>(view, kStateProperty); }
 
 void LOAD_DAILY_PANES(DailyViewState& s, int mask) {
   DailyViewHost& h = *s.host;
@@ -478,14 +478,16 @@ void LOAD_DAILY_PANES(DailyViewState& s, int mask) {
 }
 
 win::BOOL DAILYVIEWDLG(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
-  DailyViewState* s = open_state;
+  if (message == win::WM_INITDIALOG)
+    win::SetPropObject(hwnd, kStateProperty, win::ParamPtr<DailyViewState>(static_cast<win::DWORD>(lParam)));
+  DailyViewState* s = daily_view_state(hwnd);
+  if (message == win::WM_NCDESTROY) win::RemovePropObject(hwnd, kStateProperty);
   if (s && s->window == hwnd &&
       (daily_timer_message(*s, message, wParam, lParam) || daily_date_message(*s, message, wParam, lParam) ||
        daily_label_message(*s, message, wParam, lParam) || daily_press_message(*s, message, wParam, lParam)))
     return win::TRUE;
   switch (message) {
     case win::WM_INITDIALOG: {
-      s = open_state;
       if (!s) return win::TRUE;
       s->window = hwnd;
       create(*s);
@@ -550,12 +552,10 @@ win::BOOL DAILYVIEWDLG(win::HWND hwnd, win::UINT message, win::WPARAM wParam, wi
 }
 
 win::HWND open_daily_view(DailyViewHost& host, win::HINSTANCE instance, win::HWND parent) {
-  // The view of this thread's client: the one opened last, kept until the next opens or the thread ends.
-  static thread_local std::unique_ptr<DailyViewState> state;
-  state = std::make_unique<DailyViewState>();
-  state->host = &host;
-  open_state = state.get();
-  win::HWND w = win::CreateDialog(instance, "DailyViewDlgTemplate", parent, DAILYVIEWDLG);
+  host.view = std::make_unique<DailyViewState>();
+  host.view->host = &host;
+  win::ParamRef<DailyViewState> state(host.view.get());
+  win::HWND w = win::CreateDialogParam(instance, "DailyViewDlgTemplate", parent, DAILYVIEWDLG, state);
   if (!w) return w;
   win::RECT r{};
   win::GetClientRect(parent, &r);

@@ -3,13 +3,15 @@
 // the day's busy bar on the status line. The view owns its three lists, their line caches and the day layout; a
 // load fills the panes of the reload mask from the books and keeps ItemKind as it found it. The grid's rows are
 // split into working and non-work time by the user's working hours; the first hour is chosen anew on each change
-// of date or size. One daily view exists at a time; the client's services reach it through DailyViewHost.
+// of date or size. One daily view exists at a time; the client's services reach it through DailyViewHost, which
+// keeps the state of the view opened last, and the view's window finds its state from itself (a property).
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 #include "store/base/session.h"
 #include "store/books/day_list.h"
 #include "win/views/daily/daily_actions.h"
@@ -31,6 +33,8 @@ inline constexpr win::UINT MSG_DAILY_RECTS = 1535;
 inline constexpr win::UINT MSG_RELOAD_USER = 1547;
 
 inline constexpr int kPaneAppointments = 1, kPaneTasks = 2, kPaneMessages = 4;
+
+struct DailyViewState;
 
 struct DailyViewHost {
   Session* session = nullptr;  // SelectedDate, CurrentUser, ItemKind, the books
@@ -55,6 +59,7 @@ struct DailyViewHost {
   DescriptionFont description_font, time_date_font;
   DailyServices services;
   EditorSwitches editor;
+  std::unique_ptr<DailyViewState> view;  // the view opened last, kept until the next opens
 };
 
 struct DailyListPane {
@@ -92,8 +97,8 @@ struct DailyViewState {
   TrashAnimation trash;
 };
 
-// The state of the open daily view, or null.
-DailyViewState* daily_view_state();
+// The state of the daily view in that window, or null.
+DailyViewState* daily_view_state(win::HWND view);
 
 win::BOOL DAILYVIEWDLG(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win/headless.h"
+#include "platform/win/headless/headless.h"
 #include "platform/win/win16.h"
 #include "store/base/texts.h"
 #include "store/books/day_queries.h"
@@ -90,7 +90,7 @@ class DailyWindow : public mrv::testing::BookFixture {
     view = open_daily_view(host, module, frame);
     ASSERT_TRUE(view);
     desk.settle();
-    s = daily_view_state();
+    s = daily_view_state(view);
   }
   void close() {
     if (view) win::DestroyWindow(view);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/win/gdi/png_writer.h"
-#include "platform/win/headless.h"
+#include "platform/win/headless/headless.h"
 #include "platform/win/win16.h"
 #include "store/books/busy_map.h"
 #include "store/items/add_item.h"
@@ -192,7 +192,7 @@ TEST_F(DailyDay, DrawsTheDayInAWindow) {
   win::HWND view = open_daily_view(host, module, frame);
   ASSERT_TRUE(view);
   desk.settle();
-  DailyViewState* s = daily_view_state();
+  DailyViewState* s = daily_view_state(view);
   ASSERT_TRUE(s);
   EXPECT_EQ(s->appointments.list.size(), 2);
   EXPECT_TRUE(s->layout.flags[0] & kBoxShown);
@@ -217,7 +217,7 @@ class DailyKeys : public DailyDay {
     view = open_daily_view(host, module, frame);
     ASSERT_TRUE(view);
     desk.settle();
-    s = daily_view_state();
+    s = daily_view_state(view);
   }
   void key(win::UINT vk) {
     win::SetFocus(win::GetDlgItem(view, 59));

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 #include "store/base/slot_map.h"
 #include "store/books/book_format.h"
 #include "win/views/geometry/view_context.h"

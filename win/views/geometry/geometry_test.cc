@@ -207,7 +207,7 @@ TEST(TimeLabels, NormalizedInPlace) {
 }  // namespace
 }  // namespace mrv::views
 
-#include "platform/win/headless.h"
+#include "platform/win/headless/headless.h"
 #include "platform/win/win16.h"
 
 namespace mrv::views {

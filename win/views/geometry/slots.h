@@ -2,7 +2,7 @@
 // 24:00. Conversions clamp to the day so that a point below the grid or an item past midnight stays on it.
 #pragma once
 
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 #include "store/base/slot_map.h"
 #include "store/dates/dos_date.h"
 #include "win/views/geometry/view_context.h"

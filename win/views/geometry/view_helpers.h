@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 #include "win/views/geometry/view_context.h"
 
 namespace mrv::views {

@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 #include "store/books/book_format.h"
 #include "win/views/item_text/item_drawing.h"
 #include "win/views/item_text/item_texts.h"

@@ -13,9 +13,10 @@
 namespace mrv::views {
 namespace {
 
-thread_local MonthGridData* grid_data = nullptr;
-thread_local win::WNDPROC base_proc;
-thread_local bool base_proc_known = false;
+thread_local MonthGridData* grid_data = nullptr;  // the program's (see the header)
+
+// The superclass keeps the base class's procedure in its class bytes.
+constexpr int kBaseProcAt = 0, kCalendarClassExtra = 4;
 
 constexpr win::COLORREF kDarkRed = win::RGB(128, 0, 0), kNavy = win::RGB(0, 0, 128),
                         kLightGrey = win::RGB(192, 192, 192), kYellow = win::RGB(255, 255, 0),
@@ -298,15 +299,14 @@ win::LRESULT BASECALENDARPROC(win::HWND hwnd, win::UINT message, win::WPARAM wPa
 }
 
 win::LRESULT CALENDARPROC(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
-  if (message == win::WM_NCCREATE && !base_proc_known) {
+  if (message == win::WM_NCCREATE && !win::GetClassLong(hwnd, kBaseProcAt)) {
     win::WNDCLASS wc;
-    if (win::GetClassInfo(win::HINSTANCE(win::GetWindowWord(hwnd, win::GWW_HINSTANCE)), "BaseCalendarClass", &wc)) {
-      base_proc = wc.lpfnWndProc;
-      base_proc_known = true;
-    }
+    if (win::GetClassInfo(win::HINSTANCE(win::GetWindowWord(hwnd, win::GWW_HINSTANCE)), "BaseCalendarClass", &wc))
+      win::SetClassLong(hwnd, kBaseProcAt, static_cast<win::LONG>(wc.lpfnWndProc));
   }
-  if (!base_proc_known) return win::DefWindowProc(hwnd, message, wParam, lParam);
-  return win::CallWindowProc(base_proc, hwnd, message, wParam, lParam);
+  const win::WNDPROC base(win::GetClassLong(hwnd, kBaseProcAt));
+  if (!base) return win::DefWindowProc(hwnd, message, wParam, lParam);
+  return win::CallWindowProc(base, hwnd, message, wParam, lParam);
 }
 
 void register_month_grid_classes(win::HINSTANCE instance, win::HBRUSH background, win::HCURSOR cursor) {
@@ -320,6 +320,7 @@ void register_month_grid_classes(win::HINSTANCE instance, win::HBRUSH background
   win::RegisterClass(&wc);
   wc.lpfnWndProc = CALENDARPROC;
   wc.lpszClassName = "CalendarClass";
+  wc.cbClsExtra = kCalendarClassExtra;
   win::RegisterClass(&wc);
 }
 

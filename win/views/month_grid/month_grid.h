@@ -11,7 +11,7 @@
 #include <map>
 #include <string>
 
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 #include "store/books/list_state.h"
 #include "store/dates/dos_date.h"
 
@@ -45,12 +45,15 @@ struct MonthGridData {
   int instances = 0;
 };
 
-// The data the grids of this thread work with; nullptr leaves them blank.
+// The program's month grid data, one per program rather than one window's: every grid shows the program's one
+// selected date, today and titles (and keeps its own cells in it by window). Each program runs on a thread of its
+// own, which holds it; nullptr leaves the grids blank.
 void set_month_grid_data(MonthGridData* data);
 MonthGridData* month_grid_data();
 
 win::LRESULT BASECALENDARPROC(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
-// The superclass: on its first WM_NCCREATE it takes the base class's procedure and passes everything on.
+// The superclass: on its first WM_NCCREATE it takes the base class's procedure into its class bytes and passes
+// everything on.
 win::LRESULT CALENDARPROC(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
 // Registers "BaseCalendarClass" and "CalendarClass" with the class's background and cursor given.
 void register_month_grid_classes(win::HINSTANCE instance, win::HBRUSH background, win::HCURSOR cursor);

@@ -2,7 +2,7 @@
 // in the high word.
 #pragma once
 
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 #include "store/dates/dos_date.h"
 
 namespace mrv::views {

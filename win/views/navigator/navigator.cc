@@ -13,7 +13,7 @@
 namespace mrv::views {
 namespace {
 
-thread_local NavigatorHost* nav_host = nullptr;
+thread_local NavigatorHost* nav_host = nullptr;  // the program's (see the header)
 
 constexpr int kWeekdayText = 160, kMonthText = 150, kTitleText = 156, kThisBanner = 162, kNextBanner = 250;
 constexpr int kFirstCount = 164, kSecondCount = 165;

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/win/types.h"
+#include "platform/win/core/types.h"
 #include "store/base/session.h"
 #include "win/views/month_grid/month_grid.h"
 
@@ -45,7 +45,9 @@ struct NavigatorHost {
   bool title_shown = false;  // control 156 holds a day's title, not the banner text
 };
 
-// The host the navigator and the grids of this thread work with (it installs its grids' data too).
+// The program's navigator host, one per program rather than one window's: the navigator window, the daily view's
+// navigator block and timer and every month grid share its one selected date, today and day titles. Each program
+// runs on a thread of its own, which holds it. Installing it installs its grids' data too.
 void set_navigator_host(NavigatorHost* host);
 NavigatorHost* navigator_host();
 

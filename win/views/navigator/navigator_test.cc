@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/win/gdi/png_writer.h"
-#include "platform/win/headless.h"
+#include "platform/win/headless/headless.h"
 #include "platform/win/win16.h"
 #include "store/base/clock.h"
 #include "store/base/store_ui.h"

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/win/global_memory.h"
-#include "platform/win/types.h"
+#include "platform/win/core/global_memory.h"
+#include "platform/win/core/types.h"
 
 namespace mrv::views {
 

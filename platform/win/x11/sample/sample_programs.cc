@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/win/global_memory.h"
+#include "platform/win/core/global_memory.h"
 #include "platform/win/res/dialog_template.h"
 #include "platform/win/win16.h"
 
