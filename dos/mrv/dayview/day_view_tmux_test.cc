@@ -96,8 +96,17 @@ class DayViewTmuxTest : public mrv::dos::mrv_client::testing::TerminalTest {
     }
     return out;
   }
+  // When the demo's day lies early in the week its rows push the week's last ones below the screen: while the
+  // last row holds an entry, the entries shown are the first of the week's.
   bool shows_week(int from, int to, const std::string& want) {
-    return eventually([&] { return week_entries(rows(from, to)) == week_entries(want); });
+    return eventually([&] {
+      const std::string shown = rows(from, to);
+      const auto got = week_entries(shown), all = week_entries(want);
+      const std::string last = shown.substr(shown.rfind('\n', shown.size() - 2) + 1);
+      const bool full = std::any_of(last.begin(), last.end(), [](unsigned char c) { return std::isalnum(c); });
+      if (!full || got.size() >= all.size()) return got == all;
+      return !got.empty() && std::equal(got.begin(), got.end(), all.begin());
+    });
   }
   // Whether the demo's day lies after the week's first three days, whose rows the status line is walked over.
   bool demo_day_after_walk() const { return demo_today_ > offset_date(monday_, 2, "%Y-%m-%d"); }

@@ -45,6 +45,18 @@ class DemoDay : public ClientTest {
     std::ofstream(base + ".txt") << win::dump_window_tree(find("Marovane"));
   }
   std::string count(int id) { return desk_.text(win::GetDlgItem(view_, id)); }
+  // The entries of Anna's day in her book: the week's meetings fall on the demo's day too on some weekdays.
+  std::string entries_of_anna(const DosDate& date) {
+    char iso[16];
+    std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", date.year.get(), date.month, date.day);
+    auto [out, status] = testing::run_tool(MRVTOOL_PROGRAM, "book --data " + data_ + " 1 appointments --date " + iso);
+    EXPECT_EQ(status, 0) << out;
+    int live = 0;
+    const nlohmann::json book = nlohmann::json::parse(out);
+    for (const auto& day : book["days"])
+      for (const auto& record : day["records"]) live += record["deleted"].get<bool>() ? 0 : 1;
+    return std::to_string(live);
+  }
   win::HWND view_;
   std::string data_;
   DosDate today_{}, holiday_{};
@@ -59,7 +71,8 @@ TEST_F(DemoDay, AnnasTodayRightAndAGridClickReachTheHoliday) {
   ASSERT_TRUE(view_);
   Session& session = client_->shell.session;
   EXPECT_EQ(session.client.selected_date, today_);
-  EXPECT_EQ(count(203), "4") << "her meeting, the visit over it, the declined lunch, the copy";
+  EXPECT_EQ(count(203), entries_of_anna(today_)) << "her meeting, the visit over it, the declined lunch, the copy";
+  EXPECT_GE(std::stoi(count(203)), 4);
   EXPECT_NE(count(303), "0") << "the task due yesterday";
   EXPECT_EQ(count(403), "1") << "the e-note sent to her";
   shoot("demo_today");
@@ -68,7 +81,7 @@ TEST_F(DemoDay, AnnasTodayRightAndAGridClickReachTheHoliday) {
   desk_.key(win::VK_RIGHT);
   desk_.settle();
   EXPECT_EQ(session.client.selected_date, holiday_);
-  EXPECT_EQ(count(203), "1") << "the holiday";
+  EXPECT_EQ(count(203), entries_of_anna(holiday_)) << "the holiday";
   shoot("demo_holiday");
 
   desk_.key(win::VK_LEFT);
@@ -86,7 +99,7 @@ TEST_F(DemoDay, AnnasTodayRightAndAGridClickReachTheHoliday) {
   desk_.click(grid, win::POINT{(cell % 7) * w + w / 2, (cell / 7 + 1) * h + h / 2});
   desk_.settle();
   EXPECT_EQ(session.client.selected_date, holiday_);
-  EXPECT_EQ(count(203), "1");
+  EXPECT_EQ(count(203), entries_of_anna(holiday_));
   shoot("demo_holiday_picked");
   desk_.post(find("Marovane"), win::WM_CLOSE, 0, 0);
   desk_.settle();
