@@ -2,10 +2,12 @@
 // manager and his users would make it, through the same commands (init, adduser, save, answer, additem, mark), so
 // the demo holds nothing that the engine would not write itself. Anna Berg's today is busy: her meeting with
 // guests, an invitation over it, one she declined and one for her information; tomorrow is a holiday. It is made
-// as on the morning of its day, whatever the hour.
+// as on the morning of its day, whatever the hour. With --office it is a post office of the WAN: NORTH holds
+// this cast, SOUTH a cast of its own.
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <functional>
 #include <cstdio>
 #include <iostream>
 #include <sstream>
@@ -79,11 +81,39 @@ void add_group(const std::string& data, const char* name, std::uint16_t flags, s
   if (ADD_GROUP(t.session, 0, name, flags, &set) == 0) throw std::runtime_error(std::string("no group ") + name);
 }
 
+// The second post office of the two-office demo: a cast of its own, a room, a group, this week's meetings.
+void make_south(const std::string& data, const std::function<std::string(int)>& on, const std::string& today) {
+  for (const char* name : {"Jan Holm", "Karin Ek", "Lars Nord", "Maja Sand"}) quietly(cmd_adduser, with(data, {name}, {}));
+  quietly(cmd_adduser, with(data, {"Room S1"}, {{"resource", "1"}}));
+  add_group(data, "$SUPPORT", kGroupDefined | kGroupSystemWide, {1, 2, 3});
+  struct Meeting {
+    int owner, weekday;
+    const char* time;
+    const char* quarters;
+    const char* guests;
+    const char* text;
+  };
+  const Meeting meetings[] = {
+      {1, 0, "09:30", "4", "2,3", "Support planning"},
+      {2, 1, "13:00", "2", "1,4", "Customer escalation"},
+      {3, 2, "10:00", "4", "1,2,5", "Release review"},
+  };
+  for (const Meeting& m : meetings)
+    quietly(cmd_save, with(data, {}, {{"owner", std::to_string(m.owner)}, {"date", on(m.weekday)}, {"time", m.time},
+                                      {"quarters", m.quarters}, {"guests", m.guests}, {"text", m.text}}));
+  quietly(cmd_save, with(data, {}, {{"owner", "1"}, {"date", today}, {"time", "11:00"}, {"quarters", "2"},
+                                    {"guests", "2"}, {"text", "Stand-up"}}));
+  quietly(cmd_additem, with(data, {}, {{"user", "1"}, {"kind", "tasks"}, {"date", today},
+                                       {"text", "Answer the open tickets"}}));
+}
+
 }  // namespace
 
 int cmd_demo(const Args& args) {
   if (args.words.size() != 1) throw UsageError("expected DIR");
   const std::string data = args.words[0];
+  const std::string office = args.option("office");
+  if (!office.empty() && office != "NORTH" && office != "SOUTH") throw UsageError("--office is NORTH or SOUTH");
   // As every command's --data, the directory is named from the root; refused before anything is made.
   if (data.empty() || data[0] != '/') throw std::runtime_error("not a data directory: " + data);
   const SystemClock clock;
@@ -103,6 +133,21 @@ int cmd_demo(const Args& args) {
                 static_cast<unsigned>(range_start.month()));
   quietly(cmd_init, with(data, {}, {{"range-start", start}}));
 
+  const auto on = [&](int weekday_index) { return iso(year_month_day{monday + days{weekday_index}}); };
+  if (office == "SOUTH") {
+    make_south(data, on, iso(now));
+    quietly(cmd_wan, with(data, {"config"}, {{"server", office}, {"gateway", office}}));
+    nlohmann::ordered_json out;
+    out["data"] = data;
+    out["office"] = office;
+    out["people"] = {"Jan Holm", "Karin Ek", "Lars Nord", "Maja Sand"};
+    out["resources"] = {"Room S1"};
+    out["groups"] = {"$SUPPORT"};
+    out["week"] = on(0);
+    out["today"] = iso(now);
+    print_json(out);
+    return 0;
+  }
   const char* people[] = {"Anna Berg", "Carl Dahl", "Eva Fisk", "Hugo Lind", "Ines Moor"};
   for (const char* name : people) quietly(cmd_adduser, with(data, {name}, {}));
   quietly(cmd_adduser, with(data, {"Room A"}, {{"resource", "1"}}));
@@ -110,7 +155,6 @@ int cmd_demo(const Args& args) {
   add_group(data, "$SALES", kGroupDefined | kGroupSystemWide, {1, 2, 3});
   add_group(data, "$ROOMS", kGroupDefined | kGroupResources | kGroupSystemWide, {6, 7});
 
-  const auto on = [&](int weekday_index) { return iso(year_month_day{monday + days{weekday_index}}); };
   struct Meeting {
     int owner, weekday;
     const char* time;
@@ -168,8 +212,10 @@ int cmd_demo(const Args& args) {
   quietly(cmd_mark, with(data, {}, {{"user", "1"}, {"kind", "holiday"}, {"from", tomorrow}, {"to", tomorrow},
                                     {"text", "Founders day"}}));
 
+  if (!office.empty()) quietly(cmd_wan, with(data, {"config"}, {{"server", office}, {"gateway", office}}));
   nlohmann::ordered_json out;
   out["data"] = data;
+  if (!office.empty()) out["office"] = office;
   out["people"] = {"Anna Berg", "Carl Dahl", "Eva Fisk", "Hugo Lind", "Ines Moor"};
   out["resources"] = {"Room A", "Room B"};
   out["groups"] = {"$SALES", "$ROOMS"};

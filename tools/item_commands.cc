@@ -8,6 +8,9 @@
 #include <iostream>
 
 #include "store/users/activity_queue.h"
+#include "store/directory/dirstr.h"
+#include "store/directory/group_files.h"
+#include "store/exchange/remote_guest_index.h"
 #include "store/base/bitmap.h"
 #include "store/books/book_file.h"
 #include "store/schedule/conflicts.h"
@@ -154,7 +157,28 @@ int cmd_save(const Args& args) {
   r.start_minute = static_cast<std::uint8_t>(start_time & 0xFF);
   r.duration = static_cast<std::uint16_t>(Args::number(args.option("quarters")));
   r.alarm = kNoAlarm;
-  s.edit.item.guests = user_set_of(number_list(args.option("guests")));
+  // "dN" in the list is directory entry N, a remote guest; the rest are user and group numbers.
+  std::string local_guests;
+  std::vector<std::uint32_t> remote_guests;
+  {
+    std::string list = args.option("guests");
+    for (std::size_t at = 0; at <= list.size();) {
+      const std::size_t comma = std::min(list.find(',', at), list.size());
+      const std::string word = list.substr(at, comma - at);
+      if (!word.empty() && (word[0] == 'd' || word[0] == 'D'))
+        remote_guests.push_back(static_cast<std::uint32_t>(Args::number(word.substr(1))));
+      else if (!word.empty())
+        local_guests += (local_guests.empty() ? "" : ",") + word;
+      at = comma + 1;
+    }
+  }
+  for (std::uint32_t id : remote_guests) {
+    DirEntry entry{};
+    if (id == 0 || READ_DIR_ENTRY(s, 0, id, entry) == 0 || entry.name[0] == 0 || (entry.flags & kDirFree) ||
+        entry.user != 0)
+      throw std::runtime_error("no remote entry d" + std::to_string(id) + " in the directory");
+  }
+  s.edit.item.guests = user_set_of(number_list(local_guests));
   s.edit.info_guests = user_set_of(number_list(args.option("fyi")));
   UserSet all = s.edit.item.guests;
   for (int i = 0; i < 192; ++i) all.bits[i] |= s.edit.info_guests.bits[i];
@@ -162,6 +186,17 @@ int cmd_save(const Args& args) {
   if (TEST_BIT(all.bits, owner)) TOGGLE_BIT(all.bits, owner);
   for (int i = 0; i < 192; ++i)
     if (all.bits[i]) r.flags |= kItemHasGuests;
+  if (!remote_guests.empty()) {
+    r.flags |= kItemHasGuests;
+    TEST_AND_SET_BIT(s.edit.item.guests, owner);
+    OPEN_GUEST_INDEX(s);
+    for (std::uint32_t id : remote_guests) ADD_DIR_GUEST_TO_INDEX(s, id);
+  }
+  // The remote-guest index lives for this one save.
+  struct IndexScope {
+    Session& s;
+    ~IndexScope() { DISCARD_GUEST_INDEX(s); }
+  } index_scope{s};
   const std::string text = utf8_to_oem(args.option("text"));
   s.edit.description.assign(text.begin(), text.end());
   if (args.has("repeat")) s.edit.repeat = repeat_of(args.option("repeat"));

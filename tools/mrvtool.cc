@@ -76,7 +76,7 @@ const Command kCommands[] = {
     {"users", cmd_users, "users --data DIR"},
     {"dir", cmd_dir, "dir --data DIR"},
     {"check", cmd_check, "check --data DIR"},
-    {"demo", cmd_demo, "demo DIR"},
+    {"demo", cmd_demo, "demo DIR [--office NORTH|SOUTH]"},
     {"save", cmd_save,
      "save --data DIR --owner N --date YYYY-MM-DD --time HH:MM --quarters Q --text T [--guests 2,3,1201] [--fyi 4] "
      "[--kind appointments|tasks|enotes] [--repeat KIND,N,...]"},
@@ -101,6 +101,9 @@ const Command kCommands[] = {
     {"message", cmd_message, "message [--data DIR] FILE"},
     {"log", cmd_log, "log --data DIR --user N TEXT1 [TEXT2 [TEXT3]]"},
     {"settings", cmd_settings, "settings --data DIR USER"},
+    {"wan", cmd_wan,
+     "wan config --data DIR --server S --gateway G [--time H] [--msg T] | wan link --data DIR --peer DIR2 |"
+     " wan status --data DIR | wan scan --data DIR --user N"},
     {"rebuild", cmd_rebuild, "rebuild --data DIR USER"},
 };
 

@@ -59,5 +59,6 @@ int cmd_settings(const Args& args);
 int cmd_suggest(const Args& args);
 int cmd_transfer(const Args& args);
 int cmd_users(const Args& args);
+int cmd_wan(const Args& args);
 
 }  // namespace mrv::tool

@@ -37,6 +37,16 @@ grep -q '"records"' <<<"$("$tool" book --data "$data" 1 tasks)" || fail "no task
 grep -q '"records"' <<<"$("$tool" book --data "$data" 1 enotes)" || fail "no e-notes"
 
 if "$tool" demo "$data" 2>/dev/null; then fail "a second demo over the first"; fi
+
+# The second office of the two-office demo: a cast of its own, a post office of the WAN.
+south=$dir/SOUTH
+out=$("$tool" demo "$south" --office SOUTH)
+grep -q '"office":"SOUTH","people":\["Jan Holm"' <<<"$out" || fail "south: $out"
+status=$("$tool" wan status --data "$south")
+grep -q '"server":"SOUTH","gateway":"SOUTH"' <<<"$status" && grep -q '"gateway_scan":true' <<<"$status" ||
+  fail "south status: $status"
+"$tool" check --data "$south" > /dev/null || fail "south check: $("$tool" check --data "$south")"
+if "$tool" demo "$dir/EAST" --office EAST 2>/dev/null; then fail "an unknown office was made"; fi
 echo ok
 
 # A directory named from where the caller stands is refused, as by every command, and nothing is made.

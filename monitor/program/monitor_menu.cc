@@ -1,14 +1,11 @@
 #include "monitor/program/monitor_menu.h"
 
 #include "platform/win/win16.h"
+#include "store/users/namestr_file.h"
 #include "win/kit/texts/text_loader.h"
 
 namespace mrv::monitor {
 namespace {
-
-constexpr std::uint16_t kNoPinkpad = 0x8000;
-constexpr std::uint16_t kNoNambox = 0x4000;
-constexpr std::uint16_t kNoZapchat = 0x2000;
 
 const char* text(MonitorState& monitor, int number) { return kit::LOAD_TEXT(monitor.shell, number); }
 
@@ -34,9 +31,9 @@ void build_client_items(MonitorState& monitor) {
   win::AppendMenu(menu, win::MF_SEPARATOR, 0, nullptr);
   win::AppendMenu(menu, win::MF_STRING, kCmdRunDos, text(monitor, 1202));
   win::AppendMenu(menu, win::MF_STRING, kCmdRunWindows, text(monitor, 1203));
-  win::AppendMenu(menu, win::MF_STRING | grey_by(kNoPinkpad), kCmdPinkpad, text(monitor, 1204));
-  win::AppendMenu(menu, win::MF_STRING | grey_by(kNoNambox), kCmdNambox, text(monitor, 1205));
-  win::AppendMenu(menu, win::MF_STRING | grey_by(kNoZapchat), kCmdZapchat, text(monitor, 1206));
+  win::AppendMenu(menu, win::MF_STRING | grey_by(kOptionPinkpadOff), kCmdPinkpad, text(monitor, 1204));
+  win::AppendMenu(menu, win::MF_STRING | grey_by(kOptionNamboxOff), kCmdNambox, text(monitor, 1205));
+  win::AppendMenu(menu, win::MF_STRING | grey_by(kOptionZapchatOff), kCmdZapchat, text(monitor, 1206));
   win::AppendMenu(menu, win::MF_SEPARATOR, 0, nullptr);
 }
 

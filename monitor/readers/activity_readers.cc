@@ -6,8 +6,8 @@
 namespace mrv::monitor {
 
 std::optional<NewActivity> read_new_activity(MonitorFiles& files, int user, bool initial, std::uint16_t mask) {
-  const auto keep = initial ? static_cast<std::uint16_t>(~kNotifyOn) : static_cast<std::uint16_t>(~mask | 0x1800);
-  const auto raise = initial ? static_cast<std::uint16_t>(mask & kNotifyOn) : std::uint16_t{0};
+  const auto keep = initial ? static_cast<std::uint16_t>(~kSkipInformationCopies) : static_cast<std::uint16_t>(~mask | kKeptSettings);
+  const auto raise = initial ? static_cast<std::uint16_t>(mask & kSkipInformationCopies) : std::uint16_t{0};
   return read_or(files, false, std::optional<NewActivity>{}, [&]() -> std::optional<NewActivity> {
     NewActivity news;
     news.flags = UPDATE_ACTIVITY_FLAGS(files.session, user, keep, raise);
@@ -26,7 +26,7 @@ std::optional<std::uint16_t> take_flags(MonitorFiles& files, int user, std::uint
 }
 
 std::uint16_t get_status_word(MonitorFiles& files, int user) {
-  return read_or(files, true, kInStatus, [&] { return GET_USER_NOTIFY_BITS(files.session, user); });
+  return read_or(files, true, kUserIsIn, [&] { return GET_USER_NOTIFY_BITS(files.session, user); });
 }
 
 bool get_status_bit(MonitorFiles& files, int user, std::uint16_t bit) { return (get_status_word(files, user) & bit) != 0; }

@@ -7,12 +7,9 @@
 #include <optional>
 
 #include "monitor/readers/monitor_files.h"
+#include "store/users/activity_file.h"
 
 namespace mrv::monitor {
-
-inline constexpr std::uint16_t kInStatus = 0x0800;
-inline constexpr std::uint16_t kNotifyOn = 0x1000;
-inline constexpr std::uint16_t kOptionsSaved = 0x0200;
 
 struct NewActivity {
   std::uint16_t flags = 0;  // as found, before any bit was taken

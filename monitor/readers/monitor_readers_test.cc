@@ -86,15 +86,15 @@ TEST_F(MonitorReaders, StatusWordOfAShortAndOfAnUnreadableFile) {
   ASSERT_TRUE(dosfs::create_whole(system_file, {}).ok());
   EXPECT_EQ(get_status_word(files, carl), 0);
   EXPECT_GE(mrv::testing::file_bytes(system_file).size(), static_cast<std::size_t>(2 * carl + 2));
-  EXPECT_TRUE(set_status_bit(files, carl, kInStatus, true));
-  EXPECT_TRUE(get_status_bit(files, carl, kInStatus));
-  EXPECT_TRUE(set_status_bit(files, carl, kInStatus, false));
-  EXPECT_FALSE(get_status_bit(files, carl, kInStatus));
+  EXPECT_TRUE(set_status_bit(files, carl, kUserIsIn, true));
+  EXPECT_TRUE(get_status_bit(files, carl, kUserIsIn));
+  EXPECT_TRUE(set_status_bit(files, carl, kUserIsIn, false));
+  EXPECT_FALSE(get_status_bit(files, carl, kUserIsIn));
 
   ASSERT_TRUE(dosfs::remove(system_file).ok());
   ASSERT_TRUE(dosfs::make_directory(system_file).ok());  // no file can be opened there
   const auto shown = inst.ui.count("message");
-  EXPECT_EQ(get_status_word(files, carl), kInStatus);
+  EXPECT_EQ(get_status_word(files, carl), kUserIsIn);
   EXPECT_EQ(inst.ui.count("message"), shown);  // quiet
 }
 

@@ -19,7 +19,7 @@ int list_of(PendingKind kind) {
 }
 
 bool wanted(PendingKind kind, const ActivityNode& node) {
-  const bool phone = (node.second_flags & kPhoneMessageNode) != 0;
+  const bool phone = (node.second_flags & kItem2EntryForm) != 0;
   if (kind == PendingKind::kENote) return !phone;
   if (kind == PendingKind::kPhoneMessage) return phone;
   return true;

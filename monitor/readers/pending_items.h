@@ -7,12 +7,12 @@
 #include <string>
 
 #include "monitor/readers/monitor_files.h"
+#include "store/books/book_format.h"
 
 namespace mrv::monitor {
 
 enum class PendingKind { kAppointment = 1, kTask = 2, kENote = 3, kPhoneMessage = 4 };
 
-inline constexpr std::uint16_t kPhoneMessageNode = 0x0200;
 inline constexpr std::uint16_t kPagedMark = 0x0001;
 
 // The next unpaged item of the kind, marked paged; nothing when there is none or the file cannot be read.

@@ -3,14 +3,11 @@
 #include "monitor/readers/activity_readers.h"
 #include "monitor/readers/record_readers.h"
 #include "monitor/settings/notification_settings.h"
+#include "store/users/namestr_file.h"
+#include "store/users/personal_settings.h"
 
 namespace mrv::monitor {
 namespace {
-
-constexpr std::uint16_t kSettingsApply = 0x0008;  // the low bits of word 6 below mean something
-constexpr std::uint16_t kChatAllowed = 0x0002;
-constexpr std::uint16_t kMiniMonitorAllowed = 0x0004;
-constexpr std::uint16_t kNoChatInstalled = 0x2000;  // system option
 
 }  // namespace
 
@@ -25,19 +22,19 @@ StartingState set_starting_state(MonitorFiles& files, std::vector<MonitoredUser>
       return result;
     }
     user.number = number;
-    user.in = get_status_bit(files, number, kInStatus);
+    user.in = get_status_bit(files, number, kUserIsIn);
     const auto words = personal_settings_words(files, number);
     const std::uint16_t low = words ? ((*words)[0] & 0x000F) : 0;
-    const bool applies = (low & kSettingsApply) != 0;
+    const bool applies = (low & kSettingsSetUp) != 0;
     if (i > 0) {
       user.notify_mask &= static_cast<std::uint16_t>(~kNotifyChat);
       user.mini_monitor_allowed = !(applies && !(low & kMiniMonitorAllowed));
     } else {
       user.mini_monitor_on = !user.mini_monitor_closed;
       user.mini_monitor_allowed = true;
-      if (applies && !(low & kChatAllowed)) user.notify_mask &= static_cast<std::uint16_t>(~kNotifyChat);
+      if (applies && !(low & kZapchatAllowed)) user.notify_mask &= static_cast<std::uint16_t>(~kNotifyChat);
       if (applies && !(low & kMiniMonitorAllowed)) user.mini_monitor_on = user.mini_monitor_allowed = false;
-      if (files.system_options & kNoChatInstalled) user.notify_mask &= static_cast<std::uint16_t>(~kNotifyChat);
+      if (files.system_options & kOptionZapchatOff) user.notify_mask &= static_cast<std::uint16_t>(~kNotifyChat);
       if (!(user.notify_mask & kNotifyChat) && words && (*words)[1] >= 1) result.poll_interval = (*words)[1] * 1000L;
       set_masks(files, number, {user.notify_mask, user.alarm_mask});
     }

@@ -43,7 +43,7 @@ class StartingStates : public ::testing::Test {
 
 TEST_F(StartingStates, InStatusChatAndMiniMonitorByTheSettings) {
   GET_USER_NOTIFY_BITS(inst.session, carl);
-  SET_USER_NOTIFY_BITS(inst.session, carl, kInStatus);
+  SET_USER_NOTIFY_BITS(inst.session, carl, kUserIsIn);
   personal_words(carl, 0x0008, 30);  // settings apply; neither chat nor the mini monitor allowed
   std::vector<MonitoredUser> users = {user("ANNA BERG", anna), user("CARL DAHL", carl)};
   users[1].notify_mask = 0xFFFF;

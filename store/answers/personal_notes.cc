@@ -9,14 +9,13 @@
 #include "store/books/book_writer.h"
 #include "store/books/edit_buffer.h"
 #include "store/books/item_lookup.h"
+#include "store/users/activity_file.h"
 #include "store/users/activity_queue.h"
 #include "store/users/user_records.h"
 
 namespace mrv {
 
 namespace {
-
-constexpr std::uint16_t kForwardNotice = 0x0010;
 
 // The forwarder's work changes the current user and the edited item; both come back however it ends.
 class ForwardScope {
@@ -97,7 +96,7 @@ int FORWARD_ITEM_TO_USERS(Session& session, int forwarder, const ItemRecord& ite
       result = 1;
     }
   }
-  POST_ACTIVITY(session, item.owner, item, kForwardNotice, 0);
+  POST_ACTIVITY(session, item.owner, item, kNoticeAnswer, 0);
   return result;
 }
 

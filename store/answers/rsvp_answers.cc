@@ -4,6 +4,7 @@
 #include "store/books/busy_map.h"
 #include "store/books/item_lookup.h"
 #include "store/schedule/avail_update.h"
+#include "store/users/activity_file.h"
 #include "store/users/activity_queue.h"
 #include "store/users/name_table.h"
 
@@ -15,7 +16,6 @@ constexpr std::uint16_t kSyncAccepted = 0x4100;
 constexpr std::uint16_t kSyncDeclined = 0x4200;
 constexpr int kForwardAnswerCode = 0x0002;
 constexpr int kDosForwardAcceptCode = 0x0003;  // the DOS client's code for an acceptance
-constexpr std::uint16_t kDeclineNotice = 0x0010;
 constexpr int kDayMarkListKind = 3;
 
 bool from_other_server(const ItemRecord& copy) { return copy.originator_offset != 0; }
@@ -123,7 +123,7 @@ void DECLINE_COPY(Session& session, ItemRecord& copy) {
   send_to_own_address(session, copy, kForwardAnswerCode);
   REMOVE_ACTIVITY(session, me, copy.description_offset, copy.owner);
   // A copy from another server is the user's own record: there is no local owner to tell.
-  if (copy.owner != me) POST_ACTIVITY(session, copy.owner, copy, kDeclineNotice, 0);
+  if (copy.owner != me) POST_ACTIVITY(session, copy.owner, copy, kNoticeAnswer, 0);
   rebuild_busy_map(session, copy);
 }
 

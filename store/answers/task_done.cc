@@ -5,14 +5,13 @@
 #include "store/books/item_lookup.h"
 #include "store/dates/dates.h"
 #include "store/items/guest_copies.h"
+#include "store/users/activity_file.h"
 #include "store/users/activity_queue.h"
 
 namespace mrv {
 
 namespace {
 
-constexpr std::uint16_t kTaskDoneNotice = 0x0008;
-constexpr std::uint16_t kTaskChangedBit = 0x0100;
 constexpr int kForwardTaskCode = 0x0007;
 
 // The owner's task goes to the same guests again, and each guest with a copy is told.
@@ -28,7 +27,7 @@ void distribute_task(Session& session, ItemRecord& task, bool reopened) {
   DISTRIBUTE_TO_GUESTS(session, me, task, *guests, *guests, {}, distribution);
   for (int user : local_users_of(session, me, *guests)) {
     if (user == me) continue;
-    if (FIND_ITEM_IN_BOOK(session, user, task).found) POST_ACTIVITY(session, user, task, 0, kTaskChangedBit);
+    if (FIND_ITEM_IN_BOOK(session, user, task).found) POST_ACTIVITY(session, user, task, 0, kBookChanged);
   }
 }
 
@@ -57,7 +56,7 @@ void TOGGLE_ITEM_DONE(Session& session, ItemRecord& task) {
   if (task.owner == me && (task.flags & kItemHasGuests)) {
     distribute_task(session, task, !done);
   } else if (task.owner != me) {
-    POST_ACTIVITY(session, task.owner, task, kTaskDoneNotice, 0);
+    POST_ACTIVITY(session, task.owner, task, kNoticeENote, 0);
   }
   if (task.originator_offset != 0 && session.hooks.forward_to_mail_addresses)
     session.hooks.forward_to_mail_addresses(session, task, kForwardTaskCode);

@@ -94,10 +94,11 @@ enum ItemFlags2 : std::uint16_t {
   kItem2NoteRead = 0x0002,
   kItem2Fyi = 0x0004,
   kItem2HasFyiGuests = 0x0008,
-  kItem2OriginatorOnly = 0x0010,
+  kItem2OriginatorOnly = 0x0010,  // also on an item imported from the in-tray until its user decides
   kItem2Remote = 0x0020,
   kItem2RepeatCopy = 0x0080,
-  kItem2EntryForm = 0x0200,
+  kItem2EntryForm = 0x0200,  // the description is a stored form block: a phone message's record
+  kItem2Published = 0x0400,  // in memory only: a published item of a guest on another server
   kItem2StarForm = 0x0800,
   kItem2Series = 0x2000,
   kItem2LastOfSeries = 0x4000,

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 
+#include "store/users/activity_file.h"
 #include "store/users/activity_queue.h"
 #include "store/base/bitmap.h"
 #include "store/books/book_file.h"
@@ -20,8 +21,6 @@
 namespace mrv {
 
 namespace {
-
-constexpr std::uint16_t kActivityBookChanged = 0x0100;
 
 bool is_resource(const Session& session, int user) { return IS_RESOURCE(session, user); }
 
@@ -155,9 +154,9 @@ void store_texts(Session& session, int user, ItemRecord& r, const PutOptions& op
 
 void post_news(Session& session, int user, const ItemRecord& written) {
   if (written.flags & kItemAccepted) {
-    SET_ACTIVITY_FLAGS(session, user, kActivityBookChanged);
+    SET_ACTIVITY_FLAGS(session, user, kBookChanged);
   } else {
-    POST_ACTIVITY(session, user, written, 0, kActivityBookChanged);
+    POST_ACTIVITY(session, user, written, 0, kBookChanged);
   }
 }
 
@@ -285,7 +284,7 @@ bool REWRITE_ITEM(Session& session, int user, ItemRecord& record, const UserSet*
   if (deletion) REMOVE_ACTIVITY(session, user, identity, r.owner);
   if (is_import(options.import_mode) && user == session.client.current_user &&
       !(r.flags & (kItemAccepted | kItemDeclined)))
-    r.flags |= 0x12;
+    r.flags |= kItemCurrentLayout | kItemAccepted;
 
   auto day = book_day_of(session.range, r.date);
   bool announce = false;

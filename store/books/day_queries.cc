@@ -9,14 +9,13 @@
 #include "store/books/day_index.h"
 #include "store/dates/day_number.h"
 #include "store/books/text_heap.h"
+#include "store/users/personal_settings.h"
 
 namespace mrv {
 
 namespace {
 
 constexpr std::uint32_t kPersonalOptionsOffset = 6;     // PersonalSettings option bits in c.eee
-constexpr std::uint16_t kFilterOthersFyiDays = 0x0010;  // named days marked information-only are filtered out
-constexpr std::uint16_t kOtherUsersTitle = 0x0040;
 constexpr std::size_t kMarkTitleLength = 20;
 
 // The header of a date's day in an open book; nothing for a day without a block or outside the range.
@@ -129,13 +128,13 @@ std::array<int, 31> COUNT_MONTH_ITEMS(Session& session, int user, const DosDate&
 void LOAD_MONTH_DAY_TITLES(Session& session, int user, const DosDate& date) {
   auto& table = session.day_list.month_titles;
   table = {};
-  const bool hide_others = (personal_option_bits(session, user) & kFilterOthersFyiDays) != 0;
+  const bool hide_others = (personal_option_bits(session, user) & kFilterFyiNamedDays) != 0;
   BookFile book(session, user, kAppointments);
   if (!book) return;
   DosDate day = first_of_month(date);
   for (int d = 0; d < GET_DAYS_IN_MONTH(date); ++d, ADD_DAYS(day, 1)) {
     auto header = day_header(book, day);
-    if (!header || (hide_others && (header->title_flags & kOtherUsersTitle))) continue;
+    if (!header || (hide_others && (header->title_flags & kMarkOtherUsers))) continue;
     std::memcpy(table[d].title, header->title, sizeof table[d].title);
     table[d].flags = header->title_flags;
   }

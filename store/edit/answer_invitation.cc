@@ -7,31 +7,31 @@
 #include "store/books/book_writer.h"
 #include "store/dates/dates.h"
 #include "store/edit/series_copies.h"
+#include "store/users/access_rights.h"
 #include "store/users/activity_queue.h"
 
 namespace mrv {
 namespace {
 
 constexpr int kAffectRepeatedCopiesText = 277;
-constexpr std::uint16_t kItem2Phone = kItem2EntryForm;
 
 void answer_one(Session& session, ItemRecord& record, bool yes) {
-  if (yes && (record.flags2 & kItem2Imported)) {
-    record.flags2 = static_cast<std::uint16_t>(record.flags2 & ~kItem2Imported);
+  if (yes && (record.flags2 & kItem2OriginatorOnly)) {  // imported, awaiting the user's decision
+    record.flags2 = static_cast<std::uint16_t>(record.flags2 & ~kItem2OriginatorOnly);
     REWRITE_ITEM_HEADER(session, session.client.current_user, record);
   } else if (!(record.flags & kItemNotice)) {
     if (yes) ACCEPT_ITEM(session, record);
     else DECLINE_COPY(session, record);
   }
   record.flags = static_cast<std::uint16_t>(record.flags & ~(kItemTransient | kItemDone));
-  if (!(record.flags2 & kItem2Phone))
+  if (!(record.flags2 & kItem2EntryForm))
     REMOVE_ACTIVITY(session, session.client.current_user, record.description_offset.get(), record.owner.get());
 }
 
 }  // namespace
 
 int ANSWER_INVITATION(Session& session, ItemRecord& item, bool yes) {
-  if (session.client.guest_access && !(session.client.guest_rights & kRightAnswer) &&
+  if (session.client.guest_access && !(session.client.guest_rights & kRightRsvp) &&
       session.exchange.sync_in_user == 0) {
     SHOW_GUEST_DENIED(session);
     return kAnswerRefused;

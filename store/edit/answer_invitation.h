@@ -11,9 +11,6 @@
 
 namespace mrv {
 
-inline constexpr std::uint16_t kRightAnswer = 0x0020;
-inline constexpr std::uint16_t kItem2Imported = kItem2OriginatorOnly;  // awaiting the user's decision
-
 enum AnswerResult : int { kAnswerRefused = 0, kAnswerOne = 0, kAnswerCopiesToo = 2 };
 
 // ANSWER_INVITATION: the item (a record of a day list, changed in place) answered; 2 when later copies of its

@@ -58,9 +58,9 @@ TEST_F(AnswerInvitation, AnImportedItemLosesItsMarkAndANoticeIsNotAnswered) {
   ItemRecord* copy = open_copy(kAnn, 1);
   ASSERT_NE(copy, nullptr);
   ItemRecord imported = *copy;
-  imported.flags2 = static_cast<std::uint16_t>((imported.flags2 | kItem2Imported) & ~(kItem2Series | kItem2RepeatCopy));
+  imported.flags2 = static_cast<std::uint16_t>((imported.flags2 | kItem2OriginatorOnly) & ~(kItem2Series | kItem2RepeatCopy));
   EXPECT_EQ(ANSWER_INVITATION(session, imported, true), 0);
-  EXPECT_FALSE(imported.flags2 & kItem2Imported);
+  EXPECT_FALSE(imported.flags2 & kItem2OriginatorOnly);
   EXPECT_EQ(ann_answers()[0], '-') << "not accepted by the first answer";
   ItemRecord notice = *copy;
   notice.flags = static_cast<std::uint16_t>(notice.flags | kItemNotice);

@@ -8,6 +8,7 @@
 #include "store/items/owner_changes.h"
 #include "store/items/remove_item.h"
 #include "store/marks/day_marks.h"
+#include "store/users/access_rights.h"
 #include "store/users/name_table.h"
 
 namespace mrv {

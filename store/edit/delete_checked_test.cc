@@ -9,6 +9,7 @@
 #include "store/edit/series_fixture.h"
 #include "store/items/owner_changes.h"
 #include "store/marks/day_marks.h"
+#include "store/users/access_rights.h"
 
 namespace mrv {
 namespace {

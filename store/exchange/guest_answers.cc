@@ -14,6 +14,7 @@
 #include "store/exchange/guest_chain.h"
 #include "store/exchange/remote_guest_entry.h"
 #include "store/files/opener.h"
+#include "store/users/activity_file.h"
 #include "store/users/activity_queue.h"
 #include "store/users/user_records.h"
 
@@ -23,7 +24,6 @@ namespace {
 
 constexpr std::uint16_t kListKeptBits = kGuestResource | kGuestSent | kGuestTakenOut | kGuestOwnerEntry |
                                         kGuestByActingUser;
-constexpr std::uint16_t kDeclineNotice = 16;
 
 std::string address_cut(std::string_view address) {
   return std::string(address.substr(0, sizeof(RemoteGuest::address) - 1));
@@ -91,7 +91,7 @@ std::optional<std::uint16_t> mark_answer(Session& session, int owner, const Item
 // The answer counted and, for a refusal, the originator told.
 void record_answer(Session& session, int owner, const ItemRecord& originator, bool accept, std::uint16_t previous) {
   count_answer(session, owner, originator, accept, (previous & kGuestResource) != 0);
-  if (!accept) POST_ACTIVITY(session, owner, originator, kDeclineNotice, 0);
+  if (!accept) POST_ACTIVITY(session, owner, originator, kNoticeAnswer, 0);
 }
 
 }  // namespace

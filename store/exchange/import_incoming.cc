@@ -27,13 +27,12 @@
 #include "store/users/activity_queue.h"
 #include "store/users/name_lookup.h"
 #include "store/users/name_table.h"
+#include "store/users/namestr_file.h"
 #include "store/users/user_records.h"
 
 namespace mrv {
 namespace {
 
-constexpr std::uint16_t kJourneyTask = 0x0800;
-constexpr std::uint16_t kJourneyENote = 0x1000;
 constexpr std::uint16_t kReceivedFlags = 0x1A71;
 constexpr std::uint16_t kCopyOwnFlags = 0xE58E;
 constexpr std::uint16_t kOldRecordWanted = 0x8000;  // second flags of a record that replaces an old one
@@ -42,8 +41,6 @@ constexpr int kLaptopMode = 8;
 constexpr int kOrganiserMode = 6;
 constexpr int kMatchPrefix = 20;
 constexpr std::size_t kNoticeLine = 74;
-constexpr std::uint16_t kOptionLockOut = 0x0004;  // options word C: the selection lock-out stops imports
-constexpr std::uint16_t kOptionEmailCopies = 0x0020;  // options word C: every new item to the e-mail address too
 constexpr std::uint16_t kAnswerNotice = 0x18;
 constexpr int kResendNewGuests = 0x0001;
 constexpr int kMergeReceivedGuests = 9;
@@ -183,7 +180,7 @@ class Importer {
     a_ = addressee;
     s_.client.current_user = a_;
     name_blank_senders(s_, m_);
-    if ((s_.directory.header.options_c & kOptionLockOut) &&
+    if ((s_.directory.header.options_c & kOptionInTrayImport) &&
         (GET_ACCESS_RIGHTS(s_, 0, a_) & kRightSelectionLockOut)) {
       s_.ui.beep();
       return refuse("the addressee " + std::to_string(a_) + " is locked out of selection");
@@ -481,7 +478,7 @@ class Importer {
   void after_add(const ItemRecord &added, bool replaced_duplicate) {
     if (!laptop_or_organiser(s_) && !replaced_duplicate) {
       POST_ACTIVITY(s_, a_, added, 8, 0);
-      if ((s_.directory.settings.runtime_options & kOptionEmailCopies) && s_.hooks.send_to_user_email)
+      if ((s_.directory.settings.runtime_options & kOptionGuestEmailCopies) && s_.hooks.send_to_user_email)
         s_.hooks.send_to_user_email(s_, a_, added);
     }
     ItemUpdate update;

@@ -57,6 +57,11 @@ enum SyncKind : std::uint16_t {
   kSyncDeclined = 0x4202,
 };
 
+// The journey marks: a body's item record carries its kind in its flags (in a book, 0x1000 is the transient
+// bit, cleared whenever a record is written).
+inline constexpr std::uint16_t kJourneyTask = 0x0800;
+inline constexpr std::uint16_t kJourneyENote = 0x1000;
+
 enum MessageClass : std::uint16_t { kClassAppointment = 1, kClassTask = 2, kClassENote = 4 };
 
 enum NoticeCode : std::uint16_t {

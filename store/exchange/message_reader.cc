@@ -10,8 +10,6 @@
 namespace mrv {
 namespace {
 
-constexpr std::uint16_t kJourneyTask = 0x0800;
-constexpr std::uint16_t kJourneyENote = 0x1000;
 constexpr std::uint16_t kKnownItemFlags = 0x7FFF;
 constexpr std::uint16_t kKnownMarkKinds = 0x007F;
 constexpr int kQuartersPerDay = 96;

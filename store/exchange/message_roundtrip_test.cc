@@ -3,6 +3,8 @@
 // the offsets another server reads.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "store/dates/dates.h"
 #include "store/exchange/exchange_fixture.h"
 #include "store/directory/dir_lookup.h"
@@ -176,6 +178,43 @@ TEST_F(MessageRoundTripTest, TheRangeBodiesAreEveryItemOfTheRangeButTheNotices) 
   std::vector<std::string> texts;
   for (const MessageBody &b : read.message.bodies) texts.emplace_back(b.text.begin(), b.text.end());
   EXPECT_EQ(texts, (std::vector<std::string>{"Monday", "Friday"}));
+}
+
+// A body's guest list is read over at most 21 chained heads: 21 are taken whole, a 22nd refuses the message
+// (its bytes would be read as the next body).
+TEST_F(MessageRoundTripTest, AtMost21GuestListHeadsAreReadInOneBody) {
+  const ItemRecord item = add_item("Budget");
+  const TransferHeader h = BUILD_MESSAGE_HEADER(session, &item, kKindOtherServer, 0, "USER 4");
+  for (int heads : {20, 21, 22}) {
+    SCOPED_TRACE(heads);
+    auto body = WRITE_ITEM_BODY(session, kOwner, item);
+    const std::size_t head_at = 64 + 344 + item.description_length;
+    GuestListHead first;
+    RemoteGuest entry;
+    std::memcpy(&first, body.data() + head_at, sizeof first);
+    std::memcpy(&entry, body.data() + head_at + sizeof first, sizeof entry);
+    body.resize(head_at);
+    for (int i = 0; i < heads; ++i) {
+      GuestListHead next = first;
+      next.entries = 1;
+      next.more = i + 1 < heads ? 1 : 0;
+      const auto *hp = reinterpret_cast<const std::uint8_t *>(&next);
+      const auto *ep = reinterpret_cast<const std::uint8_t *>(&entry);
+      body.insert(body.end(), hp, hp + sizeof next);
+      body.insert(body.end(), ep, ep + sizeof entry);
+    }
+    std::vector<std::uint8_t> bytes(reinterpret_cast<const std::uint8_t *>(&h),
+                                    reinterpret_cast<const std::uint8_t *>(&h) + sizeof h);
+    bytes.insert(bytes.end(), body.begin(), body.end());
+    const MessageRead read = read_item_message(bytes, receiving_end(session));
+    if (heads <= 21) {
+      ASSERT_FALSE(read.fault) << *read.fault;
+      ASSERT_EQ(read.message.bodies.size(), 1u);
+      EXPECT_EQ(read.message.bodies[0].guests.size(), static_cast<std::size_t>(heads));
+    } else {
+      EXPECT_TRUE(read.fault);
+    }
+  }
 }
 
 }  // namespace

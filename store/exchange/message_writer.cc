@@ -20,8 +20,6 @@
 namespace mrv {
 namespace {
 
-constexpr std::uint16_t kJourneyTask = 0x0800;
-constexpr std::uint16_t kJourneyENote = 0x1000;
 constexpr std::uint16_t kWrittenByOwner = 0x0400;
 constexpr int kLastPerson = 1200;
 constexpr int kLastLocalNumber = 1346;

@@ -20,13 +20,13 @@
 #include "store/files/opener.h"
 #include "store/schedule/guest_sets.h"
 #include "store/users/name_table.h"
+#include "store/users/namestr_file.h"
 #include "store/users/user_records.h"
 
 namespace mrv {
 
 namespace {
 
-constexpr std::uint16_t kGuestsNotEntered = 0x0040;  // system options word C: unknown guests stay out
 constexpr std::uint16_t kLocalGuestKey = kKeyLocalGuest | kKeyDisplayOnly;  // 0x3000
 constexpr int kVguestMarkNew = 0x0008;
 // What a received guest's state brings into the index: his answer and kind, not the other list's own marks.
@@ -64,7 +64,7 @@ std::uint32_t guest_entry(Session& session, dosfs::Handle h, const RemoteGuest& 
   exact.exact_name = true;
   exact.empty_address_is_none = false;
   if (const std::uint32_t id = FIND_DIR_NAME(session, h, nullptr, name, &address, exact)) return id;
-  if (session.directory.header.options_c & kGuestsNotEntered) return 0;
+  if (session.directory.header.options_c & kOptionKnownGuestsOnly) return 0;
   DirEntry entry{};
   CLEAR_DIR_ENTRY(entry);
   std::memcpy(entry.name, guest.name, sizeof entry.name);

@@ -12,10 +12,9 @@
 
 #include "store/base/session.h"
 #include "store/base/user_set.h"
+#include "store/users/namestr_file.h"
 
 namespace mrv {
-
-inline constexpr std::uint16_t kLaptopSyncOption = 0x0200;
 
 // Activity codes of the records.
 enum SyncActivity : std::uint16_t {

@@ -159,5 +159,61 @@ TEST_F(SyncFilesTest, NoRecordIsWrittenWithSynchronisationOffOrWhileTheUsersFile
   EXPECT_TRUE(file_bytes(BUILD_DATA_PATH(session, kSyncOut, kRoom)).empty());
 }
 
+// Each activity writes its record with the header kind activity + 2, header code 0 and the body code of its
+// own: 0 for a new item, 0x0100 for a change or deletion, 0x0200 for a removal for a change, 0x0002 for an answer.
+TEST_F(SyncFilesTest, EachActivityHasItsHeaderKindAndBodyCode) {
+  const struct {
+    std::uint16_t activity;
+    std::uint16_t body_code;
+  } table[] = {{kSyncActivityNew, 0},
+               {kSyncActivityChanged, 0x0100},
+               {kSyncActivityCancelled, 0x0200},
+               {kSyncActivityAccepted, 0x0002},
+               {kSyncActivityDeclined, 0x0002}};
+  const ItemRecord r = add_item("Planning");
+  for (const auto &row : table) {
+    SCOPED_TRACE(row.activity);
+    RESET_SYNC_FILE(session, true, kOwner);
+    WRITE_SYNC_RECORD(session, kOwner, r, std::nullopt, row.activity);
+    const auto bytes = file_bytes(BUILD_DATA_PATH(session, kSyncOut, kOwner));
+    ASSERT_GE(bytes.size(), 128u + 64 + 344);
+    TransferHeader h;
+    OriginatorBlock b;
+    std::memcpy(&h, bytes.data(), sizeof h);
+    std::memcpy(&b, bytes.data() + 128 + 64, sizeof b);
+    EXPECT_EQ(h.kind.get(), row.activity + 2);
+    EXPECT_EQ(h.notice_code.get(), 0);
+    EXPECT_EQ(b.body_notice_code.get(), row.body_code);
+    EXPECT_EQ(field_text(h.user_name), "USER 3");
+  }
+}
+
+// A record imported twice: the laptop's copy (the primary user's installation) is replaced by the second, with
+// no activity notice; the office's copy stays and the second is skipped.
+TEST_F(SyncFilesTest, ARepeatedRecordReplacesTheLaptopsCopyAndIsSkippedInTheOffice) {
+  const ItemRecord item = add_item("Dentist");
+  std::vector<std::uint16_t> serials;
+  for (int round = 0; round < 2; ++round) {
+    WRITE_SYNC_RECORD(session, kOwner, item, std::nullopt, kSyncActivityNew);
+    carry(session, laptop.session);
+    ASSERT_EQ(IMPORT_SYNC_FILE(laptop.session).imported, 1);
+    const auto copies = records_on(laptop.session);
+    ASSERT_EQ(copies.size(), 1u);
+    serials.push_back(copies[0].serial);
+  }
+  EXPECT_NE(serials[0], serials[1]) << "the second record took the first one's place";
+  const auto on_laptop = records_on(laptop.session);
+
+  laptop.session.client.item_kind = kAppointments;
+  for (int round = 0; round < 2; ++round) {
+    WRITE_SYNC_RECORD(laptop.session, kOwner, on_laptop[0], std::nullopt, kSyncActivityNew);
+    carry(laptop.session, session);
+    ASSERT_EQ(IMPORT_SYNC_FILE(session).imported, 1);
+  }
+  const auto in_office = records_on(session);
+  ASSERT_EQ(in_office.size(), 1u) << "the office keeps its own copy alone";
+  EXPECT_EQ(in_office[0].serial, item.serial);
+}
+
 }  // namespace
 }  // namespace mrv

@@ -9,6 +9,7 @@
 
 #include "store/base/errors.h"
 #include "store/base/texts.h"
+#include "store/users/namestr_file.h"
 
 namespace mrv {
 
@@ -116,8 +117,6 @@ int SEEK_TEXT_POSITION(Session& session, dosfs::Handle h, std::uint32_t* result,
 }
 
 namespace {
-
-constexpr std::uint16_t kOptionUniqueInCurrentDirectory = 0x100;
 
 // A file created on a file server is marked shareable: only when a network shell was found (here: the data
 // directory is on network storage), and then for a path without a drive letter or on a drive beyond the local

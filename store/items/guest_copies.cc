@@ -14,7 +14,6 @@ namespace mrv {
 
 namespace {
 
-constexpr std::uint16_t kRightReachable = 0x100;
 constexpr std::size_t kNoticeLimit = 100;
 
 bool in_set(const UserSet& set, int user) { return TEST_BIT(set.bits, user) != 0; }
@@ -59,7 +58,7 @@ UserSet FILTER_USERS_BY_ACCESS(Session& session, int user, const UserSet& set) {
   UserSet out{};
   for (int n = 1; n <= kLastUserNumber; ++n) {
     if (!in_set(set, n) || !IS_NUMBER_IN_USE(session, n)) continue;
-    if (n == user || (table[n - 1].get() & kRightReachable)) TOGGLE_BIT(out.bits, n);
+    if (n == user || (table[n - 1].get() & kRightGroupGraph)) TOGGLE_BIT(out.bits, n);
   }
   if (user >= 1 && user <= kLastUserNumber && !in_set(out, user)) TOGGLE_BIT(out.bits, user);
   return out;

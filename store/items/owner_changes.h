@@ -10,9 +10,6 @@
 
 namespace mrv {
 
-inline constexpr std::uint16_t kRightCreateModify = 0x0040;
-inline constexpr std::uint16_t kRightDelete = 0x0080;
-
 // The owner grants the acting user the right (an access-table bit); nobody is granted anything by default.
 bool may_act_for(Session& session, int acting_user, int owner, std::uint16_t right);
 

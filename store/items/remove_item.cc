@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "store/users/activity_file.h"
 #include "store/users/activity_queue.h"
 #include "store/schedule/avail_update.h"
 #include "store/base/bitmap.h"
@@ -18,12 +19,11 @@
 #include "store/books/overlaps.h"
 #include "store/books/text_heap.h"
 #include "store/base/texts.h"
+#include "store/users/namestr_file.h"
 
 namespace mrv {
 
 namespace {
-
-constexpr std::uint16_t kAppointmentsChanged = 0x0100;
 
 int base_kind(const Session& session) { return session.client.item_kind & ~kNewItemsBit; }
 
@@ -39,7 +39,6 @@ UserSet guests_of(Session& session, const ItemRecord& record) {
 }
 
 // Options word C: the system sends items to mail addresses.
-constexpr std::uint16_t kMailAddressesOption = 0x0008;
 constexpr int kForwardCancellation = 7;
 
 // The description of the removed item into the edit buffer, packed and as its lines, so that a moved item is
@@ -116,7 +115,7 @@ bool REMOVE_ITEM(Session& session, ItemRecord& record, const RemoveOptions& opti
   record.flags |= kItemDeleted;
   session.day_list.current.unlink(&record);
 
-  const bool mails = (session.directory.settings.runtime_options & kMailAddressesOption) != 0;
+  const bool mails = (session.directory.settings.runtime_options & kOptionOwnEmailCopy) != 0;
   const bool withdraw =
       (record.remote_list_offset != 0 || has_guests || mails) && own && !notice && !remote && !entry_form;
   if (withdraw) {
@@ -152,7 +151,7 @@ bool REMOVE_ITEM(Session& session, ItemRecord& record, const RemoveOptions& opti
     if (!own && record.answers_or_note_offset != 0) FREE_TEXT(session, user, record, RecordText::kPersonalNote);
     if (record.originator_offset != 0) FREE_TEXT_AT(session, user, record.originator_offset);
   }
-  if (base_kind(session) == kAppointments) SET_ACTIVITY_FLAGS(session, user, kAppointmentsChanged);
+  if (base_kind(session) == kAppointments) SET_ACTIVITY_FLAGS(session, user, kBookChanged);
   MARK_OVERLAPS(session.day_list.current, session.client.item_kind);
   return true;
 }

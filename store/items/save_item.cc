@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "store/users/activity_file.h"
 #include "store/users/activity_queue.h"
 #include "store/schedule/avail_update.h"
 #include "store/base/bitmap.h"
@@ -25,7 +26,6 @@ namespace mrv {
 
 namespace {
 
-constexpr std::uint16_t kAppointmentsChanged = 0x0100;
 constexpr int kLastGroupNumber = 1360;
 
 bool in_set(const UserSet& set, int n) { return TEST_BIT(set.bits, n) != 0; }
@@ -200,7 +200,7 @@ void after_save(Session& session, bool is_new, const AvailChange& change) {
   EditBuffer& e = session.edit;
   ItemRecord& rec = e.item.record;
   const int user = session.client.current_user;
-  if (is_appointment_book(session)) SET_ACTIVITY_FLAGS(session, user, kAppointmentsChanged);
+  if (is_appointment_book(session)) SET_ACTIVITY_FLAGS(session, user, kBookChanged);
   e.day_mark_kind = rec.mark_kind;
   if (session.hooks.store_remote_guest_list) session.hooks.store_remote_guest_list(session, rec, !is_new);
   add_to(e.item.guests, user);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "store/base/bitmap.h"
+#include "store/base/kept_value.h"
 #include "store/books/text_heap.h"
 #include "store/directory/dir_lookup.h"
 #include "store/files/file_layer.h"
@@ -63,7 +64,13 @@ std::optional<std::string> write_mail_file(const std::string& directory, std::sp
 
 bool is_known_peer(Session& session, const std::string& name) {
   if (!is_gateway_name(name) || name == session.directory.settings.gateway_name) return false;
-  return FIND_DIR_ID_BY_NAME(session, name) != 0;
+  // Servers are keyed in the server-name index; an entry made without the selector stands in the other.
+  const KeptValue<bool> kept(session.opener.use_sname_index);
+  for (bool servers : {true, false}) {
+    session.opener.use_sname_index = servers;
+    if (FIND_DIR_ID_BY_NAME(session, name) != 0) return true;
+  }
+  return false;
 }
 
 std::vector<std::uint8_t> text_mail_bytes(Session& session, const OutgoingItem& what, const OutgoingMail& mail) {

@@ -5,6 +5,7 @@
 #include "store/base/bitmap.h"
 #include "store/books/item_lookup.h"
 #include "store/books/text_heap.h"
+#include "store/directory/dir_keys.h"
 #include "store/directory/dir_lookup.h"
 #include "store/directory/dirstr.h"
 #include "store/items/guest_copies.h"
@@ -27,10 +28,6 @@ constexpr std::uint16_t kForwardBits = 0x4400;
 constexpr std::uint16_t kEmailCopy = 0x8000;
 constexpr std::uint16_t kCancellation = 0x0100;
 constexpr std::uint16_t kChange = 0x0300;
-constexpr std::uint16_t kIndexSent = 0x0100;
-constexpr std::uint16_t kIndexTellChange = 0x0200;
-constexpr std::uint16_t kIndexInfoOnly = 0x0008;
-constexpr std::uint16_t kIndexResend = 0x4000;
 constexpr int kLastPerson = 1200;
 
 std::uint16_t options_c(const Session& session) { return session.directory.settings.runtime_options; }
@@ -138,13 +135,13 @@ std::vector<OutgoingMail> plan_item_over_wan(Session& session, const ItemRecord&
     }
   }
   for (const MailRemoteGuest& g : mail_remote_guests(session, item)) {
-    if ((mode & kResendMode) && !(g.flags & kIndexResend)) continue;
+    if ((mode & kResendMode) && !(g.flags & kKeyByActingUser)) continue;
     const DirEntry e = dir_entry(session, g.dir_id);
     if (e.user != 0) continue;
     std::uint16_t at = static_cast<std::uint16_t>(code | kRemoteBits);
-    if (!(g.flags & kIndexSent)) at &= static_cast<std::uint16_t>(~kNoticeReplaces);
-    if (g.flags & kIndexTellChange) at |= kCancellation;
-    if (g.flags & kIndexInfoOnly) at |= kInfoOnly;
+    if (!(g.flags & kKeySent)) at &= static_cast<std::uint16_t>(~kNoticeReplaces);
+    if (g.flags & kKeyTakenOut) at |= kCancellation;
+    if (g.flags & kKeyInformationOnly) at |= kInfoOnly;
     for (const MailAddress& a : mail_addresses(session, std::string(field_text(e.address))))
       if (!a.name.empty()) plan.push_back(mail_to(a, is_peer_user(e), e, g.dir_id, 0, at, true));
   }

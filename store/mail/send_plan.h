@@ -16,14 +16,11 @@
 #include "store/base/user_set.h"
 #include "store/exchange/message_writer.h"
 #include "store/mail/outgoing_item.h"
+#include "store/users/namestr_file.h"
 
 namespace mrv {
 
 // System options word C.
-inline constexpr std::uint16_t kOptionOwnEmailCopy = 0x0008;
-inline constexpr std::uint16_t kOptionGuestEmailCopies = 0x0020;
-inline constexpr std::uint16_t kOptionAnswerCopies = 0x0080;
-inline constexpr std::uint16_t kOptionGatewayScan = 0x0800;
 
 inline constexpr int kResendMode = 0x0001;
 

@@ -6,6 +6,7 @@
 #include "store/base/bitmap.h"
 #include "store/books/item_lookup.h"
 #include "store/directory/dir_lookup.h"
+#include "store/directory/dir_names.h"
 #include "store/exchange/exchange_state.h"
 #include "store/mail/mail_fixture.h"
 
@@ -143,6 +144,16 @@ TEST_F(SendPlan, TheImportsResendMakesALocalUserOfTheListAGuest) {
   ASSERT_TRUE(stored);
   EXPECT_TRUE(TEST_BIT(stored->bits, kBob));
   EXPECT_TRUE(copy_of(kOwner).flags & kItemHasGuests);
+}
+
+// A peer installation entered as the directory's server list enters it (the server-name index) is a native
+// outbox, as one entered among the other names is.
+TEST_F(SendPlan, APeerInTheServerListIsAKnownPeer) {
+  EXPECT_FALSE(is_known_peer(session, "SERVERC"));
+  ASSERT_EQ(ADD_DIRECTORY_NAME(session, std::string("SERVERC")), 1);
+  EXPECT_TRUE(is_known_peer(session, "SERVERC"));
+  EXPECT_TRUE(is_known_peer(session, "SERVERB"));
+  EXPECT_FALSE(is_known_peer(session, "SERVERA")) << "this installation itself";
 }
 
 TEST_F(SendPlan, TheDisplayNameIsCachedUntilAnEntryIsRewritten) {

@@ -11,6 +11,7 @@
 #include "store/books/overlaps.h"
 #include "store/books/text_heap.h"
 #include "store/dates/dates.h"
+#include "store/directory/dir_keys.h"
 #include "store/directory/dirstr.h"
 #include "store/exchange/day_records.h"
 #include "store/exchange/item_id_tag.h"
@@ -29,8 +30,6 @@ constexpr std::size_t kConflictText = 38;
 constexpr int kMostConflicts = 3;
 constexpr int kLastPerson = 1200;
 constexpr std::uint16_t kAnswerBits = 0x001E;
-constexpr std::uint16_t kRemoteGuestDeclined = 0x0004;
-constexpr std::uint16_t kRemoteGuestTakenOut = 0x0200;
 
 std::string text(int number) { return std::string(text_by_number(number)); }
 
@@ -185,7 +184,7 @@ std::string RENDER_ITEM_AS_TEXT(Session& session, const MailBody& b) {
           if (TEST_BIT(b.guests->bits, n) && IS_NUMBER_IN_USE(session, n))
             if (auto line = APPEND_GUEST_LINE(session, n, 0, selector); !line.empty()) middle.push_back("  " + line);
       for (const MailRemoteGuest& g : b.remote_guests)
-        if (!(g.flags & (kRemoteGuestDeclined | kRemoteGuestTakenOut)))
+        if (!(g.flags & (kKeyDeclined | kKeyTakenOut)))
           if (auto line = APPEND_GUEST_LINE(session, 0, g.dir_id, selector); !line.empty())
             middle.push_back("  " + line);
       middle.push_back(std::string(kCrLf));

@@ -26,7 +26,6 @@ struct DirGuest {
   std::uint16_t flags = 0;  // the entry's flags (0x0020 a resource)
 };
 
-
 // READ_DIR_GUEST: the entry's user number, name, server and flags from dirstr.dat (READ_DIR_ENTRY, whose
 // open has the opener's bounded retries); nothing for id 0 or an entry without a name.
 std::optional<DirGuest> READ_DIR_GUEST(Session& session, std::uint32_t id);
@@ -65,8 +64,7 @@ std::optional<AvailRecord> READ_AVAIL_RECORD(Session& session, const ItemRecord&
 // published record of the item's start and originator name; a local user's entry through his own copy.
 int GET_REMOTE_RSVP_STATUS(Session& session, std::uint32_t id, const ItemRecord& item, const std::string& name);
 
-// The second flag of a published remote item, and where its entry id is kept in the record.
-inline constexpr std::uint16_t kItem2Published = 0x0400;
+// Where the entry id of a published remote item (second flag kItem2Published) is kept in the record.
 std::uint32_t published_entry_id(const ItemRecord& item);
 
 }  // namespace mrv

@@ -11,6 +11,7 @@
 #include "store/books/item_lookup.h"
 #include "store/users/name_table.h"
 #include "store/files/opener.h"
+#include "store/users/namestr_file.h"
 #include "store/users/system_activity.h"
 #include "store/books/text_heap.h"
 #include "store/base/texts.h"
@@ -21,7 +22,6 @@ namespace mrv {
 namespace {
 
 constexpr int kLogOpenTries = 50;
-constexpr std::uint16_t kCheckGuestsOption = 0x0040;  // options word C
 
 bool is_appointment_kind(int kind) { return (kind & ~kNewItemsBit) == kAppointments; }
 
@@ -100,7 +100,7 @@ AvailResult APPEND_ITEM_UPDATE(Session& session, const ItemRecord& record, const
   if (with_guests) {
     u.new_guests = published_guests(update.new_guests, update.new_fyi, record.owner);
     u.previous_guests = published_guests(update.previous_guests, update.previous_fyi, record.owner);
-    if ((session.directory.settings.runtime_options & kCheckGuestsOption) &&
+    if ((session.directory.settings.runtime_options & kOptionKnownGuestsOnly) &&
         (holds_unused_guest(session, u.new_guests) || holds_unused_guest(session, u.previous_guests))) {
       session.ui.show_message(text_by_number(412), {}, MessageKind::kError);
       return AvailResult::kRefused;

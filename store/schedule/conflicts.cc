@@ -11,14 +11,13 @@
 #include "store/books/overlaps.h"
 #include "store/schedule/pools.h"
 #include "store/base/texts.h"
+#include "store/users/namestr_file.h"
 
 namespace mrv {
 
 namespace {
 
-constexpr std::uint16_t kPeopleNotTested = 0x0400;  // options word A
-constexpr std::uint16_t kRemoteKeySkipped = 0x020C;
-constexpr std::uint16_t kRemoteKeyInvited = 0x0080;
+constexpr std::uint16_t kRemoteKeySkipped = kKeyTakenOut | kKeyInformationOnly | kKeyDeclined;
 constexpr int kLastPoolNumber = 1345;
 
 bool in_pass(Session& session, int number, GuestPass pass) {
@@ -112,7 +111,7 @@ int CHECK_CONFLICTS(Session& session, const ItemRecord& item, const ConflictOpti
   if (!IS_RESOURCE(session, me)) free_options.without_nonwork_for = me;
   FreeCache cache(session, item, free_options);
   const DosDate selected = session.client.selected_date;
-  const bool people_untested = (session.directory.settings.options_a & kPeopleNotTested) != 0;
+  const bool people_untested = (session.directory.settings.options_a & kOptionPeopleNotTested) != 0;
   int result = kConflictGoOn;
   for (GuestPass pass : {GuestPass::kResources, GuestPass::kPeople}) {
     if (pass == GuestPass::kPeople && people_untested) break;
@@ -140,10 +139,10 @@ int CHECK_CONFLICTS(Session& session, const ItemRecord& item, const ConflictOpti
 
 bool CHECK_REMOTE_CONFLICTS(Session& session, const ItemRecord& item, bool is_new) {
   if (!session.hooks.remote_guest_keys) return false;
-  const bool people_untested = (session.directory.settings.options_a & kPeopleNotTested) != 0;
+  const bool people_untested = (session.directory.settings.options_a & kOptionPeopleNotTested) != 0;
   for (const IndexKey& key : session.hooks.remote_guest_keys(session, item)) {
     const std::uint16_t flags = key_flags(key);
-    if ((flags & kRemoteKeySkipped) || (people_untested && !(flags & kRemoteKeyInvited))) continue;
+    if ((flags & kRemoteKeySkipped) || (people_untested && !(flags & kKeyResource))) continue;
     auto guest = READ_DIR_GUEST(session, key.record);
     if (!guest || !remote_guest_busy(session, key.record, *guest, item, is_new)) continue;
     const int answer = session.ui.show_message(text_by_number(160), guest->name, MessageKind::kQuestion);

@@ -2,12 +2,21 @@
 
 #include <algorithm>
 
+#include "store/books/book_format.h"
 #include "store/files/file_layer.h"
 #include "store/users/group_file.h"
 #include "store/files/opener.h"
 #include "store/files/zero_fill.h"
 
 namespace mrv {
+
+std::uint16_t kind_access_right(int item_kind) {
+  switch (item_kind & ~kNewItemsBit) {
+    case kTasks: return kRightTasks;
+    case kENotes: return kRightENotes;
+    default: return kRightAppointments;
+  }
+}
 
 namespace {
 

@@ -14,9 +14,28 @@ namespace mrv {
 using AccessTable = std::array<le16, 1200>;  // entry b - 1 for user b
 static_assert(sizeof(AccessTable) == 2400);
 
+// AccessRights bits: what a may do with b's book.
+constexpr std::uint16_t kRightGuestWithoutPassword = 0x0001;  // a switches to b's book as a guest unasked
+constexpr std::uint16_t kRightAppointments = 0x0002;          // a sees b's appointments
+constexpr std::uint16_t kRightTasks = 0x0004;
+constexpr std::uint16_t kRightENotes = 0x0008;
+constexpr std::uint16_t kRightShortDescriptions = 0x0010;  // a sees only the beginning of each description
+constexpr std::uint16_t kRightRsvp = 0x0020;               // a answers invitations in b's book
+constexpr std::uint16_t kRightCreateModify = 0x0040;
+constexpr std::uint16_t kRightDelete = 0x0080;
+constexpr std::uint16_t kRightGroupGraph = 0x0100;  // a sees b's appointments in the group graph and views
+constexpr std::uint16_t kRightCardFile = 0x0200;    // a sees b's personal cards
+constexpr std::uint16_t kRightSelectionLockOut = 0x0800;  // a may not pick b nor switch to b's book
+constexpr std::uint16_t kRightDistributeAvailability = 0x1000;
+constexpr std::uint16_t kRightDistributeDescriptions = 0x2000;
+
 constexpr std::uint16_t kRightsOwnBook = 0xF7FF;
-constexpr std::uint16_t kRightsBuiltInDefault = 0x0226;  // appointments, tasks, R.S.V.P., card file
-constexpr std::uint16_t kRightSelectionLockOut = 0x0800;
+constexpr std::uint16_t kRightsBuiltInDefault =
+    kRightAppointments | kRightTasks | kRightRsvp | kRightCardFile;  // 0x0226
+static_assert(kRightsBuiltInDefault == 0x0226);
+
+// The right that lets a see the items of a kind ("new items" bit ignored): tasks, e-notes, else appointments.
+std::uint16_t kind_access_right(int item_kind);
 
 // Where a's table keeps b's entry: 20304 in user 0's file for a = 0 or -1, else 572 in a's; b = 0 is the start.
 std::uint32_t ACCESS_TABLE_OFFSET(int a, int b);

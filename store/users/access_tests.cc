@@ -7,11 +7,9 @@ namespace {
 std::uint16_t right_for_kind(int kind) {
   switch (kind & ~kNewItemsBit) {
     case kAppointments:
-      return kGuestSeesAppointments;
     case kTasks:
-      return kGuestSeesTasks;
     case kENotes:
-      return kGuestSeesENotes;
+      return kind_access_right(kind);
     default:
       return 0;
   }

@@ -6,17 +6,10 @@
 #include <cstdint>
 
 #include "store/base/session.h"
+#include "store/users/access_rights.h"
+#include "store/users/namestr_file.h"
 
 namespace mrv {
-
-// Options word A.
-constexpr std::uint16_t kOptionNoPersonalChanges = 0x0010;  // items may not be changed in a personal log-on
-constexpr std::uint16_t kOptionNoHolidayChanges = 0x0020;   // nor in holiday management mode
-
-// GuestRights bits that let a guest see a kind.
-constexpr std::uint16_t kGuestSeesAppointments = 0x0002;
-constexpr std::uint16_t kGuestSeesTasks = 0x0004;
-constexpr std::uint16_t kGuestSeesENotes = 0x0008;
 
 bool IS_EDIT_ALLOWED(const Session& session);
 bool IS_KIND_WRITABLE(const Session& session);

@@ -21,6 +21,11 @@ struct UserOptions {
 };
 static_assert(sizeof(UserOptions) == 6);
 
+// UserOptions::option_bits.
+constexpr std::uint16_t kUserOptionLookAheadOff = 0x0002;
+constexpr std::uint16_t kUserOptionVerifyPassword = 0x0004;  // the password is asked again on a re-invoke
+constexpr std::uint16_t kUserOptionDayFirst = 0x0008;
+
 constexpr int kActivityLists = 3;  // appointments, tasks, e-notes
 
 struct ActivityHeader {

@@ -8,10 +8,9 @@
 #include <string>
 
 #include "store/base/session.h"
+#include "store/users/namestr_file.h"
 
 namespace mrv {
-
-inline constexpr std::uint16_t kMarkerFilesOption = 0x0040;  // system options word A
 
 // The marker file's DOS path for the type.
 std::string marker_file_path(const Session& session, int type);

@@ -67,15 +67,30 @@ static_assert(offsetof(SystemHeader, wan_text3) == 1848 && offsetof(SystemHeader
 static_assert(offsetof(SystemHeader, default_top_hour) == 1901 && offsetof(SystemHeader, options_c) == 1902);
 static_assert(offsetof(SystemHeader, time_zone_hours) == 1904 && offsetof(SystemHeader, previous_range_start) == 1906);
 
+// Options word A.
+constexpr std::uint16_t kOptionGuestsCreateNothing = 0x0004;  // a guest may not create items, whatever his rights
+constexpr std::uint16_t kOptionExtendedCardFile = 0x0008;
+constexpr std::uint16_t kOptionNoPersonalChanges = 0x0010;  // items may not be changed in a personal log-on
+constexpr std::uint16_t kOptionNoHolidayChanges = 0x0020;   // nor in holiday management mode
+constexpr std::uint16_t kMarkerFilesOption = 0x0040;
+constexpr std::uint16_t kLaptopSyncOption = 0x0200;
+constexpr std::uint16_t kOptionPeopleNotTested = 0x0400;  // the conflict test leaves people out
 // Options word B.
 constexpr std::uint16_t kOptionAccessTablesSet = 0x2000;
-// Options word C.
+// Options word C (also the client's run-time options word).
 constexpr std::uint16_t kOptionAvailability = 0x0001;
 constexpr std::uint16_t kOptionLastFirst = 0x0002;
-constexpr std::uint16_t kOptionInTrayImport = 0x0004;
+constexpr std::uint16_t kOptionInTrayImport = 0x0004;  // the in-tray's import: the selection lock-out stops it
+constexpr std::uint16_t kOptionOwnEmailCopy = 0x0008;  // items with guests go to mail addresses, the owner's too
 constexpr std::uint16_t kOptionStatusLine = 0x0010;
-// Options word A.
-constexpr std::uint16_t kOptionExtendedCardFile = 0x0008;
+constexpr std::uint16_t kOptionGuestEmailCopies = 0x0020;
+constexpr std::uint16_t kOptionKnownGuestsOnly = 0x0040;  // unknown guests are neither published nor entered
+constexpr std::uint16_t kOptionAnswerCopies = 0x0080;
+constexpr std::uint16_t kOptionUniqueInCurrentDirectory = 0x0100;
+constexpr std::uint16_t kOptionGatewayScan = 0x0800;
+constexpr std::uint16_t kOptionZapchatOff = 0x2000;
+constexpr std::uint16_t kOptionNamboxOff = 0x4000;  // the card file
+constexpr std::uint16_t kOptionPinkpadOff = 0x8000;  // phone messages
 
 struct InitialsEntry {
   le16 next;  // the next user in alphabetical order, 0 at the end

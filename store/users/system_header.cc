@@ -177,4 +177,18 @@ void SET_SYSTEM_OPTION_10(Session& session, bool flag) {
   WRITE_SYSTEM_HEADER_BLOCK(session, f.handle());
 }
 
+void SET_SYSTEM_OPTIONS_C(Session& session, std::uint16_t bits, bool on) {
+  SharedFile f = OPEN_DATA_FILE(session, kNameFile, 0, 0x22);
+  read_header_fresh(session, f.handle());
+  SystemHeader& h = session.directory.header;
+  if (on)
+    h.options_c |= bits;
+  else
+    h.options_c &= static_cast<std::uint16_t>(~bits);
+  SEEK_FILE(session, f.handle(), nullptr, 0, dosfs::kFromStart);
+  WRITE_SYSTEM_HEADER_BLOCK(session, f.handle());
+  std::uint16_t& options = session.directory.settings.runtime_options;
+  options = on ? static_cast<std::uint16_t>(options | bits) : static_cast<std::uint16_t>(options & ~bits);
+}
+
 }  // namespace mrv

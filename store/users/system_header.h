@@ -25,4 +25,7 @@ void read_header_fresh(Session& session, dosfs::Handle h);
 // Reads the header fresh, clears option 0x0010 of word C when the flag is set and sets it otherwise, writes it.
 void SET_SYSTEM_OPTION_10(Session& session, bool flag);
 
+// Bits of the system options word C set (or cleared) in the header, read fresh, and in the session's options.
+void SET_SYSTEM_OPTIONS_C(Session& session, std::uint16_t bits, bool on);
+
 }  // namespace mrv

@@ -25,6 +25,7 @@
 #include "store/items/remove_item.h"
 #include "store/items/save_item.h"
 #include "store/marks/day_marks.h"
+#include "store/users/access_rights.h"
 #include "store/users/activity_queue.h"
 #include "store/users/name_table.h"
 
@@ -97,7 +98,7 @@ void leave_new_list(Client& client, ItemRecord& entry) {
 bool refuse_to_guest(Client& client, std::uint16_t right) {
   const ClientState& c = client.session.client;
   if (!c.guest_access) return false;
-  const bool restricted = right == kGuestRightCreate && (c.guest_rights & kGuestRightRestricted);
+  const bool restricted = right == kRightCreateModify && (c.guest_rights & kRightShortDescriptions);
   if ((c.guest_rights & right) && !restricted) return false;
   SOUND_TWO_TONE(client);
   SHOW_INSUFFICIENT_RIGHTS(client);
@@ -133,7 +134,7 @@ ActionResult DELETE_ENTRY(Client& client, bool confirmed) {
   Session& session = client.session;
   ItemRecord* entry = highlighted(client);
   if (!entry) return ActionResult::kStay;
-  if (refuse_to_guest(client, kGuestRightDelete)) return ActionResult::kStay;
+  if (refuse_to_guest(client, kRightDelete)) return ActionResult::kStay;
   const bool day_mark = (entry->flags & kItemDayMark) != 0;
   if (!confirmed && !day_mark && !CONFIRM_DELETE(client, *entry)) return ActionResult::kStay;
   if (day_mark) {
@@ -178,7 +179,7 @@ ActionResult QUIET_DELETE_ENTRY(Client& client) {
       if (COMPARE_DATES(current, CompareMode::kAfter, entry->second_date)) entry->second_date = current;
     }
   }
-  if (refuse_to_guest(client, kGuestRightDelete)) return ActionResult::kStay;
+  if (refuse_to_guest(client, kRightDelete)) return ActionResult::kStay;
   if (!CONFIRM_DELETE(client, *entry)) return ActionResult::kStay;
   // Only this entry's notice goes; the other notices of the user's lists stay.
   if (entry->flags & kItemDayMark) {
@@ -203,13 +204,13 @@ ActionResult SHOW_ENTRY_DETAILS(Client& client) {
   Session& session = client.session;
   ItemRecord* entry = highlighted(client);
   if (!entry) return ActionResult::kStay;
-  if ((session.client.guest_access && (session.client.guest_rights & kGuestRightRestricted)) ||
+  if ((session.client.guest_access && (session.client.guest_rights & kRightShortDescriptions)) ||
       client.day_view.resource_mode) {
     SOUND_TWO_TONE(client);
     SHOW_INSUFFICIENT_RIGHTS(client);
     return ActionResult::kStay;
   }
-  if (entry->flags2 & kItem2PhoneMessage) {
+  if (entry->flags2 & kItem2EntryForm) {
     SHOW_NOT_AVAILABLE(client);
     return ActionResult::kStay;
   }
@@ -265,7 +266,7 @@ void ANSWER_REPEATED_COPIES(Client& client, bool accept, ItemRecord& entry) {
 
 ActionResult ANSWER_ENTRY(Client& client, std::uint8_t answer) {
   Session& session = client.session;
-  if (refuse_to_guest(client, kGuestRightAnswer)) return ActionResult::kStay;
+  if (refuse_to_guest(client, kRightRsvp)) return ActionResult::kStay;
   ItemRecord* entry = highlighted(client);
   if (!entry) return ActionResult::kStay;
   const bool enote = base_kind(client) == kENotes;
@@ -287,7 +288,7 @@ ActionResult ANSWER_ENTRY(Client& client, std::uint8_t answer) {
   if (!(entry->flags & kItemNotice)) ANSWER_REPEATED_COPIES(client, accept, *entry);
   const int me = session.client.current_user;
   entry->flags &= static_cast<std::uint16_t>(~(kItemTransient | kItemDone));
-  if (!(entry->flags2 & kItem2PhoneMessage)) remove_notice(client, *entry);
+  if (!(entry->flags2 & kItem2EntryForm)) remove_notice(client, *entry);
   const bool own_local = entry->owner == me && entry->originator_offset == 0;
   if (own_local) return ActionResult::kListChanged;
   const bool answered = (entry->flags & (kItemAccepted | kItemDeclined)) != 0;
@@ -310,7 +311,7 @@ ActionResult TOGGLE_TASK_DONE(Client& client) {
     SOUND_TWO_TONE(client);
     return ActionResult::kStay;
   }
-  if (refuse_to_guest(client, kGuestRightCreate)) return ActionResult::kStay;
+  if (refuse_to_guest(client, kRightCreateModify)) return ActionResult::kStay;
   TOGGLE_ITEM_DONE(client.session, *entry);
   return ActionResult::kListChanged;
 }

@@ -13,10 +13,6 @@
 
 namespace mrv::dos::ui {
 
-inline constexpr std::uint16_t kGuestRightAnswer = 0x20, kGuestRightCreate = 0x40, kGuestRightDelete = 0x80;
-inline constexpr std::uint16_t kItem2PhoneMessage = 0x0200;
-inline constexpr std::uint16_t kGuestsCreateNothing = 0x0004;  // the installation's option word
-
 // What an action asks of the view afterwards.
 enum class ActionResult { kStay, kListChanged, kEndView };
 

@@ -20,7 +20,9 @@
 #include "store/base/scratch_sets.h"
 #include "store/dates/dates.h"
 #include "store/dates/day_number.h"
+#include "store/users/access_rights.h"
 #include "store/users/activity_queue.h"
+#include "store/users/namestr_file.h"
 
 namespace mrv::dos::ui {
 
@@ -105,7 +107,7 @@ std::uint16_t type_day_number(Client& client, std::uint16_t key) {
 bool may_create(const Client& client) {
   const ClientState& c = client.session.client;
   if (!c.guest_access) return true;
-  return !(client.session.directory.settings.options_a & kGuestsCreateNothing) && (c.guest_rights & kGuestRightCreate);
+  return !(client.session.directory.settings.options_a & kOptionGuestsCreateNothing) && (c.guest_rights & kRightCreateModify);
 }
 
 void redraw_list(Client& client) { RELOAD_DAY_PREVIEW(client); }
@@ -161,7 +163,7 @@ int RUN_DAY_VIEW(Client& client) {
         break;
       case kClassEnter:
         if (new_items_form(client)) result = SHOW_ENTRY_DETAILS(client);
-        else if (refuse_to_guest(client, kGuestRightCreate)) break;
+        else if (refuse_to_guest(client, kRightCreateModify)) break;
         else SHOW_NOT_AVAILABLE(client);
         break;
       case kClassMove:

@@ -96,16 +96,23 @@ class DayViewTmuxTest : public mrv::dos::mrv_client::testing::TerminalTest {
     }
     return out;
   }
-  // When the demo's day lies early in the week its rows push the week's last ones below the screen: while the
-  // last row holds an entry, the entries shown are the first of the week's.
+  // Whether every row holds an entry: no line without a letter or digit but the heading's rule.
+  static bool rows_full(const std::string& text) {
+    std::istringstream in(text);
+    int blank = 0;
+    for (std::string line; std::getline(in, line);)
+      blank += std::none_of(line.begin(), line.end(), [](unsigned char c) { return std::isalnum(c); });
+    return blank <= 1;
+  }
+  // The week's entries in order; when the demo's day comes early in the week its entries fill the rows, and the
+  // week's last entries lie below them.
   bool shows_week(int from, int to, const std::string& want) {
+    const std::vector<std::string> wanted = week_entries(want);
     return eventually([&] {
       const std::string shown = rows(from, to);
-      const auto got = week_entries(shown), all = week_entries(want);
-      const std::string last = shown.substr(shown.rfind('\n', shown.size() - 2) + 1);
-      const bool full = std::any_of(last.begin(), last.end(), [](unsigned char c) { return std::isalnum(c); });
-      if (!full || got.size() >= all.size()) return got == all;
-      return !got.empty() && std::equal(got.begin(), got.end(), all.begin());
+      const std::vector<std::string> got = week_entries(shown);
+      if (got == wanted) return true;
+      return rows_full(shown) && got.size() < wanted.size() && std::equal(got.begin(), got.end(), wanted.begin());
     });
   }
   // Whether the demo's day lies after the week's first three days, whose rows the status line is walked over.

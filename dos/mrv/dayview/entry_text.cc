@@ -27,14 +27,6 @@ bool is_guest(const std::optional<UserSet>& guests, int user) {
 
 }  // namespace
 
-std::uint16_t kind_right(int item_kind) {
-  switch (item_kind & ~kNewItemsBit) {
-    case kTasks: return 0x04;
-    case kENotes: return 0x08;
-    default: return 0x02;
-  }
-}
-
 bool is_private_text(const std::string& text) {
   return (!text.empty() && text[0] == '*') || (text.size() >= 4 && text[3] == '*');
 }
@@ -56,13 +48,13 @@ EntryText GET_ENTRY_TEXT(Session& session, int viewer, const ItemRecord& entry, 
       allowed = is_guest(guests, c.logon_user) && c.logon_user != entry.owner;
     } else {
       rights = c.guest_rights;
-      allowed = (rights & kind_right(kind)) != 0;
+      allowed = (rights & kind_access_right(kind)) != 0;
     }
   } else if (!c.guest_access && is_guest(guests, viewer)) {
     allowed = true;
   } else if (!secret) {
     rights = GET_ACCESS_RIGHTS(session, c.guest_access ? 0 : viewer, owner);
-    allowed = (rights & kind_right(kind)) && (rights & kRightViewing);
+    allowed = (rights & kind_access_right(kind)) && (rights & kRightGroupGraph);
   }
   if (!allowed) {
     result = {false, kAccessDeniedText};
@@ -70,7 +62,7 @@ EntryText GET_ENTRY_TEXT(Session& session, int viewer, const ItemRecord& entry, 
   }
   result.allowed = true;
   const std::size_t width = (kind & ~kNewItemsBit) == kENotes ? kENoteRowWidth : kRowWidth;
-  if ((rights & kGuestRightRestricted) && result.text.size() > width) result.text.resize(width);
+  if ((rights & kRightShortDescriptions) && result.text.size() > width) result.text.resize(width);
   return result;
 }
 

@@ -17,16 +17,12 @@
 namespace mrv::dos::ui {
 
 inline constexpr const char* kAccessDeniedText = " ! Vantix Access Denied !";
-inline constexpr std::uint16_t kGuestRightRestricted = 0x10;
-inline constexpr std::uint16_t kRightViewing = 0x100;
 
 struct EntryText {
   bool allowed = false;
   std::string text;  // at most the length asked for, up to its terminator
 };
 
-// The kind's bit in an access word: appointments 2, tasks 4, e-notes 8.
-std::uint16_t kind_right(int item_kind);
 // A text that begins with "*" or has "*" as its fourth character.
 bool is_private_text(const std::string& text);
 

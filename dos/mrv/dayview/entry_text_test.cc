@@ -52,7 +52,7 @@ TEST_F(EntryTextTest, AViewerWithTheRightsSeesAnOpenTextCutWhenRestricted) {
   const ItemRecord open = save(anna, kAppointments, long_text);
   inst.session.client.current_user = anna;
   EXPECT_FALSE(GET_ENTRY_TEXT(inst.session, eva, open, anna, 128).allowed);
-  ASSERT_EQ(SET_ACCESS_RIGHTS(inst.session, eva, anna, 0x0102 | kGuestRightRestricted), 1);
+  ASSERT_EQ(SET_ACCESS_RIGHTS(inst.session, eva, anna, 0x0102 | kRightShortDescriptions), 1);
   const EntryText t = GET_ENTRY_TEXT(inst.session, eva, open, anna, 128);
   EXPECT_TRUE(t.allowed);
   EXPECT_EQ(t.text, std::string(38, 'x'));

@@ -25,7 +25,6 @@ namespace {
 constexpr std::uint8_t kBar = 179, kCross = 197, kLine = 196;
 constexpr int kDescriptionColumn = 20, kENoteDescriptionColumn = 12, kOriginatorColumn = 60;
 constexpr int kRowWidth = 38, kENoteRowWidth = 46, kNameWidth = 16;
-constexpr std::uint16_t kItemSystemItem = 0x0040, kItem2SystemItem = 0x0020;
 constexpr std::uint16_t kKeyUp = 0x48, kKeyDown = 0x50, kKeyPgUp = 0x49, kKeyPgDn = 0x51;
 
 // The status codes of the list's answer marks.
@@ -249,7 +248,7 @@ void WRITE_ITEM_ROW(Client& client, ItemRecord& entry, int row) {
   // The originator or the mark's kind.
   std::string who;
   if (mode != 0) who = (entry.flags & kItemSystemWide) ? " SYSTEM-WIDE" : " PERSONAL";
-  else if ((entry.flags & kItemSystemItem) && (entry.flags2 & kItem2SystemItem)) who = "SYSMANAGER ";
+  else if ((entry.flags & kItemDayMark) && (entry.flags2 & kItem2Remote)) who = "SYSMANAGER ";  // a system item
   else who = name_slot(client, row);
   write_at(client, kOriginatorColumn, y, fitted(who, kNameWidth));
   if (mode == 0) {

@@ -81,7 +81,7 @@ void REVIEW_NEW_ITEMS_AT_START(Client& client) {
   DayList& list = session.day_list.current;
   for (int i = 0; i < list.size(); ++i) {
     ItemRecord& entry = list[i];
-    if (entry.flags2 & kItem2PhoneMessage) continue;
+    if (entry.flags2 & kItem2EntryForm) continue;
     const bool own_local = entry.owner == me && entry.originator_offset == 0;
     session.client.item_kind = kind | kNewItemsBit;
     const bool answered = answer_mark_of(client, entry).answered;

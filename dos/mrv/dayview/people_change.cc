@@ -22,6 +22,7 @@
 #include "store/items/owner_changes.h"
 #include "store/items/save_item.h"
 #include "store/schedule/conflicts.h"
+#include "store/users/access_rights.h"
 
 namespace mrv::dos::ui {
 
@@ -110,7 +111,7 @@ ActionResult CHANGE_ENTRY_PEOPLE(Client& client, bool resources) {
     return ActionResult::kStay;
   }
   // A guest without the change right, or with the restricted bit, sees the selection and changes nothing.
-  const bool view_only = c.guest_access && (!(c.guest_rights & kGuestRightCreate) || (c.guest_rights & kGuestRightRestricted));
+  const bool view_only = c.guest_access && (!(c.guest_rights & kRightCreateModify) || (c.guest_rights & kRightShortDescriptions));
   std::optional<UserSet> guests;
   if (entry->flags & kItemHasGuests) guests = READ_ITEM_GUESTS(session, *entry);
   if (!guests) {

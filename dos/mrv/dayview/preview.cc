@@ -7,6 +7,7 @@
 #include "store/books/edit_buffer.h"
 #include "store/base/bitmap.h"
 #include "store/books/book_reader.h"
+#include "store/users/access_rights.h"
 
 namespace mrv::dos::ui {
 
@@ -22,7 +23,7 @@ HighlightHook hook_of_kind(const Client& client) {
 
 bool kind_refused_to_guest(const Client& client) {
   const ClientState& c = client.session.client;
-  return c.guest_access && !(c.guest_rights & kind_right(c.item_kind));
+  return c.guest_access && !(c.guest_rights & kind_access_right(c.item_kind));
 }
 
 void load_list(Client& client) {

@@ -3,11 +3,10 @@
 
 #include "dos/ui/boxes/standard_messages.h"
 #include "dos/ui/screen/main_screen.h"
+#include "store/users/access_rights.h"
 
 namespace mrv::dos::menus {
 namespace {
-
-constexpr std::uint16_t kSetupRight = 0x40;
 
 void refuse_manager_menu(Client& client) {
   ui::SHOW_INSUFFICIENT_RIGHTS(client);
@@ -36,7 +35,7 @@ void REQUEST_EXIT(Client& client) {
 
 void CHECK_SETUP_RIGHT(Client& client) {
   const ClientState& state = client.session.client;
-  if (!state.guest_access || (state.guest_rights & kSetupRight) != 0) return;
+  if (!state.guest_access || (state.guest_rights & kRightCreateModify) != 0) return;
   ui::SHOW_INSUFFICIENT_RIGHTS(client);
   client.view.menu_flags.leave = true;
 }

@@ -4,6 +4,7 @@
 
 #include "dos/store/files/missing_files.h"
 #include "store/files/data_file_type.h"
+#include "store/users/activity_file.h"
 
 namespace mrv::dos {
 
@@ -24,8 +25,7 @@ std::string DOS_DATE_TEXT(const IntlSettings& intl, const DosDate& date) {
 }
 
 void TAKE_DATE_ORDER(IntlSettings& intl, const UserOptions& options) {
-  constexpr std::uint16_t kDayFirstOption = 0x0008;
-  const bool day_first = options.option_bits & kDayFirstOption;
+  const bool day_first = options.option_bits & kUserOptionDayFirst;
   intl.intl_flags = static_cast<std::uint16_t>(day_first ? intl.intl_flags | kIntlDayFirst
                                                          : intl.intl_flags & ~kIntlDayFirst);
 }

@@ -20,17 +20,17 @@
 #include "dos/ui/screen/main_screen.h"
 #include "store/dates/date_entry.h"
 #include "store/dates/dates.h"
+#include "store/users/activity_file.h"
 
 namespace mrv::dos::ui {
 namespace {
 
 constexpr int kDateWidth = 8;
 constexpr int kDayFirstLine = 56, kMonthFirstLine = 23, kDateHelpTopic = 2;
-constexpr std::uint16_t kDayFirst = 0x0008;
 constexpr std::uint16_t kRightWord = 0x4D00, kTabWord = 0x0F09, kShiftTabWord = 0x0F00;
 constexpr std::uint16_t kF1 = 0x3B00, kF1Scan = 0x3B, kUpScan = 0x48, kDownScan = 0x50, kTab = 9;
 
-bool day_first(const Client& client) { return (client.run.date_options & kDayFirst) != 0; }
+bool day_first(const Client& client) { return (client.run.date_options & kUserOptionDayFirst) != 0; }
 
 void show_date_at(Client& client, int column, int row, const DosDate& date) {
   go_to(client, column, row);

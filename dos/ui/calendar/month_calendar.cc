@@ -11,6 +11,7 @@
 #include "store/books/book_format.h"
 #include "store/books/day_queries.h"
 #include "store/dates/day_number.h"
+#include "store/users/activity_file.h"
 
 namespace mrv::dos::ui {
 namespace {
@@ -21,7 +22,6 @@ constexpr const char* kMonthNames[12] = {"January  ", "February ", "March    ", 
 constexpr const char* kHeading = "`0 `1sun`0 `2mon`0 `3tue`0 `4wed`0 `5thu`0 `6fri`0 `7sat`0";
 constexpr int kCellWidth = 4, kGridRowOffset = 3, kGridRows = 6, kTitleCells = 20, kMarkTitleCells = 21;
 constexpr std::uint16_t kTitleShown = kMarkDayMark | kMarkSpecialDay | kMarkMultiDay;
-constexpr std::uint16_t kDayFirst = 0x0008;
 
 void write_at(Client& client, int column, int row, std::uint8_t attribute, const std::string& text) {
   go_to(client, column, row);
@@ -117,7 +117,7 @@ void WRITE_CALENDAR_TITLE(Client& client, const DosDate& date) {
   const std::string month = kMonthNames[(date.month + 11) % 12];
   const std::string year = std::to_string(date.year.get()) + " ";
   write_at(client, left + 1, row, colour, std::string(kTitleCells, ' '));
-  if (client.run.date_options & kDayFirst) {
+  if (client.run.date_options & kUserOptionDayFirst) {
     write_at(client, left + 2, row, colour,
              day_digits(date.day) + " " + month.substr(0, month.find_last_not_of(' ') + 1) + ", " + year);
     return;

@@ -86,7 +86,7 @@ struct RunState {
   bool hours24 = false;            // the 24-hour option
   char time_separator = ':';
   char date_separator = '/';
-  std::uint16_t date_options = 0;  // 0x0008: day first
+  std::uint16_t date_options = 0;  // the user's option word: kUserOptionDayFirst
   bool idle_duties = false;        // on while the main screen is up
   bool notifier_link_off = false;
   std::uint16_t notifier_request = 0;

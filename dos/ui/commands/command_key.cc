@@ -40,7 +40,7 @@ void set_in_out_status(Client& client, bool in) {
     SOUND_TWO_TONE(client);
     return;
   }
-  SET_USER_NOTIFY_BITS(client.session, user, kInStatusBit, !in);
+  SET_USER_NOTIFY_BITS(client.session, user, kUserIsIn, !in);
   WaitCountScope about_two_seconds(client, 200);
   SHOW_MESSAGE_BOX(client, in ? " Your in/out status has been set to IN. " : " Your in/out status has been set OUT. ",
                    nullptr, client.colours.message);

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "dos/ui/client/client.h"
+#include "store/users/activity_file.h"
 
 namespace mrv::dos::ui {
 
@@ -24,7 +25,6 @@ enum CommandClass : int {
   kClassView = 8,
 };
 
-inline constexpr std::uint16_t kInStatusBit = 0x0800;
 // The hot keys the start-up installs (shift mask high, scan code low): Ctrl-Up and Ctrl-Down (also as the grey
 // keys report them), Ctrl-Space, Alt-Space, Ctrl and Alt with both Shift keys and Space, Ctrl with the left
 // Shift and I (in) or O (out), Alt-X.

@@ -97,12 +97,12 @@ TEST_F(CommandKeyTest, TheInOutKeysSetAndClearTheUsersInBit) {
   type({0x1117, 0x011B, 0x1E61});  // Ctrl-W, Esc closes the box, then a letter
   EXPECT_EQ(READ_COMMAND_KEY(*client, key), kClassCharacter);
   EXPECT_EQ(key, 0x1E61) << "the in/out key is not returned";
-  EXPECT_EQ(GET_USER_NOTIFY_BITS(client->session, user) & kInStatusBit, kInStatusBit);
+  EXPECT_EQ(GET_USER_NOTIFY_BITS(client->session, user) & kUserIsIn, kUserIsIn);
   EXPECT_EQ(client->input.wait_count, 16384) << "the short wait is given back";
   set_hot_key(0x0618);  // Ctrl with the left Shift and O
   type({0x011B, 0x1C0D});
   EXPECT_EQ(READ_COMMAND_KEY(*client, key), kClassEnter);
-  EXPECT_EQ(GET_USER_NOTIFY_BITS(client->session, user) & kInStatusBit, 0);
+  EXPECT_EQ(GET_USER_NOTIFY_BITS(client->session, user) & kUserIsIn, 0);
 }
 
 TEST_F(CommandKeyTest, TheSystemManagerHasNoInOutWord) {

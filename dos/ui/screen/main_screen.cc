@@ -8,6 +8,7 @@
 #include "dos/runtime/screen/screen_write.h"
 #include "dos/ui/keylines/key_line_stack.h"
 #include "dos/ui/screen/colour_scheme.h"
+#include "store/users/activity_file.h"
 
 namespace mrv::dos::ui {
 namespace {
@@ -158,7 +159,7 @@ void FORMAT_TIME_TEXT(Client& client, std::uint8_t hour, std::uint8_t minute, bo
 
 void SHOW_DATE(Client& client, const rt::DosDate& date) {
   const char sep = client.run.date_separator;
-  const bool day_first = (client.run.date_options & 0x0008) != 0;
+  const bool day_first = (client.run.date_options & kUserOptionDayFirst) != 0;
   const int first = day_first ? date.day : date.month, second = day_first ? date.month : date.day;
   const std::string text = two_digits(first, '0') + sep + two_digits(second, '0') + sep + two_digits(date.year % 100, '0');
   rt::WRITE_TEXT(client.rt, text.c_str());

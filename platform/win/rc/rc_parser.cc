@@ -5,11 +5,13 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include "platform/common/numbered_texts.h"
 #include "platform/win/controls/control_styles.h"
 #include "platform/win/rc/png_image.h"
+#include "platform/win/rc/rc_constants.h"
 #include "platform/win/rc/rc_lexer.h"
 #include "platform/win/rc/rc_symbols.h"
 #include "platform/win/res/accelerator_table.h"
@@ -122,7 +124,8 @@ class Parser {
     if (peek().kind == Kind::kNumber) {
       v = next().value;
     } else if (peek().kind == Kind::kName) {
-      auto s = symbol_value(peek().text);
+      auto shared = constants_.find(peek().text);
+      auto s = shared != constants_.end() ? std::optional<long>(shared->second) : symbol_value(peek().text);
       if (!s) fail("an unknown name " + peek().text);
       next();
       v = *s;
@@ -204,6 +207,7 @@ class Parser {
     static const char* const kStatements[] = {"DIALOG", "MENU", "ACCELERATORS", "BITMAP", "ICON", "CURSOR", "RCDATA"};
     std::string keyword = word();
     if (keyword == "STRINGTABLE") return string_table();
+    if (keyword == "CONSTANTS") return constants();
     if (std::find(std::begin(kStatements), std::end(kStatements), keyword) == std::end(kStatements))
       fail("an unknown statement " + keyword);
     Header h = header();
@@ -233,6 +237,16 @@ class Parser {
     } catch (const BadTextsFile& e) {
       throw ScriptError(e.what());
     }
+  }
+
+  void constants() {
+    std::string path = path_of(text());
+    std::ifstream in(path);
+    if (!in) fail("cannot read " + path);
+    std::stringstream source;
+    source << in.rdbuf();
+    for (auto& [name, value] : read_constants(source.str(), path))
+      if (!constants_.emplace(name, value).second) fail(name + " is named twice");
   }
 
   void add_string_table() {
@@ -454,6 +468,7 @@ class Parser {
   std::string base_;
   CompiledScript out_;
   std::map<WORD, std::string> strings_;
+  std::map<std::string, long> constants_;  // the names of the CONSTANTS headers read so far
   WORD icon_images_ = 0;
   WORD cursor_images_ = 0;
 };

@@ -1,6 +1,8 @@
 // The resource compiler's language and its translation into the binary forms of Windows 3.1.
 //
 //   STRINGTABLE "file"                      the texts of a numbered texts file (number, tab, text)
+//   CONSTANTS "file.h"                      the named numbers of a C++ header (rc_constants.h), which the
+//                                           statements after it may use wherever a number stands
 //   DIALOG name [number] AT x, y, cx, cy    a dialog; then STYLE expr, CAPTION "text", CLASS "class",
 //                                           FONT points, "face", MENU name; then { controls }:
 //     CONTROL text, id, "class", style, x, y, cx, cy     (text: "text" or a picture's number)

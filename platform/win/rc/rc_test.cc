@@ -159,9 +159,27 @@ TEST_F(ScriptTest, RawDataTakesWordsLongsAndTexts) {
   EXPECT_EQ(s.resources[1].data, (std::vector<BYTE>{1, 2, 0, 3}));
 }
 
+TEST_F(ScriptTest, ConstantsComeFromACppHeaderTheCodeIncludes) {
+  file("commands.h", "// The frame's commands.\n#pragma once\n\n#include <cstdint>\n\nnamespace mrv::shell {\n\n"
+                     "inline constexpr int kCmdExit = 5;  // the program ends\n"
+                     "constexpr std::uint16_t kCmdFind = 0x80F0;\n\n}  // namespace mrv::shell\n");
+  CompiledScript s = compile("CONSTANTS \"commands.h\"\nMENU M { MENUITEM \"E&xit\", kCmdExit }\n"
+                             "ACCELERATORS A { \"F\", kCmdFind, VIRTKEY, CONTROL }");
+  const CompiledResource& m = find(s, kRtMenu, "M");
+  const auto bar = decode_menu(m.data.data(), m.data.size());
+  ASSERT_EQ(bar.size(), 1u);
+  EXPECT_EQ(bar[0].id, 5);
+  const CompiledResource& k = find(s, kRtAccelerator, "A");
+  EXPECT_EQ(decode_accelerators(k.data.data(), k.data.size()),
+            (std::vector<Accelerator>{{FVIRTKEY | FCONTROL, 'F', 0x80F0}}));
+  EXPECT_EQ(s.inputs.back(), dir_.path() + "/commands.h");
+}
+
 TEST_F(ScriptTest, MistakesAreReportedWithTheirLine) {
   png("pic.png");
   file("long.txt", "1\t" + std::string(256, 'x') + "\n");
+  file("macro.h", "#pragma once\n#define kA 1\n");
+  file("twice.h", "constexpr int kA = 1;\nconstexpr int kA = 2;\n");
   struct Case {
     const char* source;
     const char* message;
@@ -176,6 +194,9 @@ TEST_F(ScriptTest, MistakesAreReportedWithTheirLine) {
       {"STRINGTABLE \"long.txt\"", "t.rc: string 1 is longer than 255"},
       {"DIALOG 0 AT 0, 0, 1, 1 {}", "t.rc:1: a resource needs a name or a number other than 0"},
       {"LTEXT \"unclosed", "t.rc:1: a text without its closing quote"},
+      {"CONSTANTS \"macro.h\"", "macro.h:2: not a constant the resource compiler reads"},
+      {"CONSTANTS \"twice.h\"", "twice.h:2: kA is named twice"},
+      {"CONSTANTS \"missing.h\"", "t.rc:1: cannot read"},
   };
   for (const Case& c : cases) {
     try {

@@ -7,6 +7,7 @@
 #include "store/books/day_queries.h"
 #include "store/books/edit_buffer.h"
 #include "store/dates/dates.h"
+#include "store/users/access_rights.h"
 #include "store/users/activity_file.h"
 #include "store/users/system_activity.h"
 #include "win/kit/texts/text_loader.h"
@@ -21,7 +22,7 @@ int plain_kind(int kind) { return kind & ~kNewItemsOnly; }
 bool same_date(const DosDate& a, const DosDate& b) { return a.day == b.day && a.month == b.month && a.year == b.year; }
 
 bool guest_may_see(const ClientState& state, int kind) {
-  return !state.guest_access || (state.guest_rights & right_of_kind(kind));
+  return !state.guest_access || (state.guest_rights & kind_access_right(kind));
 }
 
 int count_of_kind(Session& session, int kind) {
@@ -53,17 +54,6 @@ void set_kind(ClientShell& client, int kind) {
 }
 
 }  // namespace
-
-std::uint16_t right_of_kind(int kind) {
-  switch (plain_kind(kind)) {
-    case kTasks:
-      return 0x0004;
-    case kENotes:
-      return 0x0008;
-    default:
-      return 0x0002;
-  }
-}
 
 void SHOW_CURRENT_KIND_LIST(ClientShell& client) {
   Session& session = client.shell.session;
@@ -196,13 +186,11 @@ void UPDATE_TOOL_BUTTONS(ClientShell& client, int kind, bool guest, std::uint16_
     if (b.id == 0) break;
     bool enabled = true;
     if (guest) {
-      if ((b.condition & 0x0010) && (rights & 0x0010)) enabled = false;
-      for (std::uint16_t bit : {0x0040, 0x0080, 0x0020})
+      if ((b.condition & kRightShortDescriptions) && (rights & kRightShortDescriptions)) enabled = false;
+      for (std::uint16_t bit : {kRightCreateModify, kRightDelete, kRightRsvp})
         if ((b.condition & bit) && !(rights & bit)) enabled = false;
     }
-    if ((k == kAppointments && !(b.condition & 0x0002)) || (k == kTasks && !(b.condition & 0x0004)) ||
-        (k == kENotes && !(b.condition & 0x0008)))
-      enabled = false;
+    if ((k == kAppointments || k == kTasks || k == kENotes) && !(b.condition & kind_access_right(k))) enabled = false;
     if (enabled != b.enabled) {
       b.enabled = enabled;
       if (client.shell.list_view) client.peers.refresh_dlg_item(client.shell.list_view, b.id);

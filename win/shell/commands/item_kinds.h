@@ -25,9 +25,6 @@ void RESET_EDIT_ITEM(ClientShell& client);
 std::uint32_t KIND_FROM_BUTTON(int button);
 std::uint32_t BUTTON_FROM_KIND(int kind);
 
-// The guest right that lets a guest see a kind (appointments 0x0002, tasks 0x0004, e-notes 0x0008).
-std::uint16_t right_of_kind(int kind);
-
 void UPDATE_ITEM_COUNTS(ClientShell& client, win::HWND window);
 int SET_IN_OUT_STATUS(ClientShell& client, int state, bool write);
 int CHECK_LOOK_AHEAD_MENU(ClientShell& client, int on);

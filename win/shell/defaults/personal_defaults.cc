@@ -5,6 +5,7 @@
 
 #include "platform/win/win16.h"
 #include "store/files/opener.h"
+#include "store/users/activity_file.h"
 #include "store/users/user_options.h"
 #include "win/kit/dialogs/dialog_help.h"
 #include "win/kit/dialogs/message_dialog.h"
@@ -57,7 +58,6 @@ enum Control : int {
   kFilterFyi = 236,
 };
 constexpr int kPatternCommand = 3100;  // + 1 to 8
-constexpr std::uint16_t kLookAheadOff = 0x0002, kPasswordAlways = 0x0004, kDayFirstDates = 0x0008;
 
 struct DefaultsCall {
   Shell& shell;
@@ -128,8 +128,8 @@ void open(HWND dlg, DefaultsCall& c) {
   check(dlg, kMiniMonitor, record.option_bits & kMiniMonitorAllowed);
   check(dlg, kFilterFyi, record.option_bits & kFilterFyiNamedDays);
   const std::uint16_t bits = options.option_bits;
-  check(dlg, kAlwaysPassword, bits & kPasswordAlways);
-  check(dlg, kLookAhead, !(bits & kLookAheadOff));
+  check(dlg, kAlwaysPassword, bits & kUserOptionVerifyPassword);
+  check(dlg, kLookAhead, !(bits & kUserOptionLookAheadOff));
   check(dlg, kDdMonYy, session.intl.display_flags & kDisplayDDMonYY);
   const int screens[] = {kList, kDaily, kWeekly, kMonthly};  // default views 1 to 4
   if (shell.default_view >= 1 && shell.default_view <= 4) check(dlg, screens[shell.default_view - 1], true);
@@ -190,9 +190,9 @@ void save_options(HWND dlg, DefaultsCall& c) {
   UserOptions options;
   LOAD_USER_OPTIONS(session, user, options);
   std::uint16_t bits = options.option_bits;
-  bits = with_bit(bits, kPasswordAlways, checked(dlg, kAlwaysPassword));
-  bits = with_bit(bits, kLookAheadOff, !checked(dlg, kLookAhead));
-  if (checked(dlg, kDdMonYy)) bits |= kDayFirstDates;
+  bits = with_bit(bits, kUserOptionVerifyPassword, checked(dlg, kAlwaysPassword));
+  bits = with_bit(bits, kUserOptionLookAheadOff, !checked(dlg, kLookAhead));
+  if (checked(dlg, kDdMonYy)) bits |= kUserOptionDayFirst;
   options.option_bits = bits;
   int lead = options.lead_minutes;
   if (number_in(dlg, kLeadTime, lead)) options.lead_minutes = static_cast<std::uint8_t>(lead);

@@ -6,6 +6,7 @@
 #include "platform/win/win16.h"
 #include "store/books/day_queries.h"
 #include "store/directory/name_walk.h"
+#include "store/users/personal_settings.h"
 #include "win/kit/dialogs/prompt_dialog.h"
 #include "win/kit/texts/text_loader.h"
 #include "win/shell/commands/item_kinds.h"
@@ -155,7 +156,7 @@ void OPEN_LIST_VIEW(ClientShell& client) {
   client.view_mode = kViewList;
   win::RECT r = frame_client_rect(client);
   open_navigator(client);
-  bool text_panel = (client.shell.session.intl.display_flags & 0x0002) && !client.shell.session.client.holiday_mode;
+  bool text_panel = (client.shell.session.intl.display_flags & kTextButtons) && !client.shell.session.client.holiday_mode;
   open_button_panel(client, text_panel);
   Shell& shell = client.shell;
   int top = kNavigatorHeight;

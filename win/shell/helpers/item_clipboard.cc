@@ -5,13 +5,12 @@
 
 #include "platform/win/win16.h"
 #include "store/books/text_heap.h"
+#include "store/users/access_rights.h"
 #include "win/kit/dialogs/standard_messages.h"
 #include "win/shell/helpers/description_lines.h"
 
 namespace mrv::shell {
 namespace {
-
-constexpr std::uint16_t kGuestLimitsDescriptions = 0x0010;
 
 bool put_on_clipboard(const std::string& text) {
   win::HGLOBAL block = win::GlobalAlloc(win::GMEM_MOVEABLE, kClipboardBlock);
@@ -40,7 +39,7 @@ bool put_on_clipboard(const std::string& text) {
 int COPY_ITEM_TO_CLIPBOARD(Shell& shell, const ItemRecord* item, std::string& lines) {
   if (!item) return 0;
   Session& session = shell.session;
-  if (session.client.guest_access && (session.client.guest_rights & kGuestLimitsDescriptions)) {
+  if (session.client.guest_access && (session.client.guest_rights & kRightShortDescriptions)) {
     SHOW_GUEST_DENIED(shell);
     return 0;
   }

@@ -24,7 +24,6 @@ constexpr int kQuickAlarmCommand = 32928;
 constexpr int kRunDosClientCommand = 12;
 constexpr int kOptionsMenu = 3;
 constexpr int kPersonalSetupPopup = 3;
-constexpr std::uint16_t kGuestWithoutPassword = 0x0001;
 
 bool is_user(int n) { return n >= 1 && n <= 1200; }
 
@@ -189,7 +188,7 @@ int CHANGE_USER(ClientShell &client) {
     rights = GET_ACCESS_RIGHTS(session, 0, t);
   } else if (!accepted) {
     rights = client.logon_was_guest ? 0 : GET_ACCESS_RIGHTS(session, state.logon_user, t);
-    if (rights & kGuestWithoutPassword) {
+    if (rights & kRightGuestWithoutPassword) {
       accepted = true;
       state.guest_access = true;
     } else {

@@ -5,6 +5,7 @@
 #include "platform/win/win16.h"
 #include "store/base/guest_access.h"
 #include "store/books/edit_buffer.h"
+#include "store/users/access_rights.h"
 #include "store/users/activity_file.h"
 #include "store/users/activity_queue.h"
 #include "store/users/system_activity.h"
@@ -18,7 +19,6 @@ namespace {
 
 constexpr int kNewItemsOnly = 0x80;
 constexpr int kHolidayLine = 140;
-constexpr std::uint16_t kRsvpRight = 0x0020;
 constexpr int kPictureButtons[] = {200, 201, 202, 2803, 2804, 2805, 2806, 2807, kNewItemsButton};
 
 int plain(int kind) { return kind & ~kNewItemsOnly; }
@@ -187,7 +187,7 @@ void new_items(ClientShell& client) {
 
 void in_out(ClientShell& client, win::HWND panel) {
   ClientState& state = client.shell.session.client;
-  if (state.guest_access && !(state.guest_rights & kRsvpRight)) {
+  if (state.guest_access && !(state.guest_rights & kRightRsvp)) {
     SHOW_GUEST_DENIED(client.shell.session);
     return;
   }

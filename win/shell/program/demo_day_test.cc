@@ -12,6 +12,7 @@
 #include "platform/win/core/window_dump.h"
 #include "store/base/clock.h"
 #include "store/dates/calendar.h"
+#include "store/dates/day_number.h"
 #include "tests/run_tool.h"
 #include "win/shell/program/client_fixture.h"
 #include "win/views/month_grid/month_grid.h"
@@ -36,6 +37,7 @@ class DemoDay : public ClientTest {
     const nlohmann::json made = nlohmann::json::parse(out);
     today_ = iso_date(made["today"]);
     holiday_ = iso_date(made["holiday"]);
+    week_ = iso_date(made["week"]);
     clock_.set(SystemClock().now());
   }
 
@@ -45,21 +47,16 @@ class DemoDay : public ClientTest {
     std::ofstream(base + ".txt") << win::dump_window_tree(find("Marovane"));
   }
   std::string count(int id) { return desk_.text(win::GetDlgItem(view_, id)); }
-  // The entries of Anna's day in her book: the week's meetings fall on the demo's day too on some weekdays.
-  std::string entries_of_anna(const DosDate& date) {
-    char iso[16];
-    std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", date.year.get(), date.month, date.day);
-    auto [out, status] = testing::run_tool(MRVTOOL_PROGRAM, "book --data " + data_ + " 1 appointments --date " + iso);
-    EXPECT_EQ(status, 0) << out;
-    int live = 0;
-    const nlohmann::json book = nlohmann::json::parse(out);
-    for (const auto& day : book["days"])
-      for (const auto& record : day["records"]) live += record["deleted"].get<bool>() ? 0 : 1;
-    return std::to_string(live);
+  // The appointments of the date in Anna's book: the demo's own on its day and the holiday, and her meetings of
+  // the demo's week (Monday to Friday), which share a date with those when the test runs early in the week.
+  std::string appointments(int own, const DosDate& date) const {
+    static const int kAnnasWeek[] = {1, 1, 2, 1, 0};
+    const int at = GET_DAY_NUMBER(date) - GET_DAY_NUMBER(week_);
+    return std::to_string(own + (at >= 0 && at < 5 ? kAnnasWeek[at] : 0));
   }
   win::HWND view_;
   std::string data_;
-  DosDate today_{}, holiday_{};
+  DosDate today_{}, holiday_{}, week_{};
 };
 
 TEST_F(DemoDay, AnnasTodayRightAndAGridClickReachTheHoliday) {
@@ -71,8 +68,7 @@ TEST_F(DemoDay, AnnasTodayRightAndAGridClickReachTheHoliday) {
   ASSERT_TRUE(view_);
   Session& session = client_->shell.session;
   EXPECT_EQ(session.client.selected_date, today_);
-  EXPECT_EQ(count(203), entries_of_anna(today_)) << "her meeting, the visit over it, the declined lunch, the copy";
-  EXPECT_GE(std::stoi(count(203)), 4);
+  EXPECT_EQ(count(203), appointments(4, today_)) << "her meeting, the visit over it, the declined lunch, the copy";
   EXPECT_NE(count(303), "0") << "the task due yesterday";
   EXPECT_EQ(count(403), "1") << "the e-note sent to her";
   shoot("demo_today");
@@ -81,7 +77,7 @@ TEST_F(DemoDay, AnnasTodayRightAndAGridClickReachTheHoliday) {
   desk_.key(win::VK_RIGHT);
   desk_.settle();
   EXPECT_EQ(session.client.selected_date, holiday_);
-  EXPECT_EQ(count(203), entries_of_anna(holiday_)) << "the holiday";
+  EXPECT_EQ(count(203), appointments(1, holiday_)) << "the holiday";
   shoot("demo_holiday");
 
   desk_.key(win::VK_LEFT);
@@ -99,7 +95,7 @@ TEST_F(DemoDay, AnnasTodayRightAndAGridClickReachTheHoliday) {
   desk_.click(grid, win::POINT{(cell % 7) * w + w / 2, (cell / 7 + 1) * h + h / 2});
   desk_.settle();
   EXPECT_EQ(session.client.selected_date, holiday_);
-  EXPECT_EQ(count(203), entries_of_anna(holiday_));
+  EXPECT_EQ(count(203), appointments(1, holiday_));
   shoot("demo_holiday_picked");
   desk_.post(find("Marovane"), win::WM_CLOSE, 0, 0);
   desk_.settle();

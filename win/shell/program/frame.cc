@@ -8,6 +8,7 @@
 #include "store/dates/dates.h"
 #include "store/dates/day_number.h"
 #include "store/maintenance/user_maintenance.h"
+#include "store/users/namestr_file.h"
 #include "store/users/system_header.h"
 #include "store/users/user_options.h"
 #include "win/kit/dialogs/find_dialog.h"
@@ -37,7 +38,6 @@ constexpr win::UINT MSG_SET_DATE = 1057;
 constexpr win::UINT MSG_RELAYOUT = 1062;
 constexpr win::UINT MSG_VIEW_RESIZE = 1083;
 constexpr win::UINT MSG_RELOAD_USER = 1547;
-constexpr std::uint16_t kNamboxOff = 0x4000, kZapchatOff = 0x2000, kPinkpadOff = 0x8000;
 constexpr int kViewPopup = 2, kHelpPopup = 5;
 constexpr int kFindDaysBack = 90, kFindDaysForward = 30;
 
@@ -158,12 +158,12 @@ win::LRESULT run_command(ClientShell& client, win::HWND hwnd, int id, win::LPARA
     case 12: RUN_DOS_CLIENT(client, hwnd, kRunDosClient); refresh(client); break;
     case 14: help_for_views(client, hwnd); break;
     case 15: win::PostMessage(hwnd, kit::MSG_SHOW_HELP, 261, 0); break;
-    case 20: accessory(client, hwnd, id, kNamboxOff, 50); break;
-    case 21: accessory(client, hwnd, id, kPinkpadOff, 52); break;
+    case 20: accessory(client, hwnd, id, kOptionNamboxOff, 50); break;
+    case 21: accessory(client, hwnd, id, kOptionPinkpadOff, 52); break;
     case 22: RUN_DOS_CLIENT(client, hwnd, kRunTallypad); break;
     case 24:
       if (is_guest(client)) win::PostMessage(hwnd, win::WM_COMMAND, 53, 0);
-      else accessory(client, hwnd, id, kZapchatOff, 53);
+      else accessory(client, hwnd, id, kOptionZapchatOff, 53);
       break;
     case 37: post_to(client.navigator_window, MSG_NAVIGATOR_TODAY); break;
     case 39: if (client.active_view) win::SendMessage(client.active_view, MSG_COPY_ITEM, 0, 0); break;
@@ -258,9 +258,9 @@ void relayout(ClientShell& client, win::HWND hwnd, int size_type, int width, int
 
 void grey_switched_off_accessories(ClientShell& client) {
   const std::uint16_t c = options_c(client);
-  if (c & kNamboxOff) win::EnableMenuItem(client.main_menu, 20, win::MF_GRAYED);
-  if (c & kZapchatOff) win::EnableMenuItem(client.main_menu, 24, win::MF_GRAYED);
-  if (c & kPinkpadOff) win::EnableMenuItem(client.main_menu, 21, win::MF_GRAYED);
+  if (c & kOptionNamboxOff) win::EnableMenuItem(client.main_menu, 20, win::MF_GRAYED);
+  if (c & kOptionZapchatOff) win::EnableMenuItem(client.main_menu, 24, win::MF_GRAYED);
+  if (c & kOptionPinkpadOff) win::EnableMenuItem(client.main_menu, 21, win::MF_GRAYED);
 }
 
 void pop_up(ClientShell& client, int index) {

@@ -10,6 +10,7 @@
 #include "platform/win/win16.h"
 #include "store/base/errors.h"
 #include "store/users/access_tests.h"
+#include "store/users/activity_file.h"
 #include "store/users/groups.h"
 #include "store/users/user_options.h"
 #include "win/kit/kit_resources.h"
@@ -43,8 +44,6 @@ constexpr const char* kIniFile = "Marovane.ini";
 constexpr const char* kSection = "Marovane";
 constexpr win::DWORD kSystemHeaderBytes = 2048;
 constexpr win::DWORD kWorkBlockBytes = 0x2C00;
-constexpr std::uint16_t kAlwaysPrompt = 0x0004;
-constexpr std::uint16_t kLookAheadOption = 0x0002;
 constexpr int kManagementPopup = 4;
 constexpr int kOptionsMenu = 3;
 
@@ -236,12 +235,12 @@ bool start_up(ClientShell& client, win::HINSTANCE instance, win::HINSTANCE previ
   UserOptions options{};
   LOAD_USER_OPTIONS(shell.session, user, options);
   bool vouched =
-      !(options.option_bits & kAlwaysPrompt) && (client.notifier_flags & kNotifierVouches) && notifier_is_live(client);
+      !(options.option_bits & kUserOptionVerifyPassword) && (client.notifier_flags & kNotifierVouches) && notifier_is_live(client);
   bool accepted = vouched || LOG_ON(client, user, true);
   wipe(client.start_password);
   if (!accepted) return false;
 
-  CHECK_LOOK_AHEAD_MENU(client, (options.option_bits & kLookAheadOption) ? 1 : 0);
+  CHECK_LOOK_AHEAD_MENU(client, (options.option_bits & kUserOptionLookAheadOff) ? 1 : 0);
   SET_IN_OUT_STATUS(client, 1, true);
   client.peers.scan_gateway();
   client.peers.import_sync_file();

@@ -14,6 +14,7 @@
 #include "store/directory/dir_lookup.h"
 #include "store/directory/dirstr.h"
 #include "store/items/add_item.h"
+#include "store/users/access_rights.h"
 #include "store/users/activity_file.h"
 #include "store/users/system_activity.h"
 #include "win/kit/texts/text_loader.h"
@@ -30,7 +31,6 @@ constexpr int kCreateBox = 120;
 constexpr int kReasonLength = 39;
 constexpr int kDescriptionBytes = 684;
 constexpr int kDayFullText = 517;
-constexpr std::uint16_t kCreateRight = 0x0040;
 constexpr int kSlotsPerDay = 96;
 
 ItemRecord& edit_item(ClientShell& client) { return client.shell.session.edit.item.record; }
@@ -84,7 +84,7 @@ void open(ClientShell& client, win::HWND dlg) {
   item.alarm = kNoAlarm;
   show_time(client, dlg, GET_END_TIME(item));
   const ClientState& state = session.client;
-  if (state.guest_access && !(state.guest_rights & kCreateRight)) win::EnableWindow(win::GetDlgItem(dlg, kCreateBox), false);
+  if (state.guest_access && !(state.guest_rights & kRightCreateModify)) win::EnableWindow(win::GetDlgItem(dlg, kCreateBox), false);
 }
 
 void book(ClientShell& client, const std::string& reason) {

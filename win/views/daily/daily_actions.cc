@@ -16,6 +16,7 @@
 #include "store/edit/delete_checked.h"
 #include "store/items/owner_changes.h"
 #include "store/mail/send_plan.h"
+#include "store/users/access_rights.h"
 #include "store/users/activity_queue.h"
 #include "win/views/daily/daily_navigator_block.h"
 #include "win/views/daily/daily_view.h"
@@ -23,9 +24,6 @@
 namespace mrv::views {
 namespace {
 
-constexpr std::uint16_t kRightDetailsWithheld = 0x0010;
-constexpr std::uint16_t kRightOpen = 0x0040;
-constexpr std::uint16_t kItem2Phone = kItem2EntryForm;
 constexpr int kConfirmDeleteText = 145;
 constexpr int kRangeDeleteText = 629;
 constexpr int kOpenModify = 1045, kOpenAdd = 1038, kOpenAttach = 1051, kOpenForward = 1086;
@@ -165,10 +163,10 @@ void DAILY_OPEN_ITEM(DailyViewState& s, int command, win::LPARAM lParam) {
   } else if (command != 1800) {
     const ItemRecord* item = PICK_DAILY_ITEM(s);
     const bool read_only =
-        item && ((!holiday && (item->flags & kItemSystemWide)) || (command == 1011 && !(item->flags2 & kItem2Phone)) ||
-                 lacks_right(session, kRightOpen) || (item->flags & kItemNotice));
+        item && ((!holiday && (item->flags & kItemSystemWide)) || (command == 1011 && !(item->flags2 & kItem2EntryForm)) ||
+                 lacks_right(session, kRightCreateModify) || (item->flags & kItemNotice));
     if (read_only && !editor.find_in_progress) {
-      if (session.client.guest_access && (session.client.guest_rights & kRightDetailsWithheld)) {
+      if (session.client.guest_access && (session.client.guest_rights & kRightShortDescriptions)) {
         SHOW_GUEST_DENIED(session);
         return;
       }
@@ -181,7 +179,7 @@ void DAILY_OPEN_ITEM(DailyViewState& s, int command, win::LPARAM lParam) {
     }
   }
   ItemRecord* item = PICK_DAILY_ITEM(s);
-  if (lacks_right(session, kRightOpen)) {
+  if (lacks_right(session, kRightCreateModify)) {
     SHOW_GUEST_DENIED(session);
     return;
   }
@@ -192,7 +190,7 @@ void DAILY_OPEN_ITEM(DailyViewState& s, int command, win::LPARAM lParam) {
   const bool find_word = command == 1010 && win::HIWORD(lParam) == 4 && win::LOWORD(lParam) != 0;
   int result = 0;
   bool find_only = false, phone_done = false;
-  if (shown && (shown->flags2 & kItem2Phone)) {
+  if (shown && (shown->flags2 & kItem2EntryForm)) {
     result = sv.phone_message ? sv.phone_message(s.window, parameter, *shown) : 1;
     if (editor.find_in_progress && result == 0) find_only = true;
     else phone_done = true;  // the review is told once, below
@@ -304,7 +302,7 @@ void DAILY_ANSWER(DailyViewState& s, bool yes) {
     post(s, MSG_RELOAD_ACTIVE);
     return;
   }
-  const bool imported = item->flags2 & kItem2Imported;
+  const bool imported = item->flags2 & kItem2OriginatorOnly;
   if (imported && !yes) {  // an imported item that is refused is discarded
     post_command(s, 1013);
     return;
@@ -322,7 +320,7 @@ void DAILY_ANSWER(DailyViewState& s, bool yes) {
 void DAILY_TOGGLE_DONE(DailyViewState& s) {
   Session& session = session_of(s);
   ItemRecord* item = PICK_DAILY_ITEM(s);
-  if (item && !lacks_right(session, kRightAnswer)) {
+  if (item && !lacks_right(session, kRightRsvp)) {
     TOGGLE_ITEM_DONE(session, *item);
     post(s, MSG_RELOAD_ACTIVE);
     post(s, MSG_REFRESH_ACTIVITY, 1);
@@ -337,7 +335,7 @@ ItemRecord* message_item(DailyViewState& s) {
   Session& session = session_of(s);
   ItemRecord* item = PICK_DAILY_ITEM(s);
   if (!item) return nullptr;
-  if (lacks_right(session, kRightAnswer)) {
+  if (lacks_right(session, kRightRsvp)) {
     SHOW_GUEST_DENIED(session);
     return nullptr;
   }
@@ -345,7 +343,7 @@ ItemRecord* message_item(DailyViewState& s) {
 }
 
 bool is_phone_message(const Session& session, const ItemRecord& item) {
-  return (session.client.item_kind & 0x7F) == kENotes && (item.flags2 & kItem2Phone);
+  return (session.client.item_kind & 0x7F) == kENotes && (item.flags2 & kItem2EntryForm);
 }
 
 void after_message_command(DailyViewState& s) {
@@ -378,7 +376,7 @@ void DAILY_MESSAGE_DONE(DailyViewState& s) {
 
 void DAILY_IN_OUT(DailyViewState& s) {
   Session& session = session_of(s);
-  if (lacks_right(session, kRightAnswer)) {
+  if (lacks_right(session, kRightRsvp)) {
     SHOW_GUEST_DENIED(session);
     return;
   }

@@ -209,7 +209,7 @@ TEST_F(DailyCommands, YAcceptsAndNOnAnImportedItemDeletesIt) {
   EXPECT_TRUE(ann_copy().flags & kItemDeclined);
   // Ann's own imported appointment: N discards it.
   select_appointment(8);
-  s->appointments.list[s->appointments.selected].flags2 |= kItem2Imported;
+  s->appointments.list[s->appointments.selected].flags2 |= kItem2OriginatorOnly;
   ui.message_answers = {kKeyOk};
   key('N');
   EXPECT_EQ(items_of(kAppointments), 1);

@@ -10,14 +10,13 @@
 #include "store/base/text_format.h"
 #include "store/books/item_owner_name.h"
 #include "store/dates/dates.h"
+#include "store/users/access_rights.h"
 #include "win/views/daily/daily_popup_menu.h"
 #include "win/views/daily/daily_view.h"
 
 namespace mrv::views {
 namespace {
 
-constexpr std::uint16_t kRightDetailsWithheld = 0x0010;
-constexpr std::uint16_t kRightOpen = 0x0040;
 constexpr int kOriginatorText = 174;
 constexpr int kHitMarkerBar = 0x70;  // its top, middle and bottom
 constexpr int kDragTexts[] = {611, 612, 613};
@@ -41,7 +40,7 @@ std::string oem_to_ansi(std::string text) {
 bool refused_press(Session& session, int hit) {
   if (!session.client.guest_access) return false;
   const std::uint16_t rights = session.client.guest_rights;
-  if (((hit & kHitItem) || (rights & kRightOpen)) && !(rights & kRightDetailsWithheld)) return false;
+  if (((hit & kHitItem) || (rights & kRightCreateModify)) && !(rights & kRightShortDescriptions)) return false;
   SHOW_GUEST_DENIED(session);
   return true;
 }

@@ -1,3 +1,4 @@
+#include "store/users/namestr_file.h"
 #include "win/views/daily/daily_timer.h"
 
 #include <gtest/gtest.h>
@@ -80,7 +81,7 @@ TEST_F(DailyTimer, TheLabelsFollowTheirSwitchesAndAClickTurnsThemOver) {
 }
 
 TEST_F(DailyTimer, TheToolButtonsShowTheirPicturesAndTheSwitchedOffAccessoriesAreHidden) {
-  session.directory.header.options_c = kCardFileOff | kChatOff;
+  session.directory.header.options_c = kOptionNamboxOff | kOptionZapchatOff;
   open();
   for (int id = 2801; id <= 2809; ++id) {
     const bool shown = id != 2803 && id != 2805;

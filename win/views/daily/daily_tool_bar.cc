@@ -1,6 +1,7 @@
 #include "win/views/daily/daily_tool_bar.h"
 
 #include "platform/win/win16.h"
+#include "store/users/namestr_file.h"
 #include "win/views/daily/daily_view.h"
 #include "win/views/trash/trash_animation.h"
 
@@ -27,9 +28,9 @@ void draw_trash(DailyViewState& s, const win::DRAWITEMSTRUCT& di) {
 
 bool daily_tool_shown(int index, std::uint16_t system_options) {
   switch (kFirstTool + index) {
-    case 2803: return !(system_options & kCardFileOff);
-    case 2804: return !(system_options & kPhoneMessagesOff);
-    case 2805: return !(system_options & kChatOff);
+    case 2803: return !(system_options & kOptionNamboxOff);
+    case 2804: return !(system_options & kOptionPinkpadOff);
+    case 2805: return !(system_options & kOptionZapchatOff);
     default: return true;
   }
 }

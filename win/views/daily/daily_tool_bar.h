@@ -13,9 +13,6 @@ namespace mrv::views {
 
 struct DailyViewState;
 
-// The system option bits that hide the card file, phone message and chat buttons.
-inline constexpr std::uint16_t kCardFileOff = 0x4000, kPhoneMessagesOff = 0x8000, kChatOff = 0x2000;
-
 // Whether tool button 2801 + index is shown under the system options.
 bool daily_tool_shown(int index, std::uint16_t system_options);
 

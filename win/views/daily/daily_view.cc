@@ -230,7 +230,7 @@ void paint_list(DailyViewState& s, win::HDC dc, DailyListPane& pane, int pane_bi
     const ItemRecord& rec = pane.list[i];
     int x = r.left + 2;
     if (cell_type == kTaskCells) {
-      const bool late = s.host->today && !(rec.flags & 0x0001) && !(GET_DAY_NUMBER(rec.date) > GET_DAY_NUMBER(*s.host->today));
+      const bool late = s.host->today && !(rec.flags & kItemDone) && !(GET_DAY_NUMBER(rec.date) > GET_DAY_NUMBER(*s.host->today));
       win::SetTextColor(dc, late ? kMaroon : win::RGB(0, 0, 0));
       win::SelectObject(dc, s.time_font);
       std::string date = s.host->format_date ? s.host->format_date(rec.date, 0x0A) : "";

@@ -9,7 +9,6 @@
 namespace mrv::views {
 namespace {
 
-constexpr std::uint16_t kItem2PhoneMessage = 0x0200;
 constexpr int kIconClasses = 0x01E0;
 
 bool own(const ItemTexts& texts, const ItemRecord& item) { return item.owner == texts.session->client.current_user; }
@@ -63,7 +62,7 @@ void delete_view_drawing(ViewDrawing& d) {
 StatusIcon GET_ITEM_STATUS_ICON(ItemTexts& texts, const ItemRecord& item, LineCache& cache, int position,
                                 int kind_shown) {
   int code = 0;
-  if (item.flags2 & kItem2PhoneMessage) {
+  if (item.flags2 & kItem2EntryForm) {
     std::string line = GET_ITEM_LINE_TEXT(texts, item, cache, position, false);
     if (texts.response_code)
       code = texts.response_code(item, line);

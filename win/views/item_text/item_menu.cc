@@ -19,7 +19,7 @@ win::HMENU BUILD_ITEM_LIST_MENU(ItemTexts& texts, const ViewDrawing& drawing, co
       entry = menu_texts.date_text(item.date) + " ";
     }
     std::string line = GET_ITEM_LINE_TEXT(texts, item, cache, position, false);
-    if ((item.flags2 & 0x0200) && !line.empty()) line.erase(0, 1);  // a phone message's answer letter
+    if ((item.flags2 & kItem2EntryForm) && !line.empty()) line.erase(0, 1);  // a phone message's answer letter
     if (line.size() > kGuestLineCut) line.resize(kGuestLineCut);
     for (char& c : line) c = static_cast<char>(win::oem_to_ansi(static_cast<win::BYTE>(c)));
     entry += "\t" + line;

@@ -10,18 +10,6 @@
 namespace mrv::views {
 namespace {
 
-constexpr std::uint16_t kRightsAppointments = 0x02, kRightsTasks = 0x04, kRightsENotes = 0x08,
-                        kRightsNoDetails = 0x10;
-constexpr std::uint16_t kItem2Availability = 0x0400;
-
-std::uint16_t kind_right(int kind) {
-  switch (kind & 0x7F) {
-    case kTasks: return kRightsTasks;
-    case kENotes: return kRightsENotes;
-    default: return kRightsAppointments;
-  }
-}
-
 void deny(std::span<std::uint8_t> buffer, int length) {
   std::fill(buffer.begin(), buffer.end(), 0);
   std::string_view denied = text_by_number(kDeniedText);
@@ -63,11 +51,11 @@ int GET_ITEM_SHOWN_TEXT(ItemTexts& texts, const ItemRecord& item, int viewer, st
   } else {
     return 1;  // his own book
   }
-  if (!(rights & kind_right(kind))) {
+  if (!(rights & kind_access_right(kind))) {
     deny(buffer, length);
     return 0;
   }
-  if (rights & kRightsNoDetails) {
+  if (rights & kRightShortDescriptions) {
     std::size_t at = kind == kENotes ? 46 : 38;
     for (std::size_t i = at; i < at + 10 && i < n; ++i) buffer[i] = ' ';
   }
@@ -81,7 +69,7 @@ std::string GET_ITEM_LINE_TEXT(ItemTexts& texts, const ItemRecord& item, LineCac
   auto& line = cached ? cache.lines[static_cast<std::size_t>(position)] : scratch;
   if (print_mode || !line[0]) {
     std::array<std::uint8_t, kLineText + 1> text{};
-    if ((item.flags2 & kItem2Availability) && texts.availability_text) {
+    if ((item.flags2 & kItem2Published) && texts.availability_text) {
       std::string t = texts.availability_text(item);
       std::memcpy(text.data(), t.data(), std::min(t.size(), kLineText));
     } else {
