@@ -13,5 +13,6 @@ if ! mountpoint -q "$here" 2>/dev/null || ! mountpoint -q "$other" 2>/dev/null; 
 fi
 scratch=$(mktemp -d "$here/run.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
-export TMPDIR=$scratch MRV_SHARE_HERE=$here MRV_SHARE_OTHER=$other MRV_SHARE_CACHED=$share/mount-cached
+export TMPDIR=$scratch MRV_SHARE_HERE=$here MRV_SHARE_OTHER=$other MRV_SHARE_CACHED=$share/mount-cached \
+  MRV_SHARE_UP="$(cd "$(dirname "$0")/.." && pwd)/marovane share up"
 "$@"

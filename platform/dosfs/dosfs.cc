@@ -372,6 +372,9 @@ Result<Handle> open_handle(std::string_view path, Want want, const ShareMode& mo
     });
     if (!filled) give_back_handle(handle);
     return {filled ? handle : Handle{0}, status.error};
+  } catch (const ServerGone&) {
+    if (!filled) give_back_handle(handle);
+    return {0, kAccessDenied};
   } catch (...) {
     if (!filled) give_back_handle(handle);
     throw;
@@ -647,7 +650,11 @@ Status lock(Handle h, std::uint32_t offset, std::uint32_t length) {
   for (const Region& r : file->regions) {
     if (offset < std::uint64_t{r.offset} + r.length && r.offset < end) return {kLockViolation};
   }
-  if (!lock_region(file->fd, offset, length)) return {kLockViolation};
+  try {
+    if (!lock_region(file->fd, offset, length)) return {kLockViolation};
+  } catch (const ServerGone&) {
+    return {kLockViolation};
+  }
   file->regions.push_back({offset, length});
   return {};
 }
@@ -660,8 +667,12 @@ Status unlock(Handle h, std::uint32_t offset, std::uint32_t length) {
                            [&](const Region& r) { return r.offset == offset && r.length == length; });
   if (held == file->regions.end()) return {kLockViolation};
   const bool sent = send_held_writes(*file);
-  unlock_region(file->fd, offset, length);
   file->regions.erase(held);
+  try {
+    unlock_region(file->fd, offset, length);
+  } catch (const ServerGone&) {  // the server drops the locks of a client it lost
+    return {kLockViolation};
+  }
   return {sent ? kNoError : kWriteFault};
 }
 
@@ -716,10 +727,22 @@ Status remove_directory(std::string_view path) {
   return {};
 }
 
+// A lock call that found the server gone answers as a held file does.
+template <typename Call>
+Status unless_server_gone(Call call) {
+  try {
+    return call();
+  } catch (const ServerGone&) {
+    return {kAccessDenied};
+  }
+}
+
 Status remove(std::string_view path) {
-  return with_gated_file(path, Want::kExisting, kExclusive, false, [](const Decision& d) -> Status {
-    if (::unlink(d.at.host.c_str()) != 0) return {dos_error(errno)};
-    return {};
+  return unless_server_gone([&] {
+    return with_gated_file(path, Want::kExisting, kExclusive, false, [](const Decision& d) -> Status {
+      if (::unlink(d.at.host.c_str()) != 0) return {dos_error(errno)};
+      return {};
+    });
   });
 }
 
@@ -732,8 +755,9 @@ Status rename(std::string_view from, std::string_view to) {
   if (!source.ok()) return {source.error};
   if (target.value.directory_path && !source.value.is_directory) return {kPathNotFound};
   if (source.value.is_directory) return move_entry(source.value.host, to_host);
-  return with_gated_file(from, Want::kExisting, kExclusive, false, [&](const Decision& d) -> Status {
-    return move_entry(d.at.host, to_host);
+  return unless_server_gone([&] {
+    return with_gated_file(from, Want::kExisting, kExclusive, false,
+                           [&](const Decision& d) -> Status { return move_entry(d.at.host, to_host); });
   });
 }
 
