@@ -34,14 +34,23 @@ bool present(Session& session, int type, int user) {
   return true;
 }
 
+// Every user in use has his three books: without one his clients end on "Cannot access file" and every save
+// that invites him fails part-way.
 Faults check_books(const std::string& data_directory) {
   CheckSession check(data_directory);
   Faults faults;
   const std::pair<int, int> books[] = {{kAppointmentBook, 1}, {kTaskBook, 4}, {kENoteBook, 5}};
   for (int n : users_in_use(check))
-    for (const auto& [type, kind] : books)
-      if (present(check.session, type, n))
+    for (const auto& [type, kind] : books) {
+      const std::string path = BUILD_DATA_PATH(check.session, type, n);
+      const auto found = dosfs::host_path(path);
+      if (found.error == dosfs::kAccessDenied)
+        faults.push_back(path + ": refused (a link, which is never followed)");
+      else if (!found.ok())
+        faults.push_back(path + ": missing, though user " + std::to_string(n) + " is in use");
+      else
         for (auto& fault : check_book_file(check.session, n, kind)) faults.push_back(std::move(fault));
+    }
   return faults;
 }
 

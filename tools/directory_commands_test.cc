@@ -1,12 +1,17 @@
 // mrvtool dir, and the directory entries that mrvtool adduser makes, run as programs on a fresh data directory.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <nlohmann/json.hpp>
 
 #include "store/directory/dir_format.h"
 #include "store/files/file_check.h"
 #include "store/users/namestr_file.h"
+#include "store/users/passwords.h"
+#include "store/users/system_header.h"
+#include "store/users/user_records.h"
+#include "tests/installation.h"
 #include "tests/run_tool.h"
 #include "tests/temp_dir.h"
 
@@ -39,6 +44,28 @@ TEST(DirCommand, AddedUsersHaveEntriesTheirRecordsPointAt) {
   }
   auto [check, check_status] = testing::run_tool(MRVTOOL, "check --data " + data);
   EXPECT_EQ(check_status, 0) << check;
+}
+
+// The clients fold a typed password to capitals, so the tool stores it folded; more than 9 characters, which
+// no client lets anyone type, are refused.
+TEST(AddUserCommand, APasswordIsStoredAsTheClientsTakeIt) {
+  testing::TempDir dir;
+  const std::string data = "'" + dir.path() + "/MRVDAT'";
+  ASSERT_EQ(testing::run_tool(MRVTOOL, "init --data " + data).second, 0);
+  ASSERT_EQ(testing::run_tool("echo Secret7 |", MRVTOOL " adduser --data " + data + " ANNA --password -").second, 0);
+  EXPECT_NE(testing::run_tool("echo TooLongSecret |", MRVTOOL " adduser --data " + data + " CARL --password -").second,
+            0);
+  testing::Client client(dir.path() + "/MRVDAT");
+  LOAD_SYSTEM_HEADER(client.session);
+  UserRecord anna{};
+  READ_USER_NAME(client.session, 1, &anna, false);
+  const auto& installation = client.session.directory.header.installation;
+  for (const char* typed : {"SECRET7", "secret7", "Secret7"}) {
+    std::string text = typed;
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));  // as both clients
+    EXPECT_TRUE(PASSWORD_MATCHES(anna.password, ClearPassword(text), 1, PasswordField::kUser, installation)) << typed;
+  }
+  EXPECT_EQ(testing::run_tool(MRVTOOL, "users --data " + data).first.find("CARL"), std::string::npos);
 }
 
 TEST(DirCommand, ADataDirectoryWithoutDirectoryFails) {

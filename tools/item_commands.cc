@@ -123,7 +123,8 @@ Json saved_json(Session& s, int owner, const SaveResult& saved) {
 
 RepeatRule repeat_of(const std::string& text) {
   const std::vector<int> n = number_list(text);
-  if (n.empty() || n.size() > 7) throw UsageError("--repeat is KIND,VALUE,WEEK,STEP,COUNT,SATURDAY,SUNDAY");
+  if (n.empty() || n.size() > 7) throw UsageError("--repeat is KIND,VALUE,WEEK,STEP,SPAN,SATURDAY,SUNDAY (SPAN: what the series covers, "
+                     "in days for kinds 1 and 5, in months for 3, 4 and 6)");
   int f[7] = {};
   for (std::size_t i = 0; i < n.size(); ++i) f[i] = n[i];
   RepeatRule r{};
@@ -131,7 +132,7 @@ RepeatRule repeat_of(const std::string& text) {
   r.value = static_cast<std::uint16_t>(f[1]);
   r.week = static_cast<std::uint16_t>(f[2]);
   r.step = static_cast<std::uint16_t>(f[3]);
-  r.count = static_cast<std::uint16_t>(f[4]);
+  r.span = static_cast<std::uint16_t>(f[4]);
   r.allow_saturday = static_cast<std::uint8_t>(f[5] != 0);
   r.allow_sunday = static_cast<std::uint8_t>(f[6] != 0);
   return r;

@@ -79,7 +79,8 @@ const Command kCommands[] = {
     {"demo", cmd_demo, "demo DIR [--office NORTH|SOUTH]"},
     {"save", cmd_save,
      "save --data DIR --owner N --date YYYY-MM-DD --time HH:MM --quarters Q --text T [--guests 2,3,1201] [--fyi 4] "
-     "[--kind appointments|tasks|enotes] [--repeat KIND,N,...]"},
+     "[--kind appointments|tasks|enotes] [--repeat KIND,N,WEEK,STEP,SPAN,SAT,SUN] (SPAN in days for kinds 1 and 5, "
+     "in months for 3, 4 and 6: every 2 days for 10 days is 1,2,0,0,10)"},
     {"change", cmd_change,
      "change --data DIR --user N --date YYYY-MM-DD --offset O [--serial S] [--time HH:MM] [--text T] [--guests 2,3]"},
     {"suggest", cmd_suggest,

@@ -56,4 +56,8 @@ printf 'not an index' > "$data/CNAME.IDX"
 if out=$("$tool" check --data "$data" 2>/dev/null); then fail "check passed a damaged book"; fi
 grep -q 'a.001: day 0 (2025-03-01): first block 500 lies beyond the file' <<<"$out" || fail "check did not name the book: $out"
 grep -q 'CNAME.IDX' <<<"$out" || fail "check did not name the index: $out"
+# A user in use without his book (a compaction of an older client killed between its renames) is a fault.
+mv "$shared/F001/A.001" "$shared/F001/AB001"
+if out=$("$tool" check --data "$shared" 2>/dev/null); then fail "check passed a missing book"; fi
+grep -q 'a.001: missing, though user 1 is in use' <<<"$out" || fail "check did not name the missing book: $out"
 echo "mrvtool init, adduser, users and check: fine"

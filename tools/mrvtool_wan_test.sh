@@ -50,7 +50,7 @@ status=$("$tool" wan status --data "$north")
 [ "$(json_field '["time_zone"]' <<<"$status")" = 1 ] || fail "zone: $status"
 for d in IN IN/BAD OUT/SOUTH BAD AVAIL/IN AVAIL/OUT; do [ -d "$north/$d" ] || fail "NORTH has no $d"; done
 mkdir -p "$dir/T"
-ln -s "$programs/wanmove" "$dir/T/wanmove"
+cp "$programs/wanmove" "$dir/T/wanmove"  # a link on a drive is refused
 printf 'NORTH:C:\\NORTH\\\r\nSOUTH:C:\\SOUTH\\\r\n' > "$dir/T/WANMOVE.DAT"
 checked "the set-up"
 

@@ -61,6 +61,23 @@ class AnsweringUi : public HeadlessUi {
 
 }  // namespace
 
+namespace {
+
+// Passwords are case-blind and at most 9 characters: the clients fold what is typed to capitals, so a password
+// stored as typed with small letters could never be entered.
+std::string as_clients_take_it(std::string typed) {
+  if (typed.size() > kMaxPasswordLength) {
+    ClearPassword wiped(typed);  // the text typed goes no further
+    throw UsageError("a password has at most " + std::to_string(kMaxPasswordLength) +
+                     " characters (case does not count)");
+  }
+  for (char& c : typed)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return typed;
+}
+
+}  // namespace
+
 // A password never comes on the command line, where other accounts can read it: "--password -" reads it from
 // the first line of standard input.
 std::string password_option(const Args& args) {
@@ -70,7 +87,7 @@ std::string password_option(const Args& args) {
   std::string line;
   if (!isatty(STDIN_FILENO)) {
     std::getline(std::cin, line);
-    return line;
+    return as_clients_take_it(std::move(line));
   }
   // Typed at a terminal: not shown, and the terminal as it was afterwards whatever happens.
   termios before{};
@@ -85,7 +102,7 @@ std::string password_option(const Args& args) {
     ~Restore() { tcsetattr(STDIN_FILENO, TCSAFLUSH, &settings); }
   } restore{before};
   std::getline(std::cin, line);
-  return line;
+  return as_clients_take_it(std::move(line));
 }
 
 int cmd_init(const Args& args) {

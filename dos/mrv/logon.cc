@@ -69,7 +69,11 @@ LogonResult CHECK_LOGON_PASSWORD(ui::Client& client, int user, ClearPassword& gi
     if (PASSWORD_MATCHES(*own.bytes, answer, own.key, own.which, header.installation)) return LogonResult::kOwner;
     if (PASSWORD_MATCHES(*guest.bytes, answer, guest.key, guest.which, header.installation))
       return LogonResult::kGuest;
-    ui::SOUND_TWO_TONE(client);
+    // With tries left the user is told why he is asked again; the third wrong answer ends with the tone.
+    if (attempt < 3)
+      ui::SHOW_BAD_PASSWORD(client);
+    else
+      ui::SOUND_TWO_TONE(client);
   }
   return LogonResult::kRefused;
 }

@@ -35,6 +35,9 @@ TEST_F(MrvTmuxTest, TwoWrongPasswordsThenTheRightOneReachTheMainScreenWithNoPass
     EXPECT_FALSE(eventually([&] { return session_->screen().find(typed) != std::string::npos; }, std::chrono::milliseconds(300)));
     session_->keys("Enter");
     if (std::string(typed) != "secret") {
+      ASSERT_TRUE(session_->screen_shows("Invalid password!")) << session_->screen();
+      session_->keys("Enter");
+      ASSERT_TRUE(gone("Invalid password!"));
       ASSERT_TRUE(session_->screen_shows("Enter Password:"));
     }
   }
@@ -86,6 +89,11 @@ TEST_F(MrvTmuxTest, AnUnknownNameAndThreeWrongPasswordsEndTheProgram) {
   for (int i = 0; i < 3; ++i) {
     ASSERT_TRUE(session_->screen_shows("Enter Password:")) << i;
     session_->keys("wrong Enter");
+    if (i < 2) {
+      ASSERT_TRUE(session_->screen_shows("Invalid password!")) << i << session_->screen();
+      session_->keys("Enter");
+      ASSERT_TRUE(gone("Invalid password!"));
+    }
   }
   EXPECT_TRUE(back_at_prompt()) << session_->screen();
 }

@@ -163,12 +163,15 @@ int RUN_CLIENT(rt::Runtime& rt) {
   rt::INSTALL_HOT_KEYS(rt, ui::kClientHotKeys, nullptr, 0, 0);
   client.parts.redraw_menu_stack = [&engine] { menus::draw_menus_of_main_screen(engine); };
   ui::REDRAW_MAIN_SCREEN(client);
-  try {
-    ui::REVIEW_NEW_ITEMS_AT_START(client);
-  } catch (const ui::AbortToMenu&) {
-  }
-  // The review's lists and boxes went over the menus: the main screen again before its loop.
-  ui::REDRAW_MAIN_SCREEN(client);
+  engine.start_screen = [&client] {
+    try {
+      ui::REVIEW_NEW_ITEMS_AT_START(client);
+    } catch (const ui::AbortToMenu&) {
+    }
+    // The review's lists and boxes went over the menus: the main screen again before its loop.
+    ui::REDRAW_MAIN_SCREEN(client);
+  };
+  engine.start_screen();
   menus::run_menu_loop(engine);
   client.parts.redraw_menu_stack = nullptr;
   end_screen(client);

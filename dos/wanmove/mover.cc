@@ -167,9 +167,11 @@ void move_files(rt::Runtime& rt, WorkArea& work, const std::string& source, cons
     const std::string name(reinterpret_cast<const char*>(found.name));
     if (is_temporary_name(name)) continue;  // still being written
     const std::string from = source + name, to = target + name;
-    rt::console_printf(rt, "Moving %s to %s >", {from.c_str(), to.c_str()});
+    // The line names the file as written: a same-named file in the target gives the copy a free name.
     std::string placed;
-    if (copy_file(rt, work, from, to, placed)) {
+    const bool copied = copy_file(rt, work, from, to, placed);
+    rt::console_printf(rt, "Moving %s to %s >", {from.c_str(), copied ? placed.c_str() : to.c_str()});
+    if (copied) {
       rt::DELETE_DOS_FILE(rt, work.text(rt, 0, from));
       rt::console_printf(rt, "Done\n");
       ++tally.moved;

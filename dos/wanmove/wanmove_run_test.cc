@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "dos/runtime/base/runtime_test_support.h"
@@ -100,6 +101,45 @@ TEST_F(WanmoveRun, AFileHeldOpenStaysAndTheRunGoesOnWithExitCode1) {
   EXPECT_EQ(leftovers, 0) << "a failed copy leaves no temporary file";
 }
 
+// Stopped after any change of a file (a kill there), no mail is lost or cut: each message is whole in its
+// outgoing or its incoming directory (for a moment in both), and the next run delivers what is left.
+TEST_F(WanmoveRun, AStopAtAnyChangeLosesNoMail) {
+  const std::map<std::string, std::string> mail = {{"MSG1", "for B"}, {"MSG2.003", std::string(3000, 'x')}};
+  const auto delivered = [&](const std::string& text) {
+    for (const auto& e : fs::directory_iterator(host("B") / "IN"))
+      if (e.path().extension() != ".TMP" && read(e.path()) == text) return true;
+    return false;
+  };
+  for (int stop = 1;; ++stop) {
+    SCOPED_TRACE(stop);
+    for (const char* office : {"A", "B", "C"}) fs::remove_all(host(office));
+    SetUp();
+    for (const auto& [name, text] : mail) put(host("A") / "OUT" / "B" / name, text);
+    dosfs::set_faults({.stop_at = stop});
+    run();
+    const int changes = dosfs::mutations_counted();
+    dosfs::clear_faults();
+    for (const auto& [name, text] : mail) {
+      const fs::path left = host("A") / "OUT" / "B" / name;
+      EXPECT_TRUE((fs::exists(left) && read(left) == text) || delivered(text)) << name;
+    }
+    run();
+    for (const auto& [name, text] : mail) EXPECT_TRUE(delivered(text)) << name;
+    if (changes < stop) break;  // the whole run went through before the stop
+  }
+}
+
+// A post office's IN that is a link out of the drive takes no mail: the mail stays where it was.
+TEST_F(WanmoveRun, AnIncomingDirectoryThatIsALinkOutOfTheDriveGetsNothing) {
+  mrv::testing::TempDir outside;
+  fs::remove_all(host("B") / "IN");
+  fs::create_directory_symlink(outside.path(), host("B") / "IN");
+  put(host("A") / "OUT" / "B" / "MSG1", "for B");
+  EXPECT_NE(run(), 0);
+  EXPECT_EQ(read(host("A") / "OUT" / "B" / "MSG1"), "for B");
+  EXPECT_TRUE(fs::is_empty(outside.path()));
+}
+
 TEST_F(WanmoveRun, ASameNamedFileInTheTargetStaysBesideTheNewOne) {
   put(host("B") / "IN" / "MSG.002", "older");
   put(host("A") / "OUT" / "B" / "MSG.002", "newer");
@@ -109,6 +149,10 @@ TEST_F(WanmoveRun, ASameNamedFileInTheTargetStaysBesideTheNewOne) {
   for (const auto& e : fs::directory_iterator(host("B") / "IN"))
     if (e.path().extension() == ".002" && read(e.path()) == "newer") ++newer;
   EXPECT_EQ(newer, 1) << "under a free name with the same extension, so the same scan takes it";
+  EXPECT_TRUE(fs::exists(host("B") / "IN" / "MV000001.002"));
+  const std::string out = transcript();
+  EXPECT_NE(out.find("Moving C:\\A\\OUT\\B\\MSG.002 to C:\\B\\IN\\MV000001.002 >Done\n"), std::string::npos)
+      << "the line names the file written: " << out;
 }
 
 TEST_F(WanmoveRun, AnUncreatableTargetKeepsTheSource) {

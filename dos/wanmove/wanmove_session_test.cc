@@ -21,7 +21,7 @@ TEST(WanmoveSession, AHeadlessRunMovesTheMailAndPrintsItsLines) {
   fs::create_directories(root / "c" / "A" / "IN");
   fs::create_directories(root / "c" / "B" / "IN");
   fs::create_directories(root / "t");
-  fs::create_symlink(fs::path(MRV_VPC_PROGRAM_DIR) / "wanmove", root / "t" / "wanmove");
+  fs::copy_file(fs::path(MRV_VPC_PROGRAM_DIR) / "wanmove", root / "t" / "wanmove");  // a link would be refused
   std::ofstream(root / "t" / "WANMOVE.DAT", std::ios::binary) << "A:C:\\A\\\r\nB:C:\\B\\\r\n";
   std::ofstream(root / "c" / "A" / "OUT" / "B" / "MAIL.001", std::ios::binary) << "hello";
 

@@ -68,53 +68,69 @@ struct Entry {
   bool is_directory = false;
 };
 
-// Finds the host entry whose DOS name is `name` in `dir`: first the upper-case name itself, then a scan.
-std::optional<Entry> lookup(const std::string& dir, const std::string& name) {
+// What a name leads to. A symbolic link is never followed: another member of the office group could put one
+// in the data directory to make a client write through it into a file of his choosing.
+struct Found {
+  std::optional<Entry> entry;
+  bool link = false;
+};
+
+// The entry `host` names itself, without following a link: a regular file or a directory.
+Found entry_at(std::string host) {
   struct stat st;
-  std::string host = dir + "/" + name;
   count_host_call(HostCall::kStat);
-  if (::stat(host.c_str(), &st) == 0) return Entry{host, S_ISDIR(st.st_mode)};
+  if (::lstat(host.c_str(), &st) != 0) return {};
+  if (S_ISLNK(st.st_mode)) return {std::nullopt, true};
+  if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return {};
+  return {Entry{std::move(host), S_ISDIR(st.st_mode)}, false};
+}
+
+// Finds the host entry whose DOS name is `name` in `dir`: first the upper-case name itself, then a scan.
+Found lookup(const std::string& dir, const std::string& name) {
+  Found direct = entry_at(dir + "/" + name);
+  if (direct.entry || direct.link) return direct;
   count_host_call(HostCall::kDirectory);
   DIR* d = ::opendir(dir.c_str());
-  if (!d) return std::nullopt;
+  if (!d) return {};
   std::optional<std::string> found;  // the smallest such host name, so the choice is deterministic
   while (dirent* e = ::readdir(d)) {
     std::string_view entry = e->d_name;
     if (stored_dos_name(entry) == name && (!found || entry < *found)) found = std::string(entry);
   }
   ::closedir(d);
-  if (!found) return std::nullopt;
-  host = dir + "/" + *found;
-  if (::stat(host.c_str(), &st) != 0) return std::nullopt;
-  return Entry{host, S_ISDIR(st.st_mode)};
+  if (!found) return {};
+  return entry_at(dir + "/" + *found);
 }
 
-// Follows DOS directory components from `dir`; nothing when one is refused, missing or no directory.
-std::optional<std::string> walk(std::string dir, std::span<const std::string_view> components) {
+// Follows DOS directory components from `dir`: 3 when one is refused, missing or no directory, 5 for a link.
+Result<std::string> walk(std::string dir, std::span<const std::string_view> components) {
   for (std::string_view component : components) {
     auto name = dos_name(component);
-    if (!name) return std::nullopt;
-    auto entry = lookup(dir, *name);
-    if (!entry || !entry->is_directory) return std::nullopt;
-    dir = std::move(entry->host);
+    if (!name) return {{}, kPathNotFound};
+    Found found = lookup(dir, *name);
+    if (found.link) return {{}, kAccessDenied};
+    if (!found.entry || !found.entry->is_directory) return {{}, kPathNotFound};
+    dir = std::move(found.entry->host);
   }
-  return dir;
+  return {std::move(dir)};
 }
 
-// The whole path in its stored names (upper case, as the system makes them) found with one call: what a walk
-// with a lookup per component finds first, since each lookup tries the upper-case name before a scan.
-std::optional<Entry> direct_entry(const std::string& dir, std::span<const std::string_view> components) {
+// The whole path in its stored names (upper case, as the system makes them), each component looked at once:
+// what a walk with a lookup per component finds first, since each lookup tries the upper-case name before a
+// scan.
+Found direct_entry(const std::string& dir, std::span<const std::string_view> components) {
   std::string host = dir;
-  for (std::string_view component : components) {
-    auto name = dos_name(component);
-    if (!name) return std::nullopt;
+  Found found;
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    auto name = dos_name(components[i]);
+    if (!name) return {};
     host += '/';
     host += *name;
+    found = entry_at(host);
+    if (found.link) return found;
+    if (!found.entry || (i + 1 < components.size() && !found.entry->is_directory)) return {};
   }
-  struct stat st;
-  count_host_call(HostCall::kStat);
-  if (::stat(host.c_str(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) return std::nullopt;
-  return Entry{std::move(host), S_ISDIR(st.st_mode)};
+  return found;
 }
 
 std::string host_parent(const std::string& host) {
@@ -180,38 +196,44 @@ Result<Location> locate(std::string_view path) {
   if (parsed->components.empty()) {
     loc.host = parsed->host_dir;
     loc.parent = host_parent(loc.host);
-  } else {
-    std::span<const std::string_view> all(parsed->components);
-    if (auto direct = direct_entry(parsed->host_dir, all)) {
-      loc.host = std::move(direct->host);
-      loc.parent = host_parent(loc.host);
+    struct stat st;
+    count_host_call(HostCall::kStat);
+    if (::stat(loc.host.c_str(), &st) == 0) {  // the host directory itself is used as it stands
       loc.exists = true;
-      loc.is_directory = direct->is_directory;
+      loc.is_directory = S_ISDIR(st.st_mode);
       if (loc.directory_path && !loc.is_directory) return {{}, kPathNotFound};
-      return {std::move(loc)};
+    } else if (!is_directory(loc.parent)) {
+      return {{}, kPathNotFound};
     }
-    auto parent = walk(parsed->host_dir, all.first(all.size() - 1));
-    auto name = dos_name(all.back());
-    if (!parent || !name) return {{}, kPathNotFound};
-    loc.parent = std::move(*parent);
-    if (auto entry = lookup(loc.parent, *name)) {
-      loc.host = std::move(entry->host);
-      loc.exists = true;
-      loc.is_directory = entry->is_directory;
-      if (loc.directory_path && !loc.is_directory) return {{}, kPathNotFound};
-      return {std::move(loc)};
-    }
-    loc.host = loc.parent + "/" + *name;
+    return {std::move(loc)};
   }
-  struct stat st;
-  count_host_call(HostCall::kStat);
-  if (::stat(loc.host.c_str(), &st) == 0) {
+  std::span<const std::string_view> all(parsed->components);
+  Found direct = direct_entry(parsed->host_dir, all);
+  if (direct.link) return {{}, kAccessDenied};
+  if (direct.entry) {
+    loc.host = std::move(direct.entry->host);
+    loc.parent = host_parent(loc.host);
     loc.exists = true;
-    loc.is_directory = S_ISDIR(st.st_mode);
+    loc.is_directory = direct.entry->is_directory;
     if (loc.directory_path && !loc.is_directory) return {{}, kPathNotFound};
-  } else if (!is_directory(loc.parent)) {
-    return {{}, kPathNotFound};
+    return {std::move(loc)};
   }
+  auto parent = walk(parsed->host_dir, all.first(all.size() - 1));
+  if (!parent.ok()) return {{}, parent.error};
+  auto name = dos_name(all.back());
+  if (!name) return {{}, kPathNotFound};
+  loc.parent = std::move(parent.value);
+  Found found = lookup(loc.parent, *name);
+  if (found.link) return {{}, kAccessDenied};
+  if (found.entry) {
+    loc.host = std::move(found.entry->host);
+    loc.exists = true;
+    loc.is_directory = found.entry->is_directory;
+    if (loc.directory_path && !loc.is_directory) return {{}, kPathNotFound};
+    return {std::move(loc)};
+  }
+  loc.host = loc.parent + "/" + *name;
+  if (!is_directory(loc.parent)) return {{}, kPathNotFound};
   return {std::move(loc)};
 }
 
@@ -241,8 +263,8 @@ Result<SearchPath> locate_pattern(std::string_view path) {
   } else {
     std::span<const std::string_view> all(parsed->components);
     auto directory = walk(parsed->host_dir, all.first(all.size() - 1));
-    if (!directory) return {{}, kPathNotFound};
-    search.directory = std::move(*directory);
+    if (!directory.ok()) return {{}, directory.error};
+    search.directory = std::move(directory.value);
     search.pattern = all.back();
   }
   if (search.pattern.empty() || search.pattern.find('/') != std::string::npos || !is_directory(search.directory)) {

@@ -8,6 +8,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/syscall.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -71,6 +73,7 @@ struct alignas(64) OpenFile {
   // kept and a read that lies inside one is answered from it (a writer that reads again what a check before it
   // read through the same handle); a write through the handle drops what it overlaps.
   std::vector<KeptRead> kept;
+  bool exclusive = false;  // opened denying everything to others
   // On a network mount: what others may change behind this client's caches, and whether this handle wrote
   // what the client may still hold back (sent to the server before an unlock or the close).
   MountTraits mount;
@@ -136,6 +139,7 @@ struct State {
   alignas(64) std::atomic<bool> faults_set{false};  // any fault is set, so the calls must look at them
   std::atomic<bool> cannot_lock{false};             // faults.cannot_lock, read by every lock request
   alignas(64) std::atomic<int> writes{0};           // since the faults were set
+  std::atomic<int> mutations{0};                    // writes, creates, renames, removes, directories: likewise
   std::chrono::milliseconds gate_wait{kDefaultGateWait};
 
   State() {
@@ -149,6 +153,17 @@ State& state() {
 }
 
 std::unique_lock<std::mutex> hold() { return std::unique_lock(state().mutex); }
+
+// Counts one call that changes the file system (a write, a create, a rename, a remove, a directory made or
+// removed); true once the injected stop has come: this call and every later one fail, as in a process
+// stopped there.
+bool stopped_by_fault() {
+  State& s = state();
+  const int call = s.mutations.fetch_add(1, std::memory_order_relaxed) + 1;
+  if (!s.faults_set.load(std::memory_order_acquire)) return false;
+  auto lock = hold();
+  return s.faults.stop_at != 0 && call >= s.faults.stop_at;
+}
 
 class Descriptor {
  public:
@@ -180,13 +195,23 @@ DosError dos_error(int err) {
   switch (err) {
     case ENOENT: return kFileNotFound;
     case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP: return kPathNotFound;
+    case ENAMETOOLONG: return kPathNotFound;
+    case ELOOP: return kAccessDenied;  // a symbolic link, which is never followed
     case EMFILE:
     case ENFILE: return kTooManyOpenFiles;
     case EEXIST: return kFileExists;
     default: return kAccessDenied;
   }
+}
+
+// Opens without following a symbolic link anywhere on the way. The host directory in front is checked too, so
+// a data directory reached through a link fails here and is opened the slower way, by name, which looks at each
+// component; so is every file where the system has no openat2.
+int open_without_links(const std::string& host, int flags) {
+  open_how how{};
+  how.flags = static_cast<std::uint64_t>(flags | O_NOFOLLOW);
+  how.resolve = RESOLVE_NO_SYMLINKS;
+  return static_cast<int>(::syscall(SYS_openat2, AT_FDCWD, host.c_str(), &how, sizeof how));
 }
 
 // Names nobody guesses: for unique files and for temporary names.
@@ -204,6 +229,24 @@ std::string random_name(std::size_t length) {
 
 // A name without an 8.3 form, so no DOS lookup or search ever sees the file.
 std::string temporary_name_in(const std::string& directory) { return directory + "/.mrv" + random_name(8); }
+
+// Temporary names that no process has touched for this long were left by one that was killed.
+constexpr std::time_t kStaleTemporary = 10 * 60;
+
+// Removes them from the directory (never a link, never a directory).
+void remove_stale_temporaries(const std::string& directory) {
+  DIR* d = ::opendir(directory.c_str());
+  if (!d) return;
+  const std::time_t now = std::time(nullptr);
+  while (dirent* e = ::readdir(d)) {
+    if (std::string_view(e->d_name).substr(0, 4) != ".mrv") continue;
+    const std::string host = directory + "/" + e->d_name;
+    struct stat st;
+    if (::lstat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode) && now - st.st_mtime > kStaleTemporary)
+      ::unlink(host.c_str());
+  }
+  ::closedir(d);
+}
 
 // Local time in the DOS packing: date in the high word, time in the low word; clamped to 1980-2107.
 std::uint32_t pack_time(std::time_t t) {
@@ -279,7 +322,7 @@ Named names_file(int fd, const std::string& host, std::int64_t& size, MountTrait
   mount = mount_traits(fd, open_st.st_dev);
   size = mount.remote ? server_size(fd, mount) : open_st.st_size;
   count_host_call(HostCall::kStat);
-  if (::stat(host.c_str(), &named_st) != 0) return Named::kOtherFile;
+  if (::lstat(host.c_str(), &named_st) != 0) return Named::kOtherFile;
   return open_st.st_dev == named_st.st_dev && open_st.st_ino == named_st.st_ino ? Named::kThisFile
                                                                                 : Named::kOtherFile;
 }
@@ -307,7 +350,7 @@ Status with_gated_file(std::string_view path, Want want, const ShareMode& mode, 
     if (want != Want::kNew) {
       if (auto stored = stored_location(path)) {
         count_host_open(stored->host);
-        raw = ::open(stored->host.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+        raw = open_without_links(stored->host, O_RDWR | O_CLOEXEC | O_NOCTTY);
         if (raw >= 0) at = std::move(*stored);
       }
     }
@@ -319,7 +362,7 @@ Status with_gated_file(std::string_view path, Want want, const ShareMode& mode, 
       if (at.is_directory) return {kAccessDenied};
       if (at.exists && want == Want::kNew) return {kFileExists};
       if (!at.exists && want == Want::kExisting) return {kFileNotFound};
-      int flags = O_RDWR | O_CLOEXEC | O_NOCTTY | (at.exists ? 0 : O_CREAT | O_EXCL);
+      int flags = O_RDWR | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | (at.exists ? 0 : O_CREAT | O_EXCL);
       count_host_open(at.host);
       raw = ::open(at.host.c_str(), flags, kFileMode);
       if (raw < 0) {
@@ -352,6 +395,7 @@ Status with_gated_file(std::string_view path, Want want, const ShareMode& mode, 
 }
 
 Result<Handle> open_handle(std::string_view path, Want want, const ShareMode& mode, bool empty_it) {
+  if ((want != Want::kExisting || empty_it) && stopped_by_fault()) return {0, kAccessDenied};
   const Handle handle = reserve_handle();
   if (handle == 0) return {0, kTooManyOpenFiles};
   bool filled = false;
@@ -363,10 +407,11 @@ Result<Handle> open_handle(std::string_view path, Want want, const ShareMode& mo
       else take_share_markers(d.fd.get(), mode);
       // While the handle denies writing nobody else changes the size it had after the check.
       const std::int64_t size = mode.deny_write ? (empty_it ? 0 : d.size) : -1;
+      const bool exclusive = mode.deny_read && mode.deny_write;
       // What this client kept of the file from earlier opens may be old by now.
       forget_cached_bytes(d.fd.get(), d.mount, 0, 0);
-      fill_handle(handle,
-                  OpenFile{d.fd.release(), mode.read, mode.write, 0, mode.deny_write, size, {}, {}, d.mount, false});
+      fill_handle(handle, OpenFile{d.fd.release(), mode.read, mode.write, 0, mode.deny_write, size, {}, {}, exclusive,
+                                   d.mount, false});
       filled = true;
       return {};
     });
@@ -397,14 +442,14 @@ Status move_entry(const std::string& from, const std::string& to) {
 enum class WriteFate { kWhole, kFails, kEmpty, kShort };
 WriteFate next_write_fate() {
   State& s = state();
+  const bool stopped = stopped_by_fault();
   if (!s.faults_set.load(std::memory_order_acquire)) {
     s.writes.fetch_add(1, std::memory_order_relaxed);
-    return WriteFate::kWhole;
+    return stopped ? WriteFate::kFails : WriteFate::kWhole;
   }
   auto lock = hold();
   const int write = s.writes.fetch_add(1, std::memory_order_relaxed) + 1;
-  if (write == s.faults.fail_write_at || (s.faults.stop_at != 0 && write >= s.faults.stop_at))
-    return WriteFate::kFails;
+  if (stopped || write == s.faults.fail_write_at) return WriteFate::kFails;
   if (write == s.faults.empty_write_at) return WriteFate::kEmpty;
   return write == s.faults.short_write_at ? WriteFate::kShort : WriteFate::kWhole;
 }
@@ -445,13 +490,13 @@ Status next_match(FindData& data) {
       if (best && (*name > *best || (*name == *best && entry > best_entry))) continue;
       if (!matches_pattern(data.pattern, *name)) continue;
       bool directory = e->d_type == DT_DIR;
-      if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) {
+      if (e->d_type == DT_UNKNOWN) {
         struct stat st;
         std::string host = data.directory_host + "/" + e->d_name;
-        if (::stat(host.c_str(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) continue;
+        if (::lstat(host.c_str(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) continue;
         directory = S_ISDIR(st.st_mode);
       } else if (e->d_type != DT_REG && !directory) {
-        continue;
+        continue;  // links among them: DOS never sees them
       }
       if (directory && !(data.attributes_wanted & kAttrDirectory)) continue;
       best = std::move(name);
@@ -461,7 +506,9 @@ Status next_match(FindData& data) {
     if (!best) return {kNoMoreFiles};
     data.resume_after = *best;
     struct stat st;
-    if (::stat((data.directory_host + "/" + best_entry).c_str(), &st) != 0) continue;  // gone meanwhile
+    if (::lstat((data.directory_host + "/" + best_entry).c_str(), &st) != 0 ||
+        !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)))
+      continue;  // gone meanwhile, or made a link
     std::uint32_t packed = pack_time(st.st_mtime);
     bool directory = S_ISDIR(st.st_mode);
     data.attribute = directory ? kAttrDirectory : kAttrNormal;
@@ -537,6 +584,7 @@ Status create_whole(std::string_view path, std::span<const std::uint8_t> content
     return {kWriteFault};
   // Closed before it is linked: over NFS the data is only sure to reach the server at close.
   if (::close(fd.release()) != 0) return {kWriteFault};
+  if (stopped_by_fault()) return {kAccessDenied};
   if (::link(temporary_path.c_str(), at.host.c_str()) != 0) return {dos_error(errno)};
   return {};
 }
@@ -714,6 +762,7 @@ Status make_directory(std::string_view path) {
   if (!found.ok()) return {found.error};
   const Location& at = found.value;
   if (at.exists) return {kAccessDenied};
+  if (stopped_by_fault()) return {kAccessDenied};
   if (::mkdir(at.host.c_str(), kDirectoryMode) != 0) return {errno == ENOENT ? kPathNotFound : kAccessDenied};
   ::chmod(at.host.c_str(), kDirectoryMode);  // whatever the umask; a refusal leaves the umask's mode
   return {};
@@ -723,6 +772,7 @@ Status remove_directory(std::string_view path) {
   auto found = locate(path);
   if (!found.ok()) return {found.error};
   if (!found.value.exists || !found.value.is_directory) return {kPathNotFound};
+  if (stopped_by_fault()) return {kAccessDenied};
   if (::rmdir(found.value.host.c_str()) != 0) return {kAccessDenied};
   return {};
 }
@@ -738,6 +788,7 @@ Status unless_server_gone(Call call) {
 }
 
 Status remove(std::string_view path) {
+  if (stopped_by_fault()) return {kAccessDenied};
   return unless_server_gone([&] {
     return with_gated_file(path, Want::kExisting, kExclusive, false, [](const Decision& d) -> Status {
       if (::unlink(d.at.host.c_str()) != 0) return {dos_error(errno)};
@@ -754,11 +805,40 @@ Status rename(std::string_view from, std::string_view to) {
   auto source = locate(from);
   if (!source.ok()) return {source.error};
   if (target.value.directory_path && !source.value.is_directory) return {kPathNotFound};
+  if (stopped_by_fault()) return {kAccessDenied};
   if (source.value.is_directory) return move_entry(source.value.host, to_host);
   return unless_server_gone([&] {
     return with_gated_file(from, Want::kExisting, kExclusive, false,
                            [&](const Decision& d) -> Status { return move_entry(d.at.host, to_host); });
   });
+}
+
+Status replace(std::string_view from, std::string_view to, Handle holder) {
+  if (busy_by_fault(to)) return {kAccessDenied};
+  auto target = locate(to);
+  if (!target.ok()) return {target.error};
+  if (target.value.directory_path || target.value.is_directory) return {kAccessDenied};
+  const std::string to_host = target.value.host;
+  // The source, held by nobody, takes the name in one step.
+  auto move_over = [&]() -> Status {
+    return with_gated_file(from, Want::kExisting, kExclusive, false, [&](const Decision& d) -> Status {
+      if (::rename(d.at.host.c_str(), to_host.c_str()) != 0) return {dos_error(errno)};
+      return {};
+    });
+  };
+  if (holder != 0) {
+    OpenFile* file = find_file(holder);
+    if (!file) return {kInvalidHandle};
+    std::int64_t size = 0;
+    MountTraits mount;
+    if (!file->exclusive || names_file(file->fd, to_host, size, mount) != Named::kThisFile) return {kAccessDenied};
+    if (stopped_by_fault()) return {kAccessDenied};
+    return move_over();
+  }
+  if (stopped_by_fault()) return {kAccessDenied};
+  if (!target.value.exists) return move_over();
+  // Nobody may hold the file replaced: its gate is held, and its holders checked, across the rename.
+  return with_gated_file(to, Want::kExisting, kExclusive, false, [&](const Decision&) { return move_over(); });
 }
 
 Status find_first(std::string_view pattern, std::uint16_t attributes, FindData& out) {
@@ -793,13 +873,20 @@ Status validate_data_directory(std::string_view directory) {
   std::string dir(directory);
   struct stat st;
   if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {kPathNotFound};
-  // Two descriptions of a scratch file must exclude each other, at data offsets and at the share markers.
+  remove_stale_temporaries(dir);
+  // Two descriptions of a scratch file must exclude each other, at data offsets and at the share markers. The
+  // scratch file has no name where the file system allows it, so a process killed here leaves nothing behind.
   TemporaryName probe;
-  std::string probe_path = temporary_name_in(dir);
-  Descriptor first(::open(probe_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, kFileMode));
-  if (first.get() < 0) return {dos_error(errno)};
-  probe.path = probe_path;
-  Descriptor second(::open(probe_path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY));
+  int raw = ::open(dir.c_str(), O_RDWR | O_TMPFILE | O_CLOEXEC, kFileMode);
+  std::string second_path = "/proc/self/fd/" + std::to_string(raw);
+  if (raw < 0) {
+    second_path = temporary_name_in(dir);
+    raw = ::open(second_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, kFileMode);
+    if (raw < 0) return {dos_error(errno)};
+    probe.path = second_path;
+  }
+  Descriptor first(raw);
+  Descriptor second(::open(second_path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY));
   if (second.get() < 0) return {dos_error(errno)};
   take_share_markers(first.get(), kExclusive);
   bool enforced = lock_region(first.get(), 0, 1) && !lock_region(second.get(), 0, 1);
@@ -818,6 +905,7 @@ void set_faults(const Faults& faults) {
   s.faults = faults;
   s.cannot_lock = faults.cannot_lock;
   s.writes = 0;
+  s.mutations = 0;
   s.faults_set = faults.fail_write_at != 0 || faults.short_write_at != 0 || faults.stop_at != 0 ||
                  faults.empty_write_at != 0 || faults.failing_reads != 0 || faults.failing_seeks != 0 ||
                  faults.refuse_locks || faults.cannot_lock || faults.busy_count != 0;
@@ -831,5 +919,7 @@ void set_gate_wait(std::chrono::milliseconds wait) {
 }
 
 int writes_counted() { return state().writes.load(); }
+
+int mutations_counted() { return state().mutations.load(); }
 
 }  // namespace mrv::dosfs

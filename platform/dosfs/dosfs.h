@@ -5,6 +5,9 @@
 // ".", "..", "/", wildcards and empty components are refused with error 3 (a trailing backslash may end a
 // directory path). A path without any backslash is a host path as it stands. Host entries whose names are
 // no valid 8.3 name do not exist for DOS. Files are created 0660, directories 2770, whatever the umask.
+// Symbolic links below the host directory are never followed (every member of the office group may write the
+// data directory, so a link there could make another's client write into his own files): a path through one
+// is refused with 5, and searches do not show them.
 //
 // Sharing: every handle is its own open file description. Share modes are read locks on marker bytes far
 // beyond the data (taken behind a short gate lock; where it costs fewer calls, an open first tries the gate
@@ -153,6 +156,10 @@ Status remove_directory(std::string_view path);  // 3Ah: 3 when it is missing, 5
 Status remove(std::string_view path);  // 41h: 5 while anyone holds the file open
 // 56h: also across directories, and for directories; 5 while the file is held or when `to` exists.
 Status rename(std::string_view from, std::string_view to);
+// A rename of a file over the file `to` names (or to a new name), in one step, so that the name never stands
+// empty. Under both files' share rules: 5 while anyone holds `from`, or holds `to` otherwise than through
+// `holder`, the caller's own handle that holds `to` exclusively; that handle stays open, on the file replaced.
+Status replace(std::string_view from, std::string_view to, Handle holder = 0);
 
 // 4Eh/4Fh: find first and next with 8.3 wildcards in the final component ("*" and "?" in the name and the
 // extension apart: "*." is no extension, "*.*" everything), in name order. Ordinary files always,
@@ -189,19 +196,21 @@ inline constexpr std::chrono::milliseconds kDefaultGateWait{3000};
 void set_gate_wait(std::chrono::milliseconds wait);
 
 // Fault injection for crash and error tests: counts from the moment it is set, over every write of the
-// process (those of create_whole included).
+// process (those of create_whole included), and for the stop over every call that changes a file or a
+// directory (writes and cuts, creates, renames, removes, directories made or removed).
 struct Faults {
   int fail_write_at = 0;   // the k-th write from now fails (error 29), 0 = never
   int short_write_at = 0;  // the k-th write from now writes half its bytes, then fails
-  int stop_at = 0;         // the k-th write from now and every later one fail: a process stopped there
+  int stop_at = 0;         // the k-th changing call from now and every later one fail (writes with 29, the
+                           // others with 5): a process stopped there
   int empty_write_at = 0;  // the k-th write from now writes nothing and reports no error (a full disk that
                            // DOS does not report)
   int failing_reads = 0;   // the next reads of the process fail (error 30), as on a server that drops them
   int failing_seeks = 0;   // the next seeks of the process fail (error 25)
   bool refuse_locks = false;  // every lock and unlock answers 33
   bool cannot_lock = false;   // every lock request fails as on a file system without locks (ENOLCK)
-  // The next busy_count opens and creates of this path (unique creates: of this directory) answer 5, as when
-  // another holds it.
+  // The next busy_count opens, creates and replaces onto this path (unique creates: of this directory) answer 5,
+  // as when another holds it.
   std::string busy_path{};
   int busy_count = 0;
 };
@@ -209,5 +218,7 @@ void set_faults(const Faults& faults);
 void clear_faults();
 // The writes made since the faults were last set or cleared (failed ones included).
 int writes_counted();
+// The changing calls made since then, stopped ones included (what stop_at counts).
+int mutations_counted();
 
 }  // namespace mrv::dosfs

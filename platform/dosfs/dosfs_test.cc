@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <ctime>
+#include <functional>
 #include <fstream>
 
 #include "platform/dosfs/host_calls.h"
@@ -532,6 +533,120 @@ TEST_F(Dosfs, RenameMovesAcrossDirectoriesButNeverOntoAnExistingName) {
   EXPECT_EQ(dir.entries(), (std::vector<std::string>{"B.DAT", "SUB2"}));
 }
 
+TEST_F(Dosfs, ReplaceTakesTheNameInOneStepUnderBothFilesShareRules) {
+  close(created("NEW.DAT", "new"));
+  close(created("BOOK.DAT", "old"));
+  {
+    auto other = open(dir.dos("BOOK.DAT"), 0x40);
+    ASSERT_TRUE(other.ok());
+    EXPECT_EQ(replace(dir.dos("NEW.DAT"), dir.dos("BOOK.DAT")).error, kAccessDenied) << "the target is held";
+    close(other.value);
+    auto source = open(dir.dos("NEW.DAT"), 0x40);
+    EXPECT_EQ(replace(dir.dos("NEW.DAT"), dir.dos("BOOK.DAT")).error, kAccessDenied) << "the source is held";
+    close(source.value);
+  }
+  // The caller's own handle may hold the target, when it holds it exclusively; it stays on the old file.
+  auto shared = open(dir.dos("BOOK.DAT"), 0x42);
+  EXPECT_EQ(replace(dir.dos("NEW.DAT"), dir.dos("BOOK.DAT"), shared.value).error, kAccessDenied);
+  close(shared.value);
+  auto own = open(dir.dos("BOOK.DAT"), 0x12);
+  ASSERT_TRUE(own.ok());
+  EXPECT_TRUE(replace(dir.dos("new.dat"), dir.dos("book.dat"), own.value).ok());
+  EXPECT_EQ(read_all(own.value), "old");
+  close(own.value);
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"BOOK.DAT"});
+  auto h = open(dir.dos("BOOK.DAT"), 0x40);
+  EXPECT_EQ(read_all(h.value), "new");
+  close(h.value);
+  // Without a holder, onto a free name, and never onto a directory or from a missing file.
+  close(created("NEWER.DAT", "newer"));
+  EXPECT_TRUE(replace(dir.dos("NEWER.DAT"), dir.dos("BOOK.DAT")).ok());
+  close(created("MORE.DAT", "more"));
+  EXPECT_TRUE(replace(dir.dos("MORE.DAT"), dir.dos("FRESH.DAT")).ok());
+  ASSERT_TRUE(make_directory(dir.dos("SUB")).ok());
+  close(created("LAST.DAT"));
+  EXPECT_EQ(replace(dir.dos("LAST.DAT"), dir.dos("SUB")).error, kAccessDenied);
+  EXPECT_EQ(replace(dir.dos("MISSING.DAT"), dir.dos("BOOK.DAT")).error, kFileNotFound);
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"BOOK.DAT", "FRESH.DAT", "LAST.DAT", "SUB"}));
+}
+
+// A process stopped at a call changes nothing from there on: no create, rename, replace, remove or directory
+// gets through, nor any write.
+TEST_F(Dosfs, AStopHoldsBackEveryChangingCallFromItOn) {
+  close(created("A.DAT", "a"));
+  close(created("B.DAT", "b"));
+  ASSERT_TRUE(make_directory(dir.dos("SUB")).ok());
+  const std::vector<std::string> before = dir.entries();
+  using Call = std::function<std::uint16_t()>;
+  const std::pair<const char*, Call> calls[] = {
+      {"create", [&] { return create(dir.dos("C.DAT")).error; }},
+      {"create_new", [&] { return create_new(dir.dos("C.DAT")).error; }},
+      {"create_unique", [&] { std::string d = dir.dos(""); return create_unique(d).error; }},
+      {"create_whole", [&] { return create_whole(dir.dos("C.DAT"), bytes_of("c")).error; }},
+      {"rename", [&] { return rename(dir.dos("A.DAT"), dir.dos("C.DAT")).error; }},
+      {"replace", [&] { return replace(dir.dos("A.DAT"), dir.dos("B.DAT")).error; }},
+      {"remove", [&] { return remove(dir.dos("A.DAT")).error; }},
+      {"make_directory", [&] { return make_directory(dir.dos("NEWDIR")).error; }},
+      {"remove_directory", [&] { return remove_directory(dir.dos("SUB")).error; }},
+  };
+  for (const auto& [name, call] : calls) {
+    set_faults({.stop_at = 1});
+    EXPECT_NE(call(), kNoError) << name;
+    EXPECT_EQ(mutations_counted(), 1) << name;
+    clear_faults();
+    EXPECT_EQ(dir.entries(), before) << name;
+  }
+  auto h = open(dir.dos("A.DAT"), 0x42);
+  set_faults({.stop_at = 2});
+  EXPECT_TRUE(close(created("C.DAT")).ok()) << "the first call goes through";
+  EXPECT_EQ(write(h.value, bytes_of("x")).error, kWriteFault);
+  EXPECT_EQ(write(h.value, {}).error, kWriteFault) << "nor is the file cut";
+  clear_faults();
+  EXPECT_EQ(read_all(h.value), "a");
+  close(h.value);
+}
+
+// A link anywhere below the host directory is refused with 5 by every call, and nothing is written through it;
+// searches do not show it. The host directory itself may be reached through one.
+TEST_F(Dosfs, SymbolicLinksBelowTheHostDirectoryAreNeverFollowed) {
+  ScratchDirectory outside;
+  std::ofstream(outside.host() + "/VICTIM.DAT") << "his own";
+  std::filesystem::create_directory(dir.host() + "/F001");
+  std::filesystem::create_symlink(outside.host() + "/VICTIM.DAT", dir.host() + "/F001/A.001");
+  std::filesystem::create_symlink(outside.host() + "/VICTIM.DAT", dir.host() + "/F001/lower.001");
+  std::filesystem::create_directory_symlink(outside.host(), dir.host() + "/T");
+  for (const std::string& path : {dir.dos("F001\\A.001"), dir.dos("F001\\LOWER.001"), dir.dos("T\\VICTIM.DAT")}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(open(path, 0x42).error, kAccessDenied);
+    EXPECT_EQ(create(path).error, kAccessDenied);
+    EXPECT_EQ(create_new(path).error, kAccessDenied);
+    EXPECT_EQ(create_whole(path, bytes_of("x")).error, kAccessDenied);
+    EXPECT_EQ(remove(path).error, kAccessDenied);
+    EXPECT_EQ(rename(path, dir.dos("MOVED.DAT")).error, kAccessDenied);
+    EXPECT_EQ(host_path(path).error, kAccessDenied);
+  }
+  close(created("NEW.DAT", "new"));
+  EXPECT_EQ(replace(dir.dos("NEW.DAT"), dir.dos("F001\\A.001")).error, kAccessDenied);
+  EXPECT_EQ(make_directory(dir.dos("T\\SUB")).error, kAccessDenied);
+  FindData found;
+  EXPECT_EQ(find_first(dir.dos("F001\\*.*"), 0, found).error, kFileNotFound);
+  EXPECT_EQ(find_first(dir.dos("T\\*.*"), 0, found).error, kAccessDenied);
+  ASSERT_TRUE(find_first(dir.dos("*.*"), kAttrDirectory, found).ok());
+  EXPECT_EQ(found.name, "F001");
+  ASSERT_TRUE(find_next(found).ok());
+  EXPECT_EQ(found.name, "NEW.DAT") << "the linked directory T is not shown";
+  EXPECT_EQ(find_next(found).error, kNoMoreFiles);
+  std::ifstream victim(outside.host() + "/VICTIM.DAT");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(victim), {}), "his own");
+  EXPECT_EQ(std::filesystem::directory_iterator(outside.host())->path().filename(), "VICTIM.DAT");
+
+  std::filesystem::create_directory_symlink(dir.host(), outside.host() + "/DATA");
+  auto through = open(outside.host() + "/DATA\\NEW.DAT", 0x40);
+  ASSERT_TRUE(through.ok()) << "the host directory itself may be a link";
+  EXPECT_EQ(read_all(through.value), "new");
+  close(through.value);
+}
+
 TEST_F(Dosfs, ValidateDataDirectoryWantsAnAbsoluteHostDirectory) {
   EXPECT_TRUE(validate_data_directory(dir.host()).ok());
   host_file("FILE.DAT");
@@ -540,6 +655,18 @@ TEST_F(Dosfs, ValidateDataDirectoryWantsAnAbsoluteHostDirectory) {
     EXPECT_EQ(validate_data_directory(bad).error, kPathNotFound) << bad;
   }
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"FILE.DAT"}) << "the lock probe is cleaned up";
+}
+
+// A process killed at its start leaves nothing in the data directory; what older ones left there long ago goes
+// at the next start, what another process is using now stays.
+TEST_F(Dosfs, ValidationLeavesNoScratchFileAndClearsOldOnes) {
+  host_file(".mrvOLD12345");
+  host_file(".mrvNEW12345");
+  const std::time_t hour_ago = std::time(nullptr) - 3600;
+  struct timespec times[2] = {{hour_ago, 0}, {hour_ago, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, (dir.host() + "/.mrvOLD12345").c_str(), times, 0), 0);
+  ASSERT_TRUE(validate_data_directory(dir.host()).ok());
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{".mrvNEW12345"});
 }
 
 TEST_F(Dosfs, AFileSystemThatCannotLockIsAHardErrorNeverNoLocksNeeded) {

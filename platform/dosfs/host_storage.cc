@@ -54,13 +54,19 @@ Status set_attributes(std::string_view path, std::uint16_t attributes) {
 }
 
 Result<std::timespec> file_system_time(std::string_view directory) {
-  std::string name = std::string(directory.substr(0, directory.find('\\'))) + "/.mrv-clock-XXXXXX";
-  const int fd = ::mkstemp(name.data());
+  const std::string host = std::string(directory.substr(0, directory.find('\\')));
+  // Without a name where the file system allows it, so a process killed here leaves nothing behind.
+  std::string name;
+  int fd = ::open(host.c_str(), O_RDWR | O_TMPFILE | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    name = host + "/.mrv-clock-XXXXXX";
+    fd = ::mkstemp(name.data());
+  }
   if (fd < 0) return {{}, errno == ENOENT ? kPathNotFound : kAccessDenied};
   struct stat st {};
   const bool read = ::fstat(fd, &st) == 0;
   ::close(fd);
-  ::unlink(name.c_str());
+  if (!name.empty()) ::unlink(name.c_str());
   if (!read) return {{}, kAccessDenied};
   return {st.st_ctim};
 }

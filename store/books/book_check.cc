@@ -76,6 +76,14 @@ class BookChecker {
       ItemSlot slot = run.slot_at(at);
       if (slot.record.is_deleted()) continue;
       ++live;
+      const DosDate& second = slot.record.second_date;
+      // In an e-note it is the day the note was saved, the copies of a series (and their notices) keep the first
+      // item's, and a day mark of an older client may end before it (its own walk copes): those may come before.
+      if (appointments_ && !(slot.record.flags2 & (kItem2RepeatCopy | kItem2Series)) &&
+          !(slot.record.flags & (kItemNotice | kItemDayMark)) && second.month != 0 &&
+          COMPARE_DATES(second, CompareMode::kBefore, slot.record.date))
+        fault(name + ": the record at " + std::to_string(at) + " has its second date " + iso_date_text(second) +
+              " before its date " + iso_date_text(slot.record.date));
       if (appointments_) add_busy_slots(busy, slot.record, false);
     }
     const int count = run.header.item_count;

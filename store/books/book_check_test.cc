@@ -117,6 +117,13 @@ TEST_F(BookCheck, FindsEachHandMadeDamage) {
       {"first word", [](BookCheck& t) { t.edit_header(t.short_day, [](DayHeader& h) { h.next_free = 4; }); },
        "first word 4, not 0"},
       {"partial block", [](BookCheck& t) { t.appended.push_back(std::string(100, '\0')); }, "ends in a partial block"},
+      {"second date before the date",
+       [](BookCheck& t) {
+         ItemSlot s = t.book.slot_of(t.short_day, 1);
+         s.record.second_date = make_date(2, 1, 1995);
+         t.book.set_slot(t.short_day, 1, s);
+       },
+       "day 3 (1995-01-04): the record at 512 has its second date 1995-01-02 before its date 1995-01-04"},
   };
   for (const auto& c : cases) {
     SetUp();

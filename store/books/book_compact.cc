@@ -13,14 +13,6 @@ namespace mrv {
 
 namespace {
 
-// The same directory, the file name's dots replaced by the letter.
-std::string sibling_name(const std::string& path, char letter) {
-  const std::size_t cut = path.rfind('\\');
-  std::string name = path.substr(cut == std::string::npos ? 0 : cut + 1);
-  std::replace(name.begin(), name.end(), '.', letter);
-  return path.substr(0, cut == std::string::npos ? 0 : cut + 1) + name;
-}
-
 // A block count of 13 or more made again from the add counter: the blocks that many adds need, at most 12.
 int repaired_block_count(const DayHeader& header) {
   const int count = header.block_count;
@@ -85,34 +77,19 @@ bool fail(Session& session, const std::string& path, const std::string& temporar
 }  // namespace
 
 bool COMPACT_BOOK(Session& session, int user, int item_kind) {
-  std::vector<std::uint8_t> original;
-  std::string path;
-  {
-    BookFile book(session, user, item_kind);
-    if (!book) return false;
-    path = book.path();
-    auto bytes = read_whole(session, book.handle());
-    if (!bytes) return fail(session, path, {});
-    original = std::move(*bytes);
-    const std::string temporary = sibling_name(path, 'N');
-    if (!write_committed(temporary, compacted(original))) return fail(session, path, temporary);
-  }
+  // The book stays open, exclusively, from the read to the replacing rename, so no client writes in between,
+  // and the compacted book takes its name in one step: the book is never missing, even to a kill.
+  BookFile book(session, user, item_kind);
+  if (!book) return false;
+  const std::string path = book.path();
+  const std::string temporary = book_sibling_path(path, 'N');
+  auto original = read_whole(session, book.handle());
+  if (!original) return fail(session, path, {});
+  if (!write_committed(temporary, compacted(*original))) return fail(session, path, temporary);
+  if (!write_committed(book_sibling_path(path, 'B'), *original)) return fail(session, path, temporary);
   session.day_index.loaded = false;
-  const std::string temporary = sibling_name(path, 'N');
-  const std::string backup = sibling_name(path, 'B');
-  dosfs::remove(backup);
-  if (!dosfs::rename(path, backup).ok()) return fail(session, path, temporary);
-  // A client that wrote between our close and the rename would lose his change: keep his book instead.
-  bool unchanged = false;
-  if (auto h = dosfs::open(backup, kBookMode); h.ok()) {
-    auto now = read_whole(session, h.value);
-    unchanged = now && *now == original;
-    dosfs::close(h.value);
-  }
-  if (!unchanged || !dosfs::rename(temporary, path).ok()) {
-    dosfs::rename(backup, path);
-    return fail(session, path, temporary);
-  }
+  if (!dosfs::replace(temporary, path, book.handle()).ok()) return fail(session, path, temporary);
+  book.close();  // the old book's handle, never handed over
   return true;
 }
 

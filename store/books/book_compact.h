@@ -1,7 +1,8 @@
 // Compacting a book: its days copied one after the other into a new book, without the free chain and
-// without the days that hold no items. The new book is built under a temporary name and committed before it
-// takes the book's name, and the old book stays as the backup (the file name with "B" for its dot); on any
-// failure the book is left as it was and the failure is reported.
+// without the days that hold no items. The new book is built under a temporary name (the file name with "N"
+// for its dot) and committed, a copy of the old book is kept as the backup ("B" for the dot), and the new
+// book replaces the old one in one rename while the old one is held open exclusively; on any failure the book
+// is left as it was and the failure is reported.
 #pragma once
 
 #include "store/base/session.h"

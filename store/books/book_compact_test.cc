@@ -109,5 +109,63 @@ TEST_F(BookCompact, AFailureHalfwayLeavesTheBookAsItWas) {
   check_files = false;  // the scattered book's days claim what the builder made them claim
 }
 
+// Stopped at any file change (a kill there), the book is still there under its name with every item, and the
+// next compaction goes through.
+TEST_F(BookCompact, AStopAtAnyChangeNeverLeavesTheUserWithoutHisBook) {
+  build_scattered_book();
+  dosfs::clear_faults();
+  ASSERT_TRUE(COMPACT_BOOK(session, kUser, kAppointments));
+  const int changes = dosfs::mutations_counted();
+  EXPECT_GE(changes, 5);
+  for (int stop = 1; stop <= changes; ++stop) {
+    SCOPED_TRACE(stop);
+    build_scattered_book();
+    const std::vector<int> before = serials_of(march(3), march(5));  // day 5 claims 13 blocks until compacted
+    dosfs::set_faults({.stop_at = stop});
+    COMPACT_BOOK(session, kUser, kAppointments);
+    dosfs::clear_faults();
+    ASSERT_TRUE(exists(path()));
+    const std::vector<int> after = serials_of(march(3), march(5));
+    EXPECT_TRUE(after == before || after == (std::vector<int>{1, 2, 3, 4, 5})) << ::testing::PrintToString(after);
+    dosfs::remove(sibling('N'));
+  }
+  build_scattered_book();
+  EXPECT_TRUE(COMPACT_BOOK(session, kUser, kAppointments));
+  check_files = false;
+}
+
+// An older client killed between its two renames left the backup and the new book and no book: the next open
+// takes the backup back as the book (it holds every change), and the new book goes.
+TEST_F(BookCompact, AnOpenerRecoversTheBookFromTheBackupOfAnInterruptedCompaction) {
+  build_scattered_book();
+  ASSERT_TRUE(COMPACT_BOOK(session, kUser, kAppointments));
+  NewItem n;
+  n.owner = kUser;
+  n.date = n.second_date = n.first_date = march(6);
+  n.start_hour = 9;
+  n.duration = 2;
+  ASSERT_EQ(ADD_ITEM_TO_BOOK(session, n).status, AddStatus::kAdded);
+  const auto latest = testing::file_bytes(path());
+  ASSERT_TRUE(dosfs::remove(sibling('B')).ok());
+  ASSERT_TRUE(dosfs::rename(path(), sibling('B')).ok());
+  ASSERT_TRUE(dosfs::create_whole(sibling('N'), std::vector<std::uint8_t>(2048, 0xFF)).ok());
+  session.day_index.loaded = false;
+  {
+    BookFile book(session, kUser, kAppointments);
+    EXPECT_TRUE(book);
+  }
+  EXPECT_EQ(testing::file_bytes(path()), latest);
+  EXPECT_FALSE(exists(sibling('B')));
+  EXPECT_FALSE(exists(sibling('N')));
+  // The backup alone is no compaction's: the book stays missing, as the checker then reports.
+  ASSERT_TRUE(dosfs::rename(path(), sibling('B')).ok());
+  session.day_index.loaded = false;
+  BookFile missing(session, kUser, kAppointments, {.may_be_missing = true});
+  EXPECT_FALSE(missing);
+  EXPECT_FALSE(exists(path()));
+  ASSERT_TRUE(dosfs::rename(sibling('B'), path()).ok());
+  check_files = false;
+}
+
 }  // namespace
 }  // namespace mrv

@@ -10,6 +10,7 @@
 #include "store/base/texts.h"
 #include "store/dates/dates.h"
 #include "store/edit/series_fixture.h"
+#include "store/items/add_item.h"
 #include "store/items/resource_bookings.h"
 
 namespace mrv {
@@ -45,6 +46,12 @@ class SeriesCopies : public testing::SeriesFixture {
 TEST_F(SeriesCopies, FindingBySerialStartsAtTheDateAndNeverMatchesOutsideASeries) {
   save_series();
   book(kOwner, copy_date(4), 16, set_of({}), "Unrelated");
+  NewItem unnumbered;  // an item without a serial, as items of older clients are
+  unnumbered.owner = kOwner;
+  unnumbered.date = unnumbered.second_date = unnumbered.first_date = copy_date(3);
+  unnumbered.start_hour = 17;
+  unnumbered.duration = 2;
+  ASSERT_EQ(ADD_ITEM_TO_BOOK(session, unnumbered).status, AddStatus::kAdded);
   session.client.current_user = kOwner;
   const DosDate end = GET_RANGE_END(session.range);
   const ItemRecord second = *stored_copy(kOwner, 2);
@@ -183,6 +190,27 @@ TEST_F(ResourceBookings, TheRoomsDayMarkTakesEveryDayOfItsRange) {
   for (int day : {6, 7})
     for (const ItemSlot& s : day_slots(kRoom, march(day))) EXPECT_EQ(s.record.owner, kRoom) << day;
   EXPECT_EQ(session.edit.item.record.date, march(6));
+}
+
+// The room's own item moved onto Ann's booking: only the room's item itself is spared, never another owner's
+// booking whose description offset (in her own text heap) happens to be the same.
+TEST_F(ResourceBookings, AChangedRoomItemBumpsAnotherOwnersBookingWithTheSameTextOffset) {
+  book(kAnn, kToday, 10, set_of({kRoom}), "Ann's review");
+  session.client.current_user = kRoom;
+  edit_new(set_of({}), {}, "Maintenance");
+  ItemRecord& r = session.edit.item.record;
+  r.owner = kRoom;
+  r.flags = 0;
+  r.start_hour = 14;
+  ASSERT_TRUE(SAVE_ITEM(session));
+  const ItemRecord anns = day_slots(kAnn)[0].record;
+  ASSERT_EQ(r.description_offset, anns.description_offset) << "both the first text of a heap";
+  r.start_hour = 10;
+  ASSERT_TRUE(SAVE_ITEM(session));
+  std::vector<int> owners;
+  for (const ItemSlot& slot : day_slots(kRoom)) owners.push_back(slot.record.owner);
+  EXPECT_EQ(owners, std::vector<int>{kRoom});
+  EXPECT_EQ(day_slots(kAnn)[0].record.declined_resources(), 1);
 }
 
 TEST_F(ResourceBookings, ARefusedSaveBumpsNobody) {

@@ -25,7 +25,7 @@ class SeriesFixture : public GuestFixture {
     r = RepeatRule{};
     r.kind = kRepeatEveryNDays;
     r.value = 1;
-    r.count = kCopies - 1;
+    r.span = kCopies - 1;
     r.allow_saturday = r.allow_sunday = 1;
     ASSERT_TRUE(SAVE_ITEM(session));
     ASSERT_TRUE(CREATE_REPEATS(session));

@@ -168,9 +168,11 @@ class Importer {
   void run(int user) {
     const std::uint16_t kind = h_.kind.get();
     const std::uint16_t notice = h_.notice_code.get();
-    int addressee = user > 0 ? user : FIND_USER_BY_NAME(s_, text_of_field(h_.user_name));
+    // Names are case-blind, as everywhere: another server may write the addressee as it was typed there.
+    const std::string name = text_of_field(h_.user_name);
+    int addressee = user > 0 ? user : find_logon_user(s_, name);
     if ((kind & kKindOtherServer) && !(kind & kKindOwnInTray)) {
-      addressee = FIND_USER_BY_NAME(s_, text_of_field(h_.user_name));
+      addressee = find_logon_user(s_, name);
       if (addressee <= 0 || addressee > 1200) {
         if (!(notice & kNoticeFurtherAddress)) return refuse("unknown addressee " + text_of_field(h_.user_name));
         addressee = user;
@@ -423,7 +425,8 @@ class Importer {
       } else {
         refuse("the addressee's day is full or the item cannot be booked");
       }
-      if (!spread || d == last || !ADD_DAYS(d, 1)) break;
+      if (!spread || d == last) break;
+      ADD_DAYS(d, 1);  // its answer tells a step into a new year, which is no end
     }
     if (old && !(old->flags & kItemHasGuests)) remove_copy(a_, *old);
     if (first_added && resource_answers && s_.hooks.forward_to_mail_addresses)
@@ -612,6 +615,11 @@ ImportOutcome IMPORT_INCOMING(Session &session, int user, const std::string &giv
   }
   MessageRead read = out.fault ? MessageRead{} : read_item_message(bytes, receiving_end(session));
   if (read.fault) out.fault = read.fault;
+  // Only a transfer of an empty range is a header alone; any other message without an item is damaged.
+  const std::uint16_t kind = read.message.header.kind.get();
+  if (!out.fault && read.message.bodies.empty() && !(kind & kKindAvailability) &&
+      (kind & kKindTransfer) != kKindTransfer)
+    out.fault = "a header without an item";
   if (!out.fault && (read.message.header.kind & kKindAvailability)) {
     const std::string avail = session.data_directory + "\\avail\\in";
     MAKE_DIRECTORY_PATH(avail);

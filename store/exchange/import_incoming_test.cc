@@ -442,6 +442,9 @@ TEST_F(ImportIncomingTest, EveryMalformedFileEndsInBadAndLeavesTheBooksAsTheyWer
       {"owner 0", body, word(0)},
       {"originator block length", block, word(300)},
       {"guest head length", block + 344 + 8, word(220)},
+      {"header without an item", 0, {}, body},
+      {"23:00 for 8 quarters", body + 16, word(8)},
+      {"second date before the date", body + 12, {1}},
   };
   for (const Malformed &m : corpus) {
     SCOPED_TRACE(m.name);
@@ -450,6 +453,7 @@ TEST_F(ImportIncomingTest, EveryMalformedFileEndsInBadAndLeavesTheBooksAsTheyWer
     std::copy(m.bytes.begin(), m.bytes.end(), bytes.begin() + static_cast<std::ptrdiff_t>(m.offset));
     if (std::string(m.name) == "last date before the date") bytes[body + 12] = 1;    // the 1st, before the 6th
     if (std::string(m.name) == "last date past the range") bytes[body + 15] = 0x08;  // the year 2281
+    if (std::string(m.name) == "23:00 for 8 quarters") bytes[body + 11] = 23;
     const auto before = books();
     const ImportOutcome out = import(0, bytes);
     EXPECT_EQ(out.result, 0);
@@ -474,6 +478,23 @@ TEST_F(ImportIncomingTest, AThousandBodiesForOneDayAreRefusedBeforeAnyIsAdded) {
   EXPECT_TRUE(texts_of(kAnn).empty());
   for (const std::string &name : changed(before, books()))
     EXPECT_TRUE(name.rfind("T/BAD/", 0) == 0 || name == "T/MSG.001") << name;
+}
+
+// The addressee's name is case-blind, as names are everywhere else.
+TEST_F(ImportIncomingTest, TheAddresseesNameIsFoundWhateverItsCase) {
+  const ItemRecord item = add_item("Planning");
+  EXPECT_EQ(import(0, message_of(item, kKindOtherServer, 0, "User 4")).added, 1);
+  EXPECT_EQ(texts_of(kAnn), (std::vector<std::string>{"Planning"}));
+}
+
+// A day mark from another server spread over its days goes on past New Year to its last day.
+TEST_F(ImportIncomingTest, ADayMarkSpreadOverNewYearReachesItsLastDay) {
+  ItemRecord mark = add_item("Trade fair", kAppointments, nullptr, 1);
+  mark.date = testing::make_date(30, 12, 2025);
+  mark.second_date = testing::make_date(2, 1, 2026);
+  EXPECT_EQ(send_to_ann(mark, 0).added, 4);
+  for (const DosDate &d : {testing::make_date(31, 12, 2025), testing::make_date(2, 1, 2026)})
+    EXPECT_EQ(day_slots(kAnn, d).size(), 1u) << d.month;
 }
 
 }  // namespace

@@ -44,12 +44,20 @@ std::optional<std::string> check_record(const ItemRecord &r, const ReceivingEnd 
     if (COMPARE_DATES(r.second_date, CompareMode::kBefore, r.date)) return "last date before the date";
   } else if (!zero_date(r.second_date) && !calendar_date(r.second_date)) {
     return "second date invalid";
+  } else if (is_appointment(r) && !(r.flags2 & (kItem2RepeatCopy | kItem2Series)) && !(r.flags & kItemNotice) &&
+             !zero_date(r.second_date) &&
+             COMPARE_DATES(r.second_date, CompareMode::kBefore, r.date)) {
+    // An e-note's is the day it was saved, and a series copy keeps the first item's: both may come before.
+    return "second date before the date";
   }
   if (!zero_date(r.first_date) && !calendar_date(r.first_date)) return "first date invalid";
   if (r.start_hour >= 24) return "hour " + std::to_string(r.start_hour);
   if (is_appointment(r)) {
     if (r.start_minute >= 60) return "minute " + std::to_string(r.start_minute);
     if (r.duration.get() < 1) return "duration 0";
+    // Cut back to the day it would lose its end without a word; a sender's time-zone shift is cut later.
+    if (r.mark_kind.get() == 0 && r.start_hour * 4 + r.start_minute / 15 + r.duration.get() > kQuartersPerDay)
+      return "ends past midnight";
   }
   if (r.duration.get() > kQuartersPerDay) return "duration " + std::to_string(r.duration.get());
   return std::nullopt;

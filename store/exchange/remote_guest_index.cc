@@ -165,7 +165,7 @@ void LOAD_REMOTE_GUEST_SELECTION(Session& session, const ItemRecord& item, bool 
     key_stored_guests(session, file.handle(), *open.get(), owner, 0,
                       reset_answers ? kGuestAccepted | kGuestDeclined : 0);
   }
-  if (item.originator_offset == 0 || session.client.item_kind == kENotes)
+  if (item.originator_offset == 0 || (session.client.item_kind & ~kNewItemsBit) == kENotes)
     key_local_people(session, *open.get(), expanded, kLocalGuestKey | kKeyHasUserNumber, true);
 }
 

@@ -138,6 +138,34 @@ TEST_F(RemoteGuests, LoadingKeysTheLocalPeopleForTheDisplayButNeverStoresThem) {
   EXPECT_EQ(blocks_of(stored)[0].count, 1);
 }
 
+// A remote item's local copy keys the local people only for e-notes, the "new items only" bit or not.
+TEST_F(RemoteGuests, ARemoteCopyKeysTheLocalPeopleForENotesWhateverTheNewItemsBit) {
+  ItemRecord item = save_with({remote("ALPHA")});
+  item.originator_offset = 4;  // a stored originator copy: another server's item
+  const struct {
+    int kind;
+    std::size_t local;
+  } cases[] = {{kAppointments, 0}, {kENotes, 2}, {kENotes | kNewItemsBit, 2}};
+  for (const auto& c : cases) {
+    session.client.item_kind = c.kind;
+    LOAD_REMOTE_GUEST_SELECTION(session, item, true);
+    {
+      GroupSelectionSaver saver(session);
+      SELECT_GROUP_FILE(session, kTemporaryGroupNumber);
+      BTreeIndex record;
+      BTreeIndex* index = OPEN_GROUP_INDEX(session, nullptr, record);
+      ASSERT_NE(index, nullptr);
+      std::size_t local = 0;
+      IndexKey key{};
+      REWIND_INDEX(*index);
+      while (GET_NEXT_KEY(key, *index) == 1) local += (key_flags(key) & kKeyDisplayOnly) ? 1 : 0;
+      EXPECT_EQ(local, c.local) << c.kind;
+    }
+    DISCARD_GUEST_INDEX(session);
+  }
+  session.client.item_kind = kAppointments;
+}
+
 TEST_F(RemoteGuests, AFailedStoreLeavesTheItemWithItsFormerList) {
   ItemRecord item = save_with({remote("ALPHA")});
   const ItemRecord before = item;

@@ -1,5 +1,6 @@
 #include "store/files/opener.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "store/base/errors.h"
@@ -151,6 +152,22 @@ std::string BUILD_DATA_PATH(Session& session, int type, int user) {
 
 namespace {
 
+bool is_book(int type) { return type == kAppointmentBook || type == kTaskBook || type == kENoteBook; }
+
+bool file_exists(const std::string& path) { return dosfs::host_path(path).ok(); }
+
+// A compaction interrupted between moving the book to its backup and the new book into its place leaves both
+// and no book. The backup holds every change the book had (the new book may be older), so it takes the name
+// back; a client recovering at the same time finds the name taken, which is as good.
+bool recover_interrupted_compaction(const std::string& path) {
+  const std::string backup = book_sibling_path(path, 'B');
+  const std::string compacted = book_sibling_path(path, 'N');
+  if (!file_exists(backup) || !file_exists(compacted)) return false;
+  dosfs::rename(backup, path);
+  dosfs::remove(compacted);
+  return file_exists(path);
+}
+
 bool opens_by_code(int type) {
   return is_fixed_name(type) || is_one_of(type, {kAppointmentBook, kTaskBook, kInTray, kGroupFile, kTextHeap,
                                                  kLogFile, kActivityFile, kAvailRecords, kSyncIn, kSyncOut,
@@ -179,6 +196,7 @@ SharedFile OPEN_DATA_FILE(Session& session, int type, int user, std::uint8_t mod
   FileCall r;
   const OpenPolicy& policy = s.policy;
   if (policy.attempts > 0) remaining = policy.attempts;
+  bool recovered = false;
   for (;;) {
     const std::int64_t started = policy.watchdog_ticks > 0 && policy.ticks ? policy.ticks() : 0;
     r = OPEN_FILE(s.data_path, mode);
@@ -189,6 +207,10 @@ SharedFile OPEN_DATA_FILE(Session& session, int type, int user, std::uint8_t mod
       break;
     }
     if (r.ok) break;
+    if (r.value == dosfs::kFileNotFound && is_book(type) && !recovered) {
+      recovered = true;
+      if (recover_interrupted_compaction(s.data_path)) continue;
+    }
     if (!options.retry_allowed) break;
     if (r.value == dosfs::kFileNotFound || r.value == dosfs::kPathNotFound) break;
     if (r.value == dosfs::kAccessDenied && !waiting) {
@@ -234,6 +256,14 @@ int RESET_SYNC_FILE(Session& session, bool outgoing, int user) {
   SharedFile f = OPEN_SYNC_FILE(session, outgoing, user, options);
   CLOSE_SHARED_FILE(f);
   return 1;
+}
+
+std::string book_sibling_path(const std::string& path, char letter) {
+  const std::size_t cut = path.rfind('\\');
+  const std::size_t name = cut == std::string::npos ? 0 : cut + 1;
+  std::string sibling = path;
+  std::replace(sibling.begin() + static_cast<std::ptrdiff_t>(name), sibling.end(), '.', letter);
+  return sibling;
 }
 
 int CLOSE_SHARED_FILE(SharedFile& file) {

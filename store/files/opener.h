@@ -24,7 +24,9 @@ struct OpenOptions {
 std::string BUILD_DATA_PATH(Session& session, int type, int user);
 
 // The open file, or an empty one when the open failed silently (may-be-missing, or no retry and error 5).
-// Other failures are shown with text 337 and the path and abandon the operation. The path stays in
+// Other failures are shown with text 337 and the path and abandon the operation. A book that is missing
+// beside both files of a compaction (an older client killed between its two renames) is recovered first:
+// the backup is the book as it last was, and takes its name again. The path stays in
 // session.opener.data_path; LastOpenError, OpenCreated and the attempt count in session.opener.
 SharedFile OPEN_DATA_FILE(Session& session, int type, int user, std::uint8_t mode, OpenOptions options = {});
 
@@ -32,6 +34,10 @@ SharedFile OPEN_DATA_FILE(Session& session, int type, int user, std::uint8_t mod
 SharedFile OPEN_SYNC_FILE(Session& session, bool outgoing, int user, OpenOptions options = {});
 // Deletes and re-creates the sync file empty: 1; -1 when the delete failed (absent), creating nothing.
 int RESET_SYNC_FILE(Session& session, bool outgoing, int user);
+
+// A file beside a book that compaction makes: the book's path with the dots of its file name replaced by the
+// letter ('N' the compacted book being built, 'B' the backup of the old one).
+std::string book_sibling_path(const std::string& path, char letter);
 
 // Closes a handle from OPEN_DATA_FILE (an empty one is skipped).
 int CLOSE_SHARED_FILE(SharedFile& file);

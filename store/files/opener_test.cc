@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "store/base/errors.h"
 #include "tests/hold_in_child.h"
@@ -171,6 +172,21 @@ TEST_F(OpenDataFile, AFileHeldByAnotherClientIsTried201TimesUnderTheHourglassThe
   ASSERT_NE(ui.last("message"), nullptr);
   EXPECT_EQ(ui.last("message")->text, " ERROR: Cannot access file ");
   EXPECT_EQ(ui.last("message")->second_line, book);
+}
+
+// A book that another member of the office group made a link to one of his victim's files is refused as a
+// file that cannot be accessed, and nothing is written through the link.
+TEST_F(OpenDataFile, ALinkInPlaceOfABookIsReportedAndNeverWrittenThrough) {
+  testing::TempDir outside;
+  const std::string victim = outside.path() + "/private.txt";
+  std::filesystem::remove(dosfs::host_path(book).value);
+  { std::ofstream(victim) << "his own"; }
+  std::filesystem::create_symlink(victim, dir.path() + "/F001/A.001");
+  EXPECT_THROW(OPEN_DATA_FILE(session, kAppointmentBook, 1, 0x12), FatalStoreError);
+  EXPECT_EQ(session.opener.last_open_error, 5);
+  EXPECT_EQ(ui.last("message")->text, " ERROR: Cannot access file ");
+  EXPECT_EQ(std::filesystem::file_size(victim), 7u);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() + "/F001/AB001"));
 }
 
 TEST_F(OpenDataFile, WithoutRetriesARefusalIsSilentAfterOneAttempt) {

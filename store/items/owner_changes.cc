@@ -68,7 +68,10 @@ SaveResult SAVE_OWNER_ITEM_CHANGE(Session& session, const ItemRecord& record, co
     ActingAsOwner as_owner(session, owner);
     if (!load_owners_copy(session, owner, record, owners_copy)) return result;
     EditBuffer& e = session.edit;
+    // The picker shows the answers of the owner's existing item.
+    e.current_item = &owners_copy;
     const std::optional<UserSet> picked = session.ui.select_guests(e.item.guests);
+    e.current_item = nullptr;
     if (!picked) return result;
     e.item.guests = *picked;
     bool others = false;

@@ -13,19 +13,26 @@ namespace mrv {
 // The owner grants the acting user the right (an access-table bit); nobody is granted anything by default.
 bool may_act_for(Session& session, int acting_user, int owner, std::uint16_t right);
 
-// The current user is the owner for the object's lifetime.
+// The current user is the owner for the object's lifetime, and ActingUser the user who really works (when he is
+// not the owner himself), so that the rules for acting users apply meanwhile.
 class ActingAsOwner {
  public:
-  ActingAsOwner(Session& session, int owner) : session_(session), acting_(session.client.current_user) {
+  ActingAsOwner(Session& session, int owner)
+      : session_(session), acting_(session.client.current_user), former_acting_(session.client.acting_user) {
+    if (owner != acting_) session.client.acting_user = acting_;
     session.client.current_user = owner;
   }
-  ~ActingAsOwner() { session_.client.current_user = acting_; }
+  ~ActingAsOwner() {
+    session_.client.current_user = acting_;
+    session_.client.acting_user = former_acting_;
+  }
   ActingAsOwner(const ActingAsOwner&) = delete;
   ActingAsOwner& operator=(const ActingAsOwner&) = delete;
 
  private:
   Session& session_;
   int acting_;
+  int former_acting_;
 };
 
 struct OwnerChangeOptions {

@@ -4,6 +4,8 @@
 #include "store/base/bitmap.h"
 #include "store/books/book_writer.h"
 #include "store/items/add_item.h"
+#include "store/items/guest_copies.h"
+#include "store/items/save_item.h"
 #include "store/schedule/conflicts.h"
 #include "store/schedule/guest_sets.h"
 #include "store/books/item_lookup.h"
@@ -95,6 +97,8 @@ bool SAVE_REPEAT_COPY(Session& session, bool last_copy, bool conflicts_tested) {
         update.new_fyi = &e.info_guests;
       }
       APPEND_ITEM_UPDATE(session, added.record, update);
+      add_to(e.item.guests, user);
+      queue_sync_for_guests(session, e.item.guests, added.record);
       if (session.hooks.send_item_over_wan) session.hooks.send_item_over_wan(session, added.record, e.item.guests, nullptr);
     } else if (added.status == AddStatus::kDayFull) {
       session.ui.show_message(text_by_number(517), {}, MessageKind::kError);
@@ -124,10 +128,17 @@ bool CREATE_REPEATS(Session& session) {
   const RepeatDates dates = expand_repeat_dates(rule, rec.date, session.range);
   if (rec.serial.get() == 0) rec.serial = NEXT_ITEM_SERIAL(session, user);
   rec.flags2 |= kItem2Series;
-  RewriteOptions first;
-  first.identity_offset = rec.description_offset;
-  first.merge_second_flags = false;
-  REWRITE_ITEM(session, user, rec, (rec.flags & kItemHasGuests) ? &e.item.guests : nullptr, first);
+  if (rec.flags & kItemHasGuests) {
+    // The guests' copies of the first item carry the series mark too, as every later copy does.
+    CopyUpdate marked;
+    marked.identity_offset = rec.description_offset;
+    UPDATE_GUEST_COPIES(session, user, rec, e.item.guests, marked);
+  } else {
+    RewriteOptions first;
+    first.identity_offset = rec.description_offset;
+    first.merge_second_flags = false;
+    REWRITE_ITEM(session, user, rec, nullptr, first);
+  }
   prepare_fyi_guests(session);
 
   const DosDate selected = session.client.selected_date;

@@ -16,12 +16,12 @@ using testing::set_of;
 
 class RepeatCopies : public testing::GuestFixture {
  public:
-  void ask_repeat(int kind, int value, int count) {
+  void ask_repeat(int kind, int value, int span) {
     RepeatRule& r = session.edit.repeat;
     r = RepeatRule{};
     r.kind = static_cast<std::uint16_t>(kind);
     r.value = static_cast<std::uint16_t>(value);
-    r.count = static_cast<std::uint16_t>(count);
+    r.span = static_cast<std::uint16_t>(span);
     r.allow_saturday = 1;
     r.allow_sunday = 1;
   }
@@ -55,6 +55,27 @@ TEST_F(RepeatCopies, ASeriesCarriesTheSerialAndItsFirstAndLastMarks) {
   EXPECT_EQ(ann_first + ann_middle + ann_last, 3u);
   EXPECT_EQ(session.client.selected_date, kToday);
   EXPECT_EQ(session.edit.item.record.date, kToday);
+}
+
+// Every guest's copy of the first item carries the series mark as the owner's record does, and every copy
+// saved queues its laptop record for each user of the guest set, as the first item's save did.
+TEST_F(RepeatCopies, TheGuestsCopiesCarryTheSeriesMarkAndEachCopyIsQueuedForEveryGuest) {
+  std::vector<std::pair<int, DosDate>> queued;
+  session.hooks.queue_sync_item = [&](Session&, int user, const ItemRecord& r) { queued.emplace_back(user, r.date); };
+  edit_new(set_of({kAnn, kBob}), {}, "Stand-up");
+  ask_repeat(kRepeatEveryNDays, 1, 2);
+  ASSERT_TRUE(SAVE_ITEM(session));
+  std::vector<int> first_save;
+  for (const auto& [user, date] : queued) first_save.push_back(user);
+  queued.clear();
+  ASSERT_TRUE(CREATE_REPEATS(session));
+  for (int user : {kOwner, kAnn, kBob}) EXPECT_TRUE(day_slots(user)[0].record.flags2 & kItem2Series) << user;
+  for (const DosDate& day : {march(7), march(8)}) {
+    std::vector<int> users;
+    for (const auto& [user, date] : queued)
+      if (date == day) users.push_back(user);
+    EXPECT_EQ(users, first_save) << iso_date_text(day);
+  }
 }
 
 TEST_F(RepeatCopies, ARuleThatWouldLoopIsRefusedBeforeAnythingIsWritten) {

@@ -23,9 +23,12 @@ void advance_months(DosDate& date, int step) {
 }
 
 void by_days(const RepeatRule& rule, DosDate date, const InstalledRange& range, RepeatDates& out) {
+  // The span in days makes span / N copies; a refused weekend candidate does not count, so the series keeps
+  // its number of copies and runs on past its span.
   const int interval = rule.value.get();
+  const std::size_t copies = static_cast<std::size_t>(rule.span.get() / interval);
   int since_candidate = 0;
-  while (out.dates.size() < rule.count.get()) {
+  while (out.dates.size() < copies) {
     INCREMENT_DATE(date);
     if (!IS_VALID_DATE(range, date)) {
       out.beyond_range = date;
@@ -58,7 +61,7 @@ template <typename DayOf>
 void by_months(const RepeatRule& rule, DosDate date, const InstalledRange& range, DayOf day_of,
                RepeatDates& out) {
   const int step = month_step(rule);
-  for (int c = 1; c <= rule.count.get(); c += step) {
+  for (int c = 1; c <= rule.span.get(); c += step) {
     advance_months(date, step);
     const int day = day_of(date);
     if (day == 0) continue;
@@ -90,7 +93,7 @@ bool has_date_rule(int kind) {
 bool is_sound_repeat_rule(const RepeatRule& rule) {
   const int kind = rule.kind.get();
   if (!has_date_rule(kind)) return true;
-  if (rule.count.get() == 0) return false;
+  if (rule.span.get() == 0) return false;
   if (kind == kRepeatEveryNDays || kind == kRepeatWeekly) return rule.value.get() != 0;
   if (month_step(rule) == 0) return false;
   if (kind == kRepeatNthWeekday) return rule.value.get() <= 6 && rule.week.get() != 0;

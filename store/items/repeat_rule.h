@@ -27,7 +27,7 @@ struct RepeatRule {
   le16 value;      // kinds 1 and 5: the interval in days; kind 4: the day of the month; kind 3: the weekday
   le16 week;       // kind 3: the week of the month, 1 to 5; above 5 the last
   le16 step;       // kinds 3, 4 and 6: the step in months (low byte)
-  le16 count;      // kinds 1 and 5: the copies; kinds 3, 4 and 6: the months the series covers
+  le16 span;       // what the series covers: kinds 1 and 5 in days, kinds 3, 4 and 6 in months
   std::uint8_t allow_saturday;
   std::uint8_t allow_sunday;
 };

@@ -17,13 +17,13 @@ constexpr DosDate date(int y, int m, int d) {
 
 InstalledRange range_from_1991() { return InstalledRange{date(1991, 1, 1), 2, 0}; }
 
-RepeatRule rule(int kind, int value, int week, int step, int count, bool saturday = false, bool sunday = false) {
+RepeatRule rule(int kind, int value, int week, int step, int span, bool saturday = false, bool sunday = false) {
   RepeatRule r{};
   r.kind = static_cast<std::uint16_t>(kind);
   r.value = static_cast<std::uint16_t>(value);
   r.week = static_cast<std::uint16_t>(week);
   r.step = static_cast<std::uint16_t>(step);
-  r.count = static_cast<std::uint16_t>(count);
+  r.span = static_cast<std::uint16_t>(span);
   r.allow_saturday = saturday ? 1 : 0;
   r.allow_sunday = sunday ? 1 : 0;
   return r;
@@ -56,11 +56,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ExpandCase{"DailyFromFridayWithoutWeekends", rule(1, 1, 0, 0, 5), date(1992, 1, 3),
                    {"1992-01-06", "1992-01-07", "1992-01-08", "1992-01-09", "1992-01-10"}},
-        ExpandCase{"EveryFifthDaySkipsARefusedSaturday", rule(1, 5, 0, 0, 3), date(1992, 1, 3),
+        ExpandCase{"EveryFifthDaySkipsARefusedSaturday", rule(1, 5, 0, 0, 15), date(1992, 1, 3),
                    {"1992-01-08", "1992-01-13", "1992-01-23"}},
         ExpandCase{"SaturdayAllowedSundayNot", rule(1, 1, 0, 0, 3, true, false), date(1992, 1, 3),
                    {"1992-01-04", "1992-01-06", "1992-01-07"}},
-        ExpandCase{"WeeklyKeepsTheWeekday", rule(5, 7, 0, 0, 2), date(1992, 1, 8), {"1992-01-15", "1992-01-22"}},
+        ExpandCase{"WeeklyKeepsTheWeekday", rule(5, 7, 0, 0, 14), date(1992, 1, 8), {"1992-01-15", "1992-01-22"}},
         ExpandCase{"ThirdWednesday", rule(3, 3, 3, 1, 3), date(1992, 1, 15),
                    {"1992-02-19", "1992-03-18", "1992-04-15"}},
         ExpandCase{"FifthMondayOfAMonthWithFourIsTheFourth", rule(3, 1, 5, 1, 1), date(1992, 1, 15),
@@ -74,7 +74,17 @@ INSTANTIATE_TEST_SUITE_P(
         ExpandCase{"StepAboveTwelveCarriesTheYear", rule(6, 0, 0, 14, 1), date(1991, 11, 15), {"1993-01-15"}},
         ExpandCase{"StepUsesItsLowByteOnly", rule(4, 10, 0, 0x0102, 4), date(1992, 1, 10),
                    {"1992-03-10", "1992-05-10"}},
-        ExpandCase{"KindWithoutRuleGivesNothing", rule(2, 1, 1, 1, 5), date(1992, 1, 10), {}}),
+        ExpandCase{"KindWithoutRuleGivesNothing", rule(2, 1, 1, 1, 5), date(1992, 1, 10), {}},
+        // The span in days, as the dialogs store it: "every 2 days, 5 times" is 10, "every 3 weeks, 4 times" 84.
+        ExpandCase{"Every2DaysFor10WithWeekends", rule(1, 2, 0, 0, 10, true, true), date(1992, 1, 6),
+                   {"1992-01-08", "1992-01-10", "1992-01-12", "1992-01-14", "1992-01-16"}},
+        ExpandCase{"Every2DaysFor10WithoutWeekendsKeepsFiveCopies", rule(1, 2, 0, 0, 10), date(1992, 1, 6),
+                   {"1992-01-08", "1992-01-10", "1992-01-14", "1992-01-16", "1992-01-20"}},
+        ExpandCase{"Every3WeeksFor84", rule(5, 21, 0, 0, 84), date(1992, 1, 6),
+                   {"1992-01-27", "1992-02-17", "1992-03-09", "1992-03-30"}},
+        ExpandCase{"Every3WeeksFor84WithWeekends", rule(5, 21, 0, 0, 84, true, true), date(1992, 1, 4),
+                   {"1992-01-25", "1992-02-15", "1992-03-07", "1992-03-28"}},
+        ExpandCase{"ASpanShorterThanTheIntervalGivesNoCopy", rule(1, 7, 0, 0, 6, true, true), date(1992, 1, 6), {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RepeatExpand, ADateBeyondTheRangeEndsTheSeries) {

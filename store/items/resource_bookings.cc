@@ -25,7 +25,9 @@ std::vector<ItemRecord> overlapping_bookings(Session& session, int user, const I
   for (int i = 0; i < list.size(); ++i) {
     const ItemRecord& r = list[i];
     if (r.owner == user || (r.flags & (kItemNotice | kItemDayMark))) continue;
-    if (item.description_offset.get() != 0 && r.description_offset == item.description_offset) continue;
+    // The item being changed itself: an offset alone says nothing, each owner's texts lie in his own heap.
+    if (item.description_offset.get() != 0 && r.owner == item.owner && r.description_offset == item.description_offset)
+      continue;
     if (ITEMS_OVERLAP(r, item)) found.push_back(r);
   }
   return found;

@@ -195,6 +195,16 @@ SaveResult save_change(Session& session, const SaveOptions& options, AvailChange
   return result;
 }
 
+}  // namespace
+
+void queue_sync_for_guests(Session& session, const UserSet& guests, const ItemRecord& record) {
+  if (!session.hooks.queue_sync_item) return;
+  for (int n = 1; n <= kLastUserNumber; ++n)
+    if (in_set(guests, n) && IS_NUMBER_IN_USE(session, n)) session.hooks.queue_sync_item(session, n, record);
+}
+
+namespace {
+
 // The steps every save that went through shares: the change marker, availability and the other servers.
 void after_save(Session& session, bool is_new, const AvailChange& change) {
   EditBuffer& e = session.edit;
@@ -214,10 +224,7 @@ void after_save(Session& session, bool is_new, const AvailChange& change) {
     if (!is_new) update.change = change;
     APPEND_ITEM_UPDATE(session, rec, update);
   }
-  if (session.hooks.queue_sync_item) {
-    for (int n = 1; n <= kLastUserNumber; ++n)
-      if (in_set(e.item.guests, n) && IS_NUMBER_IN_USE(session, n)) session.hooks.queue_sync_item(session, n, rec);
-  }
+  queue_sync_for_guests(session, e.item.guests, rec);
   if (session.hooks.send_item_over_wan) session.hooks.send_item_over_wan(session, rec, e.item.guests, is_new ? nullptr : &change);
   if (!is_new) e.loaded_guests = e.item.guests;
 }

@@ -45,6 +45,9 @@ struct SaveResult {
 // unless the session proved the manager's password.
 SaveResult SAVE_ITEM(Session& session, const SaveOptions& options = {});
 
+// The laptop synchronisation record of a saved item for every user in use in the guest set.
+void queue_sync_for_guests(Session& session, const UserSet& guests, const ItemRecord& record);
+
 // REPLACE_DESCRIPTION: the new description is stored first, every copy found by the old identity rewritten
 // with it and the guests' activity nodes re-keyed; only then is the old text freed. False, with nothing
 // changed, when the new text could not be stored.

@@ -1,6 +1,7 @@
-// Every path that changes a day, stopped after its k-th file write for every k (no later write reaches a
-// file, as when the process is killed there): the books, heaps, activity files and the availability log still
-// pass their checkers (the books, heaps and log in the fixture's TearDown).
+// Every path that changes a day, stopped after its k-th change of a file (a write, a create, a rename, a
+// remove) for every k (no later change reaches the disk, as when the process is killed there): the books,
+// heaps, activity files and the availability log still pass their checkers (the books, heaps and log in the
+// fixture's TearDown).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -48,9 +49,9 @@ class StoppedWrites : public testing::GuestFixture {
     ASSERT_TRUE(SAVE_ITEM(session));
   }
 
-  // Runs the path stopped after `writes` file writes.
-  void run_stopped(const std::function<void()>& path, int writes) {
-    dosfs::set_faults({.stop_at = writes + 1});
+  // Runs the path stopped after `changes` changes of files.
+  void run_stopped(const std::function<void()>& path, int changes) {
+    dosfs::set_faults({.stop_at = changes + 1});
     try {
       path();
     } catch (const AbandonOperation&) {
@@ -64,7 +65,7 @@ class StoppedWrites : public testing::GuestFixture {
 
 struct Path {
   const char* name;
-  int writes;  // the most file writes the path makes here
+  int changes;  // the most changes of files the path makes here
   std::function<void(StoppedWrites&)> run;
 };
 
@@ -108,30 +109,30 @@ const Path kPaths[] = {
        FREE_DAY(t.session, StoppedWrites::kOwner, make_date(3, 2, 2025));
        t.save_on(make_date(4, 2, 2025), 9, set_of({StoppedWrites::kAnn}), "Into a free block");
      }},
-    {"Compaction", 4,
+    {"Compaction", 8,
      [](StoppedWrites& t) {
        FREE_DAY(t.session, StoppedWrites::kOwner, make_date(10, 1, 2025));
        COMPACT_BOOK(t.session, StoppedWrites::kOwner, kAppointments);
      }},
 };
 
-// Every path with every count of writes it may be stopped after, from none to all, with the guests' copies
+// Every path with every count of changes it may be stopped after, from none to all, with the guests' copies
 // written one after another (1) and by four threads (4).
 std::vector<std::tuple<int, int, int>> every_stop() {
   std::vector<std::tuple<int, int, int>> stops;
   for (int workers : {1, 4})
     for (int path = 0; path < static_cast<int>(std::size(kPaths)); ++path)
-      for (int writes = 0; writes <= kPaths[path].writes; ++writes) stops.emplace_back(path, writes, workers);
+      for (int changes = 0; changes <= kPaths[path].changes; ++changes) stops.emplace_back(path, changes, workers);
   return stops;
 }
 
 class EveryPathStopped : public StoppedWrites, public ::testing::WithParamInterface<std::tuple<int, int, int>> {};
 
 TEST_P(EveryPathStopped, LeavesEveryFilePassingItsChecker) {
-  const auto [path, writes, workers] = GetParam();
+  const auto [path, changes, workers] = GetParam();
   session.parallel_fan_out.workers = workers;
   prepare();
-  run_stopped([&] { kPaths[path].run(*this); }, writes);
+  run_stopped([&] { kPaths[path].run(*this); }, changes);
   EXPECT_EQ(check_activity_files(inst.data), std::vector<std::string>{});
 }
 
@@ -143,14 +144,14 @@ INSTANTIATE_TEST_SUITE_P(AfterEachWrite, EveryPathStopped, ::testing::ValuesIn(e
                                   (workers > 1 ? "_on" + std::to_string(workers) + "threads" : "");
                          });
 
-// The counts above cover every write of each path.
+// The counts above cover every change each path makes.
 class WritesOfEachPath : public StoppedWrites, public ::testing::WithParamInterface<int> {};
 
 TEST_P(WritesOfEachPath, AreNoMoreThanTheTestStopsAfter) {
   prepare();
   dosfs::clear_faults();
   kPaths[GetParam()].run(*this);
-  EXPECT_LE(dosfs::writes_counted(), kPaths[GetParam()].writes);
+  EXPECT_LE(dosfs::mutations_counted(), kPaths[GetParam()].changes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Unstopped, WritesOfEachPath, ::testing::Range(0, static_cast<int>(std::size(kPaths))),

@@ -36,7 +36,7 @@ void for_each_booked_day(Session& session, int user, const DosDate& first, const
     READ_DAY(session, *day);
     visit(*day, session.day_list.current);
     walk = *day;
-    if (!ADD_DAYS(walk, 1)) return;
+    ADD_DAYS(walk, 1);  // its answer tells a step into a new year, which is no end
   }
 }
 

@@ -144,6 +144,46 @@ TEST_F(BookRuns, DuplicatedSystemHolidaysAreThinnedToOneOrRemoved) {
   }
 }
 
+// Every run walks on past New Year: a booked 31 December is no end of the book.
+class AcrossNewYear : public BookRuns {
+ public:
+  static DosDate dec(int day) { return testing::make_date(day, 12, 2025); }
+  static DosDate jan(int day) { return testing::make_date(day, 1, 2026); }
+};
+
+TEST_F(AcrossNewYear, ThePurgeGoesOnIntoTheNewYearAndStopsTheDayBeforeItsEnd) {
+  save_on(dec(28), set_of({kOwner}), "Before");
+  for (const DosDate& d : {dec(31), jan(5), jan(9), jan(10)}) save_on(d, set_of({kOwner, kAnn}), "Item");
+  PURGE_USER_ITEMS(session, kOwner, dec(29), jan(10));
+  EXPECT_EQ(day_slots(kOwner, dec(28)).size(), 1u);
+  for (const DosDate& d : {dec(31), jan(5), jan(9)}) EXPECT_EQ(day_slots(kOwner, d).size(), 0u) << d.day;
+  EXPECT_EQ(day_slots(kOwner, jan(10)).size(), 1u) << "the end date itself stays";
+}
+
+TEST_F(AcrossNewYear, GuestReplacementAndGroupDissolutionChangeTheNewYearsItemsToo) {
+  const ItemRecord december = save_on(dec(31), set_of({kOwner, kAnn}), "December");
+  const ItemRecord january = save_on(jan(3), set_of({kOwner, kAnn}), "January");
+  ui.message_answers = {kConfirmKey};
+  EXPECT_EQ(REPLACE_GUEST_IN_ITEMS(session, kAnn, kCid, dec(1), jan(31)), 2);
+  for (const ItemRecord& r : {december, january})
+    EXPECT_EQ(members(stored_guests(r)), (std::vector<int>{kOwner, kCid})) << r.date.month;
+  for (ItemRecord r : {december, january}) {
+    UserSet with_group = stored_guests(r);
+    TOGGLE_BIT(with_group.bits, group);
+    ASSERT_TRUE(REWRITE_ITEM(session, kOwner, r, &with_group, RewriteOptions{}));
+  }
+  EXPECT_EQ(DISSOLVE_GROUP_IN_ITEMS(session, group, dec(1), jan(31)), 2);
+  for (const ItemRecord& r : {december, january})
+    EXPECT_EQ(members(stored_guests(r)), (std::vector<int>{kOwner, kAnn, kBob, kCid})) << r.date.month;
+}
+
+TEST_F(AcrossNewYear, DuplicatedHolidaysAreRemovedOnBothSidesOfIt) {
+  for (const DosDate& d : {dec(31), jan(2)})
+    for (int i = 0; i < 2; ++i) add_system_holiday(d, "Holiday");
+  REMOVE_DUPLICATE_SYSTEM_ITEMS(session, kKeepFirstDuplicate);
+  for (const DosDate& d : {dec(31), jan(2)}) EXPECT_EQ(day_slots(kOwner, d).size(), 1u) << d.month;
+}
+
 TEST_F(BookRuns, SkewingWithoutKindsMovesTheAppointmentBookOnly) {
   save_on(march(10), set_of({kOwner}), "Moves");
   session.client.item_kind = kTasks;

@@ -98,8 +98,8 @@ int MARK_DIR_ENTRIES_FOR_WAN(Session& session, bool set, int selection_mode) {
     } else {
       if ((e.flags & kDirFree) || !selected_by(session, e, selection_mode)) continue;
       if (set) {
-        e.flags = static_cast<std::uint16_t>(e.flags | kDirChained);
-        join_entry_chain(e, id, header);
+        // An entry joins the chain once: joined again it would make the chain come round to it.
+        if (!(e.flags & kDirChained)) join_entry_chain(e, id, header);
       } else {
         e.flags = static_cast<std::uint16_t>(e.flags & ~kDirChained);
       }

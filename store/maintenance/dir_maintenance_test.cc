@@ -61,6 +61,18 @@ TEST_F(DirMaintenance, MarkingWithoutAModeGivesEveryEntryTheMarkFreeOnesIncluded
   EXPECT_EQ(check_directory_file(inst.data), Faults{});
 }
 
+// Chaining the selected entries for the exchange leaves free entries out: one on both chains would be handed
+// out again while the exchange still lists it.
+TEST_F(DirMaintenance, MarkingWithAModeChainsLiveEntriesOnlyNeverFreeOnes) {
+  const std::uint32_t a = entry("ALPHA", kDirMailAddress), b = entry("BETA", kDirMailAddress);
+  DirHeader header{};
+  ASSERT_TRUE(DELETE_DIR_ENTRY(session, 0, a, read(a), header));
+  EXPECT_EQ(MARK_DIR_ENTRIES_FOR_WAN(session, true, 1), static_cast<int>(b) - 1);
+  EXPECT_TRUE(read(a).flags & kDirFree);
+  EXPECT_TRUE(read(b).flags & kDirChained);
+  EXPECT_EQ(check_directory_file(inst.data), Faults{});
+}
+
 TEST_F(DirMaintenance, PruningDeactivatesOnlyTheUsersTheExchangeDidNotList) {
   for (int n : {1, 2, 3}) add_user(n);
   add_user(4, true);

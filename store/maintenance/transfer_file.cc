@@ -30,6 +30,7 @@ namespace mrv {
 namespace {
 
 constexpr int kKinds[] = {kAppointments, kTasks, kENotes};
+constexpr int kPlaceAttempts = 201;  // as the opener tries a file another holds
 
 // A file made under a name DOS chooses beside the final one and renamed over it once complete; removed when
 // it is given up.
@@ -49,13 +50,18 @@ class TemporaryFile {
   TemporaryFile& operator=(const TemporaryFile&) = delete;
 
   dosfs::Handle handle() const { return handle_; }
-  // Closes the file and puts it in place of the final one.
-  bool place() {
+  // Closes the file and puts it in place of the final one in one step, so the final one is never missing; while
+  // someone holds the final one (another run placing its own) it is tried again as the opener tries a file.
+  bool place(Session& session) {
     const bool closed = dosfs::close(handle_).ok();
     handle_ = -handle_;
     if (!closed) return false;
-    dosfs::remove(final_);
-    placed_ = dosfs::rename(path_, final_).ok();
+    for (int attempt = 0; attempt < kPlaceAttempts; ++attempt) {
+      const dosfs::Status replaced = dosfs::replace(path_, final_);
+      placed_ = replaced.ok();
+      if (placed_ || replaced.error != dosfs::kAccessDenied) break;
+      pause_between_attempts(session);
+    }
     if (!placed_) dosfs::remove(path_);
     return placed_;
   }
@@ -98,7 +104,7 @@ bool write_kind_bodies(Session& session, dosfs::Handle file, int user, const Dos
       ok = !bytes.empty() && dosfs::write(file, bytes).ok();
     }
     walk = *day;
-    if (!ADD_DAYS(walk, 1)) break;
+    ADD_DAYS(walk, 1);  // its answer tells a step into a new year, which is no end
   }
   return ok;
 }
@@ -148,7 +154,7 @@ bool WRITE_TRANSFER_FILE(Session& session, int user, const DosDate& first, const
     session.client.item_kind = k;
     ok = write_kind_bodies(session, file.handle(), user, first, last);
   }
-  return ok && file.place();
+  return ok && file.place(session);
 }
 
 int RESEND_MISFILED_ITEMS(Session& session, int user, const DosDate& first, const DosDate& last) {
@@ -181,7 +187,7 @@ int RESEND_MISFILED_ITEMS(Session& session, int user, const DosDate& first, cons
       ++moved;
     }
     walk = *day;
-    if (!ADD_DAYS(walk, 1)) break;
+    ADD_DAYS(walk, 1);  // its answer tells a step into a new year, which is no end
   }
   return moved;
 }

@@ -43,6 +43,21 @@ std::string hex_lines(const std::vector<std::uint8_t>& bytes) {
   return out;
 }
 
+// The dates of the bodies of the transfer file, one after the other.
+std::vector<DosDate> body_dates(const std::vector<std::uint8_t>& bytes) {
+  std::vector<DosDate> dates;
+  for (std::size_t at = sizeof(TransferHeader); at + sizeof(ItemRecord) <= bytes.size();) {
+    ItemRecord r;
+    std::memcpy(&r, bytes.data() + at, sizeof r);
+    dates.push_back(r.date);
+    const std::size_t list = at + sizeof r + sizeof(OriginatorBlock) + r.description_length;
+    GuestListHead head;
+    std::memcpy(&head, bytes.data() + list, sizeof head);
+    at = list + kGuestListHeadSize + head.entries * kRemoteGuestSize;
+  }
+  return dates;
+}
+
 class TransferFile : public testing::BookFixture {
  public:
   TransferFile() {
@@ -139,6 +154,20 @@ TEST_F(TransferFile, GuestAccessAndAFailedWriteLeaveTheFormerFile) {
   EXPECT_EQ(transfer(), former);
 }
 
+// The file takes the former one's place in one step; while another run's file is held there the placing is
+// tried again, and then goes through.
+TEST_F(TransferFile, AFileHeldByAnotherRunIsTriedAgainAndThenReplaced) {
+  add(kAppointments, march(10), "Budget");
+  ASSERT_TRUE(WRITE_TRANSFER_FILE(session, 1, march(20), march(25)));
+  const std::string path = BUILD_DATA_PATH(session, kTransferFile, 1);
+  const auto files_before = snapshot_names();
+  dosfs::set_faults({.busy_path = path, .busy_count = 5});
+  EXPECT_TRUE(WRITE_TRANSFER_FILE(session, 1, march(1), march(20)));
+  dosfs::clear_faults();
+  EXPECT_EQ(body_dates(transfer()), std::vector<DosDate>{march(10)});
+  EXPECT_EQ(snapshot_names(), files_before);
+}
+
 TEST_F(TransferFile, ALocalGuestWithoutADirectoryEntryGetsHisNameAndState) {
   UserRecord guest{};
   READ_USER_NAME(session, 2, &guest, false);
@@ -154,6 +183,24 @@ TEST_F(TransferFile, ALocalGuestWithoutADirectoryEntryGetsHisNameAndState) {
   EXPECT_EQ(entry.state, kGuestAccepted);
   EXPECT_EQ(entry.dir_id, 0u);
   EXPECT_EQ(field_text(entry.address), "");
+}
+
+// The file goes on past New Year, and a cancellation notice in the range is no item to transfer.
+TEST_F(TransferFile, ARangeOverNewYearHoldsBothYearsItemsAndNoNotice) {
+  const DosDate december = testing::make_date(30, 12, 2025), january = testing::make_date(5, 1, 2026);
+  add(kAppointments, december, "December");
+  add(kAppointments, january, "January");
+  NewItem notice;
+  notice.owner = 1;
+  notice.date = notice.second_date = notice.first_date = testing::make_date(6, 1, 2026);
+  notice.start_hour = 9;
+  notice.duration = 2;
+  notice.flags = kItemNotice;
+  const auto text = testing::bytes_of("Cancelled");
+  notice.description = text;
+  ASSERT_EQ(ADD_ITEM_TO_BOOK(session, notice).status, AddStatus::kAdded);
+  ASSERT_TRUE(WRITE_TRANSFER_FILE(session, 1, testing::make_date(29, 12, 2025), testing::make_date(10, 1, 2026)));
+  EXPECT_EQ(body_dates(transfer()), (std::vector<DosDate>{december, january}));
 }
 
 class Refiling : public TransferFile {
@@ -204,6 +251,15 @@ TEST_F(Refiling, AMisfiledTaskGoesBackToItsOwnDayAndAPendingInTrayStays) {
   EXPECT_EQ(testing::file_bytes(tray), testing::bytes_of("pending message"));
   session.client.item_kind = kTasks;
   EXPECT_EQ(RESEND_MISFILED_ITEMS(session, 1, march(1), march(31)), 0);  // nothing left to move
+}
+
+TEST_F(Refiling, TheWalkGoesOnPastNewYear) {
+  add(kTasks, testing::make_date(31, 12, 2025), "Old year");
+  add(kTasks, testing::make_date(5, 1, 2026), "Misfiled");
+  misdate(testing::make_date(5, 1, 2026), testing::make_date(3, 1, 2026));
+  session.client.item_kind = kTasks;
+  EXPECT_EQ(RESEND_MISFILED_ITEMS(session, 1, testing::make_date(1, 12, 2025), testing::make_date(31, 1, 2026)), 1);
+  EXPECT_EQ(tasks_on(testing::make_date(3, 1, 2026)), std::vector<std::string>{"Misfiled"});
 }
 
 TEST_F(Refiling, InactiveUsersAreSkippedAndGuestAccessRefused) {

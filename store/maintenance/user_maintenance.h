@@ -13,6 +13,7 @@ namespace mrv {
 
 // PromptKind values of these operations.
 inline constexpr int kPromptOwnPassword = 4;
+inline constexpr int kPromptOwnGuestPassword = 2;
 inline constexpr int kPromptVerifyPassword = 3;
 inline constexpr int kPromptManagedPassword = 24;
 inline constexpr int kPromptManagedGuestPassword = 25;

@@ -11,6 +11,7 @@
 #include "store/base/texts.h"
 #include "store/books/day_titles.h"
 #include "store/books/book_writer.h"
+#include "store/items/add_item.h"
 #include "store/users/add_user.h"
 #include "tests/guest_fixture.h"
 
@@ -122,6 +123,37 @@ TEST_F(DayMarks, DeletingAVacationAroundAHolidayLeavesTheMiddleDayTitledByTheHol
   EXPECT_EQ(middle.title, "Founders day");
   EXPECT_EQ(middle.flags, kMarkDayMark);  // the vacation's bit left with it
   for (int day : {10, 12}) EXPECT_EQ(READ_DAY_TITLE(session, kOwner, march(day)).flags, kMarkForceTitle) << day;
+}
+
+// Another owner's mark whose copy lies in the user's book is no mark of his: it is neither found nor deleted
+// as his.
+TEST_F(DayMarks, AnotherOwnersMarkInTheBookIsNeitherFoundNorDeletedAsTheUsersOwn) {
+  const UserSet both = testing::set_of({kAnn, kOwner});
+  const std::vector<std::uint8_t> text = bytes_of("Anns trip");
+  NewItem anns;
+  anns.owner = kAnn;
+  anns.date = anns.second_date = anns.first_date = march(10);
+  anns.duration = 96;
+  anns.flags = kItemDayMark | kItemHasGuests;
+  anns.guests = &both;
+  anns.description = text;
+  session.edit.day_mark_kind = kMarkVacation;  // the kind the editor stores with the record
+  ASSERT_EQ(ADD_ITEM_TO_BOOK(session, anns).status, AddStatus::kAdded);
+  session.edit.day_mark_kind = 0;
+  mark(kOwner, 12, 12, kMarkVacation, "Skiing");
+  session.client.current_user = kOwner;
+  ItemRecord sought{};
+  sought.owner = kOwner;
+  sought.date = march(10);
+  sought.second_date = march(12);
+  sought.mark_kind = kMarkVacation;
+  ItemRecord out{};
+  ASSERT_TRUE(FIND_DAY_MARK(session, sought, out));
+  EXPECT_EQ(out.owner, kOwner);
+  EXPECT_EQ(out.date, march(12));
+  DELETE_DAY_MARK(session, sought);
+  EXPECT_EQ(stored(kOwner, 10, kMarkVacation).owner, kAnn);
+  EXPECT_TRUE(marks_on(kOwner, 12).empty());
 }
 
 TEST_F(DayMarks, DeletingLeavesOtherUsersMarksAlone) {

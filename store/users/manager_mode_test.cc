@@ -55,7 +55,7 @@ TEST_F(HolidayWrites, WithoutTheManagersPasswordNoSaveSeriesOrRemovalWritesAnyth
   session.edit.item.record = item;
   session.edit.repeat.kind = static_cast<std::uint16_t>(kRepeatEveryNDays);
   session.edit.repeat.value = 1;
-  session.edit.repeat.count = 3;
+  session.edit.repeat.span = 3;
   EXPECT_FALSE(CREATE_REPEATS(session));
   EXPECT_FALSE(SAVE_REPEAT_COPY(session, true));
   ItemRecord anns = item;

@@ -28,8 +28,9 @@ bool HAS_MARKER_FILE(Session& session, int type) {
   if (!(session.directory.settings.options_a & kMarkerFilesOption)) return false;
   const std::string path = marker_file_path(session, type);
   const auto ownership = dosfs::file_ownership(path);
-  if (!ownership.ok()) return false;
-  if (!trusted(session, ownership.value)) {
+  // A link is refused (5) before its owner is looked at: it is no regular file either.
+  if (!ownership.ok() && ownership.error != dosfs::kAccessDenied) return false;
+  if (!ownership.ok() || !trusted(session, ownership.value)) {
     session.journal.note("marker file " + path + " ignored: not a regular file of an administrator, or writable by others");
     return false;
   }

@@ -33,7 +33,8 @@ std::optional<std::string> WindowedUi::prompt_string(int prompt_kind, std::strin
   return answer;
 }
 
-std::optional<UserSet> WindowedUi::select_guests(const UserSet&) {
+std::optional<UserSet> WindowedUi::select_guests(const UserSet& guests) {
+  if (guest_picker) return guest_picker(guests);
   beep();
   return std::nullopt;
 }

@@ -3,6 +3,8 @@
 // PromptPlain does), the default beep, and the hourglass while a busy file is retried.
 #pragma once
 
+#include <functional>
+
 #include "platform/win/core/types.h"
 #include "store/base/store_ui.h"
 #include "win/kit/shell.h"
@@ -20,8 +22,10 @@ class WindowedUi : public StoreUi {
   void end_wait() override;
   std::optional<std::string> prompt_string(int prompt_kind, std::string_view text, std::size_t max_length,
                                            bool secret, std::string_view preset = {}) override;
-  // The member picker is not part of the windowed client yet: the selection is cancelled, with a beep.
+  // The program's guest picker when it has one; without one the selection is cancelled, with a beep.
   std::optional<UserSet> select_guests(const UserSet& guests) override;
+
+  std::function<std::optional<UserSet>(const UserSet&)> guest_picker;
 
  private:
   Shell& shell_;

@@ -262,7 +262,7 @@ TEST_F(DayViewKeys, ASeriesIsAnsweredForAllItsCopiesWhenAsked) {
   s.edit.repeat = RepeatRule{};
   s.edit.repeat.kind = kRepeatEveryNDays;
   s.edit.repeat.value = 1;
-  s.edit.repeat.count = 2;
+  s.edit.repeat.span = 2;
   s.edit.repeat.allow_saturday = s.edit.repeat.allow_sunday = 1;
   ASSERT_TRUE(SAVE_ITEM(s));
   ASSERT_TRUE(CREATE_REPEATS(s));

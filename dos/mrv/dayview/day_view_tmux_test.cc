@@ -187,4 +187,14 @@ TEST_F(DayViewTmuxTest, ThePreviewsFollowTheBarAndTheDayViewWalksTheWeek) {
   EXPECT_TRUE(session_->screen_shows("C:\\>"));
 }
 
+TEST_F(DayViewTmuxTest, F6OnTheMainMenuShowsTheNewEntriesAgainAsAtStart) {
+  // The invitations left unanswered at log-on are still new.
+  ASSERT_TRUE(session_->screen_shows("MAIN MENU")) << session_->screen();
+  session_->keys("F6");
+  EXPECT_TRUE(eventually([&] { return rows(13, 13).find("UNCONFIRMED") != std::string::npos; })) << session_->screen();
+  session_->keys("Escape");
+  EXPECT_TRUE(eventually([&] { return rows(13, 13).find("UNCONFIRMED") == std::string::npos; })) << session_->screen();
+  EXPECT_TRUE(session_->screen_shows("MAIN MENU")) << session_->screen();
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -51,6 +52,8 @@ struct MenuEngine {
   std::uint16_t pending_key = 0;
   CalendarKeys calendar;
   bool look_ahead_panel = false;                 // Ctrl-L, until the program ends
+  bool show_new_activity = false;                // F6: back at the main menu, the new entries as at start
+  std::function<void()> start_screen;            // the session's review of new entries, the main screen after
   rt::JumpContext menu_point;                     // where ABORT_TO_MENU and fatal errors resume
 };
 

@@ -37,6 +37,7 @@ void new_activity(MenuEngine& engine) {
     ui::SHOW_NO_NEW_ITEMS(c);
     return;
   }
+  engine.show_new_activity = true;
   c.view.menu_flags.return_to_main = true;
 }
 

@@ -77,7 +77,15 @@ bool step(MenuEngine& engine, LoopState& state) {
   state.returning = false;
   if (flags.exit_program) return false;
   if (flags.return_to_main) {
+    // F6, in the menus or the day view, asked for the new entries: the start screen shows them again.
+    const bool review = engine.show_new_activity || c.day_view.open_new_activity;
+    engine.show_new_activity = false;
+    c.day_view.open_new_activity = false;
     start_at_main(engine, state);
+    if (review && engine.start_screen) {
+      engine.start_screen();
+      engine.pending_key = TAKE_TYPED_AHEAD_KEY(c);
+    }
     return true;
   }
   if (flags.leave) {

@@ -83,6 +83,11 @@ TEST_F(StartupTmuxTest, TwoWrongPasswordsThenTheRightOneReachTheMainScreenAndExi
     EXPECT_FALSE(eventually([&] { return session_->screen().find(typed) != std::string::npos; },
                             std::chrono::milliseconds(300)));
     session_->keys("Enter");
+    if (std::string(typed) != "bopass") {
+      ASSERT_TRUE(shows("Invalid password!")) << typed << session_->screen();
+      session_->keys("Enter");
+      ASSERT_TRUE(gone("Invalid password!")) << session_->screen();
+    }
   }
   ASSERT_TRUE(shows(" [USER: Bo Lind] ")) << session_->screen();
   const std::string screen = session_->screen();
@@ -97,19 +102,21 @@ TEST_F(StartupTmuxTest, TwoWrongPasswordsThenTheRightOneReachTheMainScreenAndExi
 TEST_F(StartupTmuxTest, RefusedLogOnsEndWithANonZeroCode) {
   struct Case {
     const char* switches;
-    std::vector<std::string> keys;  // after each, the run waits for the next question
+    std::vector<std::string> keys;  // after each, the run waits for the next question or the wrong-password box
     const char* last_box;           // shown before the run ends, or ""
   } cases[] = {
       {"/U dora gone", {}, "User account is deleted."},
       {"", {"'nobody here' Enter", "'no one' Enter", "'still nobody' Enter"}, "Invalid Login."},
-      {"/U carl dahl", {"wrong Enter", "wrong Enter", "wrong Enter"}, ""},
+      // The first two wrong answers are told so; the third ends with the tone only.
+      {"/U carl dahl", {"wrong Enter", "Enter wrong Enter", "Enter wrong Enter"}, ""},
   };
   for (const Case& c : cases) {
     start_alone(c.switches);
     for (const std::string& k : c.keys) {
       ASSERT_TRUE(eventually([&] {
         const std::string s = session_->screen();
-        return s.find("Enter Name:") != std::string::npos || s.find("Enter Password:") != std::string::npos;
+        return s.find("Enter Name:") != std::string::npos || s.find("Enter Password:") != std::string::npos ||
+               s.find("Invalid password!") != std::string::npos;
       })) << c.switches << session_->screen();
       session_->keys(k);
     }

@@ -8,12 +8,13 @@
 #include "win/shell/editor/item_card.h"
 #include "win/shell/frame/print_screen.h"
 #include "win/shell/helpers/item_clipboard.h"
+#include "win/shell/picker/picker.h"
 #include "win/shell/step_out/step_out.h"
 
 namespace mrv::shell {
 namespace {
 
-constexpr int kChangeUser = 1, kHolidayChangeUser = 8199;
+constexpr int kHolidayChangeUser = 8199;
 constexpr int kNotBuiltText = 239;
 
 std::string hex(std::uint32_t value) {
@@ -69,11 +70,9 @@ void fill_daily_services(ClientShell& client) {
     win::MessageBox(owner, LOAD_TEXT(c->shell, kNotBuiltText), "Mrvw3", win::MB_OK | win::MB_ICONINFORMATION);
   };
   sv.step_in_or_out = [c] { return STEP_IN_OR_OUT(*c) != 0; };
-  // The member picker is not part of the client yet: the change of user asks for the name, as the panel's.
   sv.pick_user_to_view = [c] {
-    c->stand_ins.ask("PICK_USER_TO_VIEW");
-    const int command = c->shell.session.client.holiday_mode ? kHolidayChangeUser : kChangeUser;
-    win::PostMessage(c->shell.main_window, win::WM_COMMAND, command, 0);
+    if (c->shell.session.client.holiday_mode) win::PostMessage(c->shell.main_window, win::WM_COMMAND, kHolidayChangeUser, 0);
+    else PICK_USER_TO_VIEW(*c);
   };
   sv.copy_item = [c](const ItemRecord& item) {
     std::string lines;

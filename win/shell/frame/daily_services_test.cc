@@ -98,7 +98,11 @@ TEST_F(DailyServicesTest, GuestListPrintAndOtherUserGoToTheirStandIns) {
   for (const std::string& a : client_->stand_ins.asked) printed |= a.rfind("PRINT_ITEM ", 0) == 0;
   EXPECT_TRUE(printed);
   command(2807);
-  EXPECT_TRUE(was_asked("PICK_USER_TO_VIEW"));
+  HWND picker = find("Local Users");
+  EXPECT_TRUE(picker) << "the user to view is picked";
+  desk_.key(VK_ESCAPE);
+  desk_.settle();
+  EXPECT_FALSE(IsWindow(picker));
 }
 
 TEST_F(DailyServicesTest, InOutGoesThroughTheStepOutDialog) {

@@ -1,6 +1,10 @@
 // The frame over the view stand-ins, in a client started by its WinMain: view switches and their menus, the
 // holiday-mode filter, the look-ahead guard, the help contexts, guests and the re-layout.
+#include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -8,6 +12,8 @@
 #include "platform/win/services/program_services.h"
 #include "platform/win/core/system.h"
 #include "platform/win/win16.h"
+#include "store/users/passwords.h"
+#include "store/users/user_records.h"
 #include "win/shell/frame/packed_date.h"
 #include "win/shell/frame/views.h"
 #include "win/shell/program/client_fixture.h"
@@ -400,6 +406,99 @@ TEST_F(FrameTest, InHolidayModeEveryOtherCommandBeeps) {
     }
     EXPECT_EQ(GetActiveWindow(), frame_) << c.id;
   }
+}
+
+// Every command of the main menu, posted once: its dialog (the caption of the window it opens, or the prompt's
+// text) or its effect, or the not-built box. The commands still answered by that box are listed; the list only
+// shrinks as they are built.
+TEST_F(FrameTest, EveryMenuCommandRunsItsDialogOrIsAnsweredByTheNotBuiltBox) {
+  start_list();
+  std::vector<UINT> ids;
+  std::function<void(HMENU)> walk = [&](HMENU menu) {
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+      if (HMENU sub = GetSubMenu(menu, i)) walk(sub);
+      else if (UINT id = GetMenuItemID(menu, i); id != 0 && id != 0xFFFF && id != 5) ids.push_back(id);
+    }
+  };
+  walk(client_->main_menu);
+  ASSERT_GT(ids.size(), 50u);
+  const std::map<UINT, std::string> built = {
+      {11, "About Marovane"},           {30, "Personal Defaults"},      {54, "Personal Working Hours"},
+      {32, "Enter Master Password:"},   {33, "Enter Guest Password:"},  {1, "Enter Name:"}};
+  const std::set<UINT> may_be_not_built = {6,    23,   57,   59,   60,   20,   21,   24,
+                                           29,   31,   34,   35,   36,   58,   8193, 8194, 8195, 8196, 8197,
+                                           8198, 8200, 8201, 8202, 8203, 8204, 8205, 8206, 32908};
+  std::vector<UINT> not_built;
+  for (UINT id : ids) {
+    if (client_->view_mode != 1) command(51);
+    client_->stand_ins.asked.clear();
+    const bool bubbles = client_->shell.auto_bubble;
+    command(id);
+    HWND active = GetActiveWindow();
+    std::string shown;
+    if (active != frame_) shown = active == prompt() ? prompt_text() : desk_.text(active);
+    const bool box = count("command " + std::to_string(id)) + count("SYSTEM_MANAGEMENT " + std::to_string(id)) > 0;
+    if (box) {
+      not_built.push_back(id);
+      EXPECT_EQ(shown, "Mrvw3") << id << " says it is not built";
+      EXPECT_TRUE(may_be_not_built.count(id)) << id << " was built and is answered by the box again";
+    }
+    if (auto it = built.find(id); it != built.end()) {
+      EXPECT_FALSE(box) << id;
+      EXPECT_EQ(shown.substr(0, it->second.size()), it->second) << id;
+    }
+    if (id == 16) {
+      EXPECT_NE(client_->shell.auto_bubble, bubbles);
+      EXPECT_EQ(GetMenuState(client_->main_menu, 16, MF_BYCOMMAND) & MF_CHECKED,
+                client_->shell.auto_bubble ? UINT(MF_CHECKED) : 0u);
+    }
+    for (int n = 0; n < 4 && GetActiveWindow() != frame_; ++n) {
+      desk_.key(VK_ESCAPE);
+      desk_.settle();
+    }
+    ASSERT_EQ(GetActiveWindow(), frame_) << id << " left a window open";
+  }
+  std::string list;
+  for (UINT id : not_built) list += " " + std::to_string(id);
+  std::printf("commands answered by the not-built box:%s\n", list.c_str());
+}
+
+TEST_F(FrameTest, ModifyMasterAndGuestPasswordStoreTheTypedPassword) {
+  start_list();
+  struct Case {
+    WPARAM id;
+    PasswordField field;
+  };
+  for (const Case& c : {Case{32, PasswordField::kUser}, Case{33, PasswordField::kGuest}}) {
+    command(c.id);
+    ASSERT_TRUE(prompt()) << c.id;
+    answer("SECRET");
+    desk_.settle();
+    ASSERT_TRUE(prompt()) << c.id << " asks again to verify";
+    answer("SECRET");
+    desk_.settle();
+    EXPECT_FALSE(prompt());
+    UserRecord record{};
+    READ_USER_NAME(client_->shell.session, smith_, &record, false);
+    const auto& stored = c.field == PasswordField::kUser ? record.password : record.guest_password;
+    EXPECT_TRUE(PASSWORD_MATCHES(stored, ClearPassword(std::string_view("SECRET")), smith_, c.field,
+                                 client_->shell.session.directory.settings.installation))
+        << c.id;
+  }
+}
+
+TEST_F(FrameTest, ChangeUserAsksForTheNameAsTheLogOnDoes) {
+  start_list();
+  command(1);
+  ASSERT_TRUE(prompt()) << "the name prompt";
+  answer("JONES");
+  desk_.settle();
+  EXPECT_EQ(client_->shell.session.client.current_user, jones_);
+  command(1);
+  ASSERT_TRUE(prompt());
+  desk_.key(VK_ESCAPE);
+  desk_.settle();
+  EXPECT_EQ(client_->shell.session.client.current_user, jones_) << "Cancel keeps the book";
 }
 
 }  // namespace

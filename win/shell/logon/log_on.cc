@@ -5,6 +5,7 @@
 #include "platform/win/core/codepage.h"
 #include "platform/win/win16.h"
 #include "store/base/texts.h"
+#include "store/maintenance/user_maintenance.h"
 #include "store/users/access_rights.h"
 #include "store/users/groups.h"
 #include "store/users/name_table.h"
@@ -157,8 +158,8 @@ int CHANGE_USER(ClientShell &client) {
 
   int t = client.pending_user;
   if (t == 0) {
-    t = client.stand_ins.ask_user_name();
     client.stand_ins.ask("ASK_USER_NAME");
+    t = client.stand_ins.ask_user_name ? client.stand_ins.ask_user_name() : ASK_USER_NAME(session);
     if (is_user(t) && t != state.current_user &&
         (GET_ACCESS_RIGHTS(session, state.current_user, t) & kRightSelectionLockOut)) {
       win::MessageBeep(0);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/win/win16.h"
+#include "win/shell/picker/picker.h"
 #include "store/base/guest_access.h"
 #include "store/books/edit_buffer.h"
 #include "store/users/access_rights.h"
@@ -208,8 +209,8 @@ void run_command(ClientShell& client, win::HWND panel, int id) {
     case 2805: to_main_window(client, 24); break;
     case 220: case 2806: in_out(client, panel); break;
     case 250: case 2807:
-      // The member picker is not part of the client yet: the change of user asks for the name.
-      to_main_window(client, client.shell.session.client.holiday_mode ? 8199 : 1);
+      if (client.shell.session.client.holiday_mode) to_main_window(client, 8199);
+      else PICK_USER_TO_VIEW(client);
       break;
     case 210: win::PostMessage(client.shell.main_window, kit::MSG_SHOW_HELP, 1, 918); break;
     default: break;

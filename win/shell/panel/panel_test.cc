@@ -244,7 +244,11 @@ TEST_F(PanelTest, AccessoriesAndChangeUserGoToTheMainWindow) {
   desk_.settle();
   client_->stand_ins.asked.clear();
   panel_command(2807);
-  EXPECT_TRUE(asked(client_->stand_ins.asked, "ASK_USER_NAME")) << "the name prompt stands in for the picker";
+  HWND picker = FindWindow(nullptr, "Local Users");
+  EXPECT_TRUE(picker) << "the user to view is picked";
+  desk_.key(VK_ESCAPE);
+  desk_.settle();
+  EXPECT_FALSE(IsWindow(picker));
 }
 
 TEST_F(PanelTest, AGuestWithoutTheAnswerRightMayNotStepOut) {

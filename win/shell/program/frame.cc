@@ -16,11 +16,15 @@
 #include "win/shell/commands/dos_client.h"
 #include "win/shell/commands/item_kinds.h"
 #include "win/shell/commands/quick_alarm.h"
+#include "win/shell/defaults/personal_defaults.h"
+#include "win/shell/defaults/working_hours.h"
+#include "win/shell/display/about_splash.h"
 #include "win/shell/display/window_placement.h"
 #include "win/shell/frame/help.h"
 #include "win/shell/frame/packed_date.h"
 #include "win/shell/frame/print_screen.h"
 #include "win/shell/frame/views.h"
+#include "win/shell/helpers/bubble_help.h"
 #include "win/shell/logon/log_on.h"
 #include "win/shell/start/init_data.h"
 
@@ -126,6 +130,12 @@ void accessory(ClientShell& client, win::HWND hwnd, int id, std::uint16_t off_bi
   else not_built(client, id);
 }
 
+void about(Shell& shell, win::HWND hwnd) {
+  win::DLGPROC proc = win::MakeProcInstance(win::DLGPROC(ABOUTDLG), shell.instance);
+  win::DialogBox(shell.instance, "AboutDlg", hwnd, proc);
+  win::FreeProcInstance(proc);
+}
+
 void help_for_views(ClientShell& client, win::HWND hwnd) {
   if (client.shell.daily_view) win::PostMessage(hwnd, kit::MSG_SHOW_HELP, 1, 919);
   if (client.weekly_view) win::PostMessage(hwnd, kit::MSG_SHOW_HELP, 1, 920);
@@ -140,7 +150,9 @@ win::LRESULT run_command(ClientShell& client, win::HWND hwnd, int id, win::LPARA
     return 1;
   }
   if (id >= 0x2000 && id < 0x4000) {
+    // The management commands are not part of the client yet: the box says so.
     client.stand_ins.ask("SYSTEM_MANAGEMENT " + std::to_string(id));
+    win::MessageBox(hwnd, LOAD_TEXT(shell, 239), "Mrvw3", win::MB_OK | win::MB_ICONINFORMATION);
     return 1;
   }
   shell.session.client.manager_proved = false;  // the management password is asked again after this
@@ -155,9 +167,11 @@ win::LRESULT run_command(ClientShell& client, win::HWND hwnd, int id, win::LPARA
     case 5: win::SendMessage(hwnd, win::WM_CLOSE, 0, 0); break;
     case 7: win::MessageBox(hwnd, LOAD_TEXT(shell, 239), "Mrvw3", win::MB_OK | win::MB_ICONINFORMATION); break;
     case 10: win::PostMessage(hwnd, kit::MSG_SHOW_HELP, 0, 0); break;
+    case 11: about(shell, hwnd); break;
     case 12: RUN_DOS_CLIENT(client, hwnd, kRunDosClient); refresh(client); break;
     case 14: help_for_views(client, hwnd); break;
     case 15: win::PostMessage(hwnd, kit::MSG_SHOW_HELP, 261, 0); break;
+    case 16: TOGGLE_AUTO_BUBBLE_HELP(shell); break;
     case 20: accessory(client, hwnd, id, kOptionNamboxOff, 50); break;
     case 21: accessory(client, hwnd, id, kOptionPinkpadOff, 52); break;
     case 22: RUN_DOS_CLIENT(client, hwnd, kRunTallypad); break;
@@ -165,6 +179,9 @@ win::LRESULT run_command(ClientShell& client, win::HWND hwnd, int id, win::LPARA
       if (is_guest(client)) win::PostMessage(hwnd, win::WM_COMMAND, 53, 0);
       else accessory(client, hwnd, id, kOptionZapchatOff, 53);
       break;
+    case 30: RUN_PERSONAL_DEFAULTS_DLG(shell); refresh(client); break;
+    case 32: CHANGE_USER_PASSWORD(shell.session, shell.session.client.current_user, kPromptOwnPassword); break;
+    case 33: CHANGE_USER_PASSWORD(shell.session, shell.session.client.current_user, kPromptOwnGuestPassword); break;
     case 37: post_to(client.navigator_window, MSG_NAVIGATOR_TODAY); break;
     case 39: if (client.active_view) win::SendMessage(client.active_view, MSG_COPY_ITEM, 0, 0); break;
     case 40:
@@ -177,6 +194,7 @@ win::LRESULT run_command(ClientShell& client, win::HWND hwnd, int id, win::LPARA
     case 51: switch_view(client, kViewList); break;
     case 52: switch_view(client, kViewWeekly); break;
     case 53: switch_view(client, kViewMonthly); break;
+    case 54: RUN_WORKING_HOURS_DLG(shell); refresh(client); break;
     case 55: post_to(client.monthly_view, win::WM_COMMAND, 3060); break;
     case 56: post_to(client.monthly_view, win::WM_COMMAND, 3030); break;
     case 59:

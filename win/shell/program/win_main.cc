@@ -24,6 +24,8 @@
 #include "win/shell/logon/identity.h"
 #include "win/shell/logon/log_on.h"
 #include "win/shell/panel/panel_resources.h"
+#include "win/shell/picker/picker.h"
+#include "win/shell/picker/picker_resources.h"
 #include "win/shell/program/frame.h"
 #include "win/shell/program/mrvw3_resources.h"
 #include "win/shell/shell_resources.h"
@@ -57,7 +59,9 @@ const Clock& system_clock() {
 // directory is known.
 struct Run {
   Run(const std::string& data, const Clock& clock, win::HINSTANCE instance)
-      : ui(shell), session(make_session({data, ui, clock})), shell(session, instance), client(shell) {}
+      : ui(shell), session(make_session({data, ui, clock})), shell(session, instance), client(shell) {
+    ui.guest_picker = [this](const UserSet& guests) { return pick_guests_for_engine(client, guests); };
+  }
   kit::WindowedUi ui;
   Session session;
   Shell shell;
@@ -263,7 +267,8 @@ win::HINSTANCE add_mrvw3_module() { return win::add_program_module(
       "MRVW3", {&kit::kit_resources(), &shell_resources(), &mrvw3_resources(), &panel_resources(), &step_out_resources(),
                                          &views::navigator_resources(), &views::status_resources(),
                                          &views::trash_resources(), &views::daily_resources(),
-                                         &views::daily_popup_resources(), &item_card_resources()}); }
+                                         &views::daily_popup_resources(), &item_card_resources(),
+                                         &picker_resources()}); }
 
 int POST_LOGON_SETUP(ClientShell& client) {
   Session& session = client.shell.session;

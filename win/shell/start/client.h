@@ -21,6 +21,7 @@
 #include "store/users/passwords.h"
 #include "win/shell/frame/print_services.h"
 #include "win/shell/panel/panel_state.h"
+#include "win/shell/picker/picker_switches.h"
 #include "win/shell/shell.h"
 #include "win/shell/start/peer_routines.h"
 #include "win/views/daily/daily_view.h"
@@ -105,6 +106,7 @@ struct ClientShell {
   win::HWND view_item_window;  // ViewItemWindow: the list view's window of one item
   PrintServices print;
   AccessoryServices accessories;
+  PickerSwitches picker;  // the member picker's switches between runs
 
   // WinExec, replaceable so that tests keep the command lines instead of starting programs.
   std::function<win::UINT(const std::string&, win::UINT)> exec;

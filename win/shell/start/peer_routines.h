@@ -18,8 +18,9 @@ namespace mrv::shell {
 struct StandIns {
   std::vector<std::string> asked;
   void ask(std::string what) { asked.push_back(std::move(what)); }
-  // ASK_USER_NAME: the user typed for a change of user; -1 cancelled, 0 no such name.
-  std::function<int()> ask_user_name = [] { return -1; };
+  // A test's answer in place of the name prompt of a change of user (-1 cancelled, 0 no such name); unset, the
+  // prompt itself asks.
+  std::function<int()> ask_user_name;
   // What the item card (the editor's and the viewer's stand-in) ends with on OK: 1, nothing saved.
   int item_card_result = 1;
 };

@@ -212,6 +212,33 @@ TEST_F(DailyPainting, TheReviewsFlashHidesAndShowsTheSelectedItemsIcon) {
   EXPECT_LT(background_pixels(flash(1)), background_pixels(hidden)) << "the icon drawn again";
 }
 
+TEST_F(DailyPainting, AnAppointmentsIconStaysWhileTheTaskOrMessagePaneIsActive) {
+  session.client.selected_date = march(13);
+  add(kAppointments, march(13), 9, 0, 4, "Planning", kItemHasGuests);  // an own item with guests shows its icon
+  open();
+  ASSERT_EQ(s->appointments.list.size(), 1);
+  const win::RECT box = s->layout.box[0];
+  // Below the selection's frame line, which only the active pane draws.
+  const win::RECT icon{box.right - 15, box.top + 3, box.right - 3, box.top + 18};
+  auto icon_pixels = [&] {
+    win::InvalidateRect(view, &s->appointments.rect, win::FALSE);
+    win::UpdateWindow(view);
+    desk.settle();
+    std::vector<win::COLORREF> now;
+    for (int y = icon.top; y < icon.bottom; ++y)
+      for (int x = icon.left; x < icon.right; ++x) now.push_back(pixel(x, y));
+    return now;
+  };
+  const auto shown = icon_pixels();
+  ASSERT_NE(std::ranges::count(shown, shown.front()), static_cast<long>(shown.size())) << "an icon is drawn";
+  for (int pane : {1, 2}) {  // tasks, then messages
+    win::PostMessage(view, 1084, 0, 0);  // Tab: the next pane is active
+    desk.settle();
+    ASSERT_NE(s->active_pane, kPaneAppointments) << pane;
+    EXPECT_EQ(icon_pixels(), shown) << "pane " << s->active_pane;
+  }
+}
+
 TEST_F(DailyPainting, DuringTheReviewTheToolsButTheNewActivityButtonAreGrey) {
   open();
   auto face = [&](int id) {

@@ -194,7 +194,8 @@ void paint_appointments(DailyViewState& s, win::HDC dc, const win::RECT& update)
   win::RECT items{};
   GET_GRID_CELL_RECT(s.view, pane, items, kAppointmentCells, 1, kWholeHeightRow);
   items.bottom = pane.top + row * s.view.cell_height;
-  const int kind_shown = kAppointments;
+  // The boxes are drawn as appointments whichever pane is active (the status icon follows the kind).
+  const KeptValue<int> kind_shown(s.host->session->client.item_kind, kAppointments);
   for (int i = 0; i < s.appointments.list.size() && i < kLayoutItems; ++i) {
     if (s.layout.column[i] == kNotPlaced) continue;
     const ItemRecord& item = s.appointments.list[i];
@@ -207,7 +208,6 @@ void paint_appointments(DailyViewState& s, win::HDC dc, const win::RECT& update)
     if (!placed || !win::IntersectRect(&meet, &box, &update)) continue;
     bool selected = i == s.appointments.selected && s.active_pane == kPaneAppointments;
     DRAW_ITEM_BOX(s.view, s.drawing, s.texts, dc, item, box, s.appointments.cache, i, selected, s.layout.flags[i]);
-    (void)kind_shown;
   }
 }
 

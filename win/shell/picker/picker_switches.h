@@ -1,0 +1,37 @@
+// What the member picker keeps between its runs and what its callers set around a run: the switches of the
+// inter-user security and the reports (people-set mode, no self guest), the extra flags of the guest and the
+// member loops, the group a run dived into, the reply a note viewer asked for, and the management options the
+// group and system-management commands give it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "platform/win/core/types.h"
+
+namespace mrv::shell {
+
+// A reply to a guest asked for in a note viewer: the item editor or the view answers him.
+struct ReplyRequest {
+  bool asked = false;
+  int user = 0;              // a local guest's number, 0 for a directory entry
+  std::uint32_t dir_id = 0;  // the guest's DirEntry id when known
+};
+
+struct PickerSwitches {
+  bool people_set_mode = false;  // PeopleSetMode: no letters, no lock-out refusal, no directory button
+  bool skip_self_guest = false;  // SkipSelfGuest: the guest loop leaves the current user out
+  std::uint16_t guest_picker_flags = 0x0F00;   // GuestPickerFlags
+  std::uint16_t member_picker_flags = 0x0F00;  // MemberPickerFlags
+  int dive_entry = 0;            // DiveEntry: the group whose members the next run shows, 0 = none
+  ReplyRequest reply;            // ReplyRequest
+  bool members_shown_stale = false;  // the views' member display is to be drawn again
+  // The management options: the system-management flag, the group-management switch, the group being edited
+  // (the group-number global) and the caller's hook for Add and Insert (PickerCallback; 0: nothing added).
+  bool system_management = false;
+  bool group_management = false;
+  int group_number = 0;
+  std::function<int(win::HWND)> callback;
+};
+
+}  // namespace mrv::shell
