@@ -63,10 +63,13 @@ class XvfbServer {
     if (auto number = read_line(fds[0], buffer, 20000)) display_ = ":" + *number;
     close(fds[0]);
   }
-  ~XvfbServer() {
+  ~XvfbServer() { stop(); }
+  // Ends the server now (its clients lose their connection).
+  void stop() {
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
     waitpid(pid_, nullptr, 0);
+    pid_ = -1;
   }
   XvfbServer(const XvfbServer&) = delete;
   XvfbServer& operator=(const XvfbServer&) = delete;

@@ -117,6 +117,12 @@ int RUN_CLIENT(rt::Runtime& rt) {
   LateUi late;
   SystemClock clock;
   Session session = make_session({host.value, late, clock});
+  // The help file lies in the program's own folder, which is the data directory only when /D is not given.
+  const std::string_view program(program_path, length);
+  if (const std::size_t cut = program.find_last_of("\\:"); cut != std::string_view::npos) {
+    const vpc::ResolvedPath folder = vpc::resolve_dos_path(rt.machine, program.substr(0, cut + 1));
+    if (folder.error == 0) session.opener.program_directory = folder.dosfs;
+  }
   DosFiles files(session, &rt);
   ui::Client client(rt, files, std::cerr);
   ui::DosStoreUi store_ui(client);

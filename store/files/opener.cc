@@ -130,7 +130,7 @@ std::string BUILD_DATA_PATH(Session& session, int type, int user) {
   if (user == -1) user = resolve_no_user(session);
   const std::string sub = sub_directory(session, type, user);
 
-  std::string path = session.data_directory;
+  std::string path = type == kHelpFile && !s.program_directory.empty() ? s.program_directory : session.data_directory;
   std::string eee = user ? three_digits(static_cast<unsigned>((user - 1) % 999 + 1)) : "000";
   int tree = user > 0 ? (user - 1) / 504 : 0;
   if (tree != 0 && !path.empty() && takes_tree_digit(s, type, user)) path.back() = static_cast<char>('0' + tree);

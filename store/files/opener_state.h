@@ -66,6 +66,7 @@ struct OpenerState {
   bool use_sname_index = false;  // UseSNameIndex
   int selected_group = 0;  // SELECT_GROUP_NUMBER's choice for the name index, 0 = none
   std::string avail_file_name;  // AvailFileName, for codes 21 and 22
+  std::string program_directory;  // the program's own folder, where the help file lies; "" = the data directory
 };
 
 struct FileLayerState {

@@ -37,7 +37,12 @@ int main(int argc, char** argv) {
     }
     if (x11) {
       win::HINSTANCE instance = shell::add_mrvw3_module();
-      return shell::WinMain(instance, win::HINSTANCE{}, line, win::SW_SHOWNORMAL, surroundings);
+      const int result = shell::WinMain(instance, win::HINSTANCE{}, line, win::SW_SHOWNORMAL, surroundings);
+      if (x11->display_lost()) {
+        std::cerr << "mrvw3: the connection to the X display was lost; Marovane has closed your schedule\n";
+        return 1;
+      }
+      return result;
     }
   }
 

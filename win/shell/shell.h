@@ -15,6 +15,10 @@
 
 namespace mrv::shell {
 
+// The news messages: the notifier's (through the main window) and the views' own refresh.
+inline constexpr win::UINT MSG_NEW_ACTIVITY = 1065;
+inline constexpr win::UINT MSG_REFRESH_ACTIVITY = 1076;
+
 struct Shell : kit::Shell {
   using kit::Shell::Shell;
 

@@ -145,6 +145,23 @@ TEST_F(MenusTmuxTest, F1ShowsTheItemsHelpPageAndF2TheSecondKeyLine) {
   EXPECT_TRUE(shows("key_line_2"));
 }
 
+// Row 24 tells the keys of the screen shown: what a closed screen pushed there goes with it, on every way out.
+TEST_F(MenusTmuxTest, EveryScreenTakesItsKeyLineWithItOnEveryWayOut) {
+  EXPECT_TRUE(shows("key_line_none")) << "the menus have no line: the frame runs along the row";
+  key("F2");
+  EXPECT_TRUE(shows("key_line_2"));
+  key("F2");
+  EXPECT_TRUE(shows("key_line_none")) << "after F2's pause";
+  key("C-d");
+  EXPECT_TRUE(session_->screen_shows("Enter date in the following format")) << session_->screen();
+  key("Escape");
+  EXPECT_TRUE(shows("key_line_none")) << "after Esc in Ctrl-D's date";
+  key("F1");
+  EXPECT_TRUE(session_->screen_shows("Press Anykey to continue")) << session_->screen();
+  key("Escape");
+  EXPECT_TRUE(shows("key_line_none")) << "after the help page";
+}
+
 TEST_F(MenusTmuxTest, CtrlXTwoMenusDeepGoesBackToTheMainMenu) {
   key("a");
   key("=");

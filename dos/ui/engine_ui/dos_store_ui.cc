@@ -8,6 +8,7 @@
 #include "dos/ui/input/client_keys.h"
 #include "dos/ui/keylines/key_line_stack.h"
 #include "dos/ui/prompts/prompt.h"
+#include "platform/dos/vpc/dos_paths.h"
 
 namespace mrv::dos::ui {
 namespace {
@@ -18,7 +19,9 @@ constexpr std::size_t kWidestAnswer = 60;
 }  // namespace
 
 int DosStoreUi::show_message(std::string_view text, std::string_view second_line, MessageKind) {
-  const std::string first(text), second(second_line);
+  // The file layer names host paths; the user knows the files by their DOS paths.
+  const std::string first = vpc::with_dos_paths(client_.rt.machine, text);
+  const std::string second = vpc::with_dos_paths(client_.rt.machine, second_line);
   return SHOW_MESSAGE_BOX(client_, first.c_str(), second.empty() ? nullptr : second.c_str(), client_.colours.message);
 }
 

@@ -11,9 +11,14 @@
 #include "dos/ui/keylines/key_line_stack.h"
 #include "dos/ui/screen/main_screen.h"
 #include "dos/ui/screen/screen_routines.h"
+#include "dos/ui/boxes/message_box.h"
+#include "platform/dos/vpc/dos_paths.h"
+#include "store/base/texts.h"
 
 namespace mrv::dos::ui {
 namespace {
+
+constexpr int kCannotAccessFileText = 337;
 
 class CursorKeeper {
  public:
@@ -33,7 +38,10 @@ class CursorKeeper {
 
 int SHOW_HELP_PAGE(Client& client) {
   if (!READ_HELP_PAGE(client)) {
-    SHOW_NOT_AVAILABLE(client);
+    // Reported as the file layer reports a missing file, by the path the user knows; the run goes on.
+    const std::string path = vpc::with_dos_paths(client.rt.machine, client.session.opener.data_path);
+    const std::string what(text_by_number(kCannotAccessFileText));
+    SHOW_MESSAGE_BOX(client, what.c_str(), path.c_str(), client.colours.message);
     return 0;
   }
   const HelpPageText page = split_help_page(client.help_page);

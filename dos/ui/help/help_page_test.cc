@@ -54,16 +54,34 @@ TEST_F(HelpPageTest, APageWithThreeLinesShowsThreeAndOneWithNineFillsTheRows) {
   EXPECT_EQ(screen_cells(), before);
 }
 
-TEST_F(HelpPageTest, WithoutTheFileTheUserIsToldAndTheScreenStays) {
+TEST_F(HelpPageTest, WithoutTheFileTheUserIsToldWhichFileAndTheScreenStays) {
   fill_pattern();
   const std::vector<std::uint16_t> before = screen_cells();
-  std::vector<std::string> seen;
-  client->parts.print_screen = [&] { seen.push_back(row_text(18)); };
+  std::string seen;
+  client->parts.print_screen = [&] {
+    for (int r = 0; r < 25; ++r) seen += row_text(r) + "\n";
+  };
   type({kCtrlP, 0x011B});
   EXPECT_EQ(SHOW_HELP_PAGE(*client), 0);
-  ASSERT_EQ(seen.size(), 1u);
-  EXPECT_NE(seen[0].find("Sorry, this is not available at this time"), std::string::npos);
+  EXPECT_NE(seen.find("ERROR: Cannot access file"), std::string::npos) << seen;
+  EXPECT_NE(seen.find("mrv.hlp"), std::string::npos) << "the file's path: " << seen;
+  EXPECT_EQ(seen.find("not available"), std::string::npos) << seen;
   EXPECT_EQ(screen_cells(), before);
+}
+
+TEST_F(HelpPageTest, TheHelpFileIsReadFromTheProgramFolderWhenTheClientKnowsIt) {
+  install_help_file();
+  const std::string folder = inst.path(kHelpFile, 0).substr(0, inst.path(kHelpFile, 0).rfind('\\')) + "\\PROGRAMS";
+  ASSERT_TRUE(dosfs::make_directory(folder).ok());
+  inst.session.opener.program_directory = folder;
+  fill_pattern();
+  std::string seen;
+  client->parts.print_screen = [&] {
+    for (int r = 0; r < 25; ++r) seen += row_text(r) + "\n";
+  };
+  type({kCtrlP, 0x011B});
+  EXPECT_EQ(SHOW_HELP_PAGE(*client), 0) << "the folder has no help file, the data directory's is not read";
+  EXPECT_NE(seen.find("PROGRAMS"), std::string::npos) << seen;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@ namespace mrv::dos::ui {
 namespace {
 
 constexpr std::uint16_t kF2 = 0x3C00;
+constexpr std::uint8_t kFrameBlock = 0xDB;  // the main screen's frame
 
 bool is_wait_line(int n) { return n == kWaitLine || n == kUnpackingLine; }
 
@@ -66,14 +67,24 @@ void POP_KEY_LINE(Client& client) {
 }
 
 void DRAW_KEY_LINE(Client& client) {
-  if (client.display.suppress_output || client.stacks.key_line == 0) return;
+  if (client.display.suppress_output) return;
   rt::ScreenState& screen = client.rt.screen;
   const int column = screen.column, row = screen.row;
   const std::uint8_t attribute = screen.attribute;
   const ColourRoles& c = client.colours;
-  screen.attribute = c.key_line;
   screen.column = 0;
   screen.row = 24;
+  if (client.stacks.key_line == 0) {
+    // No line of its own (the menus): the main screen's frame runs along the row, with no keys of another
+    // screen left on it.
+    screen.attribute = c.background;
+    rt::REPEAT_CHAR_RIGHT(client.rt, kFrameBlock, 80);
+    screen.column = column;
+    screen.row = row;
+    screen.attribute = attribute;
+    return;
+  }
+  screen.attribute = c.key_line;
   rt::REPEAT_CHAR_RIGHT(client.rt, ' ', 80);
   screen.column = 0;
   screen.row = 24;

@@ -33,6 +33,7 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kTickPeriod = std::chrono::milliseconds(55);
 constexpr auto kFramePeriod = std::chrono::milliseconds(20);
 constexpr auto kFeedPeriod = std::chrono::milliseconds(5);
+constexpr KeyDecoder::Millis kAnswersWait{3000};  // the longest wait for the terminal's answers at start
 constexpr std::size_t kPendingKeysLimit = 4096;
 
 KeyDecoder::Millis monotonic_millis() {
@@ -404,6 +405,8 @@ void ConsoleHost::ask_keyboard_protocol() {
   terminal_->write_all("\x1b[?u\x1b[?4m\x1b[c");
   asking_keyboard_ = true;
   keyboard_answer_due_ = Clock::now() + std::chrono::seconds(1);
+  // On a loaded machine the answers may come late and in pieces: none of them may reach the program as keys.
+  decoder_.expect_answers_until(monotonic_millis() + kAnswersWait);
 }
 
 void ConsoleHost::settle_keyboard_protocol(std::string_view on, std::string_view off, const char* notice) {
@@ -417,6 +420,7 @@ void ConsoleHost::settle_keyboard_protocol(std::string_view on, std::string_view
 
 void ConsoleHost::answer_reports() {
   for (const TerminalReport& r : decoder_.take_reports()) {
+    if (r.kind == TerminalReport::kDeviceAttributes) decoder_.answers_in();  // the last answer
     if (!asking_keyboard_) continue;
     switch (r.kind) {
       // Disambiguated keys, press and release events, every key as a code (the shift keys alone too).

@@ -271,6 +271,11 @@ void KeyDecoder::drain(std::vector<KeyStroke>& out, bool expired) {
     Parse r = parse_one(used, key, report);
     if (r == Parse::kNeedMore) {
       if (!expired) return;
+      // No key starts as an answer does (CSI ? or CSI >): the unfinished answer goes, its bytes never typed.
+      if (pending_.size() >= 3 && pending_[1] == '[' && (pending_[2] == '?' || pending_[2] == '>')) {
+        pending_.clear();
+        return;
+      }
       // Taken as typed: the first byte alone, and whatever follows decoded afresh.
       used = 1;
       if (auto k = key_of_byte(static_cast<unsigned char>(pending_[0]))) out.push_back(*k);
@@ -294,7 +299,7 @@ std::vector<KeyStroke> KeyDecoder::feed(std::string_view bytes, Millis now) {
 
 std::vector<KeyStroke> KeyDecoder::expire(Millis now) {
   std::vector<KeyStroke> out;
-  if (!pending_.empty() && now >= pending_since_ + kEscTimeout) drain(out, true);
+  if (!pending_.empty() && now >= *deadline()) drain(out, true);
   return out;
 }
 
@@ -302,7 +307,8 @@ std::vector<TerminalReport> KeyDecoder::take_reports() { return std::exchange(re
 
 std::optional<KeyDecoder::Millis> KeyDecoder::deadline() const {
   if (pending_.empty()) return std::nullopt;
-  return pending_since_ + kEscTimeout;
+  const Millis typed = pending_since_ + kEscTimeout;
+  return pending_[0] == kEsc ? std::max(typed, answers_due_) : typed;
 }
 
 }  // namespace mrv::vpc

@@ -5,7 +5,8 @@
 // u, with the Shift, Ctrl, Alt and lock keys alone as codes of their own, releases as event 3) become presses
 // and releases of those keys; other keys' releases are dropped, as a key comes out whole when it is pressed.
 // The terminal's answers to the host's questions (which keyboard protocol it speaks) come out as reports. A
-// lone Esc is told from the start of a sequence by a short wait.
+// lone Esc is told from the start of a sequence by a short wait; while answers are due, an Esc waits for the
+// rest of its sequence until their deadline, so that an answer the terminal sends in pieces is never typed.
 #pragma once
 
 #include <chrono>
@@ -38,6 +39,9 @@ class KeyDecoder {
   std::optional<Millis> deadline() const;
   // The terminal's answers decoded so far, taken.
   std::vector<TerminalReport> take_reports();
+  // Answers to the host's questions are due until `deadline` (the last one, the device attributes, ends it).
+  void expect_answers_until(Millis deadline) { answers_due_ = deadline; }
+  void answers_in() { answers_due_ = Millis{0}; }
 
  private:
   enum class Parse { kKey, kIgnored, kNeedMore, kReport };
@@ -47,6 +51,7 @@ class KeyDecoder {
   std::vector<TerminalReport> reports_;
   std::string pending_;
   Millis pending_since_{0};
+  Millis answers_due_{0};
 };
 
 }  // namespace mrv::vpc

@@ -116,6 +116,31 @@ TEST(KeyDecoderTest, TerminalAnswersAreReportsNotKeys) {
   EXPECT_TRUE(d.take_reports().empty());
 }
 
+TEST(KeyDecoderTest, AnAnswerInPiecesWhileAnswersAreDueIsNeverTyped) {
+  KeyDecoder d;
+  d.expect_answers_until(Millis(1000));
+  EXPECT_TRUE(d.feed("\x1b", Millis(0)).empty());
+  EXPECT_EQ(*d.deadline(), Millis(1000));
+  EXPECT_TRUE(d.expire(Millis(400)).empty()) << "the Esc waits for the rest of the answer";
+  EXPECT_TRUE(d.feed("[?62;22c", Millis(450)).empty());
+  ASSERT_EQ(d.take_reports().size(), 1u);
+  d.answers_in();
+  d.feed("\x1b", Millis(500));
+  EXPECT_EQ(*d.deadline(), Millis(500) + KeyDecoder::kEscTimeout) << "once answered, Esc is Esc again";
+  auto keys = d.expire(Millis(550));
+  ASSERT_EQ(keys.size(), 1u);
+  EXPECT_EQ(keys[0].word, 0x011B);
+}
+
+TEST(KeyDecoderTest, AnUnfinishedAnswerPastItsWaitIsDroppedNotTyped) {
+  for (const char* piece : {"\x1b[?62;", "\x1b[>4;", "\x1b[?"}) {
+    KeyDecoder d;
+    d.feed(piece, Millis(0));
+    EXPECT_TRUE(d.expire(Millis(60)).empty()) << piece;
+    EXPECT_FALSE(d.deadline()) << piece;
+  }
+}
+
 TEST(KeyDecoderTest, NulByteIsCtrlSpace) {
   KeyDecoder d;
   auto keys = d.feed(std::string_view("\0", 1), Millis(0));

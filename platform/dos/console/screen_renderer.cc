@@ -1,6 +1,8 @@
 #include "platform/dos/console/screen_renderer.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "platform/dos/vpc/cp437.h"
 
@@ -34,6 +36,37 @@ std::string sgr_parameters(std::uint8_t attr, bool blink_mode, bool mono) {
   return p;
 }
 
+namespace {
+
+// The text broken at blanks into lines of the terminal's width (a longer word is cut into pieces), each put at
+// the start of its row; rows beyond the terminal's last are dropped.
+std::string wrapped(const std::string& text, int columns, int rows) {
+  const std::size_t width = static_cast<std::size_t>(std::max(columns, 1));
+  std::vector<std::string> lines;
+  std::string line;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = std::min(text.find(' ', at), text.size());
+    std::string word = text.substr(at, end - at);
+    at = end + 1;
+    while (word.size() > width) {
+      if (!line.empty()) lines.push_back(std::move(line)), line.clear();
+      lines.push_back(word.substr(0, width));
+      word.erase(0, width);
+    }
+    if (!line.empty() && line.size() + 1 + word.size() > width) lines.push_back(std::move(line)), line.clear();
+    if (!line.empty()) line += ' ';
+    line += word;
+  }
+  if (!line.empty()) lines.push_back(std::move(line));
+  std::string out;
+  for (std::size_t r = 0; r < lines.size() && static_cast<int>(r) < std::max(rows, 1); ++r)
+    out += "\x1b[" + std::to_string(r + 1) + ";1H" + lines[r];
+  return out;
+}
+
+}  // namespace
+
 void ScreenRenderer::set_terminal_size(int columns, int rows) {
   if (columns != terminal_columns_ || rows != terminal_rows_) {
     invalidate();
@@ -50,8 +83,7 @@ std::string ScreenRenderer::notice(const ScreenSnapshot& next) {
   std::string text = "The PC's screen needs " + std::to_string(next.columns) + "x" + std::to_string(next.rows) +
                      "; this terminal is " + std::to_string(terminal_columns_) + "x" + std::to_string(terminal_rows_) +
                      ". Make it larger.";
-  if (static_cast<int>(text.size()) > terminal_columns_) text.resize(static_cast<std::size_t>(terminal_columns_));
-  return "\x1b[?25l\x1b[0m\x1b[2J\x1b[1;1H" + text;
+  return "\x1b[?25l\x1b[0m\x1b[2J" + wrapped(text, terminal_columns_, terminal_rows_);
 }
 
 std::string ScreenRenderer::render(const ScreenSnapshot& next) {

@@ -97,6 +97,22 @@ TEST(ScreenRendererTest, BlinkModeChangeOrResizeRedrawsEverything) {
   EXPECT_NE(r.render(s).find("\x1b[2J"), std::string::npos);
 }
 
+TEST(ScreenRendererTest, TheSmallTerminalsNoticeIsWholeInAnySizeThatHoldsIt) {
+  struct Case {
+    int columns, rows;
+    const char* notice;
+  } cases[] = {
+      {60, 20, "\x1b[1;1HThe PC's screen needs 80x25; this terminal is 60x20. Make it\x1b[2;1Hlarger."},
+      {12, 8, "\x1b[1;1HThe PC's\x1b[2;1Hscreen needs\x1b[3;1H80x25; this\x1b[4;1Hterminal is\x1b[5;1H12x8. Make\x1b[6;1Hit larger."},
+      {5, 3, "\x1b[1;1HThe\x1b[2;1HPC's\x1b[3;1Hscree"},  // what the rows hold; a long word in pieces
+  };
+  for (const Case& c : cases) {
+    ScreenRenderer r;
+    r.set_terminal_size(c.columns, c.rows);
+    EXPECT_EQ(r.render(blank()), std::string("\x1b[?25l\x1b[0m\x1b[2J") + c.notice) << c.columns << "x" << c.rows;
+  }
+}
+
 TEST(ScreenRendererTest, SmallTerminalShowsANoticeOnceAndGrowingBackRedraws) {
   ScreenRenderer r;
   r.set_terminal_size(40, 10);
@@ -106,7 +122,8 @@ TEST(ScreenRendererTest, SmallTerminalShowsANoticeOnceAndGrowingBackRedraws) {
   std::string out = r.render(s);
   EXPECT_EQ(out.find('X'), std::string::npos);
   EXPECT_EQ(out.find('Y'), std::string::npos);
-  EXPECT_EQ(out, "\x1b[?25l\x1b[0m\x1b[2J\x1b[1;1HThe PC's screen needs 80x25; this termin") << "cut to its width";
+  EXPECT_EQ(out, "\x1b[?25l\x1b[0m\x1b[2J\x1b[1;1HThe PC's screen needs 80x25; this\x1b[2;1Hterminal is 40x10. Make it larger.")
+      << "broken at blanks to its width";
   s.cells[61] = Cell{'Z', 0x07};
   EXPECT_EQ(r.render(s), "") << "said once";
   r.set_terminal_size(80, 24);

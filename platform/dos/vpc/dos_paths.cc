@@ -1,6 +1,8 @@
 #include "platform/dos/vpc/dos_paths.h"
 
+#include <algorithm>
 #include <cctype>
+#include <utility>
 #include <vector>
 
 namespace mrv::vpc {
@@ -31,6 +33,30 @@ void split_into(std::vector<std::string>& parts, std::string_view path, std::uin
 std::string drive_directory(const Machine& machine, int drive) {
   if (drive < 0 || drive >= 26) return {};
   return std::string(field_text(machine.control().drives[drive]));
+}
+
+std::string with_dos_paths(const Machine& machine, std::string_view text) {
+  std::string out(text);
+  // The longest host directory first: a drive mapped inside another's tree names its files.
+  std::vector<std::pair<std::string, int>> drives;
+  for (int drive = 0; drive < 26; ++drive)
+    if (std::string host = drive_directory(machine, drive); !host.empty()) drives.emplace_back(std::move(host), drive);
+  std::stable_sort(drives.begin(), drives.end(),
+                   [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+  for (const auto& [host, drive] : drives) {
+    for (std::size_t at = out.find(host); at != std::string::npos; at = out.find(host, at + 1)) {
+      const std::size_t rest = at + host.size();
+      if (rest < out.size() && out[rest] != '\\' && out[rest] != '/' && out[rest] != ' ') continue;  // a longer name
+      std::size_t end = out.find(' ', rest);
+      if (end == std::string::npos) end = out.size();
+      std::string dos = std::string(1, static_cast<char>('A' + drive)) + ":";
+      for (std::size_t i = rest; i < end; ++i)
+        dos += out[i] == '/' ? '\\' : static_cast<char>(std::toupper(static_cast<unsigned char>(out[i])));
+      if (dos.size() == 2) dos += '\\';
+      out.replace(at, end - at, dos);
+    }
+  }
+  return out;
 }
 
 bool map_drive(Machine& machine, char letter, std::string_view host_directory) {

@@ -22,5 +22,7 @@ ResolvedPath resolve_dos_path(const Machine& machine, std::string_view path);
 // An absolute host directory without backslashes; false (and nothing changed) otherwise.
 bool map_drive(Machine& machine, char letter, std::string_view host_directory);
 std::string drive_directory(const Machine& machine, int drive);  // "" when the drive is not mapped
+// The text with every dosfs path under a mapped drive written as the DOS path the user knows ("C:\DIR\FILE.EXT").
+std::string with_dos_paths(const Machine& machine, std::string_view text);
 
 }  // namespace mrv::vpc

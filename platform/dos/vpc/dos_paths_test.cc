@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace mrv::vpc {
 namespace {
 
@@ -35,6 +37,23 @@ TEST(DosPathsTest, PathsResolveThroughDriveAndCurrentDirectory) {
     EXPECT_EQ(r.dos, c.dos) << c.path;
     EXPECT_EQ(r.dosfs, c.dosfs) << c.path;
   }
+}
+
+TEST(DosPathsTest, HostPathsInATextAreWrittenAsTheUserKnowsThem) {
+  Machine m = Machine::create_private();
+  power_on(m, 0, 0);
+  ASSERT_TRUE(map_drive(m, 'C', "/srv/mrv"));
+  ASSERT_TRUE(map_drive(m, 'T', "/srv/mrv/programs"));
+  const std::pair<const char*, const char*> cases[] = {
+      {"/srv/mrv\\DEMO\\F001\\a.001", "C:\\DEMO\\F001\\A.001"},
+      {"/srv/mrv/programs\\mrv.hlp", "T:\\MRV.HLP"},  // the drive mapped deeper names it
+      {"/srv/mrv", "C:\\"},
+      {"file /srv/mrv/demo/x.dat is busy", "file C:\\DEMO\\X.DAT is busy"},
+      {"/srv/mrv2\\A.001", "/srv/mrv2\\A.001"},  // another directory whose name begins the same
+      {"/elsewhere\\A.001", "/elsewhere\\A.001"},
+      {" ERROR: Cannot access file ", " ERROR: Cannot access file "},
+  };
+  for (const auto& [text, shown] : cases) EXPECT_EQ(with_dos_paths(m, text), shown) << text;
 }
 
 TEST(DosPathsTest, DriveMustBeAnAbsoluteHostDirectoryWithoutBackslashes) {

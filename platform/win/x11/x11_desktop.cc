@@ -30,6 +30,11 @@ constexpr int kSendTimeoutMs = 5000;
 // Requests on windows that went away meanwhile (focus, a grab) fail harmlessly; no error ends the program.
 int ignore_error(Display*, XErrorEvent*) { return 0; }
 
+// A broken connection (the server gone) must not end the program inside Xlib: the exit handler only notes it, so
+// that the program's loop ends and its own exit steps run, while Xlib's later calls on the display do nothing.
+int note_io_error(Display*) { return 0; }
+void note_lost_display(Display*, void* state) { static_cast<X11State*>(state)->lost = true; }
+
 InputEvent mouse(InputEvent::Kind kind, POINT at, int button = 0) {
   InputEvent e;
   e.kind = kind;
@@ -199,6 +204,8 @@ X11Desktop::X11Desktop(SystemOptions options, const char* display) : impl_(std::
   x.display = XOpenDisplay(display);
   if (!x.display) throw std::runtime_error(std::string("cannot open the X display ") + (display ? display : ""));
   XSetErrorHandler(ignore_error);
+  XSetIOErrorHandler(note_io_error);
+  XSetIOErrorExitHandler(x.display, note_lost_display, &x);
   x.screen = DefaultScreen(x.display);
   x.visual = DefaultVisual(x.display, x.screen);
   x.depth = DefaultDepth(x.display, x.screen);
@@ -242,8 +249,25 @@ DWORD X11Desktop::tick_count() {
   return static_cast<DWORD>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
 }
 
+bool X11Desktop::display_lost() const { return impl_->x.lost; }
+
 void X11Desktop::wait_for_work(std::optional<DWORD> next_timer_due) {
   X11State& x = impl_->x;
+  if (x.lost) {
+    // The program is told once; its exit steps may still wait for timers, but never on the dead connection.
+    if (!x.quit_posted) {
+      x.quit_posted = true;
+      journal_failure("the connection to the X display was lost");
+      PostQuitMessage(1);
+      return;
+    }
+    int timeout = 100;
+    if (next_timer_due) timeout = std::clamp<std::int32_t>(static_cast<std::int32_t>(*next_timer_due - tick_count()), 0, 100);
+    pollfd fd{x.registry ? x.registry->socket_fd() : -1, POLLIN, 0};
+    poll(&fd, 1, timeout);
+    serve_registry(x);
+    return;
+  }
   present();
   if (!x.held.empty() || XPending(x.display)) {
     handle_pending(x);

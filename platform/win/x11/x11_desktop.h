@@ -42,6 +42,9 @@ class X11Desktop : private Host {
   System& system();
   // Shows what has been painted; the message loop does this each time it would wait.
   void present();
+  // The connection to the server broke (the server ended, say): the program was sent WM_QUIT (1) once, and
+  // nothing is drawn any more, so that it ends through its own exit steps.
+  bool display_lost() const;
 
  private:
   DWORD tick_count() override;

@@ -255,6 +255,46 @@ TEST_F(X11DesktopTest, AMinimizedWindowIsASmallXWindowShowingItsIconAndTitle) {
   EXPECT_EQ(shot.pixel(icon.left + 16, icon.top + 16), RGB(255, 255, 255));
 }
 
+TEST_F(X11DesktopTest, AResizeFromOutsideRemakesTheWindowsPicture) {
+  testing::ChildProgram program(MRV_WIN_X11_SAMPLE, {"window"}, server_.display(), runtime_.path());
+  ASSERT_EQ(program.line(), "shown");
+  ::Window w = shown_window("Lost");
+  ASSERT_NE(w, 0u);
+  XWindowAttributes before;
+  XGetWindowAttributes(display_, w, &before);
+  // As a window manager's border drag would: the X window first, the program learns of it after.
+  XResizeWindow(display_, w, 400, 160);
+  XSync(display_, False);
+  // Probes inside the client area: in the part the window had before, and in the part it gained.
+  const POINT probes[] = {{before.x + 100, before.y + 100}, {before.x + 360, before.y + 140}};
+  Surface shot;
+  int white = 0;
+  for (int i = 0; i < 100 && white < 2; ++i) {
+    usleep(50000);
+    shot = screenshot();
+    white = 0;
+    for (POINT p : probes) white += shot.pixel(p.x, p.y) == RGB(255, 255, 255);
+  }
+  write_png(shot, std::string(MRV_WIN_X11_TEST_OUTPUT_DIR) + "/x11_outside_resize.png");
+  EXPECT_EQ(white, 2) << "the client area is drawn whole at the new size";
+  XWindowAttributes after;
+  XGetWindowAttributes(display_, w, &after);
+  EXPECT_EQ(after.width, 400);
+  EXPECT_EQ(after.height, 160);
+}
+
+TEST_F(X11DesktopTest, ALostConnectionEndsTheProgramsLoopSoItsOwnExitStepsRun) {
+  testing::ChildProgram program(MRV_WIN_X11_SAMPLE, {"window"}, server_.display(), runtime_.path());
+  ASSERT_EQ(program.line(), "shown");
+  ASSERT_NE(shown_window("Lost"), 0u);
+  XCloseDisplay(display_);  // the test's own connection goes first
+  display_ = nullptr;
+  server_.stop();
+  EXPECT_EQ(program.line(), "ended 1") << "the loop ends with WM_QUIT (1) instead of Xlib's exit";
+  EXPECT_EQ(program.line(), "lost 1");
+  EXPECT_EQ(program.wait(), 0) << "the program chose its own exit";
+}
+
 TEST_F(X11DesktopTest, ClipboardTextCrossesBetweenProgramsAsTheSelection) {
   setenv("XDG_RUNTIME_DIR", runtime_.path().c_str(), 1);
   const std::string text = "Caf\xE9 \x96 12/31/93\r\nline 2";

@@ -53,6 +53,8 @@ struct X11State {
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
   std::unique_ptr<DesktopRegistry> registry;
   std::vector<OtherWindow> published;
+  bool lost = false;  // the connection broke: every later Xlib call on it returns at once
+  bool quit_posted = false;
 };
 
 // X window management (x11_windows.cc).

@@ -227,11 +227,14 @@ void present_windows(X11State& x) {
     if (!w.xw) create_xwindow(x, w, *t, area);
     if (w.title != t->text) set_title(x, w, t->text);
     if (!EqualRect(&w.at, &area)) {
-      bool resized = rect_width(w.at) != rect_width(area) || rect_height(w.at) != rect_height(area);
       XMoveResizeWindow(x.display, w.xw, area.left, area.top, static_cast<unsigned>(rect_width(area)),
                         static_cast<unsigned>(rect_height(area)));
-      if (resized) make_image(x, w, rect_width(area), rect_height(area));
       w.at = area;
+      w.exposed = true;
+    }
+    // The image follows the window's size, also after a resize from outside (the X window already has it).
+    if (!w.image || w.image->width != rect_width(area) || w.image->height != rect_height(area)) {
+      make_image(x, w, rect_width(area), rect_height(area));
       w.exposed = true;
     }
     std::vector<COLORREF> frame = frame_of(*t, area, minimized);

@@ -16,6 +16,9 @@
 #include "store/users/user_records.h"
 #include "win/shell/frame/packed_date.h"
 #include "win/shell/frame/views.h"
+#include "tests/run_tool.h"
+#include "store/base/clock.h"
+#include "store/dates/dates.h"
 #include "win/shell/program/client_fixture.h"
 
 namespace mrv::shell {
@@ -499,6 +502,40 @@ TEST_F(FrameTest, ChangeUserAsksForTheNameAsTheLogOnDoes) {
   desk_.key(VK_ESCAPE);
   desk_.settle();
   EXPECT_EQ(client_->shell.session.client.current_user, jones_) << "Cancel keeps the book";
+}
+
+// Another process saves two invitations for tomorrow for the user whose daily view is open on it (no notifier
+// runs): within a poll the new-items button blinks and the appointment pane shows them.
+TEST_F(FrameTest, InvitationsSavedByAnotherProcessReachTheOpenDailyViewWithinAPoll) {
+  clock_.set(SystemClock().now());  // the other process dates by the real clock: the news must lie ahead of it
+  DosDate tomorrow = clock_.now().date;
+  ADD_DAYS(tomorrow, 1);
+  char iso[16];
+  std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", tomorrow.year, tomorrow.month, tomorrow.day);
+  write_ini("Marovane", "DefaultScreen", "daily");
+  start("/U smith");
+  ASSERT_TRUE(client_);
+  HWND view = client_->shell.daily_view;
+  ASSERT_TRUE(view);
+  client_->shell.session.client.selected_date = tomorrow;
+  desk_.post(view, 1542, 0, 0);  // MSG_REFRESH_VIEW
+  desk_.advance(250);
+  desk_.settle();
+  auto appointments = [&] { return desk_.text(GetDlgItem(view, 203)); };
+  ASSERT_EQ(appointments(), "0");
+  EXPECT_FALSE(client_->shell.new_activity_animating);
+  for (const char* text : {"Budget", "Review"}) {
+    auto [out, status] = testing::run_tool(MRVTOOL_PROGRAM, "save --data " + install_.data + " --owner " +
+                                                               std::to_string(jones_) + " --date " + iso +
+                                                               " --time 10:00 --quarters 4 --text " + text +
+                                                               " --guests " + std::to_string(smith_));
+    ASSERT_EQ(status, 0) << out;
+  }
+  desk_.advance(76 * 125);  // one poll period
+  desk_.settle();
+  EXPECT_TRUE(client_->shell.new_activity_animating) << "the new-items button blinks";
+  EXPECT_TRUE(client_->panel.appointments_new);
+  EXPECT_EQ(appointments(), "2") << "the pane was reloaded";
 }
 
 }  // namespace

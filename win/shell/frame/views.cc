@@ -13,6 +13,7 @@
 #include "win/shell/display/about_splash.h"
 #include "win/shell/frame/daily_services.h"
 #include "win/shell/frame/daily_tool_pictures.h"
+#include "win/shell/helpers/zapchat.h"
 #include "win/shell/intl/date_text.h"
 #include "win/shell/intl/time_text.h"
 #include "win/shell/logon/log_on.h"
@@ -193,6 +194,12 @@ void fill_daily_host(ClientShell& client) {
   host.background = d.background;
   host.description_font = {d.description_font.height, d.description_font.width, d.description_font.weight};
   host.time_date_font = {d.time_date_font.height, d.time_date_font.width, d.time_date_font.weight};
+  host.notifier_running = [&client] { return client.notifier_window != 0; };
+  host.upgrade_marker = [&client] { return client.peers.check_upgrade_marker && client.peers.check_upgrade_marker(); };
+  host.report_activity = [&client](std::uint16_t word, std::uint16_t extra, win::UINT message) {
+    CHECK_INCOMING_ZAPCHAT(client.shell, word, message);
+    SET_NEW_ACTIVITY_INDICATORS(client, word, extra);
+  };
   fill_daily_services(client);
   fill_daily_tool_pictures(client);
 }

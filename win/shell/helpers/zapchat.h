@@ -9,9 +9,6 @@
 
 namespace mrv::shell {
 
-inline constexpr win::UINT MSG_NEW_ACTIVITY = 1065;
-inline constexpr win::UINT MSG_REFRESH_ACTIVITY = 1076;
-
 // True when the chat was answered (RUN_ZAPCHAT_DLG (0) through the shell's hook).
 bool CHECK_INCOMING_ZAPCHAT(Shell& shell, std::uint16_t activity_flags, win::UINT message);
 

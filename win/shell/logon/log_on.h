@@ -10,7 +10,6 @@
 namespace mrv::shell {
 
 inline constexpr win::UINT MSG_LIST_RELOAD_USER = 1030;
-inline constexpr win::UINT MSG_REFRESH_ACTIVITY = 1076;
 inline constexpr win::UINT MSG_RELOAD_USER = 1547;
 inline constexpr int kTitleControl = 68;
 

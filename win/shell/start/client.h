@@ -31,7 +31,6 @@ namespace mrv::shell {
 
 inline constexpr std::size_t kUserNameLength = 28;     // CurrentUserName without its zero
 inline constexpr std::size_t kNetworkNameLength = 17;  // NetworkLogInName without its zero
-inline constexpr win::UINT MSG_NEW_ACTIVITY = 1065;
 inline constexpr std::uint16_t kNotifierVouches = 0x0001;
 
 // The network shell as the client asks it: a NetWare connection number (0 without NetWare) and the object

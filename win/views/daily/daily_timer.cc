@@ -1,6 +1,7 @@
 #include "win/views/daily/daily_timer.h"
 
 #include "platform/win/win16.h"
+#include "store/users/activity_queue.h"
 #include "win/views/daily/daily_navigator_block.h"
 #include "win/views/daily/daily_view.h"
 #include "win/views/geometry/view_helpers.h"
@@ -9,7 +10,7 @@
 namespace mrv::views {
 namespace {
 
-constexpr win::UINT kRefreshActivity = 1076, kRefreshView = 1542;
+constexpr win::UINT kNewActivity = 1065, kRefreshActivity = 1076, kRefreshView = 1542;
 constexpr int kClock = 58, kNewActivityButton = 2809, kTrashButton = 2810, kGoToToday = 509;
 
 win::HWND main_window(const DailyViewState& s) { return s.window ? win::GetParent(s.window) : win::HWND{}; }
@@ -28,7 +29,12 @@ void tick(DailyViewState& s) {
   }
   if (t.poll-- > 0) return;
   t.poll = kPollTicks;
-  REFRESH_DAILY_CLOCK(s);
+  if (s.host->notifier_running && s.host->notifier_running()) {
+    REFRESH_DAILY_CLOCK(s);
+    if (s.host->upgrade_marker && s.host->upgrade_marker()) win::PostMessage(main_window(s), win::WM_CLOSE, 0, 0);
+    return;
+  }
+  REFRESH_DAILY_ACTIVITY(s, win::WM_TIMER, 0, 0);
 }
 
 }  // namespace
@@ -62,14 +68,42 @@ void REFRESH_DAILY_CLOCK(DailyViewState& s) {
   }
 }
 
-bool daily_timer_message(DailyViewState& s, win::UINT message, win::WPARAM wParam, win::LPARAM) {
+void REFRESH_DAILY_ACTIVITY(DailyViewState& s, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
+  DailyViewHost& h = *s.host;
+  if (h.upgrade_marker && h.upgrade_marker()) {
+    win::PostMessage(main_window(s), win::WM_CLOSE, 0, 0);
+    return;
+  }
+  REFRESH_DAILY_CLOCK(s);
+  Session& session = *h.session;
+  const ClientState& c = session.client;
+  std::uint16_t word = 0, extra = 0;
+  if (message == kNewActivity && c.current_user == c.logon_user && !c.guest_access) {
+    word = static_cast<std::uint16_t>(wParam);
+    extra = win::LOWORD(lParam);
+  } else if (c.current_user >= 1) {
+    int lists = 0;
+    word = GET_PENDING_KINDS(session, c.current_user, lists);
+    extra = static_cast<std::uint16_t>(lists);
+  }
+  if (h.report_activity) h.report_activity(word, extra, message);
+  DailyTicks& t = s.ticks;
+  const bool changed = t.activity_known && (word != t.activity || extra != t.activity_extra);
+  if (changed && !(message == kRefreshActivity && wParam != 0)) win::PostMessage(s.window, kRefreshView, 0, 0);
+  t.activity_known = true;
+  t.activity = word;
+  t.activity_extra = extra;
+}
+
+bool daily_timer_message(DailyViewState& s, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
   switch (message) {
     case win::WM_TIMER:
       if (wParam != kDailyTimer) return false;
       tick(s);
       return true;
+    case kNewActivity:
     case kRefreshActivity:
-      REFRESH_DAILY_CLOCK(s);
+      REFRESH_DAILY_ACTIVITY(s, message, wParam, lParam);
       return true;
     case win::WM_COMMAND:
       s.ticks.idle = 0;

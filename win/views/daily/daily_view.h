@@ -48,6 +48,12 @@ struct DailyViewHost {
   // or with the light grey picture.
   std::function<void(win::HDC, const win::RECT&, int id, bool pressed, bool grey)> paint_tool_button;
   std::function<bool()> new_activity_blink;  // NewActivityBlink
+  // The news: a notifier runs (it brings the news, the view need not poll); the upgrade marker is there
+  // (CHECK_UPGRADE_MARKER); the activity words to the indicators with the chat check (SET_NEW_ACTIVITY_INDICATORS,
+  // CHECK_INCOMING_ZAPCHAT with the message).
+  std::function<bool()> notifier_running;
+  std::function<bool()> upgrade_marker;
+  std::function<void(std::uint16_t word, std::uint16_t extra, win::UINT message)> report_activity;
   int delete_movie = 1;                      // DeleteMovieNumber
   int toolbar_height = 64;  // 3 without a tool bar
   int quarters_per_row = 4;

@@ -126,4 +126,15 @@ int run_sample_client(std::FILE* out) {
   return code;
 }
 
+int run_sample_window(std::FILE* out) {
+  out_stream = out;
+  HWND w = make_window("Sample", "Lost", DefWindowProc, 40);
+  UpdateWindow(w);
+  say("shown\n", 0);
+  const int code = message_loop();
+  DestroyWindow(w);  // what a program's exit steps do, on a connection that may be gone
+  say("ended %u\n", static_cast<unsigned>(code));
+  return 0;
+}
+
 }  // namespace mrv::win

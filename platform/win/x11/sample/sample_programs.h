@@ -17,5 +17,7 @@ int run_sample_monitor(std::FILE* out);
 // The client ("Mrvwin", "Marovane"): finds the monitor, sends it WM_USER + 5, posts it 1065 with its user number
 // and its own window, and ends when the monitor's 1065 arrives.
 int run_sample_client(std::FILE* out);
+// A window ("Sample", "Lost"): "shown" once it is up; when its loop ends, "ended N" with the loop's result.
+int run_sample_window(std::FILE* out);
 
 }  // namespace mrv::win
