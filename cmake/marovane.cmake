@@ -6,6 +6,26 @@ function(mrv_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()
 
+# mrv_share_test(PROGRAM FILTER): the PROGRAM's tests that FILTER names (a GoogleTest filter) once more, as one
+# CTest test labelled "share", with their scratch directories on the test share that `./marovane share up`
+# makes and their forked clients split between its two mounts; skipped when no share is up.
+set(MRV_SHARE_DIR "${PROJECT_SOURCE_DIR}/build/share" CACHE PATH "where ./marovane share up mounts the test share")
+function(mrv_share_test program filter)
+  add_test(NAME share.${program}
+           COMMAND ${PROJECT_SOURCE_DIR}/tests/run_on_share.sh ${MRV_SHARE_DIR} $<TARGET_FILE:${program}>
+                   --gtest_filter=${filter})
+  set_tests_properties(share.${program} PROPERTIES LABELS share SKIP_RETURN_CODE 77 TIMEOUT 600)
+endfunction()
+
+# mrv_share_only_test(NAME SOURCES... LIBS libs...): a GoogleTest program whose tests need the test share, run
+# only as the "share" test.
+function(mrv_share_only_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES} ${T_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  mrv_share_test(${name} "*")
+endfunction()
+
 # mrv_bench(NAME SOURCES... LIBS libs...): one Google Benchmark program.
 function(mrv_bench name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})

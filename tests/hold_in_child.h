@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/dosfs/dosfs.h"
+#include "tests/share_mounts.h"
 
 namespace mrv::testing {
 
@@ -24,6 +25,7 @@ class HoldInChild {
     if (pid_ == 0) {
       close(ready[0]);
       close(release[1]);
+      if (!move_to_other_mount()) _exit(2);
       auto r = dosfs::open(path, mode);
       bool held = r.ok() && (!lock_byte || dosfs::lock(r.value, *lock_byte, 1).ok());
       char answer = held ? 'y' : 'n';

@@ -38,6 +38,7 @@
 #include "dos/ui/screen/main_screen.h"
 #include "platform/dos/vpc/dos_paths.h"
 #include "platform/dosfs/dosfs.h"
+#include "platform/dosfs/remote_files.h"
 #include "store/base/clock.h"
 #include "store/base/session.h"
 #include "store/users/system_header.h"
@@ -117,6 +118,7 @@ int RUN_CLIENT(rt::Runtime& rt) {
   const auto host = dosfs::host_path(resolved.dosfs);
   if (resolved.error != 0 || !host.ok())
     return refuse_at_start("the data directory " + run.directories.first + " cannot be found");
+  if (const std::string why = dosfs::untrusted_mount(host.value); !why.empty()) return refuse_at_start(why);
   LateUi late;
   SystemClock clock;
   Session session = make_session({host.value, late, clock});

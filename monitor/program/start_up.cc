@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "monitor/program/poll.h"
 #include "monitor/program/switches.h"
 #include "monitor/users/starting_state.h"
+#include "platform/dosfs/remote_files.h"
 #include "platform/win/services/program.h"
 #include "platform/win/win16.h"
 #include "win/kit/texts/text_loader.h"
@@ -229,6 +231,12 @@ int WinMain(win::HINSTANCE instance, win::HINSTANCE, std::string_view command_li
   std::error_code ec;
   std::string data = !switches.data_directory.empty() ? switches.data_directory
                                                       : std::filesystem::current_path(ec).string();
+  if (const std::string why = dosfs::untrusted_mount(data); !why.empty()) {
+    std::fprintf(stderr, "mrvwin: %s\n", why.c_str());
+    win::MessageBox(win::HWND{}, why.c_str(), kMonitorClass, win::MB_OK | win::MB_ICONSTOP);
+    win::SetErrorMode(previous_mode);
+    return kStartFailed;
+  }
   auto run = std::make_unique<Run>(data, surroundings.clock ? *surroundings.clock : system_clock(), instance);
   MonitorState& monitor = run->monitor;
   monitor.switches = std::move(switches);

@@ -28,6 +28,7 @@
 
 #include "platform/dosfs/dos_names.h"
 #include "platform/dosfs/host_calls.h"
+#include "platform/dosfs/remote_files.h"
 #include "platform/dosfs/share_locks.h"
 
 namespace mrv::dosfs {
@@ -73,6 +74,10 @@ struct alignas(64) OpenFile {
   // read through the same handle); a write through the handle drops what it overlaps.
   std::vector<KeptRead> kept;
   bool exclusive = false;  // opened denying everything to others
+  // On a network mount: what others may change behind this client's caches, and whether this handle wrote
+  // what the client may still hold back (sent to the server before an unlock or the close).
+  MountTraits mount;
+  bool unflushed = false;
 };
 
 const KeptRead* kept_read_holding(const OpenFile& file, std::uint64_t offset, std::size_t length) {
@@ -94,11 +99,26 @@ void drop_kept_reads(OpenFile& file, std::uint64_t offset, std::uint64_t length)
 // The size of the open file: the kept one, else from fstat (kept when the handle denies writing); -1 on error.
 std::int64_t size_of(OpenFile& file) {
   if (file.size >= 0) return file.size;
+  const std::int64_t size = server_size(file.fd, file.mount);
+  if (file.denies_write) file.size = size;
+  return size;
+}
+
+// Before a read of bytes another client may have changed: this client's copy of them goes, and the size, which
+// bounds what the read returns, is fetched again when the read reaches past the one it knows.
+void read_from_server(OpenFile& file, std::uint64_t length) {
+  if (!file.mount.remote || file.denies_write) return;
   struct stat st;
   count_host_call(HostCall::kStat);
-  if (::fstat(file.fd, &st) != 0) return -1;
-  if (file.denies_write) file.size = st.st_size;
-  return st.st_size;
+  if (::fstat(file.fd, &st) != 0 || file.position + length > static_cast<std::uint64_t>(st.st_size))
+    server_size(file.fd, file.mount);
+  forget_cached_bytes(file.fd, file.mount, file.position, length);
+}
+
+// What this handle wrote reaches the server before others may look at it; false when the server refused it.
+bool send_held_writes(OpenFile& file) {
+  if (!std::exchange(file.unflushed, false)) return true;
+  return ::fdatasync(file.fd) == 0 || errno == EINVAL;
 }
 
 // A slot's state: its descriptor while open, else one of these.
@@ -293,12 +313,14 @@ std::chrono::milliseconds gate_wait() {
 enum class Want { kExisting, kExistingOrNew, kNew };
 enum class Named { kThisFile, kOtherFile, kNoFile };
 
-// Whether `host` still names the regular file open on `fd`; its size goes to `size`.
-Named names_file(int fd, const std::string& host, std::int64_t& size) {
+// Whether `host` still names the regular file open on `fd`; its size (the server's) goes to `size`, its
+// mount's traits to `mount`.
+Named names_file(int fd, const std::string& host, std::int64_t& size, MountTraits& mount) {
   struct stat open_st, named_st;
   count_host_call(HostCall::kStat);
   if (::fstat(fd, &open_st) != 0 || !S_ISREG(open_st.st_mode)) return Named::kNoFile;
-  size = open_st.st_size;
+  mount = mount_traits(fd, open_st.st_dev);
+  size = mount.remote ? server_size(fd, mount) : open_st.st_size;
   count_host_call(HostCall::kStat);
   if (::lstat(host.c_str(), &named_st) != 0) return Named::kOtherFile;
   return open_st.st_dev == named_st.st_dev && open_st.st_ino == named_st.st_ino ? Named::kThisFile
@@ -311,6 +333,7 @@ struct Decision {
   Descriptor& fd;
   bool markers_taken;  // the gate and every marker were taken in one lock
   std::int64_t size;   // after the share check, so nobody who could write came between
+  MountTraits mount;
 };
 
 // Opens the file that `path` names as a new description (read-write: the locks need it), creating it when
@@ -358,11 +381,12 @@ Status with_gated_file(std::string_view path, Want want, const ShareMode& mode, 
     // Checked before the size is read: behind the gate alone a holder may still write until he closes.
     const bool refused = !taken && share_conflict(fd.get(), mode);
     std::int64_t size = -1;
-    Named named = names_file(fd.get(), at.host, size);
+    MountTraits mount;
+    Named named = names_file(fd.get(), at.host, size, mount);
     if (named == Named::kNoFile) return {kAccessDenied};
     if (named == Named::kOtherFile) continue;
     if (refused) return {kAccessDenied};
-    Status status = use(Decision{at, fd, taken, size});
+    Status status = use(Decision{at, fd, taken, size, mount});
     // The descriptor may belong to a handle by now; on a refusal its close drops every lock.
     if (taken && status.ok()) release_gate(raw);
     return status;
@@ -384,13 +408,18 @@ Result<Handle> open_handle(std::string_view path, Want want, const ShareMode& mo
       // While the handle denies writing nobody else changes the size it had after the check.
       const std::int64_t size = mode.deny_write ? (empty_it ? 0 : d.size) : -1;
       const bool exclusive = mode.deny_read && mode.deny_write;
-      fill_handle(handle,
-                  OpenFile{d.fd.release(), mode.read, mode.write, 0, mode.deny_write, size, {}, {}, exclusive});
+      // What this client kept of the file from earlier opens may be old by now.
+      forget_cached_bytes(d.fd.get(), d.mount, 0, 0);
+      fill_handle(handle, OpenFile{d.fd.release(), mode.read, mode.write, 0, mode.deny_write, size, {}, {}, exclusive,
+                                   d.mount, false});
       filled = true;
       return {};
     });
     if (!filled) give_back_handle(handle);
     return {filled ? handle : Handle{0}, status.error};
+  } catch (const ServerGone&) {
+    if (!filled) give_back_handle(handle);
+    return {0, kAccessDenied};
   } catch (...) {
     if (!filled) give_back_handle(handle);
     throw;
@@ -550,6 +579,9 @@ Status create_whole(std::string_view path, std::span<const std::uint8_t> content
   ::fchmod(fd.get(), kFileMode);
   auto written = write_all(fd.get(), contents);
   if (!written.ok()) return {written.error};
+  struct stat st;
+  if (::fstat(fd.get(), &st) == 0 && mount_traits(fd.get(), st.st_dev).holds_writes && ::fdatasync(fd.get()) != 0)
+    return {kWriteFault};
   // Closed before it is linked: over NFS the data is only sure to reach the server at close.
   if (::close(fd.release()) != 0) return {kWriteFault};
   if (stopped_by_fault()) return {kAccessDenied};
@@ -560,12 +592,21 @@ Status create_whole(std::string_view path, std::span<const std::uint8_t> content
 Status close(Handle h) {
   OpenFile* file = find_file(h);
   if (!file) return {kInvalidHandle};
+  const bool sent = send_held_writes(*file);
+  // A network client may tell the server of the close after it returned: its locks are given up first, so
+  // that the next opener does not meet them.
+  if (file->mount.remote) {
+    try {
+      unlock_region(file->fd, 0, 0);
+    } catch (const LockingUnavailable&) {  // a server gone drops them with the connection
+    }
+  }
   const int fd = std::exchange(*file, OpenFile{}).fd;
   state().slots[slot_of(h)].store(kFreeSlot, std::memory_order_release);
   // A late write error (over NFS) shows at close.
   count_host_call(HostCall::kClose);
   if (::close(fd) != 0 && errno != EINTR) return {kWriteFault};
-  return {};
+  return {sent ? kNoError : kWriteFault};
 }
 
 // The injected read and seek faults (Faults::failing_reads, failing_seeks), counted down as the calls come.
@@ -595,6 +636,7 @@ Result<std::uint32_t> read(Handle h, std::span<std::uint8_t> buffer) {
     file->position += wanted;
     return {static_cast<std::uint32_t>(wanted)};
   }
+  read_from_server(*file, wanted);
   std::size_t done = 0;
   while (done < wanted) {
     count_host_call(HostCall::kRead);
@@ -614,6 +656,7 @@ Result<std::uint32_t> write(Handle h, std::span<const std::uint8_t> data) {
   if (!file) return {0, kInvalidHandle};
   if (!file->can_write) return {0, kAccessDenied};
   drop_kept_reads(*file, file->position, data.size());
+  file->unflushed = file->unflushed || file->mount.holds_writes;
   auto written = write_all(file->fd, data, file->position);
   file->position += written.value;
   if (!written.ok()) file->size = -1;
@@ -655,7 +698,11 @@ Status lock(Handle h, std::uint32_t offset, std::uint32_t length) {
   for (const Region& r : file->regions) {
     if (offset < std::uint64_t{r.offset} + r.length && r.offset < end) return {kLockViolation};
   }
-  if (!lock_region(file->fd, offset, length)) return {kLockViolation};
+  try {
+    if (!lock_region(file->fd, offset, length)) return {kLockViolation};
+  } catch (const ServerGone&) {
+    return {kLockViolation};
+  }
   file->regions.push_back({offset, length});
   return {};
 }
@@ -667,18 +714,22 @@ Status unlock(Handle h, std::uint32_t offset, std::uint32_t length) {
   auto held = std::find_if(file->regions.begin(), file->regions.end(),
                            [&](const Region& r) { return r.offset == offset && r.length == length; });
   if (held == file->regions.end()) return {kLockViolation};
-  unlock_region(file->fd, offset, length);
+  const bool sent = send_held_writes(*file);
   file->regions.erase(held);
-  return {};
+  try {
+    unlock_region(file->fd, offset, length);
+  } catch (const ServerGone&) {  // the server drops the locks of a client it lost
+    return {kLockViolation};
+  }
+  return {sent ? kNoError : kWriteFault};
 }
 
 Result<std::uint32_t> get_file_time(Handle h) {
   OpenFile* file = find_file(h);
   if (!file) return {0, kInvalidHandle};
-  struct stat st;
-  count_host_call(HostCall::kStat);
-  if (::fstat(file->fd, &st) != 0) return {0, kAccessDenied};
-  return {pack_time(st.st_mtime)};
+  const std::int64_t mtime = server_mtime(file->fd, file->mount);
+  if (mtime < 0) return {0, kAccessDenied};
+  return {pack_time(static_cast<std::time_t>(mtime))};
 }
 
 Status set_file_time(Handle h, std::uint32_t packed) {
@@ -726,11 +777,23 @@ Status remove_directory(std::string_view path) {
   return {};
 }
 
+// A lock call that found the server gone answers as a held file does.
+template <typename Call>
+Status unless_server_gone(Call call) {
+  try {
+    return call();
+  } catch (const ServerGone&) {
+    return {kAccessDenied};
+  }
+}
+
 Status remove(std::string_view path) {
   if (stopped_by_fault()) return {kAccessDenied};
-  return with_gated_file(path, Want::kExisting, kExclusive, false, [](const Decision& d) -> Status {
-    if (::unlink(d.at.host.c_str()) != 0) return {dos_error(errno)};
-    return {};
+  return unless_server_gone([&] {
+    return with_gated_file(path, Want::kExisting, kExclusive, false, [](const Decision& d) -> Status {
+      if (::unlink(d.at.host.c_str()) != 0) return {dos_error(errno)};
+      return {};
+    });
   });
 }
 
@@ -744,8 +807,9 @@ Status rename(std::string_view from, std::string_view to) {
   if (target.value.directory_path && !source.value.is_directory) return {kPathNotFound};
   if (stopped_by_fault()) return {kAccessDenied};
   if (source.value.is_directory) return move_entry(source.value.host, to_host);
-  return with_gated_file(from, Want::kExisting, kExclusive, false, [&](const Decision& d) -> Status {
-    return move_entry(d.at.host, to_host);
+  return unless_server_gone([&] {
+    return with_gated_file(from, Want::kExisting, kExclusive, false,
+                           [&](const Decision& d) -> Status { return move_entry(d.at.host, to_host); });
   });
 }
 
@@ -766,7 +830,8 @@ Status replace(std::string_view from, std::string_view to, Handle holder) {
     OpenFile* file = find_file(holder);
     if (!file) return {kInvalidHandle};
     std::int64_t size = 0;
-    if (!file->exclusive || names_file(file->fd, to_host, size) != Named::kThisFile) return {kAccessDenied};
+    MountTraits mount;
+    if (!file->exclusive || names_file(file->fd, to_host, size, mount) != Named::kThisFile) return {kAccessDenied};
     if (stopped_by_fault()) return {kAccessDenied};
     return move_over();
   }
@@ -830,6 +895,7 @@ Status validate_data_directory(std::string_view directory) {
     enforced = enforced && gate.held() && share_conflict(second.get(), kExclusive);
   }
   if (!enforced) throw LockingUnavailable("file locks are not enforced in " + dir);
+  if (std::string why = untrusted_mount(dir); !why.empty()) throw UntrustedMount(why);
   return {};
 }
 

@@ -17,6 +17,9 @@
 // Underneath, every handle is open read-write (Linux grants write locks only then), so a file this account
 // may not write is refused with 5 even for reading; the data directory is the office group's to write.
 //
+// On a network mount (remote_files.h) reads that others' writes may have overtaken go to the server, sizes are
+// the server's, and what a handle wrote reaches the server before its unlock and its close.
+//
 // Handles are process-wide, from 5 up (the lowest free one, as DOS gives them; 4 when all 512 are taken).
 // Threads may call at once on different handles and paths: the handle table and the fault counters are
 // guarded, and no call holds that guard while it waits on the system, so one slow or busy file holds up no
@@ -96,6 +99,12 @@ struct LockingUnavailable : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A data directory on a network mount whose client keeps what other machines change where no call gets past
+// it; the text names the setting to change.
+struct UntrustedMount : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
 enum SeekOrigin : int { kFromStart = 0, kFromCurrent = 1, kFromEnd = 2 };
 
 // 3Dh: open an existing file with the DOS open-mode byte. A share conflict is error 5, a directory 5,
@@ -128,7 +137,8 @@ Result<std::uint32_t> seek(Handle h, std::int32_t offset, int origin);
 // 5Ch: lock or unlock `length` bytes at `offset` for this handle, without waiting. As under DOS, a lock
 // that overlaps a region locked by any handle (this one included) is 33, and an unlock must name exactly
 // a region this handle locked, else 33. Closing the handle drops its locks; closing any other descriptor
-// of the file does not. A length of 0 is error 1.
+// of the file does not. A length of 0 is error 1. On a network mount that holds writes back, what the handle
+// wrote is sent to the server first; when the server refuses it the region is unlocked and the answer is 29.
 Status lock(Handle h, std::uint32_t offset, std::uint32_t length = 1);
 Status unlock(Handle h, std::uint32_t offset, std::uint32_t length = 1);
 // 5700h/5701h: the modification time of an open file in local time, DOS date (high word: day bits 0-4,
@@ -176,7 +186,8 @@ Status find_next(FindData& data);  // 18 when there are no more
 Result<std::string> host_path(std::string_view path);
 // Checked once at start: an absolute host directory without backslashes or wildcards (else 3), on which
 // two descriptions of a file exclude each other, as sharing needs (5 when no scratch file can be made
-// there). Throws LockingUnavailable when the file system cannot lock.
+// there). Throws LockingUnavailable when the file system cannot lock, UntrustedMount when its mount cannot be
+// trusted with data other machines change (see remote_files.h).
 Status validate_data_directory(std::string_view directory);
 
 // The longest a call waits for the gate of a file that another opener holds (a process stopped inside its

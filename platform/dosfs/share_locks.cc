@@ -35,6 +35,9 @@ bool request(int fd, int command, short type, off_t start, off_t length) {
   while (::fcntl(fd, command, &fl) != 0) {
     if (errno == EINTR) continue;
     if (errno == EAGAIN || errno == EACCES) return false;
+    if (errno == ENOTCONN || errno == EIO || errno == ESTALE || errno == ETIMEDOUT || errno == ECONNABORTED ||
+        errno == ENODEV)
+      throw ServerGone(std::string("the file server does not answer: ") + std::strerror(errno));
     throw LockingUnavailable(std::string("file locking failed: ") + std::strerror(errno));
   }
   return command != F_OFD_GETLK || fl.l_type == F_UNLCK;

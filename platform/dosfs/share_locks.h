@@ -7,14 +7,24 @@
 // write lock on a gate byte, so two opens never decide at the same time (or, while nobody holds the file, takes
 // the gate and every marker in one write lock and keeps its own from it). Region locks are write locks on
 // the data bytes themselves. Every lock needs a descriptor open for reading and writing. A lock call that
-// fails for any reason but a conflict (ENOLCK, EINVAL, EOPNOTSUPP, ...) throws LockingUnavailable.
+// fails for any reason but a conflict (ENOLCK, EINVAL, EOPNOTSUPP, ...) throws LockingUnavailable, or
+// ServerGone when the network client lost the server.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <optional>
 
+#include "platform/dosfs/dosfs.h"
+
 namespace mrv::dosfs {
+
+// A lock call the network client could not take to the server (the server, or this client's connection to
+// it, is gone): no answer about the lock. dosfs answers the call as it answers a held file, so the caller's
+// bounded retries end it with the file error.
+struct ServerGone : LockingUnavailable {
+  using LockingUnavailable::LockingUnavailable;
+};
 
 struct ShareMode {
   bool read = false;

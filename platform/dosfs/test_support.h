@@ -18,6 +18,7 @@
 
 #include "platform/dosfs/dosfs.h"
 #include "tests/temp_dir.h"
+#include "tests/share_mounts.h"
 
 namespace mrv::dosfs::testing {
 
@@ -78,6 +79,7 @@ class Child {
       to_parent_ = up[1];
       from_parent_ = down[0];
       int code = 100;
+      if (!mrv::testing::move_to_other_mount()) ::_exit(102);
       try {
         code = body(*this);
       } catch (...) {

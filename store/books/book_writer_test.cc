@@ -20,6 +20,7 @@
 #include "store/books/item_lookup.h"
 #include "store/books/text_heap.h"
 #include "tests/book_fixture.h"
+#include "tests/share_mounts.h"
 
 namespace mrv {
 namespace {
@@ -461,6 +462,7 @@ TEST_F(BookWriter, EightProcessesAddingToOneBookLoseNothing) {
   for (int p = 0; p < kProcesses; ++p) {
     const pid_t pid = fork();
     if (pid == 0) {
+      if (!testing::take_mount_of(p)) _exit(2);
       int failed = 0;
       try {
         auto client = inst.another_client();

@@ -19,6 +19,7 @@
 #include "tests/book_builder.h"
 #include "tests/heap_bytes.h"
 #include "tests/temp_dir.h"
+#include "tests/share_mounts.h"
 
 namespace mrv {
 namespace {
@@ -364,6 +365,7 @@ TEST_F(TextHeap, TwoProcessesStoringAndFreeingUnderTheLockShareOneHeap) {
   if (child == 0) {
     close(results[0]);
     close(go[1]);
+    if (!testing::move_to_other_mount()) _exit(2);
     char c;
     (void)!::read(go[0], &c, 1);
     ScriptedUi child_ui;

@@ -19,6 +19,7 @@
 #include "store/users/user_records.h"
 #include "tests/hold_in_child.h"
 #include "tests/directory_support.h"
+#include "tests/share_mounts.h"
 
 namespace mrv {
 namespace {
@@ -36,6 +37,7 @@ bool run_together(int count, const std::function<int(int)>& work) {
     pid_t pid = fork();
     if (pid == 0) {
       close(gate[1]);
+      if (!testing::take_mount_of(i)) _exit(3);
       char c;
       (void)!read(gate[0], &c, 1);  // every child waits until the gate closes
       int code = 2;

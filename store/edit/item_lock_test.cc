@@ -10,6 +10,7 @@
 #include "store/books/text_heap.h"
 #include "store/edit/delete_checked.h"
 #include "store/edit/series_fixture.h"
+#include "tests/share_mounts.h"
 
 namespace mrv {
 namespace {
@@ -27,6 +28,7 @@ class OtherProcess {
     if (pid_ == 0) {
       close(to_child[1]);
       close(from_child[0]);
+      if (!testing::move_to_other_mount()) _exit(2);
       char c;
       for (auto& step : steps) {
         if (read(to_child[0], &c, 1) != 1) break;

@@ -15,6 +15,7 @@
 #include "store/users/activity_check.h"
 #include "store/items/save_item.h"
 #include "tests/guest_fixture.h"
+#include "tests/share_mounts.h"
 
 namespace mrv {
 namespace {
@@ -113,6 +114,7 @@ TEST_P(SaveStress, ConcurrentSavesLoseNoItemAndReportEveryRefusal) {
     if (pid == 0) {
       close(start[1]);
       close(reports[0]);
+      if (!testing::take_mount_of(p)) _exit(4);
       run_child(p, start[0], reports[1]);
     }
     children.push_back(pid);

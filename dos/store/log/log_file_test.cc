@@ -10,6 +10,7 @@
 #include "store/files/opener.h"
 #include "tests/hold_in_child.h"
 #include "tests/installation.h"
+#include "tests/share_mounts.h"
 
 namespace mrv::dos {
 namespace {
@@ -110,6 +111,7 @@ TEST_F(LogFileTest, TwoClientsAppendingToAMissingLogLeaveBothEntries) {
     children[n] = fork();
     if (children[n] == 0) {
       close(go[1]);
+      if (!mrv::testing::take_mount_of(n)) _exit(2);
       char c;
       (void)!read(go[0], &c, 1);
       try {

@@ -5,6 +5,7 @@
 #include <strings.h>
 #include <memory>
 
+#include "platform/dosfs/remote_files.h"
 #include "platform/win/services/program.h"
 #include "platform/win/win16.h"
 #include "store/base/errors.h"
@@ -310,6 +311,12 @@ int WinMain(win::HINSTANCE instance, win::HINSTANCE previous, std::string_view c
 
   // The [intl] settings go into the shell, so they are read once it exists on the data directory's session.
   Directories dirs = SET_DIRECTORIES(command_line);
+  // A data directory on a mount that would lose other machines' saves is refused before anything is read.
+  if (const std::string why = dosfs::untrusted_mount(dirs.data); !why.empty()) {
+    std::fprintf(stderr, "mrvw3: %s\n", why.c_str());
+    win::MessageBox(win::HWND{}, why.c_str(), "Marovane", win::MB_OK | win::MB_ICONSTOP);
+    return 1;
+  }
   auto run = std::make_unique<Run>(dirs.data, surroundings.clock ? *surroundings.clock : system_clock(), instance);
   ClientShell& client = run->client;
   install_personal_defaults_hook(run->shell);
