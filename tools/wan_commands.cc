@@ -222,7 +222,7 @@ int wan_postusers(const Args& args) {
   Session& s = t.session;
   dos::DosFiles files(s);
   LOAD_SYSTEM_HEADER(s);
-  dos::TAKE_WAN_CONFIG(s, true);
+  dos::TAKE_WAN_CONFIG(files, true);
   dos::PostUserImport options;
   options.batch_mode = mode;
   options.prune_yes = args.has("yes");

@@ -58,7 +58,7 @@ int run_batch_start(ui::Client& client, ClientRun& run) {
   client.display.blinking_highlights = false;
   ui::SET_COLOUR_SCHEME(client);
   LOAD_SYSTEM_HEADER(session);
-  TAKE_WAN_CONFIG(session, true);
+  TAKE_WAN_CONFIG(client.files, true);
   const int user = run.switches.name_given ? find_logon_user(session, run.switches.user_name) : 0;
   session.client.current_user = user > 0 ? user : SYSMANAGER;
   ui::REDRAW_MAIN_SCREEN(client);

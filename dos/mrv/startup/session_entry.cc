@@ -31,7 +31,7 @@ Entry run_start_mode(ClientRun& run) {
 
 Entry enter_session(ui::Client& client, ClientRun& run) {
   Session& session = client.session;
-  TAKE_WAN_CONFIG(session, false);
+  TAKE_WAN_CONFIG(client.files, false);
   if (session.directory.header.level_code == kPurgeLevel && session.client.current_user != SYSMANAGER) {
     ui::SHOW_MESSAGE_BOX(client, " Sysmanager must run Date Range Purge before this version of Marovane can ",
                          " be used. It will take a few minutes. Force Re-Boot of Users after purge! ",

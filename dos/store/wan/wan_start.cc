@@ -8,7 +8,8 @@
 
 namespace mrv::dos {
 
-void TAKE_WAN_CONFIG(Session& session, bool batch) {
+void TAKE_WAN_CONFIG(DosFiles& files, bool batch) {
+  Session& session = files.session;
   HeaderSettings& s = session.directory.settings;
   // The option's bit is also the status-line option's in the same word.
   const bool wan_files_off = (session.directory.header.options_c & kOptionStatusLine) != 0;

@@ -4,11 +4,11 @@
 // is running, or WAN exchange is off) an interactive start leaves the WAN files alone and works without WAN.
 #pragma once
 
-#include "store/base/session.h"
+#include "dos/store/files/dos_files.h"
 
 namespace mrv::dos {
 
 // RUN_SESSION's first step; `batch` for a batch start, which reads the settings whatever the option says.
-void TAKE_WAN_CONFIG(Session& session, bool batch);
+void TAKE_WAN_CONFIG(DosFiles& files, bool batch);
 
 }  // namespace mrv::dos
