@@ -103,8 +103,8 @@ TEST_F(AddressListEditorTest, TypedAddressesAreJoinedAndSeveralMarkTheResult) {
   AddressListRequest request;
   request.user = anna;
   // The lines show "ANNA" and "NORTH"; a third line gets an e-mail address.
-  const AddressListResult typed =
-      with_keys(keys_of("", {kDown, kDown, 'a', '@', 'b', kF10}), [&] { return EDIT_WAN_ADDRESS_LIST(*client, request); });
+  const AddressListResult typed = with_keys(keys_of("", {kDown, kDown, 'a', '@', 'b', kF10}),
+                                            [&] { return EDIT_WAN_ADDRESS_LIST(*client, request); });
   EXPECT_EQ(typed.key, kF10);
   EXPECT_EQ(typed.flags, kSeveralAddresses);
   EXPECT_EQ(field_text(entry(id).address), "ANNA + NORTH + a@b");
