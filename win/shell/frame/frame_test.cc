@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/gdi/png_writer.h"
 #include "platform/win/services/program_services.h"
 #include "platform/win/core/system.h"
 #include "platform/win/win16.h"
@@ -92,6 +93,41 @@ TEST_F(FrameTest, EachViewSwitchClosesTheOthersAndSetsItsMenus) {
   command(51);
   EXPECT_EQ(client_->shell.list_view, list) << "the open view is not closed and opened again";
   EXPECT_EQ(client_->active_view, list);
+}
+
+// The frame as an icon: its own picture (a calendar page), its menu from a click on it, and Restore gives back the
+// maximized frame with the daily view that was open, never a stand-in of another view.
+TEST_F(FrameTest, AMinimizedFrameShowsItsIconOpensItsMenuAndRestoresTheOpenView) {
+  start_list();
+  command(50);
+  HWND daily = client_->shell.daily_view;
+  ASSERT_TRUE(daily);
+  desk_.post(frame_, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+  desk_.post(frame_, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  desk_.settle();
+  ASSERT_TRUE(IsIconic(frame_));
+  RECT icon;
+  GetWindowRect(frame_, &icon);
+  Surface screen = desk_.screen();
+  write_png(screen, std::string(MRV_WIN_SHELL_TEST_OUTPUT_DIR) + "/frame_icon.png");
+  EXPECT_EQ(screen.pixel(icon.left + 5, icon.top + 6), RGB(0, 0, 128)) << "the page's band";
+  EXPECT_EQ(screen.pixel(icon.left + 12, icon.top + 17), RGB(192, 0, 0)) << "today's day";
+  EXPECT_EQ(screen.pixel(icon.left + 20, icon.top + 25), RGB(255, 255, 255)) << "a day";
+
+  desk_.click(GetDesktopWindow(), {icon.left + 16, icon.top + 16});
+  desk_.key('R');
+  desk_.settle();
+  EXPECT_FALSE(IsIconic(frame_));
+  EXPECT_TRUE(IsZoomed(frame_));
+  EXPECT_EQ(client_->view_mode, 2);
+  EXPECT_EQ(client_->shell.daily_view, daily);
+  EXPECT_TRUE(IsWindowVisible(daily));
+  EXPECT_EQ(open(), (std::vector<bool>{false, false, false, true, false, false}));
+  RECT frame_client, view;
+  GetClientRect(frame_, &frame_client);
+  GetWindowRect(daily, &view);
+  EXPECT_EQ(view.right - view.left, frame_client.right) << "the view fills the restored frame";
+  write_png(desk_.screen(), std::string(MRV_WIN_SHELL_TEST_OUTPUT_DIR) + "/frame_restored.png");
 }
 
 TEST_F(FrameTest, OnWindows300ATimeViewGivesTheNoticeAndTheListView) {
