@@ -155,6 +155,20 @@ TEST_F(FrameTest, HolidayModeRunsOnlyItsEightCommands) {
   EXPECT_EQ(sys().services().help_requests[0].command, 3u);
 }
 
+TEST_F(FrameTest, HelpIndexWithoutTheHelpFileNamesTheMissingFile) {
+  start_list();
+  command(10);
+  HWND box = find("Help");
+  ASSERT_TRUE(box) << "help is never silent";
+  std::string shown;
+  for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) shown += desk_.text(child);
+  EXPECT_NE(shown.find("Cannot find the help file " + client_->data_directory + "\\Mrvw3.hlp."), std::string::npos)
+      << shown;
+  desk_.key(VK_RETURN);
+  desk_.settle();
+  EXPECT_FALSE(find("Help"));
+}
+
 TEST_F(FrameTest, TheKeyboardLookAheadRunsEverySecondPressTheMenuAlways) {
   start_list();
   auto runs = [&] { return count("RarErarDlg message 1055 0 0"); };
