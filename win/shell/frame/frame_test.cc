@@ -17,6 +17,7 @@
 #include "store/users/user_records.h"
 #include "win/shell/frame/packed_date.h"
 #include "win/shell/frame/views.h"
+#include "win/views/daily/daily_view.h"
 #include "tests/run_tool.h"
 #include "store/base/clock.h"
 #include "store/dates/dates.h"
@@ -128,6 +129,19 @@ TEST_F(FrameTest, AMinimizedFrameShowsItsIconOpensItsMenuAndRestoresTheOpenView)
   GetWindowRect(daily, &view);
   EXPECT_EQ(view.right - view.left, frame_client.right) << "the view fills the restored frame";
   write_png(desk_.screen(), std::string(MRV_WIN_SHELL_TEST_OUTPUT_DIR) + "/frame_restored.png");
+}
+
+// In the evening, with no working hours to end the day, the daily view opens on a full page that ends with the
+// day, never on its last hours with empty rows below them.
+TEST_F(FrameTest, InTheEveningTheDailyViewOpensWithNoEmptyRowsBelowTheDay) {
+  clock_.set(DosDateTime{{0, 0, 30, 21}, DosDate{10, 3, 2025}});
+  start_list();
+  command(50);
+  views::DailyViewState* s = views::daily_view_state(client_->shell.daily_view);
+  ASSERT_TRUE(s);
+  desk_.settle();
+  // The scroll range ends one row past midnight.
+  EXPECT_EQ(s->first_hour + s->shown_rows * s->host->quarters_per_row / 4, 25) << "a full page, ending with the day";
 }
 
 TEST_F(FrameTest, OnWindows300ATimeViewGivesTheNoticeAndTheListView) {
