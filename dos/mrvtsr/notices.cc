@@ -118,13 +118,23 @@ std::string centred(const std::string& text, std::size_t width) {
   return std::string(left, ' ') + text + std::string(width - text.size() - left, ' ');
 }
 
-// Waits up to the ticks for a key or a close request: the key word, 0 when none came.
-std::uint16_t wait_for_key(ResidentNotifier& n, std::uint32_t wait) {
+bool answers_notice(std::uint16_t key) {
+  const auto ch = static_cast<std::uint8_t>(key);
+  return ch == 0x1B || ch == 0x13 || (ch == 0x09 && (key >> 8) == 0x17);
+}
+
+// Waits up to the ticks for an answer (Esc, Ctrl-I, Ctrl-S) or a close request: the key, 0 when none came.
+// Other keys are taken and go no further: the box holds the screen.
+std::uint16_t wait_for_answer(ResidentNotifier& n, std::uint32_t wait) {
   rt::Runtime& rt = n.rt;
   const std::uint32_t until = ticks(rt) + wait;
   while (!reached(ticks(rt), until)) {
     if (n.close_notice.load()) return 0;
-    if (rt::PEEK_KEY(rt) != 0) return rt::READ_KEY(rt);
+    if (rt::PEEK_KEY(rt) != 0) {
+      const std::uint16_t key = rt::READ_KEY(rt);
+      if (answers_notice(key)) return key;
+      continue;
+    }
     rt::DELAY_OR_KEY(rt, 55);
   }
   return 0;
@@ -336,24 +346,22 @@ int SHOW_NOTICE(ResidentNotifier& n, WatchedUser& u, const std::string& label, c
   bool keyed = false;
   for (std::uint16_t cycle = 0; cycle < n.timings.wait_cycles && answer == kTimedOut; ++cycle) {
     double_beep(rt);
-    const std::uint16_t key = wait_for_key(n, kBeepCycleTicks);
+    const std::uint16_t key = wait_for_answer(n, kBeepCycleTicks);
     if (n.close_notice.load()) {
       answer = kAnswered;
       break;
     }
-    const std::uint8_t ch = static_cast<std::uint8_t>(key);
     if (key == 0) continue;
     keyed = true;
+    const auto ch = static_cast<std::uint8_t>(key);
     if (ch == 0x1B) {
       answer = kAnswered;
-    } else if (ch == 0x09 && (key >> 8) == 0x17) {
+    } else if (ch == 0x09) {
       answer = kDismissed;  // Ctrl-I
-    } else if (ch == 0x13) {
-      u.snoozing = true;
+    } else {
+      u.snoozing = true;  // Ctrl-S
       u.next_check = ticks(rt) + n.settings.timings.snooze_minutes * kMinuteTicks;
       answer = kPostponed;
-    } else {
-      keyed = false;
     }
   }
   if (answer == kTimedOut) {
