@@ -30,7 +30,6 @@ constexpr int kListHelpContext = 908, kStatusHelpContext = 970;
 constexpr int kCmdDailyMode = 50, kCmdRestoreUser = 13, kCmdCtrlV = 17014;
 constexpr int kNavToday = 509, kNavPrevDay = 510, kNavNextDay = 511;
 constexpr std::uint32_t kFollowUpParameter = 0x00080000 | MSG_ADD_ITEM;  // add (1038) with flags 8
-constexpr int kTaskTextPrefix = 3;
 
 Session& session_of(ListViewState& s) { return *s.host->session; }
 
@@ -295,8 +294,8 @@ void GUEST_LIST(ListViewState& s) {
 void TOGGLE_LOOK_AHEAD(ListViewState& s, win::WPARAM wParam) {
   Session& session = session_of(s);
   if (session.client.item_kind == kTasks) {
-    session.day_list.all_tasks = !session.day_list.all_tasks;
-    if (s.host->check_look_ahead_menu) s.host->check_look_ahead_menu(session.day_list.all_tasks);
+    session.day_list.task_range = !session.day_list.task_range;  // AllTasksSwitch
+    if (s.host->check_look_ahead_menu) s.host->check_look_ahead_menu(session.day_list.task_range);
   } else {
     s.selected_row = 0;
     session.intl.intl_flags ^= kIntlLookAheadOff;
@@ -370,12 +369,12 @@ void run_command(ListViewState& s, int id) {
         win::PostMessage(nav, MSG_SET_DATE, 0, PACK_DATE(*s.host->today));
       break;
     case 68: user_field(s); break;
-    case kListTextAdd: case kListToolAdd: win::SendMessage(s.window, MSG_ADD_ITEM, 0, 0); break;
-    case kListTextDel: case kListToolDel: post(s, MSG_DELETE_ITEM); break;
-    case kListTextYes: case kListToolYes: post(s, MSG_ANSWER_ITEM, 1); break;
-    case kListTextNo: case kListToolNo: post(s, MSG_ANSWER_ITEM, 0); break;
+    case kListLabelAdd: case kListToolAdd: win::SendMessage(s.window, MSG_ADD_ITEM, 0, 0); break;
+    case kListLabelDel: case kListToolDel: post(s, MSG_DELETE_ITEM); break;
+    case kListLabelYes: case kListToolYes: post(s, MSG_ANSWER_ITEM, 1); break;
+    case kListLabelNo: case kListToolNo: post(s, MSG_ANSWER_ITEM, 0); break;
     case kListCmdDone: case kListToolDone: post(s, MSG_TOGGLE_DONE, 0); break;
-    case kListTextGuests: case kListToolGuests: post(s, MSG_SHOW_GUEST_LIST); break;
+    case kListLabelGuests: case kListToolGuests: post(s, MSG_SHOW_GUEST_LIST); break;
     case kListCmdView: case kCmdCtrlV: post(s, MSG_VIEW_LIST_ITEM); break;
     case kListCmdAnswers: post(s, MSG_OPEN_ITEM_ANSWERS); break;
     case 3100: print_item(s); break;
@@ -417,9 +416,8 @@ void double_click(ListViewState& s, win::LPARAM lParam) {
     focus_back(s);
     return;
   }
-  const int cell = HIT_TEST_LIST(s.geometry, win::POINT{win::LOWORD(lParam), win::HIWORD(lParam)});
-  const int row = cell ? list_cell_row(cell) : -1;
-  if (row < 0 || !list_item_of_row(s, row)) {
+  const int cell = list_item_cell_at(s, lParam);
+  if (!cell) {
     session.ui.beep();
     return;
   }
@@ -438,9 +436,8 @@ void pop_up(ListViewState& s, win::LPARAM lParam) {
     win::PostMessage(main_window(s), win::WM_COMMAND, kCmdDailyMode, 0);
     return;
   }
-  const int cell = HIT_TEST_LIST(s.geometry, win::POINT{win::LOWORD(lParam), win::HIWORD(lParam)});
-  const int row = cell ? list_cell_row(cell) : -1;
-  if (row < 0 || !list_item_of_row(s, row)) {
+  const int cell = list_item_cell_at(s, lParam);
+  if (!cell) {
     session.ui.beep();
     return;
   }

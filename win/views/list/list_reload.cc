@@ -42,9 +42,7 @@ void item_counts(ListViewState& s) {
 void load_day_list(ListViewState& s) {
   Session& session = session_of(s);
   if (IS_KIND_WRITABLE(session)) {
-    session.day_list.task_range = true;
     READ_DAY(session, session.client.selected_date);
-    session.day_list.task_range = false;
   } else {
     session.day_list.current.reset();
   }

@@ -22,7 +22,7 @@ constexpr win::COLORREF kListColour = win::RGB(255, 255, 198);
 constexpr win::COLORREF kSelectionColour = win::RGB(0, 0, 128);
 constexpr win::COLORREF kMarkText = win::RGB(192, 192, 0);
 constexpr win::COLORREF kMaroon = win::RGB(128, 0, 0);
-constexpr int kTextButtons[] = {600, 610, 680, 670, 650};
+constexpr int kLabelButtons[] = {600, 610, 680, 670, 650};
 constexpr int kBitmapButtons[] = {700, 701, 702, 703, 705, 706};
 
 struct ToolPicture {
@@ -39,17 +39,6 @@ constexpr ToolPicture kToolPictures[] = {
 Session& session_of(ListViewState& s) { return *s.host->session; }
 DayList& day_list(ListViewState& s) { return session_of(s).day_list.current; }
 ItemRows& rows(ListViewState& s) { return session_of(s).rings.items; }
-
-win::RECT control_rect(win::HWND dialog, int id) {
-  win::RECT r{};
-  win::HWND control = win::GetDlgItem(dialog, id);
-  if (!control) return r;
-  win::GetWindowRect(control, &r);
-  win::POINT a{r.left, r.top}, b{r.right, r.bottom};
-  win::ScreenToClient(dialog, &a);
-  win::ScreenToClient(dialog, &b);
-  return win::RECT{a.x, a.y, b.x, b.y};
-}
 
 void move_control(win::HWND dialog, int id, int x, int y, int w, int h) {
   if (win::HWND c = win::GetDlgItem(dialog, id)) win::MoveWindow(c, x, y, w, h, win::TRUE);
@@ -143,7 +132,7 @@ void DRAW_LIST_ROW(ListViewState& s, win::HDC dc, ItemRecord& item, int row) {
 void DRAW_LIST_HEADER(ListViewState& s, win::HDC dc) {
   Session& session = session_of(s);
   const ListGeometry& g = s.geometry;
-  const int top = control_rect(s.window, 73).bottom - 1, bottom = control_rect(s.window, 72).top;
+  const int top = DLG_ITEM_RECT(s.window, 73).bottom - 1, bottom = DLG_ITEM_RECT(s.window, 72).top;
   win::HGDIOBJ old = win::SelectObject(dc, win::GetStockObject(win::BLACK_PEN));
   for (int column = 1; column < kListColumns; ++column) {
     const int x = GET_COLUMN_LEFT(g, column) - 1;
@@ -215,7 +204,7 @@ void resize(ListViewState& s, int width, int height) {
   RESIZE_LIST_GEOMETRY(s.geometry, width, height);
   rows(s).set_count(s.geometry.rows);
   for (int id : {72, 68, 74, 76, 75, 71, 58, 70, 67}) {
-    win::RECT r = control_rect(s.window, id);
+    win::RECT r = DLG_ITEM_RECT(s.window, id);
     const int h = r.bottom - r.top;
     const int y = id == 72 ? height - h : (id == 74 || id == 76 || id == 75 || id == 70) ? height - h - 4 : height - h - 5;
     move_control(s.window, id, r.left, y, r.right - r.left, h);
@@ -261,13 +250,12 @@ void destroy(ListViewState& s) {
 
 // The selected row follows a click: the old and new rows repainted, the scroll position kept on the index.
 void select_by_mouse(ListViewState& s, win::LPARAM lParam) {
-  const win::POINT p{win::LOWORD(lParam), win::HIWORD(lParam)};
-  const int cell = HIT_TEST_LIST(s.geometry, p);
-  const int row = cell ? list_cell_row(cell) : -1;
-  if (row < 0 || row >= s.geometry.rows || !list_item_of_row(s, row)) {
+  const int cell = list_item_cell_at(s, lParam);
+  if (!cell) {
     session_of(s).ui.beep();
     return;
   }
+  const int row = list_cell_row(cell);
   const int old = s.selected_row;
   s.selected_row = row;
   s.scroll_pos = std::clamp(s.scroll_pos + (row - old), 0, s.scroll_max);
@@ -292,6 +280,12 @@ ItemRecord* list_item_of_row(ListViewState& s, int row) {
 }
 
 ItemRecord* list_selected_item(ListViewState& s) { return list_item_of_row(s, s.selected_row); }
+
+int list_item_cell_at(ListViewState& s, win::LPARAM lParam) {
+  const int cell = HIT_TEST_LIST(s.geometry, win::POINT{win::LOWORD(lParam), win::HIWORD(lParam)});
+  const int row = cell ? list_cell_row(cell) : -1;
+  return row >= 0 && row < s.geometry.rows && list_item_of_row(s, row) ? cell : 0;
+}
 
 void SHOW_ITEM_IN_ROW(ListViewState& s, ItemRecord* item, int row) {
   rows(s).SET_ITEM_ROW(item, row);
@@ -448,17 +442,17 @@ void LIST_VSCROLL(ListViewState& s, int request, int thumb) {
 
 void LAYOUT_LIST_TOOL_BUTTONS(ListViewState& s, bool text_buttons) {
   win::HWND d = s.window;
-  win::RECT strip = control_rect(d, 73);
+  win::RECT strip = DLG_ITEM_RECT(d, 73);
   if (text_buttons) {
-    const int left = control_rect(d, 650).right;
+    const int left = DLG_ITEM_RECT(d, 650).right;
     move_control(d, 73, left, strip.top, strip.right - left, strip.bottom - strip.top);
-    for (int id : kTextButtons) show_control(d, id, true);
+    for (int id : kLabelButtons) show_control(d, id, true);
     for (int id : kBitmapButtons) show_control(d, id, false);
     return;
   }
   const int x = strip.left / 6 * 6;
   move_control(d, 73, x, strip.top, strip.right - x, strip.bottom - strip.top);
-  for (int id : kTextButtons) show_control(d, id, false);
+  for (int id : kLabelButtons) show_control(d, id, false);
   int at = 0;
   for (int id : kBitmapButtons) {
     move_control(d, id, at, strip.top, x / 6, strip.bottom - strip.top - 1);

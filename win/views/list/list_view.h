@@ -54,8 +54,8 @@ inline constexpr int kListFocusButton = 59;
 // The tool buttons of the view (their rows of the client's tool-button table).
 inline constexpr int kListToolAdd = 700, kListToolDel = 701, kListToolYes = 702, kListToolNo = 703,
                      kListToolDone = 705, kListToolGuests = 706;
-inline constexpr int kListTextAdd = 600, kListTextDel = 610, kListTextYes = 680, kListTextNo = 670,
-                     kListTextGuests = 650, kListCmdDone = 620, kListCmdView = 630, kListCmdAnswers = 640;
+inline constexpr int kListLabelAdd = 600, kListLabelDel = 610, kListLabelYes = 680, kListLabelNo = 670,
+                     kListLabelGuests = 650, kListCmdDone = 620, kListCmdView = 630, kListCmdAnswers = 640;
 
 struct ListViewState;
 
@@ -122,6 +122,8 @@ win::HWND open_list_view(ListViewHost& host, win::HINSTANCE instance, win::HWND 
 // The row's item of the current day list, or null.
 ItemRecord* list_item_of_row(ListViewState& s, int row);
 ItemRecord* list_selected_item(ListViewState& s);
+// The cell under a mouse message's point when its row holds an item, else 0.
+int list_item_cell_at(ListViewState& s, win::LPARAM lParam);
 
 // Drawing and moving (list_view.cc).
 void SHOW_ITEM_IN_ROW(ListViewState& s, ItemRecord* item, int row);
