@@ -217,7 +217,13 @@ int RUN_CLIENT(rt::Runtime& rt) {
     // The review's lists and boxes went over the menus: the main screen again before its loop.
     ui::REDRAW_MAIN_SCREEN(client);
   };
-  engine.start_screen();
+  if (session.client.current_user == SYSMANAGER) {
+    // The system manager has no book of his own: his run starts with the way to his lists typed ahead.
+    engine.start_screen = nullptr;
+    engine.pending_key = menus::TAKE_TYPED_AHEAD_KEY(client);
+  } else {
+    engine.start_screen();
+  }
   menus::run_menu_loop(engine);
   client.parts.redraw_menu_stack = nullptr;
   end_screen(client);

@@ -97,6 +97,8 @@ bool step(MenuEngine& engine, LoopState& state) {
     if (state.current.menu != nullptr && !refused) {
       clear_menu_box(c, *state.current.menu);
       if (state.current.menu->exit != nullptr) state.current.menu->exit(c);
+      // A leave hook may end the run (the system manager's one piece of management is done).
+      if (flags.exit_program) return false;
     }
     const MenuStackEntry below = POP_MENU_ENTRY(engine);
     if (below.menu == nullptr && below.screen == nullptr) return false;
