@@ -9,7 +9,7 @@ namespace mrv::monitor {
 namespace {
 
 constexpr win::UINT kPagerTimer = 4;
-constexpr int kStatusText = 100;
+constexpr int kStatusField = 100;
 
 win::HWND g_pager_box;  // the one "Sending Page" box while a send runs
 
@@ -92,7 +92,7 @@ void send_pages(MonitorState& monitor) {
   g_pager_box = win::CreateDialog(monitor.instance, "PAGERBOX", monitor.window, PAGERPROCDLG);
   PagerSurroundings s;
   s.status = [](const std::string& text) {
-    if (g_pager_box) win::SetDlgItemText(g_pager_box, kStatusText, text.c_str());
+    if (g_pager_box) win::SetDlgItemText(g_pager_box, kStatusField, text.c_str());
   };
   s.cancelled = [&] { return monitor.page_cancelled; };
   s.wait = [&](int ms, int port) { serve_messages(monitor, ms, port); };

@@ -23,8 +23,8 @@ namespace mrv::monitor {
 namespace {
 
 constexpr std::uint16_t kOptionsSavedBit = kOptionsSaved;
-constexpr int kQuickAlarmText = 1306, kAppointmentTimeText = 1307, kAnswersPageText = 1308;
-constexpr int kAppointmentAlarmPage = 1309;
+// The monitor's own texts.
+constexpr int kQuickAlarmLine = 1306, kAppointmentTimeLine = 1307, kAnswersPage = 1308, kAppointmentPage = 1309;
 constexpr std::size_t kAlarmDescription = 38;
 constexpr std::uint16_t kEndsAlarms = kItemDeclined | kItemDeleted | kItemNotice;
 
@@ -96,7 +96,7 @@ void page_news(MonitorState& monitor, MonitoredUser& user, std::uint16_t paged) 
     }
     if (!any) page(monitor, alert_text(monitor, k.bit, user.name).line1);
   }
-  if (paged & 0x0008) page(monitor, with_name(text(monitor, kAnswersPageText), user.name));
+  if (paged & 0x0008) page(monitor, with_name(text(monitor, kAnswersPage), user.name));
   send_pages(monitor);
 }
 
@@ -228,7 +228,7 @@ int ring_alarms(MonitorState& monitor) {
       const std::uint16_t rung = *user.quick_alarm;
       read_or(monitor.files, true, false, [&] { return clear_rung_quick_alarm(monitor.session, user.number, rung); });
       if ((user.alarm_mask & kAlarmQuick) && monitor.files.notifications_on &&
-          raise_alert(monitor, monitor.window, with_name(text(monitor, kQuickAlarmText), user.name), "", user.name,
+          raise_alert(monitor, monitor.window, with_name(text(monitor, kQuickAlarmLine), user.name), "", user.name,
                       "MrvQuickAlarm", false) == kAlertSnooze)
         return kAlertSnooze;
     }
@@ -251,11 +251,11 @@ int ring_alarms(MonitorState& monitor) {
     const std::string line2 = format_clock_time(monitor.intl, start) + " " + description;
     load_today(monitor, user);
     if (pager_for(monitor, user) && (monitor.pager_alarm_mask & kAlarmAppointmentTime)) {
-      page(monitor, with_name(text(monitor, kAppointmentAlarmPage), user.name) + line2);
+      page(monitor, with_name(text(monitor, kAppointmentPage), user.name) + line2);
       send_pages(monitor);
     }
     if ((user.alarm_mask & kAlarmAppointmentTime) && monitor.files.notifications_on &&
-        raise_alert(monitor, monitor.window, with_name(text(monitor, kAppointmentTimeText), user.name), line2,
+        raise_alert(monitor, monitor.window, with_name(text(monitor, kAppointmentTimeLine), user.name), line2,
                     user.name, "MrvApptTime", false) == kAlertSnooze)
       return kAlertSnooze;
     if (alarm.item.flags & kEndsAlarms) return kAlertContinue;
