@@ -19,6 +19,7 @@
 #include "win/shell/commands/dos_client.h"
 #include "win/shell/commands/item_kinds.h"
 #include "win/shell/editor/item_card_resources.h"
+#include "win/shell/editor/item_editor_resources.h"
 #include "win/shell/frame/views.h"
 #include "win/shell/intl/intl_settings.h"
 #include "win/shell/logon/identity.h"
@@ -269,7 +270,7 @@ win::HINSTANCE add_mrvw3_module() { return win::add_program_module(
       "MRVW3", {&kit::kit_resources(), &shell_resources(), &mrvw3_resources(), &panel_resources(), &step_out_resources(),
                                          &views::navigator_resources(), &views::status_resources(),
                                          &views::trash_resources(), &views::daily_resources(),
-                                         &views::daily_popup_resources(), &item_card_resources(),
+                                         &views::daily_popup_resources(), &item_card_resources(), &item_editor_resources(),
                                          &picker_resources(), &security_resources()}); }
 
 int POST_LOGON_SETUP(ClientShell& client) {
