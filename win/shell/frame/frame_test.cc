@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/gdi/png_writer.h"
 #include "platform/win/services/program_services.h"
 #include "platform/win/core/system.h"
 #include "platform/win/win16.h"
@@ -16,6 +17,7 @@
 #include "store/users/user_records.h"
 #include "win/shell/frame/packed_date.h"
 #include "win/shell/frame/views.h"
+#include "win/views/daily/daily_view.h"
 #include "tests/run_tool.h"
 #include "store/base/clock.h"
 #include "store/dates/dates.h"
@@ -94,6 +96,54 @@ TEST_F(FrameTest, EachViewSwitchClosesTheOthersAndSetsItsMenus) {
   EXPECT_EQ(client_->active_view, list);
 }
 
+// The frame as an icon: its own picture (a calendar page), its menu from a click on it, and Restore gives back the
+// maximized frame with the daily view that was open, never a stand-in of another view.
+TEST_F(FrameTest, AMinimizedFrameShowsItsIconOpensItsMenuAndRestoresTheOpenView) {
+  start_list();
+  command(50);
+  HWND daily = client_->shell.daily_view;
+  ASSERT_TRUE(daily);
+  desk_.post(frame_, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+  desk_.post(frame_, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  desk_.settle();
+  ASSERT_TRUE(IsIconic(frame_));
+  RECT icon;
+  GetWindowRect(frame_, &icon);
+  Surface screen = desk_.screen();
+  write_png(screen, std::string(MRV_WIN_SHELL_TEST_OUTPUT_DIR) + "/frame_icon.png");
+  EXPECT_EQ(screen.pixel(icon.left + 5, icon.top + 6), RGB(0, 0, 128)) << "the page's band";
+  EXPECT_EQ(screen.pixel(icon.left + 12, icon.top + 17), RGB(192, 0, 0)) << "today's day";
+  EXPECT_EQ(screen.pixel(icon.left + 20, icon.top + 25), RGB(255, 255, 255)) << "a day";
+
+  desk_.click(GetDesktopWindow(), {icon.left + 16, icon.top + 16});
+  desk_.key('R');
+  desk_.settle();
+  EXPECT_FALSE(IsIconic(frame_));
+  EXPECT_TRUE(IsZoomed(frame_));
+  EXPECT_EQ(client_->view_mode, 2);
+  EXPECT_EQ(client_->shell.daily_view, daily);
+  EXPECT_TRUE(IsWindowVisible(daily));
+  EXPECT_EQ(open(), (std::vector<bool>{false, false, false, true, false, false}));
+  RECT frame_client, view;
+  GetClientRect(frame_, &frame_client);
+  GetWindowRect(daily, &view);
+  EXPECT_EQ(view.right - view.left, frame_client.right) << "the view fills the restored frame";
+  write_png(desk_.screen(), std::string(MRV_WIN_SHELL_TEST_OUTPUT_DIR) + "/frame_restored.png");
+}
+
+// In the evening, with no working hours to end the day, the daily view opens on a full page that ends with the
+// day, never on its last hours with empty rows below them.
+TEST_F(FrameTest, InTheEveningTheDailyViewOpensWithNoEmptyRowsBelowTheDay) {
+  clock_.set(DosDateTime{{0, 0, 30, 21}, DosDate{10, 3, 2025}});
+  start_list();
+  command(50);
+  views::DailyViewState* s = views::daily_view_state(client_->shell.daily_view);
+  ASSERT_TRUE(s);
+  desk_.settle();
+  // The scroll range ends one row past midnight.
+  EXPECT_EQ(s->first_hour + s->shown_rows * s->host->quarters_per_row / 4, 25) << "a full page, ending with the day";
+}
+
 TEST_F(FrameTest, OnWindows300ATimeViewGivesTheNoticeAndTheListView) {
   start_list();
   client_->windows_minor = 0;
@@ -117,6 +167,20 @@ TEST_F(FrameTest, HolidayModeRunsOnlyItsEightCommands) {
   command(10);
   ASSERT_EQ(sys().services().help_requests.size(), 1u) << "Help Index runs";
   EXPECT_EQ(sys().services().help_requests[0].command, 3u);
+}
+
+TEST_F(FrameTest, HelpIndexWithoutTheHelpFileNamesTheMissingFile) {
+  start_list();
+  command(10);
+  HWND box = find("Help");
+  ASSERT_TRUE(box) << "help is never silent";
+  std::string shown;
+  for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) shown += desk_.text(child);
+  EXPECT_NE(shown.find("Cannot find the help file " + client_->data_directory + "\\Mrvw3.hlp."), std::string::npos)
+      << shown;
+  desk_.key(VK_RETURN);
+  desk_.settle();
+  EXPECT_FALSE(find("Help"));
 }
 
 TEST_F(FrameTest, TheKeyboardLookAheadRunsEverySecondPressTheMenuAlways) {

@@ -163,6 +163,9 @@ std::string time_label(DailyViewState& s, int slot, bool off_the_hour) {
 void paint_appointments(DailyViewState& s, win::HDC dc, const win::RECT& update) {
   const win::RECT& pane = s.appointments.rect;
   const int q = std::clamp(s.host->quarters_per_row, 1, 4);
+  // A pane grown since the first hour was placed keeps to the scroll range, so no empty rows open below the day.
+  const int fit = s.view.cell_height > 0 ? (pane.bottom - pane.top) / s.view.cell_height : 0;
+  s.first_hour = std::min(s.first_hour, std::max(0, (100 - fit * q) / 4));
   win::SetScrollPos(win::GetDlgItem(s.window, 201), win::SB_CTL, s.first_hour, win::TRUE);
   win::RECT time_cell{};
   GET_GRID_CELL_RECT(s.view, pane, time_cell, kAppointmentCells, 0, kWholeHeightRow);
