@@ -307,7 +307,9 @@ TEST(ItemEditorDescription, StoredBytes) {
   for (const Case& c : cases) {
     std::size_t lost = 0;
     EXPECT_EQ(stored_description(c.typed, c.kind, c.priority, c.is_private, &lost), c.stored) << c.name;
-    if (!c.stored) EXPECT_EQ(lost, nine.size() + 2) << c.name;
+    if (!c.stored) {
+      EXPECT_EQ(lost, nine.size() + 2) << c.name;
+    }
   }
 }
 
