@@ -532,11 +532,11 @@ void reload(ItemEditor& e, WPARAM wParam, LPARAM lParam) {
   if (e.review_only_mode) EnableWindow(GetDlgItem(e.dlg, kEdDescription), FALSE);
   if (e.attached_note_mode) {
     SetDlgItemText(e.dlg, kEdDescriptionLabel, "Item  /  Attached Notes ");
-    SHOW_DLG_CONTROL(e.dlg, kEdItemText, true);
+    SHOW_DLG_CONTROL(e.dlg, kEdOwnersDescription, true);
     std::string owners(edit.owner_description.begin(), edit.owner_description.end());
     for (char& c : owners)
       if (c == 0) c = '\n';
-    set_description_text(e, kEdItemText, owners);
+    set_description_text(e, kEdOwnersDescription, owners);
     set_description_text(e, kEdDescription, raw_description(e));
     if (e.kind == kAppointments)
       for (int id : {kEdLeadTime, kEdStepLeadTime, kEdSuggest, kEdGraph, kEdRepeat, kEdOverlay, kEdKindCombo,
@@ -548,7 +548,7 @@ void reload(ItemEditor& e, WPARAM wParam, LPARAM lParam) {
     SetFocus(GetDlgItem(e.dlg, kEdDescription));
   } else {
     SetDlgItemText(e.dlg, kEdDescriptionLabel, "Top Level Description");
-    SHOW_DLG_CONTROL(e.dlg, kEdItemText, false);
+    SHOW_DLG_CONTROL(e.dlg, kEdOwnersDescription, false);
   }
   show_buttons(e, first_opening);
   if (e.switches.preset_entry) SetFocus(GetDlgItem(e.dlg, kEdDescription));
