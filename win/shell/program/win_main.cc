@@ -17,6 +17,7 @@
 #include "win/kit/texts/text_loader.h"
 #include "win/kit/windowed_ui.h"
 #include "win/shell/commands/dos_client.h"
+#include "win/shell/commands/zapchat_call.h"
 #include "win/shell/commands/item_kinds.h"
 #include "win/shell/editor/item_card_resources.h"
 #include "win/shell/editor/item_editor_resources.h"
@@ -65,6 +66,7 @@ struct Run {
   Run(const std::string& data, const Clock& clock, win::HINSTANCE instance)
       : ui(shell), session(make_session({data, ui, clock})), shell(session, instance), client(shell) {
     ui.guest_picker = [this](const UserSet& guests) { return pick_guests_for_engine(client, guests); };
+    shell.run_zapchat_dlg = [this](int mode) { run_client_chat(client, mode); };
   }
   kit::WindowedUi ui;
   Session session;

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "store/base/user_set.h"
 #include "store/dates/dos_date.h"
 #include "store/users/passwords.h"
+#include "win/accessories/zapchat/chat_window.h"
 #include "win/shell/frame/print_services.h"
 #include "win/shell/panel/panel_state.h"
 #include "win/shell/picker/picker_switches.h"
@@ -120,6 +122,7 @@ struct ClientShell {
   std::function<win::UINT(const std::string&, win::UINT)> exec;
   PeerRoutines peers;
   StandIns stand_ins;
+  std::unique_ptr<accessories::ZapchatContext> chat;  // the chat window's state, once a chat ran
 };
 
 // The client as its windows find it: the main window holds it as an object property from its creation to its
