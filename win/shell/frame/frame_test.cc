@@ -13,6 +13,7 @@
 #include "platform/win/services/program_services.h"
 #include "platform/win/core/system.h"
 #include "platform/win/win16.h"
+#include "store/base/intl_settings.h"
 #include "store/users/passwords.h"
 #include "store/users/user_records.h"
 #include "win/shell/frame/packed_date.h"
@@ -144,6 +145,14 @@ TEST_F(FrameTest, InTheEveningTheDailyViewOpensWithNoEmptyRowsBelowTheDay) {
   EXPECT_EQ(s->first_hour + s->shown_rows * s->host->quarters_per_row / 4, 25) << "a full page, ending with the day";
 }
 
+// A program keeps no log of its stand-ins' requests (it would grow for the whole session); tests ask for it.
+TEST_F(FrameTest, TheStandInsRequestsAreKeptOnlyWhereATestAsks) {
+  surroundings_.record_stand_ins = false;
+  start_list();
+  for (WPARAM view : {50, 52, 53, 51}) command(view);
+  EXPECT_TRUE(client_->stand_ins.asked.empty()) << client_->stand_ins.asked.size();
+}
+
 TEST_F(FrameTest, OnWindows300ATimeViewGivesTheNoticeAndTheListView) {
   start_list();
   client_->windows_minor = 0;
@@ -185,17 +194,24 @@ TEST_F(FrameTest, HelpIndexWithoutTheHelpFileNamesTheMissingFile) {
 
 TEST_F(FrameTest, TheKeyboardLookAheadRunsEverySecondPressTheMenuAlways) {
   start_list();
-  auto runs = [&] { return count("RarErarDlg message 1055 0 0"); };
-  command(32938, MAKELONG(0, 1));
-  command(32938, MAKELONG(0, 1));
-  EXPECT_EQ(runs(), 1) << "Ctrl+L twice";
-  command(32938, MAKELONG(0, 1));
-  command(17014, MAKELONG(0, 1));
-  command(32938, MAKELONG(0, 1));
-  EXPECT_EQ(runs(), 3) << "Ctrl+L, Ctrl+V, Ctrl+L";
-  command(32938);
-  command(32938);
-  EXPECT_EQ(runs(), 5) << "the menu pick always";
+  // Each run of the list view's Look Ahead switches the appointments' look-ahead.
+  auto off = [&] { return (client_->shell.session.intl.intl_flags & kIntlLookAheadOff) != 0; };
+  struct Step {
+    int id;
+    LPARAM lParam;
+    bool runs;
+    const char* what;
+  } steps[] = {
+      {32938, MAKELONG(0, 1), true, "Ctrl+L"},  {32938, MAKELONG(0, 1), false, "Ctrl+L again"},
+      {32938, MAKELONG(0, 1), true, "Ctrl+L"},  {17014, MAKELONG(0, 1), false, "Ctrl+V"},
+      {32938, MAKELONG(0, 1), true, "Ctrl+L after Ctrl+V"}, {32938, 0, true, "the menu pick"},
+      {32938, 0, true, "the menu pick always"},
+  };
+  for (const Step& step : steps) {
+    const bool before = off();
+    command(step.id, step.lParam);
+    EXPECT_EQ(off() != before, step.runs) << step.what;
+  }
 }
 
 TEST_F(FrameTest, F1GivesEachViewsHelpContext) {
@@ -214,11 +230,11 @@ TEST_F(FrameTest, AGuestsNewActivityIsNotPassedOnAndHisOwnerOnlyCommandsAreRefus
   start_list();
   desk_.post(frame_, MSG_NEW_ACTIVITY, 1, 0);
   desk_.settle();
-  EXPECT_EQ(count("RarErarDlg message 1065 1 0"), 1);
+  EXPECT_EQ(client_->panel.last_activity, 1) << "the list view reported the word";
   client_->shell.session.client.guest_access = true;
-  desk_.post(frame_, MSG_NEW_ACTIVITY, 1, 0);
+  desk_.post(frame_, MSG_NEW_ACTIVITY, 4, 0);
   desk_.settle();
-  EXPECT_EQ(count("RarErarDlg message 1065 1 0"), 1);
+  EXPECT_EQ(client_->panel.last_activity, 1);
   for (WPARAM id : {29, 30, 31, 34, 35, 36, 54, 58, 32928}) {
     desk_.post(frame_, WM_COMMAND, id, 0);
     desk_.settle();

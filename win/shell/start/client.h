@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,14 +18,17 @@
 #include "platform/win/menus/accelerators.h"
 #include "platform/win/menus/menu.h"
 #include "platform/win/core/types.h"
+#include "store/base/user_set.h"
 #include "store/dates/dos_date.h"
 #include "store/users/passwords.h"
+#include "win/accessories/zapchat/chat_window.h"
 #include "win/shell/frame/print_services.h"
 #include "win/shell/panel/panel_state.h"
 #include "win/shell/picker/picker_switches.h"
 #include "win/shell/shell.h"
 #include "win/shell/start/peer_routines.h"
 #include "win/views/daily/daily_view.h"
+#include "win/views/list/list_view.h"
 #include "win/views/navigator/navigator.h"
 
 namespace mrv::shell {
@@ -102,15 +106,23 @@ struct ClientShell {
   PanelState panel;
   views::NavigatorHost navigator;  // what the month navigator and the month grids work with
   views::DailyViewHost daily_host;  // what the daily view works with
+  views::ListViewHost list_host;    // what the list view works with
   win::HWND view_item_window;  // ViewItemWindow: the list view's window of one item
   PrintServices print;
   AccessoryServices accessories;
   PickerSwitches picker;  // the member picker's switches between runs
+  // What the item editor saved last beside LastSavedItem, for a new item that starts from it: its guests, its
+  // FYI guests and its text as typed (OEM).
+  struct {
+    UserSet guests{}, info_guests{};
+    std::string description;
+  } last_saved;
 
   // WinExec, replaceable so that tests keep the command lines instead of starting programs.
   std::function<win::UINT(const std::string&, win::UINT)> exec;
   PeerRoutines peers;
   StandIns stand_ins;
+  std::unique_ptr<accessories::ZapchatContext> chat;  // the chat window's state, once a chat ran
 };
 
 // The client as its windows find it: the main window holds it as an object property from its creation to its
