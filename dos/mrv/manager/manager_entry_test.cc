@@ -39,6 +39,17 @@ class ManagerEntryTest : public EntryTest {
     return e.flags;
   }
   std::optional<menus::MenuEngine> engine;
+  // The keys typed before the hook runs (no feeder thread: a password's hash takes its time under load), and
+  // every one of them read by it.
+  template <typename Hook>
+  void with_typed(const std::vector<std::uint16_t>& keys, Hook hook) {
+    while (vpc::take_key(machine())) {
+    }
+    ASSERT_LT(keys.size(), static_cast<std::size_t>(vpc::kRingCapacity));
+    for (std::uint16_t k : keys) ASSERT_TRUE(vpc::push_key(machine(), k));
+    hook(*client);
+    EXPECT_TRUE(vpc::ring_empty(machine())) << "keys of the script were left unread";
+  }
   int anna = 0;
 };
 
@@ -75,10 +86,7 @@ TEST_F(ManagerEntryTest, SystemManagementOpensOnlyToAWholeRightPassword) {
     SET_SYSTEM_OPTION_10(inst.session, false);
     ASSERT_TRUE(option_10_set());
     const std::uint16_t flags_before = annas_entry_flags();
-    with_keys(c.keys, [&] {
-      menus::ENTER_SYSTEM_MANAGEMENT(*client);
-      return 0;
-    });
+    with_typed(c.keys, menus::ENTER_SYSTEM_MANAGEMENT);
     EXPECT_EQ(client->manager.system_mode, c.open) << c.name;
     EXPECT_EQ(client->day_view.manager_mode, c.open) << c.name;
     EXPECT_EQ(client->view.menu_flags.leave, !c.open) << c.name;
@@ -102,19 +110,13 @@ TEST_F(ManagerEntryTest, SystemManagementOpensOnlyToAWholeRightPassword) {
 
 TEST_F(ManagerEntryTest, AVerifiedManagerIsNotAskedAgainAndLeavingEndsTheMode) {
   client->manager.via_resource_manager = true;
-  with_keys(keys_of("boss\r"), [&] {
-    menus::ENTER_SYSTEM_MANAGEMENT(*client);
-    return 0;
-  });
+  with_typed(keys_of("boss\r"), menus::ENTER_SYSTEM_MANAGEMENT);
   ASSERT_TRUE(client->manager.verified);
   menus::LEAVE_SYSTEM_MANAGEMENT(*client);
   EXPECT_FALSE(client->manager.system_mode);
   EXPECT_FALSE(client->day_view.manager_mode);
   EXPECT_FALSE(client->view.menu_flags.exit_program);
-  with_keys({}, [&] {
-    menus::ENTER_SYSTEM_MANAGEMENT(*client);
-    return 0;
-  });
+  with_typed({}, menus::ENTER_SYSTEM_MANAGEMENT);
   EXPECT_TRUE(client->manager.system_mode) << "no prompt the second time";
 
   // A jump back to the main menu runs no leave hook: the modes end there all the same.
@@ -125,10 +127,7 @@ TEST_F(ManagerEntryTest, AVerifiedManagerIsNotAskedAgainAndLeavingEndsTheMode) {
 
 TEST_F(ManagerEntryTest, ASysmanagerRunEndsWhenItLeavesTheMenu) {
   client->session.client.current_user = kSystemManager;
-  with_keys(keys_of("boss\r"), [&] {
-    menus::ENTER_SYSTEM_MANAGEMENT(*client);
-    return 0;
-  });
+  with_typed(keys_of("boss\r"), menus::ENTER_SYSTEM_MANAGEMENT);
   ASSERT_TRUE(client->manager.system_mode);
   menus::LEAVE_SYSTEM_MANAGEMENT(*client);
   EXPECT_TRUE(client->view.menu_flags.exit_program);
@@ -136,18 +135,12 @@ TEST_F(ManagerEntryTest, ASysmanagerRunEndsWhenItLeavesTheMenu) {
 }
 
 TEST_F(ManagerEntryTest, TheResourceManagerAsksHisOwnPasswordAndWithoutResourcesStaysShut) {
-  with_keys(keys_of("boss\r\r\r"), [&] {
-    menus::ENTER_RESOURCE_MANAGER(*client);
-    return 0;
-  });
+  with_typed(keys_of("boss\r\r\r"), menus::ENTER_RESOURCE_MANAGER);
   EXPECT_FALSE(client->manager.resource_mode);
   EXPECT_TRUE(client->view.menu_flags.leave);
   EXPECT_EQ(client->session.client.current_user, anna);
   client->view.menu_flags = MenuFlags{};
-  with_keys(keys_of("rooms\r"), [&] {
-    menus::ENTER_RESOURCE_MANAGER(*client);
-    return 0;
-  });
+  with_typed(keys_of("rooms\r"), menus::ENTER_RESOURCE_MANAGER);
   EXPECT_FALSE(client->manager.resource_mode) << "no resource to choose";
   EXPECT_EQ(client->session.client.current_user, anna);
 }
@@ -155,10 +148,7 @@ TEST_F(ManagerEntryTest, TheResourceManagerAsksHisOwnPasswordAndWithoutResources
 TEST_F(ManagerEntryTest, TheResourceManagerWorksAsTheChosenResourceUntilHeLeaves) {
   const int room = inst.add("ROOM A", 0, true);
   client->session.directory.name_list_stale = true;
-  with_keys(keys_of("rooms\r", {kEnter}), [&] {
-    menus::ENTER_RESOURCE_MANAGER(*client);
-    return 0;
-  });
+  with_typed(keys_of("rooms\r", {kEnter}), menus::ENTER_RESOURCE_MANAGER);
   ASSERT_TRUE(client->manager.resource_mode);
   EXPECT_EQ(client->session.client.current_user, room);
   menus::LEAVE_RESOURCE_MANAGER(*client);
