@@ -529,7 +529,7 @@ void reload(ItemEditor& e, WPARAM wParam, LPARAM lParam) {
     SendDlgItemMessage(e.dlg, kEdKindCombo, CB_SETCURSEL,
                        static_cast<WPARAM>(COMBO_INDEX_FROM_KIND(session.edit.day_mark_kind, session.client.holiday_mode)),
                        0);
-  if (e.review_only_mode) EnableWindow(GetDlgItem(e.dlg, kEdDescription), FALSE);
+  EnableWindow(GetDlgItem(e.dlg, kEdDescription), !e.review_only_mode);
   if (e.attached_note_mode) {
     SetDlgItemText(e.dlg, kEdDescriptionLabel, "Item  /  Attached Notes ");
     SHOW_DLG_CONTROL(e.dlg, kEdOwnersDescription, true);
