@@ -185,6 +185,8 @@ TEST_F(ItemEditorTest, OpeningsShowTheirTitleButtonsAndStart) {
     EXPECT_EQ(shown(kEdDelete), c.delete_shown);
     EXPECT_EQ(shown(kEdOkNew), c.ok_new_shown);
     EXPECT_EQ(enabled(kEdKindCombo), c.combo_enabled);
+    EXPECT_FALSE(enabled(kEdEndDate)) << "an ordinary item ends on its day";
+    if (!c.existing) EXPECT_EQ(text(kEdLeadTime), "0:05") << "the user's default lead time";
     if (c.existing) {
       EXPECT_EQ(text(kEdDescription), "Review");
       shoot("editor_appointment_modify");
