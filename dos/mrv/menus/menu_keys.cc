@@ -51,7 +51,7 @@ void handle_command_key(MenuEngine& engine, const MenuHeader& menu, std::uint16_
     case kF6: new_activity(engine); break;
     case kF10: escape_menu(engine, menu); break;
     case kCtrlX: ABORT_TO_MENU(c); break;
-    // Change User works on the logged-in user's list; until users can be switched the two are the same.
+    // Change User's item, from wherever the menus are.
     case kCtrlU: back_to_main_typing(engine, "OC"); break;
     case kCtrlQ: back_to_main_typing(engine, "OQ"); break;
     case kAltW: back_to_main_typing(engine, "OAP"); break;

@@ -71,6 +71,8 @@ Entry enter_session(ui::Client& client, ClientRun& run) {
   }
   // Logged on: his groups, and what the mail gateway left for him (only now, after his password).
   session.client.logon_user = session.client.current_user;
+  client.run.logon_guest = session.client.guest_access;
+  client.run.logon_rights = session.client.guest_rights;
   LOAD_GROUP_TABLE(session, session.client.current_user);
   SCAN_GATEWAY(session, {.server = true});
   if (run.switches.start_mode != kStartModeNone) return run_start_mode(run);

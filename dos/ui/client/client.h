@@ -85,6 +85,8 @@ struct RunState {
   bool batch = false;              // a batch run: boxes do not wait, their lines go to the batch log
   std::string current_user_name;   // the name of session.client.current_user
   bool current_is_resource = false;
+  bool logon_guest = false;            // the log-on was a guest's: Change User gives him back so
+  std::uint16_t logon_rights = 0xFFFF;  // and with these rights
   rt::DosDate today{};             // as last read from DOS
   rt::DosTime time_of_day{};
   bool hours24 = false;            // the 24-hour option
