@@ -8,6 +8,7 @@
 
 #include "platform/win/controls/bwcc.h"
 #include "platform/win/controls/twirl.h"
+#include "platform/win/print/printer_driver.h"
 #include "platform/win/services/program.h"
 #include "platform/win/services/program_services.h"
 #include "platform/win/services/sound.h"
@@ -63,6 +64,7 @@ const LibraryDef kLibraries[] = {
      {{"WAPILogon", [] { return entry<WapiLogonProc>(wapi_logon); }},
       {"WAPISimpleSend", [] { return entry<WapiSimpleSendProc>(wapi_simple_send); }},
       {"WAPILogoff", [] { return entry<WapiLogoffProc>(wapi_logoff); }}}},
+    printer_driver_library(),
 };
 
 }  // namespace
