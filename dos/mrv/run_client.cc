@@ -106,7 +106,6 @@ int RUN_CLIENT(rt::Runtime& rt) {
   if (!take_client_paragraphs(rt, run)) return refuse_at_start("the client's 512 paragraphs of memory cannot be taken");
   if (!PARSE_SWITCHES(rt::command_tail(rt), run.switches)) return kRefused;
   blank_password_in_tail(rt, run.switches);
-  if (run.switches.batch_mode != 0) return run_batch_start(run);
   int linked_user = 0;
   if (!honour_start_code(rt, run, linked_user)) return refuse_at_start("the notifier's link cannot be attached");
 
@@ -146,6 +145,11 @@ int RUN_CLIENT(rt::Runtime& rt) {
   ui::SET_COLOUR_SCHEME(client);
   ui::KeyLineGuard line(client, 0);
   install_month_calendar(client);
+  if (run.switches.batch_mode != 0) {
+    const int code = run_batch_start(client, run);
+    end_screen(client);
+    return code;
+  }
   ui::REDRAW_MAIN_SCREEN(client);
   rt::HIDE_CURSOR(rt);
   LOAD_SYSTEM_HEADER(session);

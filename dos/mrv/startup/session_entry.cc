@@ -4,6 +4,7 @@
 
 #include "dos/mrv/logon.h"
 #include "dos/mrv/startup/manager_start.h"
+#include "dos/store/wan/wan_start.h"
 #include "dos/ui/boxes/message_box.h"
 #include "store/mail/gateway_scan.h"
 #include "store/users/groups.h"
@@ -30,6 +31,7 @@ Entry run_start_mode(ClientRun& run) {
 
 Entry enter_session(ui::Client& client, ClientRun& run) {
   Session& session = client.session;
+  TAKE_WAN_CONFIG(client.files, false);
   if (session.directory.header.level_code == kPurgeLevel && session.client.current_user != SYSMANAGER) {
     ui::SHOW_MESSAGE_BOX(client, " Sysmanager must run Date Range Purge before this version of Marovane can ",
                          " be used. It will take a few minutes. Force Re-Boot of Users after purge! ",
