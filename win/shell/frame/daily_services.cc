@@ -6,7 +6,7 @@
 #include "platform/win/win16.h"
 #include "win/kit/texts/text_loader.h"
 #include "win/shell/editor/item_card.h"
-#include "win/shell/frame/print_screen.h"
+#include "win/shell/frame/print_defaults.h"
 #include "win/shell/helpers/item_clipboard.h"
 #include "win/shell/picker/picker.h"
 #include "win/shell/step_out/step_out.h"

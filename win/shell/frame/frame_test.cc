@@ -1,10 +1,12 @@
 // The frame over the view stand-ins, in a client started by its WinMain: view switches and their menus, the
 // holiday-mode filter, the look-ahead guard, the help contexts, guests and the re-layout.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
+#include <sstream>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -25,6 +27,17 @@ namespace mrv::shell {
 namespace {
 
 using namespace mrv::win;
+
+std::string run_command(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char chunk[4096];
+    std::size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, p)) > 0) out.append(chunk, n);
+    pclose(p);
+  }
+  return out;
+}
 
 class FrameTest : public ClientTest {
  protected:
@@ -236,25 +249,43 @@ TEST_F(FrameTest, FindSearchesFromNinetyDaysBackToThirtyAheadButNotInTheMonthlyV
   EXPECT_FALSE(find("Item Search"));
 }
 
-TEST_F(FrameTest, PrintScreenTakesThePictureAndPrintsItOnlyWhenTheJobStarts) {
+TEST_F(FrameTest, PrintScreenPrintsTheActiveWindowAsOnePicture) {
+  const std::string out = install_.temp.path() + "/printed";
+  std::filesystem::create_directories(out);
+  WriteProfileString("windows", "device", "PDF File,PDFPRINT,FILE:");
+  WriteProfileString("PDF File,FILE:", "directory", out.c_str());
   start_list();
   command(61);
-  EXPECT_EQ(count("BEGIN_PRINT_JOB 1 portrait"), 1);
-  EXPECT_EQ(count("PRINT_DIB"), 0) << "no printer: nothing printed";
-  bool started = false;
-  SIZE printed{};
-  client_->print.begin_print_job = [&](int, bool) { return started = true; };
-  client_->print.print_dib = [&](HBITMAP picture) {
-    BITMAP info;
-    GetObject(picture, sizeof info, &info);
-    printed = {info.bmWidth, info.bmHeight};
-  };
-  command(61);
-  EXPECT_TRUE(started);
+  std::vector<std::filesystem::path> pdfs;
+  for (const auto& e : std::filesystem::directory_iterator(out)) pdfs.push_back(e.path());
+  ASSERT_EQ(pdfs.size(), 1u);
+  EXPECT_EQ(pdfs[0].filename().string().rfind("Marovane Report ", 0), 0u) << pdfs[0];
   RECT r{};
   GetWindowRect(frame_, &r);
-  EXPECT_EQ(printed.cx, r.right - r.left);
-  EXPECT_EQ(printed.cy, r.bottom - r.top);
+  std::string list = run_command("pdfimages -list '" + pdfs[0].string() + "'");
+  // As much of the window as the screen shows.
+  int width_shown = std::min<int>(r.right, GetSystemMetrics(SM_CXSCREEN)) - std::max<int>(r.left, 0);
+  int height_shown = std::min<int>(r.bottom, GetSystemMetrics(SM_CYSCREEN)) - std::max<int>(r.top, 0);
+  std::string size = std::to_string(width_shown) + " " + std::to_string(height_shown);
+  std::string row = list.substr(list.rfind("---\n") + 4);
+  std::istringstream fields(row);
+  std::string page, num, type, width, height;
+  fields >> page >> num >> type >> width >> height;
+  EXPECT_EQ(width + " " + height, size) << list;
+  EXPECT_FALSE(find("Marovane Reports")) << "the abort window is gone";
+}
+
+TEST_F(FrameTest, PrintScreenWithoutAPrinterSaysSo) {
+  WriteProfileString("windows", "device", "Gone,NODRIVER,LPT1:");
+  start_list();
+  command(61);
+  HWND note = find("Please Note");
+  ASSERT_TRUE(note);
+  EXPECT_EQ(desk_.text(GetDlgItem(note, 100)), "Cannot Access Printer");
+  desk_.key(VK_RETURN);
+  desk_.settle();
+  EXPECT_FALSE(find("Marovane Reports"));
+  EXPECT_EQ(client_->print_job.state, 255);
 }
 
 TEST_F(FrameTest, CloseWaitsForTheOpenItemWindow) {

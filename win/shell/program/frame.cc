@@ -11,6 +11,8 @@
 #include "store/users/namestr_file.h"
 #include "store/users/system_header.h"
 #include "store/users/user_options.h"
+#include "win/accessories/print/print_job.h"
+#include "win/accessories/print/print_screen.h"
 #include "win/kit/dialogs/find_dialog.h"
 #include "win/kit/texts/text_loader.h"
 #include "win/shell/commands/dos_client.h"
@@ -22,7 +24,6 @@
 #include "win/shell/display/window_placement.h"
 #include "win/shell/frame/help.h"
 #include "win/shell/frame/packed_date.h"
-#include "win/shell/frame/print_screen.h"
 #include "win/shell/frame/views.h"
 #include "win/shell/helpers/bubble_help.h"
 #include "win/shell/logon/log_on.h"
@@ -217,7 +218,11 @@ win::LRESULT run_command(ClientShell& client, win::HWND hwnd, int id, win::LPARA
       not_built(client, id);
       break;
     case kCmdPrintScreen:
-      PRINT_SCREEN(client);
+      accessories::PRINT_SCREEN(shell, client.print_job);
+      refresh(client);
+      break;
+    case kCmdPrinterSetup:
+      accessories::SETUP_PRINTER(shell, client.print_job, hwnd);
       refresh(client);
       break;
     case kCmdFind:

@@ -37,6 +37,7 @@
 #include "win/views/daily/daily_resources.h"
 #include "win/views/frame_commands.h"
 #include "win/views/item_text/status_resources.h"
+#include "win/accessories/print/print_resources.h"
 #include "win/views/month_grid/month_grid.h"
 #include "win/views/navigator/navigator_resources.h"
 #include "win/views/trash/trash_resources.h"
@@ -270,7 +271,8 @@ win::HINSTANCE add_mrvw3_module() { return win::add_program_module(
                                          &views::navigator_resources(), &views::status_resources(),
                                          &views::trash_resources(), &views::daily_resources(),
                                          &views::daily_popup_resources(), &item_card_resources(),
-                                         &picker_resources(), &security_resources()}); }
+                                         &picker_resources(), &security_resources(),
+                                         &accessories::print_resources()}); }
 
 int POST_LOGON_SETUP(ClientShell& client) {
   Session& session = client.shell.session;

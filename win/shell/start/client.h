@@ -19,6 +19,7 @@
 #include "platform/win/core/types.h"
 #include "store/dates/dos_date.h"
 #include "store/users/passwords.h"
+#include "win/accessories/print/print_job.h"
 #include "win/shell/frame/print_services.h"
 #include "win/shell/panel/panel_state.h"
 #include "win/shell/picker/picker_switches.h"
@@ -104,6 +105,7 @@ struct ClientShell {
   views::DailyViewHost daily_host;  // what the daily view works with
   win::HWND view_item_window;  // ViewItemWindow: the list view's window of one item
   PrintServices print;
+  accessories::PrintJob print_job;
   AccessoryServices accessories;
   PickerSwitches picker;  // the member picker's switches between runs
 
