@@ -116,6 +116,8 @@ POINT window_origin(HWND hwnd);  // on the screen
 RECT screen_rect(const Window& w);
 std::string class_name_of(const Window& w);
 bool shown_on_screen(HWND hwnd);  // it and all its parents visible, and its top-level window not minimized
+// The screen as the user sees it: the desktop with the back buffers of the top-level windows shown, in z-order.
+Surface composed_screen();
 std::vector<HWND> snapshot_children(HWND parent);
 // The window that the mouse at that screen point is over, with its WM_NCHITTEST answer (windows that answer
 // HTTRANSPARENT are passed through); the desktop when there is none.

@@ -6,6 +6,7 @@
 #include "platform/win/gdi/gdi_objects.h"
 #include "platform/win/gdi/raster.h"
 #include "platform/win/core/rect.h"
+#include "platform/win/core/window.h"
 
 namespace mrv::win {
 namespace {
@@ -69,6 +70,13 @@ bool transfer(HDC hdc, RECT dst, HDC src, RECT src_rect, DWORD rop) {
   }
   Canvas s = canvas_of(src);
   if (!s.surface) return false;
+  // The screen as a source is what the user sees: the windows over the desktop.
+  Surface screen;
+  DeviceContext* source = find_dc(src);
+  if (source && source->kind == DeviceContext::Kind::kScreen) {
+    screen = composed_screen();
+    s.surface = &screen;
+  }
   RECT read = s.to_surface(normalized(src_rect.left, src_rect.top, src_rect.right, src_rect.bottom));
   if (c.device) {
     Canvas colour = c;

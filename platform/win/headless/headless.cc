@@ -333,16 +333,7 @@ Surface HeadlessDesktop::picture(HWND hwnd) {
 
 Surface HeadlessDesktop::screen() {
   settle();
-  Window& desk = desktop_window();
-  Surface out = *desk.surface;
-  const auto& order = desk.children;
-  for (auto it = order.rbegin(); it != order.rend(); ++it) {
-    Window* t = find_window(*it);
-    if (!t || t->outside || !t->surface || !shown_on_screen(*it)) continue;
-    for (int y = 0; y < t->surface->height(); ++y)
-      for (int x = 0; x < t->surface->width(); ++x) out.set_pixel(t->rect.left + x, t->rect.top + y, t->surface->row(y)[x]);
-  }
-  return out;
+  return composed_screen();
 }
 
 HWND HeadlessDesktop::add_outside_window(LPCSTR class_name, LPCSTR title) {

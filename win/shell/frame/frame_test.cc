@@ -269,9 +269,10 @@ TEST_F(FrameTest, PrintScreenPrintsTheActiveWindowAsOnePicture) {
   std::string size = std::to_string(width_shown) + " " + std::to_string(height_shown);
   std::string row = list.substr(list.rfind("---\n") + 4);
   std::istringstream fields(row);
-  std::string page, num, type, width, height;
-  fields >> page >> num >> type >> width >> height;
+  std::string page, num, type, width, height, colour;
+  fields >> page >> num >> type >> width >> height >> colour;
   EXPECT_EQ(width + " " + height, size) << list;
+  EXPECT_EQ(colour, "rgb") << "the window's colours, not the bare desktop";
   EXPECT_FALSE(find("Marovane Reports")) << "the abort window is gone";
 }
 
@@ -286,6 +287,37 @@ TEST_F(FrameTest, PrintScreenWithoutAPrinterSaysSo) {
   desk_.settle();
   EXPECT_FALSE(find("Marovane Reports"));
   EXPECT_EQ(client_->print_job.state, 255);
+}
+
+TEST_F(FrameTest, ThePrinterChoiceListsThePrintersOnTheirPortsAndKeepsTheOneTaken) {
+  WriteProfileString("devices", "Old Laser", "HPPCL,None,LPT2:");
+  WriteProfileString("devices", "Unplugged", "HPPCL,None");
+  start_list();
+  desk_.post(frame_, WM_COMMAND, 2, 0);
+  desk_.settle();
+  HWND dlg = find("Select Printer");
+  ASSERT_TRUE(dlg);
+  HWND list = GetDlgItem(dlg, 100);
+  std::vector<std::string> shown;
+  for (LRESULT i = 0, n = SendMessage(list, LB_GETCOUNT, 0, 0); i < n; ++i) {
+    char text[128];
+    SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), ParamRef(text));
+    shown.push_back(text);
+  }
+  std::vector<std::string> listed{"Old Laser on LPT2:", "PDF File on FILE:"};
+  for (const std::string& s : shown) EXPECT_EQ(s.find("None"), std::string::npos) << s;
+  EXPECT_TRUE(std::find(shown.begin(), shown.end(), listed[0]) != shown.end());
+  EXPECT_TRUE(std::find(shown.begin(), shown.end(), listed[1]) != shown.end());
+  EXPECT_TRUE(std::find(shown.begin(), shown.end(), "Unplugged on None") == shown.end());
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(dlg, 101))) << "the hidden list";
+  LRESULT at = SendMessage(list, LB_SELECTSTRING, static_cast<WPARAM>(-1), ParamRef("PDF File on FILE:"));
+  ASSERT_GE(at, 0);
+  desk_.post(dlg, WM_COMMAND, IDOK, 0);
+  desk_.settle();
+  EXPECT_FALSE(find("Select Printer"));
+  char device[81];
+  GetPrivateProfileString("Marovane", "device", "", device, sizeof device, "Marovane.ini");
+  EXPECT_STREQ(device, "PDF File,PDFPRINT,FILE:");
 }
 
 TEST_F(FrameTest, CloseWaitsForTheOpenItemWindow) {
