@@ -66,10 +66,16 @@ class PrintTest : public ::testing::Test {
     old_tmp_ = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
     setenv("PATH", (bin_dir() + ":" + old_path_).c_str(), 1);
     setenv("TMPDIR", tmp_dir().c_str(), 1);
+    old_paper_ = std::getenv("PAPERSIZE") ? std::getenv("PAPERSIZE") : "";
+    setenv("PAPERSIZE", "letter", 1);  // the machine's own paper size aside
     std::ofstream(dir_.path() + "/WIN.INI") << "[PDF File,FILE:]\r\ndirectory=" << out_dir() << "\r\n";
   }
   ~PrintTest() override {
     setenv("PATH", old_path_.c_str(), 1);
+    if (old_paper_.empty())
+      unsetenv("PAPERSIZE");
+    else
+      setenv("PAPERSIZE", old_paper_.c_str(), 1);
     if (old_tmp_.empty())
       unsetenv("TMPDIR");
     else
@@ -103,6 +109,7 @@ class PrintTest : public ::testing::Test {
   mrv::testing::TempDir dir_;
   std::string old_path_;
   std::string old_tmp_;
+  std::string old_paper_;
   HeadlessDesktop desk_{options(dir_.path())};
 };
 
@@ -184,6 +191,10 @@ TEST_F(PrintTest, EscapesThePrinterOffers) {
   EXPECT_EQ(GetDeviceCaps(dc, VERTRES) * 60 / 300, 630);
   EXPECT_EQ(GetDeviceCaps(dc, TECHNOLOGY), DT_RASPRINTER);
   EXPECT_EQ(Escape(HDC{}, QUERYESCSUPPORT, 2, &cases[0].escape, nullptr), 0);
+  DeleteDC(dc);
+  setenv("PAPERSIZE", "a4", 1);
+  dc = file_printer();
+  EXPECT_EQ(GetDeviceCaps(dc, HORZRES), 2480 - 150) << "the system's paper size";
   DeleteDC(dc);
 }
 
