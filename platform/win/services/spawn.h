@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace mrv::win {
@@ -20,6 +21,7 @@ struct SpawnOptions {
   bool new_session = false;  // out of reach of the terminal's signals to this program
   std::vector<std::string> environment;  // "NAME=value" added to this program's
   std::string* output = nullptr;  // its standard output, read to the end (implies wait); stderr to /dev/null
+  std::vector<std::pair<int, int>> descriptors;  // (open descriptor, its number in the program) it inherits
 };
 
 // path: a host path, or a bare name looked up on PATH.
