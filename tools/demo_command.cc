@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <cstdio>
 #include <iostream>
@@ -212,6 +213,10 @@ int cmd_demo(const Args& args) {
   quietly(cmd_mark, with(data, {}, {{"user", "1"}, {"kind", "holiday"}, {"from", tomorrow}, {"to", tomorrow},
                                     {"text", "Founders day"}}));
 
+  // A report template the reports offer: projects and rooms named in descriptions ("PROJ: ALPHA").
+  std::ofstream(data + "/PROJECTS.RPG", std::ios::binary)
+      << "; Marovane report template: title, first key, second key, width\r\n"
+         "\"Project\" \"PROJ:\" \"\" \"12\"\r\n\"Room\" \"ROOM:\" \"FLOOR:\" \"8\"\r\n\"\"\r\n";
   if (!office.empty()) quietly(cmd_wan, with(data, {"config"}, {{"server", office}, {"gateway", office}}));
   nlohmann::ordered_json out;
   out["data"] = data;

@@ -59,13 +59,16 @@ std::vector<BYTE> packed(const BITMAPINFO* info, const void* bits, UINT usage) {
       h.biWidth > 32767 || h.biHeight > 32767 || usage != DIB_RGB_COLORS)
     return {};
   int colours = dib_colours(h);
+  // The decoder takes the full table of the bit count: a shorter one (biClrUsed) is padded with black.
+  int full = h.biBitCount == 24 ? 0 : 1 << h.biBitCount;
   h.biSize = 40;
+  h.biClrUsed = 0;
   h.biSizeImage = dib_image_size(h);
-  std::vector<BYTE> out(sizeof h + static_cast<std::size_t>(colours) * 4 + h.biSizeImage);
+  std::vector<BYTE> out(sizeof h + static_cast<std::size_t>(full) * 4 + h.biSizeImage);
   std::memcpy(out.data(), &h, sizeof h);
   const BYTE* table = reinterpret_cast<const BYTE*>(info) + info->bmiHeader.biSize;
-  std::memcpy(out.data() + sizeof h, table, static_cast<std::size_t>(colours) * 4);
-  std::memcpy(out.data() + sizeof h + static_cast<std::size_t>(colours) * 4, bits, h.biSizeImage);
+  std::memcpy(out.data() + sizeof h, table, static_cast<std::size_t>(std::min(colours, full)) * 4);
+  std::memcpy(out.data() + sizeof h + static_cast<std::size_t>(full) * 4, bits, h.biSizeImage);
   return out;
 }
 

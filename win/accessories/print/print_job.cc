@@ -10,6 +10,7 @@
 #include "platform/win/win16.h"
 #include "store/files/opener.h"
 #include "win/accessories/print/print_ids.h"
+#include "win/accessories/print/print_logo.h"
 #include "win/kit/dialogs/message_dialog.h"
 #include "win/kit/texts/text_loader.h"
 
@@ -483,6 +484,8 @@ win::HBITMAP BEGIN_PRINT_JOB(kit::Shell& shell, PrintJob& job, int orientation) 
   job.pattern_rects = win::Escape(job.printer_dc, win::QUERYESCSUPPORT, 2, &escape, nullptr) > 0;
   job.pattern_rects_300 = job.pattern_rects && win::GetDeviceCaps(job.printer_dc, win::LOGPIXELSX) == 300;
   job.memory_dc = win::CreateCompatibleDC(job.printer_dc);
+  job.logo = LOAD_PRINT_LOGO(shell, job);
+  if (!job.logo) job.logo = win::LoadBitmap(shell.instance, "PRINTLOGO");
   return job.logo;
 }
 

@@ -56,6 +56,10 @@ struct PrintJob : views::PrintScaling {
   win::HWND abort_window;      // PrintAbortWindow
   int line_no = 0;             // PrintLineNo
   int column_no = 0;           // PrintColumnNo
+  int rule_thickness = 5;      // RuleThickness, page units
+  bool draft_mode = false;     // DraftMode: no rules, frames or shades
+  bool dark_shade = false;     // DarkShade
+  bool compact_times = false;  // CompactTimes
   int page_units_x = 240;      // PageUnitsX
   int page_units_y = 315;      // PageUnitsY
   long area_width = 0;         // PrintAreaWidth, 1/60 inch
