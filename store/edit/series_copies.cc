@@ -172,25 +172,26 @@ void DELETE_REPEATED_COPIES(Session& session, ItemRecord& item) {
   session.day_list.stale = true;
 }
 
-bool APPLY_TO_REPEATED_COPIES(Session& session, const ItemRecord& pattern, bool remove_previous) {
+bool SAVE_MOVED_ITEM(Session& session) {
   EditBuffer& e = session.edit;
-  const bool yes = affect_repeated_copies(session);
-  std::optional<KeptPrevious> previous;
-  if (remove_previous) {
-    if (!new_save_allowed(session, e.previous.record)) return false;
-    previous = keep_previous(session, e.previous.record);
-    ItemRecord copy = e.previous.record;
-    ItemRecord& gone = e.current_item ? *e.current_item : copy;
-    RemoveOptions removal;
-    removal.changed = true;
-    REMOVE_ITEM(session, gone, removal);
-    e.current_item = nullptr;
-  }
-  const SaveResult saved = SAVE_ITEM(session);
-  if (!saved) {
-    if (previous) put_back(session, *previous);
-    return false;
-  }
+  if (!new_save_allowed(session, e.previous.record)) return false;
+  const KeptPrevious previous = keep_previous(session, e.previous.record);
+  ItemRecord copy = e.previous.record;
+  ItemRecord& gone = e.current_item ? *e.current_item : copy;
+  RemoveOptions removal;
+  removal.changed = true;
+  REMOVE_ITEM(session, gone, removal);
+  e.current_item = nullptr;
+  if (SAVE_ITEM(session)) return true;
+  put_back(session, previous);
+  return false;
+}
+
+bool APPLY_TO_REPEATED_COPIES(Session& session, const ItemRecord& pattern, bool remove_previous,
+                              std::optional<bool> all) {
+  EditBuffer& e = session.edit;
+  const bool yes = all ? *all : affect_repeated_copies(session);
+  if (remove_previous ? !SAVE_MOVED_ITEM(session) : !SAVE_ITEM(session)) return false;
   if (!yes) return true;
 
   WaitCursor wait(session.ui);
