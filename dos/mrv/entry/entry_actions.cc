@@ -229,7 +229,11 @@ ActionResult CREATE_NEW_ENTRY(Client& client) {
   LOAD_EDIT_ITEM(client, true);
   EditBuffer& e = session.edit;
   CLEAR_DESCRIPTION_LINES(e);
-  e.item.record.owner = static_cast<std::uint16_t>(session.client.current_user);
+  // As the kinds' reset leaves a new entry here: at midnight for a quarter hour, until its fields are asked.
+  ItemRecord& r = e.item.record;
+  r.start_hour = r.start_minute = 0;
+  r.duration = 1;
+  r.owner = static_cast<std::uint16_t>(session.client.current_user);
   e.repeat_requested = false;
   CLEAR_USER_SET(e.info_guests);
   EntryEdit edit;
