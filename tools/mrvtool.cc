@@ -33,7 +33,7 @@ namespace {
 // Options that take no value.
 bool is_flag(const std::string& name) {
   return name == "resource" || name == "release" || name == "confirm" || name == "keep-first" ||
-         name == "series" || name == "system";
+         name == "series" || name == "system" || name == "yes";
 }
 
 Args parse(int argc, char** argv) {
@@ -106,7 +106,8 @@ const Command kCommands[] = {
     {"rights", cmd_rights, "rights --data DIR USER"},
     {"wan", cmd_wan,
      "wan config --data DIR --server S --gateway G [--time H] [--msg T] | wan link --data DIR --peer DIR2 |"
-     " wan status --data DIR | wan scan --data DIR --user N"},
+     " wan status --data DIR | wan scan --data DIR --user N |"
+     " wan postusers --data DIR [--mode 64|65|16384|16385] [--yes]"},
     {"rebuild", cmd_rebuild, "rebuild --data DIR USER"},
 };
 

@@ -2,12 +2,17 @@
 // config writes wancfg.dat and runs the WAN start-up (the names stored in the header, the gateway scan on, this
 // office's own directory entry, the mail directories); link makes another post office known (its server entry
 // and its people as remote entries, an outbox for it); status shows what the office knows and what waits in its
-// mail directories; scan runs the gateway scan as the DOS client does at a log-on.
+// mail directories; scan runs the gateway scan as the DOS client does at a log-on; postusers imports
+// postuser.dat as the DOS client's batch modes 64 to 16385 do.
 #include <nlohmann/json.hpp>
 
 #include <cstring>
 #include <iostream>
 
+#include "dos/store/files/dos_files.h"
+#include "dos/store/maintenance/directory_indexes.h"
+#include "dos/store/wan/post_user_import.h"
+#include "dos/store/wan/wan_start.h"
 #include "store/directory/dir_edit.h"
 #include "store/directory/dir_format.h"
 #include "store/directory/dir_lookup.h"
@@ -206,16 +211,48 @@ int wan_scan(const Args& args) {
   return 0;
 }
 
+// The import of postuser.dat as a batch start of the DOS client runs it; the prune's question answered as /K
+// would.
+int wan_postusers(const Args& args) {
+  const int mode = args.has("mode") ? Args::number(args.option("mode")) : dos::kImportPostUsers;
+  if (mode != dos::kImportPostUsers && mode != dos::kImportPostUsersRebuild && mode != dos::kImportPostUsersOnly &&
+      mode != dos::kRemovePostUsers)
+    throw UsageError("--mode is 64, 65, 16384 or 16385");
+  ToolSession t(args);
+  Session& s = t.session;
+  dos::DosFiles files(s);
+  LOAD_SYSTEM_HEADER(s);
+  dos::TAKE_WAN_CONFIG(files, true);
+  dos::PostUserImport options;
+  options.batch_mode = mode;
+  options.prune_yes = args.has("yes");
+  dos::PostUserCounts counts;
+  const int ran = dos::IMPORT_POST_USERS(files, options, &counts);
+  if (ran == 1 && (mode == dos::kImportPostUsers || mode == dos::kImportPostUsersRebuild))
+    dos::REBUILD_INDEXES_BATCH(s);
+  print_json(Json{{"ran", ran == 1},
+                  {"records", counts.records},
+                  {"users_made", counts.users_made},
+                  {"entries_made", counts.entries_made},
+                  {"updated", counts.updated},
+                  {"deleted", counts.deleted},
+                  {"deactivated", counts.deactivated},
+                  {"refused", counts.refused},
+                  {"pruned", counts.pruned}});
+  return 0;
+}
+
 }  // namespace
 
 int cmd_wan(const Args& args) {
-  if (args.words.size() != 1) throw UsageError("wan needs config, link, status or scan");
+  if (args.words.size() != 1) throw UsageError("wan needs config, link, status, scan or postusers");
   const std::string& what = args.words[0];
   if (what == "config") return wan_config(args);
   if (what == "link") return wan_link(args);
   if (what == "status") return wan_status(args);
   if (what == "scan") return wan_scan(args);
-  throw UsageError("wan needs config, link, status or scan");
+  if (what == "postusers") return wan_postusers(args);
+  throw UsageError("wan needs config, link, status, scan or postusers");
 }
 
 }  // namespace mrv::tool

@@ -376,9 +376,10 @@ bool REWRITE_ITEM(Session& session, int user, ItemRecord& record, const UserSet*
   return found;
 }
 
-bool REWRITE_ITEM_HEADER(Session& session, int user, ItemRecord& record) {
+bool REWRITE_ITEM_HEADER(Session& session, int user, ItemRecord& record, bool merge_second_flags) {
   RewriteOptions options;
   options.header_only = true;
+  options.merge_second_flags = merge_second_flags;
   return REWRITE_ITEM(session, user, record, nullptr, options);
 }
 

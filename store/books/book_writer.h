@@ -58,8 +58,9 @@ struct RewriteOptions {
 // caller's record keeps its flags; its answer counters come back adjusted. False when no copy was found.
 bool REWRITE_ITEM(Session& session, int user, ItemRecord& record, const UserSet* guests = nullptr,
                   const RewriteOptions& options = {});
-// REWRITE_ITEM_HEADER: the same, header only, found by the record's own description offset.
-bool REWRITE_ITEM_HEADER(Session& session, int user, ItemRecord& record);
+// REWRITE_ITEM_HEADER: the same, header only, found by the record's own description offset. Without merging the
+// record's second flags are written as they stand (a bit the caller cleared stays cleared).
+bool REWRITE_ITEM_HEADER(Session& session, int user, ItemRecord& record, bool merge_second_flags = true);
 
 // REPLACE_PERSONAL_NOTE: the copy's old note is freed, the new one stored in the user's heap and its offset and
 // length put into the copy, whose header is rewritten.

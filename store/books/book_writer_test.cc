@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <deque>
 #include <fstream>
 #include <iterator>
@@ -467,7 +468,8 @@ TEST_F(BookWriter, EightProcessesAddingToOneBookLoseNothing) {
       try {
         auto client = inst.another_client();
         Session& s = client->session;
-        s.retry.pause = std::chrono::milliseconds(2);
+        // A waiter's 200 tries must outlast seven adds: on the share each add is many round trips.
+        s.retry.pause = std::chrono::milliseconds(testing::on_share() ? 20 : 2);
         s.client.current_user = kOwner;
         client->clock.set({{0, 0, 0, 9}, kToday});
         for (int i = 0; i < kEach; ++i) {
@@ -480,6 +482,9 @@ TEST_F(BookWriter, EightProcessesAddingToOneBookLoseNothing) {
           n.description = bytes_of(text);
           if (ADD_ITEM_TO_BOOK(s, n).status != AddStatus::kAdded) ++failed;
         }
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "process %d: %s\n", p, e.what());
+        failed = 100;
       } catch (...) {
         failed = 100;
       }

@@ -82,6 +82,7 @@ inline constexpr std::uint16_t kDirResource = 0x0020;
 inline constexpr std::uint16_t kDirWanMark = 0x0040;
 inline constexpr std::uint16_t kDirChained = 0x0080;
 inline constexpr std::uint16_t kDirLockedOut = 0x0100;
+inline constexpr std::uint16_t kDirPostUser = 0x0200;  // made by the import of postuser.dat
 
 inline constexpr std::uint8_t kPrivateCard = 'P';
 inline constexpr std::uint8_t kChainedCard = 'C';

@@ -22,12 +22,6 @@ void ensure_server(Session& session) {
     session.hooks.ensure_local_server(session);
 }
 
-// The address list of a name on this server: the name and the gateway name joined by "+".
-std::string server_address(const Session& session, std::string_view name) {
-  const std::string& gateway = session.directory.settings.gateway_name;
-  return gateway.empty() ? std::string(name) : std::string(name) + "+" + gateway;
-}
-
 int refuse(Session& session) {
   session.ui.show_message(text_by_number(150), {}, MessageKind::kError);
   return 0;
@@ -37,6 +31,12 @@ int refuse(Session& session) {
 
 std::string PARSE_ADDRESS_LIST(std::string_view address) {
   return std::string(address.substr(0, address.find('+')).substr(0, kAddressNameLength));
+}
+
+std::string APPEND_SERVER_NAME(std::string_view text, std::string_view server) {
+  std::string list(text);
+  if (!server.empty()) list += "+" + std::string(server);
+  return list.substr(0, kAddressLength - 1);
 }
 
 std::uint32_t ADD_MAIL_ADDRESS_ENTRY(Session& session) {
@@ -78,7 +78,7 @@ int ADD_DIRECTORY_NAME(Session& session, const std::optional<std::string>& hande
   DirEntry entry{};
   CLEAR_DIR_ENTRY(entry);
   put_field_text(entry.name, name->c_str());
-  put_field_text(entry.address, server_address(session, *name).c_str());
+  put_field_text(entry.address, APPEND_SERVER_NAME(*name, session.directory.settings.gateway_name).c_str());
   entry.flags = kDirMailAddress;
   DirHeader header{};
   const std::uint32_t id = ADD_DIR_ENTRY(session, 0, entry, header);

@@ -15,6 +15,10 @@ namespace mrv {
 // PARSE_ADDRESS_LIST: the name part of an address list, the text up to the first "+" (at most 66 characters).
 std::string PARSE_ADDRESS_LIST(std::string_view address);
 
+// APPEND_SERVER_NAME: the address text with "+" and the server's name behind it (none without a server name),
+// kept to an address list's 81 characters.
+std::string APPEND_SERVER_NAME(std::string_view text, std::string_view server);
+
 // ADD_MAIL_ADDRESS_ENTRY: asks for an address; the id of its entry (found, or made with the name part as name
 // and display name, flag 0x0004 and the whole text as its address list); 0 when cancelled or not made.
 std::uint32_t ADD_MAIL_ADDRESS_ENTRY(Session& session);

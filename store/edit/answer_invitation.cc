@@ -18,7 +18,7 @@ constexpr int kAffectRepeatedCopiesText = 277;
 void answer_one(Session& session, ItemRecord& record, bool yes) {
   if (yes && (record.flags2 & kItem2OriginatorOnly)) {  // imported, awaiting the user's decision
     record.flags2 = static_cast<std::uint16_t>(record.flags2 & ~kItem2OriginatorOnly);
-    REWRITE_ITEM_HEADER(session, session.client.current_user, record);
+    REWRITE_ITEM_HEADER(session, session.client.current_user, record, false);
   } else if (!(record.flags & kItemNotice)) {
     if (yes) ACCEPT_ITEM(session, record);
     else DECLINE_COPY(session, record);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "store/base/texts.h"
+#include "store/books/book_writer.h"
 #include "store/edit/series_fixture.h"
 
 namespace mrv {
@@ -67,6 +68,20 @@ TEST_F(AnswerInvitation, AnImportedItemLosesItsMarkAndANoticeIsNotAnswered) {
   notice.flags2 = static_cast<std::uint16_t>(notice.flags2 & ~(kItem2Series | kItem2RepeatCopy));
   ANSWER_INVITATION(session, notice, false);
   EXPECT_EQ(ann_answers()[0], '-');
+}
+
+// The user's own imported item: the stored mark goes too, not only the one in memory.
+TEST_F(AnswerInvitation, AStoredImportedItemIsKeptInTheBook) {
+  save_series();
+  session.client.current_user = kOwner;
+  ItemRecord* own = open_copy(kOwner, 1);
+  ASSERT_NE(own, nullptr);
+  ItemRecord imported = *own;
+  imported.flags2 = static_cast<std::uint16_t>((imported.flags2 | kItem2OriginatorOnly) & ~(kItem2Series | kItem2RepeatCopy));
+  ASSERT_TRUE(REWRITE_ITEM_HEADER(session, kOwner, imported));
+  ASSERT_TRUE(stored_copy(kOwner, 1)->flags2 & kItem2OriginatorOnly);
+  ANSWER_INVITATION(session, imported, true);
+  EXPECT_FALSE(stored_copy(kOwner, 1)->flags2 & kItem2OriginatorOnly);
 }
 
 TEST_F(AnswerInvitation, AGuestWithoutTheAnswerRightIsRefused) {

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <tuple>
 
+#include "store/base/bitmap.h"
+#include "store/base/client_flavour.h"
 #include "store/books/item_lookup.h"
 #include "store/books/text_heap.h"
 #include "store/exchange/import_incoming.h"
@@ -16,6 +18,7 @@
 #include "store/mail/remote_guests.h"
 #include "store/mail/send_plan.h"
 #include "store/mail/text_mail.h"
+#include "store/users/name_table.h"
 
 namespace mrv {
 namespace {
@@ -27,8 +30,7 @@ constexpr std::size_t kReplyRead = 5120;
 struct MiscoutHeader {
   std::uint8_t type;
   std::uint8_t flags;
-  std::uint8_t addresses[66];
-  std::uint8_t reserved68[438];
+  std::uint8_t addresses[504];  // read to its zero
   le32 dir_id;
   std::uint8_t ok[2];
 };
@@ -58,6 +60,34 @@ bool take(const std::vector<std::uint8_t>& bytes, std::size_t& at, Record& r) {
 
 int kind_of_class(std::uint16_t c) { return c == kClassTask ? kTasks : c == kClassENote ? kENotes : kAppointments; }
 
+// The address list to its zero, or to the field's end.
+std::string address_list(const MiscoutHeader& head) {
+  const auto* end = std::find(std::begin(head.addresses), std::end(head.addresses), std::uint8_t{0});
+  return std::string(std::begin(head.addresses), end);
+}
+
+// The owner's copy of the dropped item: only the same item, so that a file dropped before the book was
+// compacted (its offsets moved) never sends another item's text and guests.
+FoundItem owners_copy(Session& session, const ItemRecord& record) {
+  if (record.owner < 1 || !IS_NUMBER_IN_USE(session, record.owner)) return {};
+  FoundItem found = FIND_ITEM_IN_BOOK(session, record.owner, record);
+  const ItemRecord& r = found.record;
+  if (found.found && (r.start_hour != record.start_hour || r.start_minute != record.start_minute ||
+                      r.duration != record.duration || r.serial != record.serial))
+    return {};
+  return found;
+}
+
+// The DOS client lists only the guests whose own copy still carries the item; the owner stays.
+UserSet guests_with_their_copy(Session& session, const ItemRecord& item, const UserSet& guests) {
+  UserSet kept{};
+  for (int user = 1; user <= kLastUserNumber; ++user) {
+    if (!TEST_BIT(guests.bits, user) || !IS_NUMBER_IN_USE(session, user)) continue;
+    if (user == item.owner || FIND_ITEM_IN_BOOK(session, user, item).found) TOGGLE_BIT(kept.bits, user);
+  }
+  return kept;
+}
+
 // A type-1 file with its item message: the item as a text mail to the first address.
 bool convert_item(Session& session, const std::vector<std::uint8_t>& bytes, const MiscoutHeader& head) {
   std::size_t at = kMiscoutHeader;
@@ -65,26 +95,28 @@ bool convert_item(Session& session, const std::vector<std::uint8_t>& bytes, cons
   ItemRecord record{};
   OriginatorBlock block{};
   if (!take(bytes, at, header) || !take(bytes, at, record) || !take(bytes, at, block)) return false;
-  const ParsedAddress address = PARSE_ADDRESS_LIST(session, std::string(field_text(head.addresses)));
+  const ParsedAddress address = PARSE_ADDRESS_LIST(session, address_list(head));
   const int kind = session.client.item_kind;
   session.client.item_kind = kind_of_class(header.item_class.get());
   std::uint16_t code = header.notice_code.get();
   std::vector<std::uint8_t> text;
   UserSet guests{};
   std::vector<MailRemoteGuest> remote;
-  const FoundItem found = FIND_ITEM_IN_BOOK(session, record.owner, record);
+  const FoundItem found = owners_copy(session, record);
   if (found.found) {
     record = found.record;
     text.resize(record.description_length.get());
     if (!text.empty() && !READ_ITEM_TEXT(session, record.owner, record.description_offset.get(), text, kind))
       text.clear();
     if (auto set = READ_ITEM_GUESTS(session, record)) guests = *set;
+    if (session.flavour == ClientFlavour::kDos) guests = guests_with_their_copy(session, record, guests);
     remote = mail_remote_guests(session, record);
   } else {
     record.flags = static_cast<std::uint16_t>(record.flags & kItemHasGuests);
     code |= kNoticeCancelled;
     const bool note = (code & kNoticeFromGuest) && !(code & kNoticeOwnerChange);
-    const std::size_t length = note ? record.accepted_or_note_length.get() : record.description_length.get();
+    const std::size_t length = std::min<std::size_t>(
+        note ? record.accepted_or_note_length.get() : record.description_length.get(), kDescriptionBuffer);
     text.assign(bytes.begin() + std::min(at, bytes.size()), bytes.begin() + std::min(at + length, bytes.size()));
   }
   std::string sender = std::string(field_text(block.sender_name));
@@ -109,7 +141,7 @@ bool convert_miscout_file(Session& session, const std::string& path) {
   MiscoutHeader head{};
   std::size_t at = 0;
   if (!take(bytes, at, head) || head.ok[0] != 'O' || head.ok[1] != 'k') return false;
-  const MailAddress address = PARSE_ADDRESS_LIST(session, std::string(field_text(head.addresses))).address;
+  const MailAddress address = PARSE_ADDRESS_LIST(session, address_list(head)).address;
   if (head.type == kMiscoutItem && (head.flags & kMiscoutWithMessage)) return convert_item(session, bytes, head);
   if (head.type == kMiscoutItem) return COPY_FILE_TO_OUTBOX(session, path, address, 64);
   if (head.type == kMiscoutFile) return COPY_FILE_TO_OUTBOX(session, path, address, 0x8000);

@@ -9,6 +9,7 @@
 #include "store/books/item_lookup.h"
 #include "store/exchange/item_id_tag.h"
 #include "store/exchange/message_writer.h"
+#include "store/items/remove_item.h"
 #include "store/mail/mail_fixture.h"
 #include "store/mail/mail_paths.h"
 #include "store/mail/send_plan.h"
@@ -39,6 +40,23 @@ class GatewayScan : public testing::MailFixture {
     ASSERT_TRUE(dosfs::create_whole(path, bytes).ok());
   }
   std::string misc(const std::string& name) { return miscout_directory(session) + "\\" + name; }
+  // A type-1 file of the item as another program drops it: header, message header, record, block, text.
+  // `dropped` stands in the file for the record (an older or other form of the item).
+  std::vector<std::uint8_t> item_file(const ItemRecord& item, const std::string& to, const ItemRecord* dropped = nullptr) {
+    auto bytes = miscout_header(1, 1, to);
+    const TransferHeader h = BUILD_MESSAGE_HEADER(session, &item, 1, 0, "");
+    const auto* hp = reinterpret_cast<const std::uint8_t*>(&h);
+    bytes.insert(bytes.end(), hp, hp + sizeof h);
+    const auto body = WRITE_ITEM_BODY(session, kOwner, item);
+    bytes.insert(bytes.end(), body.begin(), body.end());
+    if (dropped) std::memcpy(bytes.data() + 512 + sizeof h, dropped, sizeof *dropped);
+    return bytes;
+  }
+  // The one mail the scan made, empty when none.
+  std::string only_mail() {
+    const auto mails = files_of(outbox("EMAIL"));
+    return mails.size() == 1 ? text_of_file(mails[0]) : std::string();
+  }
 };
 
 TEST_F(GatewayScan, AFileForThisInstallationIsDroppedOneForAPeerCopiedWithoutTheLocalHeader) {
@@ -85,6 +103,49 @@ TEST_F(GatewayScan, AnItemLeftForMailBecomesATextMailOfTheOwnersItem) {
   EXPECT_NE(mail.find("  Budget\r\n"), std::string::npos);
   EXPECT_NE(mail.find("T00000009\r\n"), std::string::npos);
   EXPECT_NE(mail.find("  USER 4 "), std::string::npos);
+}
+
+// The DOS client's conversion: the item as its owner's book holds it, with the guests whose copy still carries
+// it; an item that is gone, or that is another item now (the file is older than a compaction), goes out with
+// the file's own text and no guests.
+TEST_F(GatewayScan, TheDosClientSendsTheOwnersItemOnlyWhenItIsTheSameItem) {
+  session.flavour = ClientFlavour::kDos;
+  struct Case {
+    const char* what;
+    bool found;
+  };
+  for (const Case c : {Case{"as saved", true}, Case{"serial moved", false}, Case{"start moved", false},
+                       Case{"owner gone", false}}) {
+    for (const std::string& f : files_of(outbox("EMAIL"))) dosfs::remove(f);
+    const ItemRecord item = save_with(set_of({kOwner, kAnn, kBob}), {}, "Budget");
+    ItemRecord dropped = item;
+    if (std::string(c.what) == "serial moved") dropped.serial = static_cast<std::uint16_t>(item.serial + 1);
+    if (std::string(c.what) == "start moved") dropped.start_hour = static_cast<std::uint8_t>(item.start_hour + 1);
+    if (std::string(c.what) == "owner gone") dropped.owner = 1111;
+    ItemRecord bobs = copy_of(kBob);
+    ASSERT_TRUE(DELETE_ITEM_FOR(session, kBob, bobs, 0));
+    put(misc("ITEM"), item_file(item, "boss@example.org", &dropped));
+    CONVERT_MISCOUT_FILES(session);
+    EXPECT_FALSE(FILE_EXISTS(misc("ITEM"))) << c.what;
+    const std::string mail = only_mail();
+    ASSERT_FALSE(mail.empty()) << c.what;
+    EXPECT_NE(mail.find("  Budget\r\n"), std::string::npos) << c.what;
+    EXPECT_EQ(mail.find("  USER 4 ") != std::string::npos, c.found) << c.what << mail;
+    EXPECT_EQ(mail.find("  USER 5 "), std::string::npos) << c.what << ": a guest without his copy";
+    EXPECT_EQ(mail.find(" CHANGED/CANCELLED") != std::string::npos, !c.found) << c.what;
+  }
+}
+
+TEST_F(GatewayScan, TheAddressListIsReadToItsZeroWithinItsField) {
+  const ItemRecord item = save_with(set_of({kOwner}), {}, "Budget");
+  auto bytes = item_file(item, "");
+  std::fill(bytes.begin() + 2, bytes.begin() + 506, 'A');  // no zero: the list ends at the field's end
+  bytes[506] = 9;
+  put(misc("LONG"), bytes);
+  CONVERT_MISCOUT_FILES(session);
+  const std::string mail = only_mail();
+  EXPECT_NE(mail.find("TO:" + std::string(66, 'A') + "\n"), std::string::npos) << mail;
+  EXPECT_NE(mail.find("T00000009\r\n"), std::string::npos);
 }
 
 TEST_F(GatewayScan, TheBatchImportTakesFilesWithoutExtensionAndWaitingFilesAndKeepsFailuresInBad) {

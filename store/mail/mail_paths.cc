@@ -57,7 +57,7 @@ std::string miscout_directory(const Session& session) { return session.data_dire
 
 bool make_mail_directories(const Session& session) {
   bool made = true;
-  for (const char* name : {"in", "in\\BAD", "out", "bad", "avail", "avail\\in", "avail\\out"}) {
+  for (const char* name : {"in", "in\\BAD", "out", "bad", "avail", "avail\\in", "avail\\out", "miscout"}) {
     const std::string path = session.data_directory + "\\" + name;
     MAKE_DIRECTORY_PATH(path);
     dosfs::FindData found;

@@ -39,8 +39,8 @@ std::optional<std::string> BUILD_MAIL_PATH(Session& session, int kind, bool subd
 // MAKE_OUTBOX_DIR: the outbox of the name, made when missing; none when the name may not be one.
 std::optional<std::string> MAKE_OUTBOX_DIR(Session& session, std::string_view name);
 
-// The directories of the mail: D\in (with its BAD for refused files), D\out, D\bad and D\avail with its
-// in and out, each made when missing. False when one could not be made.
+// The directories of the mail: D\in (with its BAD for refused files), D\out, D\bad, D\avail with its
+// in and out, and D\miscout, each made when missing. False when one could not be made.
 bool make_mail_directories(const Session& session);
 
 // The miscellany directory D\miscout.

@@ -2,35 +2,69 @@
 
 #include <iostream>
 
-#include "store/maintenance/directory_rebuild.h"
+#include "dos/store/wan/wan_start.h"
+#include "dos/store/maintenance/directory_indexes.h"
+#include "dos/store/wan/post_user_import.h"
+#include "dos/ui/boxes/preparing_box.h"
+#include "dos/ui/screen/colour_scheme.h"
+#include "dos/ui/screen/main_screen.h"
+#include "store/users/name_lookup.h"
 #include "store/users/system_header.h"
 
 namespace mrv::dos::mrv_client {
 namespace {
 
-// Option 0x0010 on for its lifetime.
-class RebuildRunning {
- public:
-  explicit RebuildRunning(Session& session) : session_(session) { SET_SYSTEM_OPTION_10(session, false); }
-  ~RebuildRunning() { SET_SYSTEM_OPTION_10(session_, true); }
-  RebuildRunning(const RebuildRunning&) = delete;
-  RebuildRunning& operator=(const RebuildRunning&) = delete;
+constexpr int kRebuildIndexes = 16;
+constexpr int kBatchColourSet = 5;
 
- private:
-  Session& session_;
-};
+int import_post_users(ui::Client& client, const ClientRun& run) {
+  PostUserImport options;
+  options.batch_mode = run.switches.batch_mode;
+  options.prune_yes = run.switches.prune_yes;
+  int column = 0;
+  options.show_box = [&] { column = ui::SHOW_PREPARING_USER_BOX(client); };
+  options.show_user = [&](int count, std::string_view name) { ui::SHOW_PREPARING_USER(client, column, count, name); };
+  return IMPORT_POST_USERS(client.files, options);
+}
 
 }  // namespace
 
-int run_batch_start(const ClientRun& run) {
-  std::cerr << "mrv: batch mode " << run.switches.batch_mode << " (RUN_BATCH_MODE) is not available in this client yet\n";
-  return kRefusedExitCode;
+bool RUN_BATCH_MODE(ui::Client& client, ClientRun& run) {
+  Session& session = client.session;
+  const int mode = run.switches.batch_mode;
+  switch (mode) {
+    case kRebuildIndexes:
+      REBUILD_INDEXES_BATCH(session);
+      return false;
+    case kImportPostUsers:
+    case kImportPostUsersRebuild:
+      if (import_post_users(client, run) == 1) REBUILD_INDEXES_BATCH(session);
+      return false;
+    case kImportPostUsersOnly:
+    case kRemovePostUsers:
+      import_post_users(client, run);
+      return false;
+    default:
+      std::cerr << "mrv: batch mode " << mode << " (RUN_BATCH_MODE) is not available in this client yet\n";
+      run.exit_code = kRefusedExitCode;
+      return false;
+  }
 }
 
-int REBUILD_INDEXES_BATCH(Session& session) {
-  RebuildRunning running(session);
-  REBUILD_DIRECTORY_INDEXES(session);
-  return 0;
+int run_batch_start(ui::Client& client, ClientRun& run) {
+  Session& session = client.session;
+  client.run.batch = true;
+  client.display.requested_set = kBatchColourSet;
+  client.display.blinking_highlights = false;
+  ui::SET_COLOUR_SCHEME(client);
+  LOAD_SYSTEM_HEADER(session);
+  TAKE_WAN_CONFIG(client.files, true);
+  const int user = run.switches.name_given ? find_logon_user(session, run.switches.user_name) : 0;
+  session.client.current_user = user > 0 ? user : SYSMANAGER;
+  ui::REDRAW_MAIN_SCREEN(client);
+  // No mode this client runs goes on into an interactive start yet (mode 2 will).
+  RUN_BATCH_MODE(client, run);
+  return run.exit_code;
 }
 
 }  // namespace mrv::dos::mrv_client

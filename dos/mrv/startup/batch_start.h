@@ -1,18 +1,18 @@
-// The unattended starts (/X, /L, /G) and the batch step that rebuilds the directory's name indexes. While the
-// rebuild runs, option 0x0010 of the installation's option word tells clients that start meanwhile to leave
-// the WAN files alone; the option is cleared again however the rebuild ends.
+// The unattended starts (/X, /L, /G): the screen in colour set 5 with steady highlights, the WAN settings and
+// the header taken, the user of /U (else the system manager) as the current user, then the batch mode's job.
+// Boxes and the engine's questions never wait in a batch run: their lines go to standard error and every
+// question is answered Cancel. Modes this client does not run yet end with exit code 1 and a line saying so.
 #pragma once
 
 #include "dos/mrv/startup/run_state.h"
-#include "store/base/session.h"
+#include "dos/ui/client/client.h"
 
 namespace mrv::dos::mrv_client {
 
-// A batch start: the batch modes are not part of this client yet, so it ends with a line on standard error;
-// the exit code.
-int run_batch_start(const ClientRun& run);
+// RUN_BATCH_MODE: true when the interactive start is to go on (mode 2 with new activity; not built yet).
+bool RUN_BATCH_MODE(ui::Client& client, ClientRun& run);
 
-// REBUILD_INDEXES_BATCH: 0.
-int REBUILD_INDEXES_BATCH(Session& session);
+// A batch start: the exit code.
+int run_batch_start(ui::Client& client, ClientRun& run);
 
 }  // namespace mrv::dos::mrv_client

@@ -15,6 +15,7 @@
 #include "dos/mrv/startup/session_entry.h"
 #include "dos/mrv/startup/start_code.h"
 #include "dos/mrv/startup/start_date.h"
+#include "dos/store/maintenance/directory_indexes.h"
 #include "dos/runtime/memory/dos_memory.h"
 #include "dos/runtime/notifier/notifier_test_support.h"
 #include "dos/runtime/startup/startup.h"

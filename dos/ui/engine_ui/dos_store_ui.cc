@@ -49,6 +49,11 @@ void DosStoreUi::end_wait() { POP_KEY_LINE(client_); }
 
 std::optional<std::string> DosStoreUi::prompt_string(int prompt_kind_number, std::string_view text,
                                                      std::size_t max_length, bool secret, std::string_view preset) {
+  // A batch run never waits: every question is answered Cancel, and the log says which.
+  if (client_.run.batch) {
+    client_.batch_log << text << " (Cancel)\n";
+    return std::nullopt;
+  }
   int kind = prompt_kind_number;
   if (secret && prompt_kind(kind).mode != AnswerMode::kPassword) kind = kPasswordKind;
   client_.prompt.kind = kind;
@@ -65,7 +70,7 @@ std::optional<std::string> DosStoreUi::prompt_string(int prompt_kind_number, std
 std::optional<UserSet> DosStoreUi::select_guests(const UserSet& guests, GuestList list) {
   const GuestPickers& pickers = client_.day_view.pickers;
   const auto& pick = list == GuestList::kResources ? pickers.select_group_members : pickers.select_item_guests;
-  if (!pick) return std::nullopt;
+  if (!pick || client_.run.batch) return std::nullopt;
   return pick(client_, guests, false);
 }
 

@@ -1,7 +1,8 @@
 // What the engine asks of a person, in the DOS client: messages in the message box, the two-tone for a beep,
 // key line 26 ("Working -- Please Wait") while a busy file is retried, prompts in the prompt box, a secret one
 // always read as a password (no echo, the box's buffer wiped once the answer is copied). Guests are picked in
-// the people or the resource list the day view's pickers hold; without one nothing is picked.
+// the people or the resource list the day view's pickers hold; without one nothing is picked. In a batch run
+// prompts and pickers answer Cancel and never wait.
 #pragma once
 
 #include "dos/ui/client/client.h"

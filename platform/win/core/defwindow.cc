@@ -89,8 +89,11 @@ void calc_client(const Window& w, RECT* r) {
 
 LRESULT hit_test(const Window& w, POINT screen) {
   RECT window = screen_rect(w);
+  if (w.style & WS_MINIMIZE) {  // an icon and its title are all caption: clicks open its menu, drags move it
+    RECT area = is_top_level(w) ? icon_area(w.hwnd) : window;
+    return PtInRect(&area, screen) ? HTCAPTION : HTNOWHERE;
+  }
   if (!PtInRect(&window, screen)) return HTNOWHERE;
-  if (w.style & WS_MINIMIZE) return HTCAPTION;  // an icon is all caption: clicks open its menu, drags move it
   POINT origin = client_origin(w.hwnd);
   RECT client{origin.x, origin.y, origin.x + rect_width(w.client), origin.y + rect_height(w.client)};
   if (PtInRect(&client, screen)) return HTCLIENT;

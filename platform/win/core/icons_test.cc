@@ -127,6 +127,49 @@ TEST_F(IconsTest, ClicksOnAnIconOpenItsMenuAskBeforeOpeningAndPassRightDoubleCli
   EXPECT_FALSE(desk_.running());
 }
 
+// A frame's children lie where its client area was; on the icon they are hidden, so a click on the icon, or on
+// the title under it, is the icon's own and never a child's.
+TEST_F(IconsTest, ClicksOnTheIconOrItsTitleNeverReachTheFramesChildren) {
+  HWND w;
+  desk_.start([&] {
+    w = monitor();
+    CreateWindow("MrvMonitor", "child", WS_CHILD | WS_VISIBLE, 0, 0, 280, 160, w, HMENU(7), HINSTANCE{}, 0);
+    ShowWindow(w, SW_MINIMIZE);
+    MSG msg;
+    while (GetMessage(&msg, HWND{}, 0, 0)) {
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+    }
+    return 0;
+  });
+  RECT r, area = icon_area(w);
+  GetWindowRect(w, &r);
+  const POINT places[] = {{r.left + 10, r.top + 10}, {(area.left + area.right) / 2, area.bottom - 3}};
+  for (POINT at : places) {
+    seen.clear();
+    desk_.move_clock(1000);
+    desk_.click(GetDesktopWindow(), at);
+    EXPECT_EQ(seen, (std::vector<std::string>{"system menu"})) << at.x << "," << at.y;
+    desk_.key(VK_ESCAPE);
+    desk_.key(VK_ESCAPE);
+  }
+  // The only window stays active as an icon: Alt+Space opens its menu, and Restore gives back the size it left.
+  desk_.post(w, WM_SYSCOMMAND, SC_RESTORE, 0);
+  desk_.post(w, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+  desk_.post(w, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  desk_.settle();
+  ASSERT_TRUE(IsIconic(w));
+  EXPECT_EQ(GetActiveWindow(), w);
+  open_answer = TRUE;
+  desk_.key(VK_SPACE, {VK_MENU});
+  desk_.key('R');
+  EXPECT_FALSE(IsIconic(w));
+  EXPECT_TRUE(IsZoomed(w));
+  desk_.post(w, WM_CLOSE, 0, 0);
+  desk_.post(HWND{}, WM_QUIT, 0, 0);
+  EXPECT_FALSE(desk_.running());
+}
+
 TEST_F(IconsTest, ADoubleClickOnTheSystemMenuBoxClosesTheWindow) {
   HWND w;
   desk_.start([&] {

@@ -50,6 +50,7 @@ void default_placement(DWORD style, int& x, int& y, int& width, int& height) {
 
 HWND descend(HWND h, POINT screen, const std::vector<HWND>& skip) {
   Window* w = find_window(h);
+  if (w->style & WS_MINIMIZE) return h;  // an icon hides its children; the click is the icon's own
   POINT o = client_origin(h);
   RECT client = offset(w->client, o.x - w->client.left, o.y - w->client.top);
   if (!PtInRect(&client, screen)) return h;
@@ -71,7 +72,8 @@ HWND window_at(POINT screen, const std::vector<HWND>& skip) {
     if (!(t->style & WS_VISIBLE) || t->outside ||
         std::find(skip.begin(), skip.end(), top) != skip.end())
       continue;
-    if (PtInRect(&t->rect, screen)) return descend(top, screen, skip);
+    RECT r = (t->style & WS_MINIMIZE) ? icon_area(top) : t->rect;  // the title under an icon belongs to it
+    if (PtInRect(&r, screen)) return descend(top, screen, skip);
   }
   return desk.hwnd;
 }

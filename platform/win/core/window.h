@@ -84,6 +84,7 @@ struct Window {
   RECT rect;          // window rectangle in the parent's client coordinates (the screen for a top-level window)
   RECT client;        // client rectangle, same coordinates
   RECT restore_rect;  // the normal rectangle while minimized or maximized
+  bool restore_maximized = false;  // minimized from maximized: SW_RESTORE maximizes it again
   std::vector<BYTE> extra;
   Region update;  // client coordinates
   bool erase_pending = false;

@@ -94,6 +94,7 @@ void minimize(HWND hwnd, bool activate_self, bool activate_next) {
   Window* w = find_window(hwnd);
   if (!(w->style & WS_MINIMIZE)) {
     if (!(w->style & WS_MAXIMIZE)) w->restore_rect = w->rect;
+    w->restore_maximized = (w->style & WS_MAXIMIZE) != 0;
     w->style = (w->style | WS_MINIMIZE) & ~WS_MAXIMIZE;
     int slot = 0;
     for (HWND top : snapshot_children(GetDesktopWindow())) {
@@ -113,12 +114,17 @@ void minimize(HWND hwnd, bool activate_self, bool activate_next) {
   show(hwnd, activate_self);
   HWND focus = GetFocus();
   if (focus == hwnd || IsChild(hwnd, focus)) SetFocus(HWND{});
-  if (activate_next && GetActiveWindow() == hwnd) release_window_states(hwnd);
+  if (activate_next && GetActiveWindow() == hwnd) {
+    release_window_states(hwnd);
+    // With no other window to take it, the icon stays active, so that Alt+Space still opens its menu.
+    if (!GetActiveWindow() && IsWindow(hwnd)) activate_window(hwnd, WA_ACTIVE);
+  }
 }
 
 void maximize(HWND hwnd) {
   Window* w = find_window(hwnd);
   if (!(w->style & WS_MINIMIZE) && !(w->style & WS_MAXIMIZE)) w->restore_rect = w->rect;
+  if (w->style & WS_MINIMIZE) refresh_icon_area(hwnd);
   w->style = (w->style | WS_MAXIMIZE) & ~WS_MINIMIZE;
   int fx = (w->style & WS_THICKFRAME) ? GetSystemMetrics(SM_CXFRAME) : GetSystemMetrics(SM_CXBORDER);
   int fy = (w->style & WS_THICKFRAME) ? GetSystemMetrics(SM_CYFRAME) : GetSystemMetrics(SM_CYBORDER);
@@ -258,8 +264,14 @@ BOOL ShowWindow(HWND hwnd, int command) {
     case SW_MINIMIZE: minimize(hwnd, false, true); break;
     case SW_SHOWMINNOACTIVE: minimize(hwnd, false, false); break;
     case SW_SHOWMAXIMIZED: maximize(hwnd); break;
-    case SW_SHOWNORMAL:
-    case SW_RESTORE: restore(hwnd, true); break;
+    case SW_RESTORE:
+      if ((w->style & WS_MINIMIZE) && w->restore_maximized) {  // an icon goes back to the size it left
+        maximize(hwnd);
+        break;
+      }
+      restore(hwnd, true);
+      break;
+    case SW_SHOWNORMAL: restore(hwnd, true); break;
     case SW_SHOWNOACTIVATE: restore(hwnd, false); break;
     case SW_SHOWNA: show(hwnd, false); break;
     default: show(hwnd, true); break;

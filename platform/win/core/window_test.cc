@@ -190,13 +190,21 @@ TEST_F(WindowTest, ShowMoveAndSizeReportTheirChanges) {
   ShowWindow(main, SW_MINIMIZE);
   EXPECT_TRUE(IsIconic(main));
   ShowWindow(main, SW_RESTORE);
+  EXPECT_TRUE(IsZoomed(main)) << "an icon made from a maximized window comes back maximized";
+  ShowWindow(main, SW_RESTORE);
   RECT window;
+  GetWindowRect(main, &window);
+  EXPECT_EQ(window, (RECT{0, 0, 400, 300}));
+  ShowWindow(main, SW_MINIMIZE);
+  ShowWindow(main, SW_RESTORE);
+  EXPECT_FALSE(IsZoomed(main));
   GetWindowRect(main, &window);
   EXPECT_EQ(window, (RECT{0, 0, 400, 300}));
   std::vector<std::string> sizes;
   for (const std::string& e : take())
     if (e.find("SIZE") != std::string::npos) sizes.push_back(e);
-  EXPECT_EQ(sizes, (std::vector<std::string>{"main:SIZE 2 640x461", "main:SIZE 1 32x32", "main:SIZE 0 392x273"}));
+  EXPECT_EQ(sizes, (std::vector<std::string>{"main:SIZE 2 640x461", "main:SIZE 1 32x32", "main:SIZE 2 640x461",
+                                             "main:SIZE 0 392x273", "main:SIZE 1 32x32", "main:SIZE 0 392x273"}));
 }
 
 LRESULT base_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -12,6 +12,7 @@
 #include "platform/dosfs/dosfs.h"
 #include "platform/win/modules/modules.h"
 #include "platform/win/core/debug_journal.h"
+#include "platform/win/dialogs/message_box.h"
 #include "platform/win/services/dos_session.h"
 #include "platform/win/services/program_services.h"
 #include "platform/win/services/spawn.h"
@@ -146,12 +147,27 @@ int OpenFile(LPCSTR name, OFSTRUCT* info, UINT style) {
 
 DWORD GetWinFlags() { return WF_PMODE | WF_CPU386 | WF_ENHANCED | WF_80x87; }
 
-BOOL WinHelp(HWND, LPCSTR help_file, UINT command, DWORD data) {
+// A help request that cannot be shown says why, as the help service does: the file named, or no viewer.
+BOOL WinHelp(HWND owner, LPCSTR help_file, UINT command, DWORD data) {
   ProgramServices& s = sys().services();
-  s.help_requests.push_back({help_file ? help_file : "", command, data});
+  std::string file = help_file ? help_file : "";
+  s.help_requests.push_back({file, command, data});
   const std::string& viewer = s.options.help_viewer;
-  if (!viewer.empty() && command != HELP_QUIT)
-    spawn_program(viewer, {help_file ? help_file : "", std::to_string(command), std::to_string(data)}, false);
+  if (command == HELP_QUIT) {
+    if (!viewer.empty()) spawn_program(viewer, {file, std::to_string(command), std::to_string(data)}, false);
+    return TRUE;
+  }
+  std::string path = file.substr(0, file.find('>'));  // "file>window" names the window it shows in
+  OFSTRUCT found;
+  if (OpenFile(path.c_str(), &found, OF_EXIST) == HFILE_ERROR) {
+    MessageBox(owner, ("Cannot find the help file " + path + ".").c_str(), "Help", MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
+  }
+  if (viewer.empty()) {
+    MessageBox(owner, "Help not available: no help viewer is set.", "Help", MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
+  }
+  spawn_program(viewer, {file, std::to_string(command), std::to_string(data)}, false);
   return TRUE;
 }
 

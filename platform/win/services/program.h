@@ -8,8 +8,9 @@
 // The result is a handle-like number of 32 or more, or below 32 on failure (2 file not found, 3 path not
 // found, 8 out of memory, 11 not a program).
 //
-// WinHelp keeps every request; when a help viewer is set, it is started with the help file, the command and
-// its data as three arguments.
+// WinHelp keeps every request; when a help viewer is set and the help file is there, the viewer is started with
+// the file, the command and its data as three arguments. A missing file is named in a message box, as is a
+// missing viewer; the call then answers FALSE.
 #pragma once
 
 #include <string>

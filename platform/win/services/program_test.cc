@@ -72,13 +72,45 @@ TEST_F(ProgramTest, WinExecFailuresAreBelow32) {
 }
 
 TEST_F(ProgramTest, WinHelpKeepsTheRequestAndStartsTheViewer) {
-  EXPECT_TRUE(WinHelp(HWND{}, "F:\\MRV\\Mrvw3.hlp", HELP_CONTEXT, 14));
-  EXPECT_EQ(sys().services().help_requests, (std::vector<HelpRequest>{{"F:\\MRV\\Mrvw3.hlp", HELP_CONTEXT, 14}}));
+  std::string file = dir_.path() + "\\Mrvw3.hlp";
+  std::ofstream(dir_.path() + "/MRVW3.HLP") << "help";
   SystemOptions o;
   o.services.help_viewer = MRV_WIN_EXEC_STUB;
   HeadlessDesktop with_viewer(o);
-  EXPECT_TRUE(WinHelp(HWND{}, "F:\\MRV\\Mrvw3.hlp>status", HELP_KEY, 7));
-  EXPECT_EQ(stub_arguments(out_), (std::vector<std::string>{"3", "F:\\MRV\\Mrvw3.hlp>status", "257", "7"}));
+  EXPECT_TRUE(WinHelp(HWND{}, (file + ">status").c_str(), HELP_KEY, 7));
+  EXPECT_EQ(sys().services().help_requests, (std::vector<HelpRequest>{{file + ">status", HELP_KEY, 7}}));
+  EXPECT_EQ(stub_arguments(out_), (std::vector<std::string>{"3", file + ">status", "257", "7"}));
+}
+
+// Help that cannot be shown is never silent: the box names the missing file, or says that no viewer is set.
+TEST_F(ProgramTest, WinHelpWithoutItsFileOrAViewerSaysSo) {
+  std::ofstream(dir_.path() + "/THERE.HLP") << "help";
+  struct Case {
+    std::string file;
+    std::string message;
+  };
+  const Case cases[] = {
+      {dir_.path() + "\\Mrvw3.hlp", "Cannot find the help file " + dir_.path() + "\\Mrvw3.hlp."},
+      {dir_.path() + "\\Mrvw3.hlp>status", "Cannot find the help file " + dir_.path() + "\\Mrvw3.hlp."},
+      {dir_.path() + "\\there.hlp", "Help not available: no help viewer is set."},
+  };
+  for (const Case& c : cases) {
+    BOOL answer = TRUE;
+    desk_.start([&] {
+      answer = WinHelp(HWND{}, c.file.c_str(), HELP_INDEX, 0);
+      return 0;
+    });
+    HWND box = desk_.find(nullptr, "Help");
+    ASSERT_TRUE(box) << c.file;
+    std::string shown;
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) shown += desk_.text(child);
+    EXPECT_NE(shown.find(c.message), std::string::npos) << shown;
+    desk_.key(VK_RETURN);
+    EXPECT_FALSE(desk_.running());
+    EXPECT_FALSE(answer) << c.file;
+  }
+  EXPECT_TRUE(WinHelp(HWND{}, (dir_.path() + "\\Mrvw3.hlp").c_str(), HELP_QUIT, 0)) << "closing help asks nothing";
+  EXPECT_EQ(sys().services().help_requests.size(), 4u);
 }
 
 TEST_F(ProgramTest, VersionFlagsAndErrorMode) {

@@ -9,13 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/gdi/png_writer.h"
 #include "platform/win/services/program_services.h"
 #include "platform/win/core/system.h"
 #include "platform/win/win16.h"
+#include "store/base/intl_settings.h"
 #include "store/users/passwords.h"
 #include "store/users/user_records.h"
 #include "win/shell/frame/packed_date.h"
 #include "win/shell/frame/views.h"
+#include "win/views/daily/daily_view.h"
 #include "tests/run_tool.h"
 #include "store/base/clock.h"
 #include "store/dates/dates.h"
@@ -94,6 +97,54 @@ TEST_F(FrameTest, EachViewSwitchClosesTheOthersAndSetsItsMenus) {
   EXPECT_EQ(client_->active_view, list);
 }
 
+// The frame as an icon: its own picture (a calendar page), its menu from a click on it, and Restore gives back the
+// maximized frame with the daily view that was open, never a stand-in of another view.
+TEST_F(FrameTest, AMinimizedFrameShowsItsIconOpensItsMenuAndRestoresTheOpenView) {
+  start_list();
+  command(50);
+  HWND daily = client_->shell.daily_view;
+  ASSERT_TRUE(daily);
+  desk_.post(frame_, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+  desk_.post(frame_, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  desk_.settle();
+  ASSERT_TRUE(IsIconic(frame_));
+  RECT icon;
+  GetWindowRect(frame_, &icon);
+  Surface screen = desk_.screen();
+  write_png(screen, std::string(MRV_WIN_SHELL_TEST_OUTPUT_DIR) + "/frame_icon.png");
+  EXPECT_EQ(screen.pixel(icon.left + 5, icon.top + 6), RGB(0, 0, 128)) << "the page's band";
+  EXPECT_EQ(screen.pixel(icon.left + 12, icon.top + 17), RGB(192, 0, 0)) << "today's day";
+  EXPECT_EQ(screen.pixel(icon.left + 20, icon.top + 25), RGB(255, 255, 255)) << "a day";
+
+  desk_.click(GetDesktopWindow(), {icon.left + 16, icon.top + 16});
+  desk_.key('R');
+  desk_.settle();
+  EXPECT_FALSE(IsIconic(frame_));
+  EXPECT_TRUE(IsZoomed(frame_));
+  EXPECT_EQ(client_->view_mode, 2);
+  EXPECT_EQ(client_->shell.daily_view, daily);
+  EXPECT_TRUE(IsWindowVisible(daily));
+  EXPECT_EQ(open(), (std::vector<bool>{false, false, false, true, false, false}));
+  RECT frame_client, view;
+  GetClientRect(frame_, &frame_client);
+  GetWindowRect(daily, &view);
+  EXPECT_EQ(view.right - view.left, frame_client.right) << "the view fills the restored frame";
+  write_png(desk_.screen(), std::string(MRV_WIN_SHELL_TEST_OUTPUT_DIR) + "/frame_restored.png");
+}
+
+// In the evening, with no working hours to end the day, the daily view opens on a full page that ends with the
+// day, never on its last hours with empty rows below them.
+TEST_F(FrameTest, InTheEveningTheDailyViewOpensWithNoEmptyRowsBelowTheDay) {
+  clock_.set(DosDateTime{{0, 0, 30, 21}, DosDate{10, 3, 2025}});
+  start_list();
+  command(50);
+  views::DailyViewState* s = views::daily_view_state(client_->shell.daily_view);
+  ASSERT_TRUE(s);
+  desk_.settle();
+  // The scroll range ends one row past midnight.
+  EXPECT_EQ(s->first_hour + s->shown_rows * s->host->quarters_per_row / 4, 25) << "a full page, ending with the day";
+}
+
 TEST_F(FrameTest, OnWindows300ATimeViewGivesTheNoticeAndTheListView) {
   start_list();
   client_->windows_minor = 0;
@@ -119,19 +170,40 @@ TEST_F(FrameTest, HolidayModeRunsOnlyItsEightCommands) {
   EXPECT_EQ(sys().services().help_requests[0].command, 3u);
 }
 
+TEST_F(FrameTest, HelpIndexWithoutTheHelpFileNamesTheMissingFile) {
+  start_list();
+  command(10);
+  HWND box = find("Help");
+  ASSERT_TRUE(box) << "help is never silent";
+  std::string shown;
+  for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) shown += desk_.text(child);
+  EXPECT_NE(shown.find("Cannot find the help file " + client_->data_directory + "\\Mrvw3.hlp."), std::string::npos)
+      << shown;
+  desk_.key(VK_RETURN);
+  desk_.settle();
+  EXPECT_FALSE(find("Help"));
+}
+
 TEST_F(FrameTest, TheKeyboardLookAheadRunsEverySecondPressTheMenuAlways) {
   start_list();
-  auto runs = [&] { return count("RarErarDlg message 1055 0 0"); };
-  command(32938, MAKELONG(0, 1));
-  command(32938, MAKELONG(0, 1));
-  EXPECT_EQ(runs(), 1) << "Ctrl+L twice";
-  command(32938, MAKELONG(0, 1));
-  command(17014, MAKELONG(0, 1));
-  command(32938, MAKELONG(0, 1));
-  EXPECT_EQ(runs(), 3) << "Ctrl+L, Ctrl+V, Ctrl+L";
-  command(32938);
-  command(32938);
-  EXPECT_EQ(runs(), 5) << "the menu pick always";
+  // Each run of the list view's Look Ahead switches the appointments' look-ahead.
+  auto off = [&] { return (client_->shell.session.intl.intl_flags & kIntlLookAheadOff) != 0; };
+  struct Step {
+    int id;
+    LPARAM lParam;
+    bool runs;
+    const char* what;
+  } steps[] = {
+      {32938, MAKELONG(0, 1), true, "Ctrl+L"},  {32938, MAKELONG(0, 1), false, "Ctrl+L again"},
+      {32938, MAKELONG(0, 1), true, "Ctrl+L"},  {17014, MAKELONG(0, 1), false, "Ctrl+V"},
+      {32938, MAKELONG(0, 1), true, "Ctrl+L after Ctrl+V"}, {32938, 0, true, "the menu pick"},
+      {32938, 0, true, "the menu pick always"},
+  };
+  for (const Step& step : steps) {
+    const bool before = off();
+    command(step.id, step.lParam);
+    EXPECT_EQ(off() != before, step.runs) << step.what;
+  }
 }
 
 TEST_F(FrameTest, F1GivesEachViewsHelpContext) {
@@ -150,11 +222,11 @@ TEST_F(FrameTest, AGuestsNewActivityIsNotPassedOnAndHisOwnerOnlyCommandsAreRefus
   start_list();
   desk_.post(frame_, MSG_NEW_ACTIVITY, 1, 0);
   desk_.settle();
-  EXPECT_EQ(count("RarErarDlg message 1065 1 0"), 1);
+  EXPECT_EQ(client_->panel.last_activity, 1) << "the list view reported the word";
   client_->shell.session.client.guest_access = true;
-  desk_.post(frame_, MSG_NEW_ACTIVITY, 1, 0);
+  desk_.post(frame_, MSG_NEW_ACTIVITY, 4, 0);
   desk_.settle();
-  EXPECT_EQ(count("RarErarDlg message 1065 1 0"), 1);
+  EXPECT_EQ(client_->panel.last_activity, 1);
   for (WPARAM id : {29, 30, 31, 34, 35, 36, 54, 58, 32928}) {
     desk_.post(frame_, WM_COMMAND, id, 0);
     desk_.settle();

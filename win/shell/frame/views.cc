@@ -19,7 +19,12 @@
 #include "win/shell/logon/log_on.h"
 #include "win/shell/panel/button_panel.h"
 #include "win/shell/start/init_data.h"
+#include "store/base/text_format.h"
+#include "store/books/edit_buffer.h"
+#include "store/users/activity_queue.h"
+#include "win/shell/display/window_placement.h"
 #include "win/views/frame_commands.h"
+#include "win/views/month_grid/packed_date.h"
 #include "win/views/navigator/navigator.h"
 
 namespace mrv::shell {
@@ -167,8 +172,14 @@ void OPEN_LIST_VIEW(ClientShell& client) {
     win::GetWindowRect(client.navigator_window, &nav);
     top = nav.bottom - nav.top;
   }
-  shell.list_view =
-      create_stand_in(client, "RarErarDlg", 0, top, r.right, r.bottom > top ? r.bottom - top : 0, win::SW_HIDE);
+  if (win::FindResource(shell.instance, "RarErarDlg", win::RT_DIALOG)) {
+    fill_list_host(client);
+    shell.list_view = views::open_list_view(client.list_host, shell.instance, shell.main_window);
+    client.stand_ins.ask("create RarErarDlg");
+  } else {  // a client module without the view's resources keeps the stand-in
+    shell.list_view =
+        create_stand_in(client, "RarErarDlg", 0, top, r.right, r.bottom > top ? r.bottom - top : 0, win::SW_HIDE);
+  }
   set_menu(client, true, true);
   win::ShowWindow(shell.list_view, win::SW_SHOWNORMAL);
   win::SendMessage(shell.list_view, MSG_LIST_INIT, 0, 0);
@@ -203,6 +214,92 @@ void fill_daily_host(ClientShell& client) {
   };
   fill_daily_services(client);
   fill_daily_tool_pictures(client);
+}
+
+namespace {
+
+// The list view's tool-button table: the bitmap buttons, then the text buttons, with their conditions.
+void fill_tool_buttons(ClientShell& client) {
+  if (!client.tool_buttons.empty()) return;
+  client.tool_buttons = {{700, 0x204E, true}, {701, 0x008E, true}, {702, 0x002E, true}, {703, 0x0026, true},
+                         {705, 0x00A4, true}, {706, 0x001E, true}, {600, 0x204E, true}, {610, 0x008E, true},
+                         {680, 0x002E, true}, {670, 0x0026, true}, {650, 0x001E, true}, {0, 0, true}};
+}
+
+// The end of the new items outside a round, or of a round: the kind before it, today, the menus back.
+void leave_new_items(ClientShell& client) {
+  Shell& shell = client.shell;
+  Session& session = shell.session;
+  if (session.client.item_kind & kNewItemsBit) TOGGLE_NEW_ITEMS_MODE(session);
+  session.client.item_kind = client.panel.remembered_kind;
+  shell.item_kind = session.client.item_kind;
+  session.day_list.new_items_form = false;
+  SET_NEW_ACTIVITY_INDICATORS(client, 0, 0);
+  ENABLE_VIEW_MENU_ITEMS(client);
+  SELECT_KIND_BUTTON(client, 0, false);
+  if (client.navigator_window) win::SendMessage(client.navigator_window, views::MSG_SET_DATE, 0, views::PACK_DATE(client.today));
+  POST_PENDING_VIEW_SWITCH(client);
+}
+
+// The next kind of the new-items walk that still has news: appointments, then tasks, then e-notes.
+bool next_round_kind(ClientShell& client) {
+  Session& session = client.shell.session;
+  int lists = 0;
+  if (session.client.current_user >= 1) GET_PENDING_KINDS(session, session.client.current_user, lists);
+  const int kind = session.client.item_kind;
+  int next = 0;
+  if (kind == (kNewItemsBit | kAppointments)) next = (lists & 2) ? kTasks : (lists & 4) ? kENotes : 0;
+  else if (kind == (kNewItemsBit | kTasks)) next = (lists & 4) ? kENotes : 0;
+  if (!next) return false;
+  session.client.item_kind = kNewItemsBit | next;
+  client.shell.item_kind = session.client.item_kind;
+  SELECT_KIND_BUTTON(client, next, false);
+  return true;
+}
+
+}  // namespace
+
+void fill_list_host(ClientShell& client) {
+  views::ListViewHost& host = client.list_host;
+  Shell& shell = client.shell;
+  ClientShell* c = &client;
+  fill_tool_buttons(client);
+  fill_daily_services(client);
+  host.session = &shell.session;
+  host.today = &client.today;
+  host.text = [&shell](int n) { return std::string(LOAD_TEXT(shell, n)); };
+  host.date_text = [&shell](const DosDate& d) { return FORMAT_DATE_TEXT(shell.session.intl, d); };
+  host.time_text = [&shell](HourMinute t) { return FORMAT_TIME_HM(shell, t); };
+  host.days_due = [&shell](const ItemRecord& item, std::string* out) { return FORMAT_DAYS_DUE(shell, item, out); };
+  host.update_tool_buttons = [c] {
+    const ClientState& st = c->shell.session.client;
+    UPDATE_TOOL_BUTTONS(*c, st.item_kind, st.guest_access, st.guest_rights);
+  };
+  host.tool_button_state = [c](int id) { return GET_TOOL_BUTTON_STATE(*c, id); };
+  host.update_item_counts = [c](win::HWND w) { UPDATE_ITEM_COUNTS(*c, w); };
+  host.show_user_title = [c] { SHOW_USER_TITLE(*c); };
+  host.text_buttons = [&shell] { return (shell.session.intl.display_flags & kTextButtons) != 0; };
+  host.notifier_running = [c] { return c->notifier_window != 0; };
+  host.upgrade_marker = [c] { return c->peers.check_upgrade_marker && c->peers.check_upgrade_marker(); };
+  host.read_today = [c] { GET_TODAY(*c); };
+  host.report_activity = [c](std::uint16_t word, std::uint16_t extra, win::UINT message) {
+    CHECK_INCOMING_ZAPCHAT(c->shell, word, message);
+    SET_NEW_ACTIVITY_INDICATORS(*c, word, extra);
+  };
+  host.leave_new_items = [c] { leave_new_items(*c); };
+  host.next_round_kind = [c] { return next_round_kind(*c); };
+  host.select_kind_buttons = [c] {
+    SELECT_KIND_BUTTON(*c, 0, false);
+    SELECT_KIND_BUTTON(*c, c->shell.session.client.item_kind, false);
+  };
+  host.check_look_ahead_menu = [c](int on) { CHECK_LOOK_AHEAD_MENU(*c, on); };
+  host.look_ahead_checked = [c] {
+    return c->main_menu && (win::GetMenuState(c->main_menu, kCmdLookAhead, win::MF_BYCOMMAND) & win::MF_CHECKED);
+  };
+  host.services = &client.daily_host.services;
+  host.editor = &client.daily_host.editor;
+  host.view_item_window = &client.view_item_window;
+  host.list_view = &shell.list_view;
 }
 
 void OPEN_DAILY_VIEW(ClientShell& client) {

@@ -20,6 +20,8 @@ void register_view_stand_ins(win::HINSTANCE instance);
 void open_navigator(ClientShell& client);
 // The navigator's and the month grids' view of the client, installed for this thread.
 void fill_navigator_host(ClientShell& client);
+// The list view's view of the client.
+void fill_list_host(ClientShell& client);
 void OPEN_LIST_VIEW(ClientShell& client);
 void OPEN_DAILY_VIEW(ClientShell& client);
 void OPEN_WEEKLY_VIEW(ClientShell& client);

@@ -8,6 +8,8 @@
 
 #include "platform/win/gdi/png_writer.h"
 #include "platform/win/win16.h"
+#include "store/base/kept_value.h"
+#include "store/items/add_item.h"
 #include "store/users/activity_queue.h"
 #include "store/users/system_activity.h"
 #include "store/users/activity_file.h"
@@ -56,6 +58,21 @@ class PanelTest : public ClientTest {
     return SET_NEW_ACTIVITY_INDICATORS(*client_, activity, extra);
   }
   int kind() { return client_->shell.session.client.item_kind; }
+  // A new appointment of Smith's today, in his list of new appointments: the list view has an item to show.
+  void new_appointment() {
+    static const std::string text = "Review";
+    Session& session = install_.session;
+    const KeptValue<int> kept(session.client.item_kind, kAppointments);
+    NewItem n;
+    n.owner = smith_;
+    n.date = n.second_date = n.first_date = client_->today;
+    n.start_hour = 23;
+    n.duration = 2;
+    n.description = {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+    AddResult added = ADD_ITEM_TO_BOOK(session, n);
+    ASSERT_EQ(added.status, AddStatus::kAdded);
+    ASSERT_NE(POST_ACTIVITY(session, smith_, added.record, 0, 0), 0u);
+  }
   UINT state(UINT id) { return GetMenuState(client_->main_menu, id, MF_BYCOMMAND) & MF_GRAYED; }
   RECT rect_in_frame(HWND w) {
     RECT r{};
@@ -131,6 +148,7 @@ TEST_F(PanelTest, TheNewItemsRoundOnTasks) {
   EXPECT_EQ(kind(), kTasks);
   EXPECT_EQ(client_->panel.remembered_kind, kTasks);
   SET_ACTIVITY_FLAGS(install_.session, smith_, 0x0003);
+  new_appointment();
   report(2);
   panel_command(kNewItemsButton);
   EXPECT_EQ(kind(), 0x80 | kAppointments) << "new appointments";

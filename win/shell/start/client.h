@@ -25,6 +25,7 @@
 #include "win/shell/shell.h"
 #include "win/shell/start/peer_routines.h"
 #include "win/views/daily/daily_view.h"
+#include "win/views/list/list_view.h"
 #include "win/views/navigator/navigator.h"
 
 namespace mrv::shell {
@@ -102,6 +103,7 @@ struct ClientShell {
   PanelState panel;
   views::NavigatorHost navigator;  // what the month navigator and the month grids work with
   views::DailyViewHost daily_host;  // what the daily view works with
+  views::ListViewHost list_host;    // what the list view works with
   win::HWND view_item_window;  // ViewItemWindow: the list view's window of one item
   PrintServices print;
   AccessoryServices accessories;

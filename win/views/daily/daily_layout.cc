@@ -92,7 +92,10 @@ int DAILY_FIRST_HOUR(const FirstHourInput& in) {
   const int rows = in.cell_height > 0 ? in.pane_height / in.cell_height : 0;
   int first = in.top_hour;
   if (in.today) first = std::min(in.current_hour, std::max(0, (in.end_slot + 8 - rows * in.quarters_per_row) / 4));
-  return std::max(0, std::min(first, (100 - in.shown_rows * in.quarters_per_row) / 4));
+  // Before the first paint no rows were shown yet: the rows the pane holds limit the hour, so that the grid never
+  // opens on the day's last hours with empty rows below them.
+  const int shown = in.shown_rows > 0 ? in.shown_rows : rows;
+  return std::max(0, std::min(first, (100 - shown * in.quarters_per_row) / 4));
 }
 
 }  // namespace mrv::views

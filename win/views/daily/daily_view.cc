@@ -39,17 +39,6 @@ void place(win::HWND dialog, int id, const win::RECT& r, bool shown = true) {
   win::ShowWindow(control, shown ? win::SW_SHOWNA : win::SW_HIDE);
 }
 
-win::RECT control_rect(win::HWND dialog, int id) {
-  win::RECT r{};
-  win::HWND control = win::GetDlgItem(dialog, id);
-  if (!control) return r;
-  win::GetWindowRect(control, &r);
-  win::POINT a{r.left, r.top}, b{r.right, r.bottom};
-  win::ScreenToClient(dialog, &a);
-  win::ScreenToClient(dialog, &b);
-  return win::RECT{a.x, a.y, b.x, b.y};
-}
-
 void place_pane(win::HWND dialog, int base, const DailyPaneRects& p) {
   place(dialog, base, p.pane, p.shown);
   place(dialog, base + 4, p.label, p.shown);
@@ -62,7 +51,7 @@ void layout_controls(DailyViewState& s) {
   win::HWND d = s.window;
   win::RECT client{};
   win::GetClientRect(d, &client);
-  win::RECT nav1 = control_rect(d, 1600), nav2 = control_rect(d, 1601);
+  win::RECT nav1 = DLG_ITEM_RECT(d, 1600), nav2 = DLG_ITEM_RECT(d, 1601);
   win::RECT nav{std::min(nav1.left, nav2.left), std::min(nav1.top, nav2.top), std::max(nav1.right, nav2.right),
                 std::max(nav1.bottom, nav2.bottom)};
   DailyLayoutInput in;
@@ -163,6 +152,9 @@ std::string time_label(DailyViewState& s, int slot, bool off_the_hour) {
 void paint_appointments(DailyViewState& s, win::HDC dc, const win::RECT& update) {
   const win::RECT& pane = s.appointments.rect;
   const int q = std::clamp(s.host->quarters_per_row, 1, 4);
+  // A pane grown since the first hour was placed keeps to the scroll range, so no empty rows open below the day.
+  const int fit = s.view.cell_height > 0 ? (pane.bottom - pane.top) / s.view.cell_height : 0;
+  s.first_hour = std::min(s.first_hour, std::max(0, (100 - fit * q) / 4));
   win::SetScrollPos(win::GetDlgItem(s.window, 201), win::SB_CTL, s.first_hour, win::TRUE);
   win::RECT time_cell{};
   GET_GRID_CELL_RECT(s.view, pane, time_cell, kAppointmentCells, 0, kWholeHeightRow);

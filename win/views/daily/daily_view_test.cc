@@ -89,6 +89,9 @@ TEST(DailyLayout, FirstHour) {
       {"limit of the rows shown", {false, 0, 68, 200, 20, 4, 22, 10}, 15},
       {"quarter rows, 96 shown", {false, 0, 200, 1920, 20, 1, 7, 96}, 1},
       {"never below 0", {true, 1, 0, 2000, 20, 4, 7, 0}, 0},
+      // at 21:00 with no working hours (or a day off), before the first paint: the ten rows the pane holds
+      {"evening before the first paint", {true, 21, 200, 200, 20, 4, 7, 0}, 15},
+      {"evening, quarter rows", {true, 21, 200, 400, 20, 1, 7, 0}, 20},
   };
   for (const auto& c : cases) EXPECT_EQ(DAILY_FIRST_HOUR(c.in), c.want) << c.name;
 }

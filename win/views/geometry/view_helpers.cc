@@ -65,6 +65,17 @@ bool MAIN_WINDOW_IN_FRONT(win::HWND main_window) {
   return true;
 }
 
+win::RECT DLG_ITEM_RECT(win::HWND dialog, int id) {
+  win::RECT r{};
+  win::HWND control = win::GetDlgItem(dialog, id);
+  if (!control) return r;
+  win::GetWindowRect(control, &r);
+  win::POINT a{r.left, r.top}, b{r.right, r.bottom};
+  win::ScreenToClient(dialog, &a);
+  win::ScreenToClient(dialog, &b);
+  return win::RECT{a.x, a.y, b.x, b.y};
+}
+
 void REPAINT_DLG_CONTROL(win::HWND dialog, int id, bool erase) {
   static constexpr int kOwnerDrawn[] = {202, 302, 304, 402, 601, 602, 604, 2806, 2809};
   win::HWND control = win::GetDlgItem(dialog, id);

@@ -1,5 +1,5 @@
 // Small routines every view calls: filling a cell down to its line, the black line under a grid row, moving a
-// dialog control, lining up the grid's time labels on their separator, telling whether a dialog of the program
+// dialog control and finding its place, lining up the grid's time labels on their separator, telling whether a dialog of the program
 // stands in front, and repainting a control (the owner-drawn ones by setting their text again).
 #pragma once
 
@@ -14,6 +14,8 @@ namespace mrv::views {
 void FILL_CELL(win::HDC dc, const win::RECT& rect, win::HBRUSH brush);
 // A black line across the area at the bottom edge of the appointment grid's row.
 void DRAW_ROW_LINE(const ViewContext& view, win::HDC dc, const win::RECT& area, int row);
+// The control's rectangle in the dialog's client coordinates; empty when the dialog has no such control.
+win::RECT DLG_ITEM_RECT(win::HWND dialog, int id);
 // Moves the control by (dx, dy) inside the dialog, keeping its size, without repainting.
 void MOVE_DLG_ITEM_BY(win::HWND dialog, int id, int dx, int dy);
 // Rewrites a time label in place: upper case, a final "M" dropped; for a row off the full hour only the minutes;
