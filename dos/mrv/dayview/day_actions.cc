@@ -47,14 +47,6 @@ ItemRecord* highlighted(Client& client) {
   return item_rows(client.session).GET_ITEM_ROW(client.day_view.current_row);
 }
 
-int mark_mode_of(const ItemRecord& entry) {
-  const std::uint16_t k = entry.mark_kind;
-  if (k & kMarkVacation) return 16;
-  if (k & kMarkSpecialDay) return 4;
-  if (k & kMarkMultiDay) return 8;
-  return 1;
-}
-
 bool yes(Client& client, int prompt) {
   client.prompt.kind = prompt;
   char answer[4] = {};
@@ -76,6 +68,14 @@ void leave_new_list(Client& client, ItemRecord& entry) {
 }
 
 }  // namespace
+
+int mark_mode_of(const ItemRecord& entry) {
+  const std::uint16_t k = entry.mark_kind;
+  if (k & kMarkVacation) return 16;
+  if (k & kMarkSpecialDay) return 4;
+  if (k & kMarkMultiDay) return 8;
+  return 1;
+}
 
 bool refuse_to_guest(Client& client, std::uint16_t right) {
   const ClientState& c = client.session.client;

@@ -19,6 +19,9 @@ enum class ActionResult { kStay, kListChanged, kEndView };
 // Under guest access without the right (or, for changes, with the restricted bit): the refusal shown, true.
 bool refuse_to_guest(Client& client, std::uint16_t right);
 
+// The day-mark view a mark belongs in: 16 vacation, 4 special day, 8 multi-day, 1 holiday.
+int mark_mode_of(const ItemRecord& entry);
+
 // An entry that came in from another server, in the user's own book until he keeps or discards it.
 bool imported(const ItemRecord& entry);
 

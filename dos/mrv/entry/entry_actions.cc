@@ -31,12 +31,11 @@ ItemRecord* highlighted(Client& client) {
   return item_rows(client.session).GET_ITEM_ROW(client.day_view.current_row);
 }
 
-int mark_mode_of(const ItemRecord& entry) {
-  const std::uint16_t k = entry.mark_kind;
-  if (k & kMarkVacation) return 16;
-  if (k & kMarkSpecialDay) return 4;
-  if (k & kMarkMultiDay) return 8;
-  return 1;
+// Another user holds the entry: the refusal.
+ActionResult refuse_in_use(Client& client) {
+  SOUND_TWO_TONE(client);
+  SHOW_DATA_IN_USE(client);
+  return ActionResult::kStay;
 }
 
 // The remote-guest index of the entry being edited goes with the edit.
@@ -110,11 +109,7 @@ ActionResult change_own(Client& client, ItemRecord& entry) {
   }
   const ItemRecord listed = entry;
   ItemLockScope lock(session, listed);
-  if (!lock.held()) {
-    SOUND_TWO_TONE(client);
-    SHOW_DATA_IN_USE(client);
-    return ActionResult::kStay;
-  }
+  if (!lock.held()) return refuse_in_use(client);
   GuestIndexScope index(session);
   ScratchSet scratch = ALLOC_SCRATCH_SET(session);
   load_entry(client, listed);
@@ -141,11 +136,7 @@ ActionResult change_received(Client& client, ItemRecord& entry) {
   Session& session = client.session;
   const ItemRecord listed = entry;
   ItemLockScope lock(session, listed);
-  if (!lock.held()) {
-    SOUND_TWO_TONE(client);
-    SHOW_DATA_IN_USE(client);
-    return ActionResult::kStay;
-  }
+  if (!lock.held()) return refuse_in_use(client);
   session.rings.items.current_row = client.day_view.current_row;
   EditLoadOptions options;
   options.personal_note = true;
