@@ -30,11 +30,6 @@ int for_each_series_copy(Session& session, ItemRecord pattern, DosDate from,
 // answer the item alone. When no copy is found from the item's date on, the item itself goes.
 void DELETE_REPEATED_COPIES(Session& session, ItemRecord& item);
 
-// SAVE_MOVED_ITEM: the edit buffer's changed item saved as new in place of PreviousItem (an item whose date
-// changed): the save's refusals are tested before PreviousItem is taken out, and it is put back when the save
-// still fails. True when the edited item was saved.
-bool SAVE_MOVED_ITEM(Session& session);
-
 // APPLY_TO_REPEATED_COPIES: the edit buffer's changed item (the pattern: normally its record) saved, and on
 // Enter at "Affect repeated copies?" each later copy replaced by the edited version at the copy's own date,
 // its guests told of the change. With remove_previous the item before the change (PreviousItem, which a

@@ -19,6 +19,7 @@
 #include "store/books/book_reader.h"
 #include "store/books/day_index.h"
 #include "store/books/day_queries.h"
+#include "store/edit/replace_item.h"
 #include "store/edit/series_copies.h"
 #include "store/items/repeat_copies.h"
 #include "store/items/repeat_rule.h"
@@ -189,7 +190,7 @@ TEST_F(EntryScreens, AMoveToAFullDayLeavesTheOldEntryEverywhere) {
   LOAD_EDIT_ITEM(*client);
   inst.session.edit.item.record.date = next;
   inst.session.edit.previous.record = saved;
-  EXPECT_FALSE(SAVE_MOVED_ITEM(inst.session));
+  EXPECT_NE(REPLACE_CHANGED_ITEM(inst.session), ReplaceResult::kReplaced);
   EXPECT_EQ(day_of(anna).size(), 1u);
   EXPECT_EQ(day_of(carl).size(), 1u);
 }

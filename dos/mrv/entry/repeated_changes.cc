@@ -2,6 +2,7 @@
 
 #include "dos/ui/boxes/message_box.h"
 #include "store/books/edit_buffer.h"
+#include "store/edit/replace_item.h"
 #include "store/edit/series_copies.h"
 #include "store/items/save_item.h"
 
@@ -21,7 +22,8 @@ bool in_series(const ItemRecord& entry) {
 bool SAVE_ENTRY_CHANGE(Client& client, bool moved) {
   Session& session = client.session;
   session.edit.description = PACK_DESCRIPTION_LINES(session.edit);
-  return moved ? SAVE_MOVED_ITEM(session) : static_cast<bool>(SAVE_ITEM(session));
+  if (moved) return REPLACE_CHANGED_ITEM(session) == ReplaceResult::kReplaced;
+  return static_cast<bool>(SAVE_ITEM(session));
 }
 
 bool CHANGE_REPEATED_COPIES(Client& client, bool all, bool moved) {
