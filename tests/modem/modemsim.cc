@@ -47,15 +47,13 @@ class TapService : public mrv::testing::FarEnd {
       pending_.clear();
       if (got.size() >= 2 && got[0] == '\x1b' && got.compare(1, 3, "PG1") == 0) {
         line.send("\x06\r\x1b[p\r");
-      } else if (got.find('\x02') != std::string::npos) {
-        block_ += got;
+      } else if (got.find('\x02') != std::string::npos || !block_.empty()) {
+        block_ += got;  // a block's lines: its pager ID, its text, then ETX and the checksum
         if (block_.find('\x03') == std::string::npos) continue;
         std::printf("page: %s\n", printable(block_).c_str());
         std::fflush(stdout);
         block_.clear();
         line.send("\x06\r");
-      } else if (!block_.empty()) {
-        block_ += got;
       } else if (got == "\x04\r") {
         line.send("\x1b\x04\r");
         line.hang_up();
