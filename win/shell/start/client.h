@@ -18,6 +18,7 @@
 #include "platform/win/menus/accelerators.h"
 #include "platform/win/menus/menu.h"
 #include "platform/win/core/types.h"
+#include "store/base/user_set.h"
 #include "store/dates/dos_date.h"
 #include "store/users/passwords.h"
 #include "win/accessories/zapchat/chat_window.h"
@@ -110,6 +111,12 @@ struct ClientShell {
   PrintServices print;
   AccessoryServices accessories;
   PickerSwitches picker;  // the member picker's switches between runs
+  // What the item editor saved last beside LastSavedItem, for a new item that starts from it: its guests, its
+  // FYI guests and its text as typed (OEM).
+  struct {
+    UserSet guests{}, info_guests{};
+    std::string description;
+  } last_saved;
 
   // WinExec, replaceable so that tests keep the command lines instead of starting programs.
   std::function<win::UINT(const std::string&, win::UINT)> exec;
