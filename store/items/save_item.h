@@ -29,6 +29,7 @@ enum class SaveStatus {
   kTextNotStored,   // the new description could not be stored; nothing was changed
   kNoManagerPassword,  // holiday mode on a session that did not prove the manager's password (text 163)
   kConflictRefused,    // the conflict test turned the new guests back; nothing was written
+  kGuestRefused,       // a guest of the book without the Create/Modify right (SHOW_GUEST_DENIED); nothing written
 };
 
 struct SaveResult {
@@ -44,6 +45,10 @@ struct SaveResult {
 // A new day mark is stored on every day of its range (see day_mark_save.h). Nothing is written in holiday mode
 // unless the session proved the manager's password.
 SaveResult SAVE_ITEM(Session& session, const SaveOptions& options = {});
+
+// SAVE_ITEM_ENTRY: the edit buffer's nine description lines packed into the text that SAVE_ITEM stores, then
+// SAVE_ITEM: the entry screens' one way of storing what the form holds.
+SaveResult SAVE_ITEM_ENTRY(Session& session, const SaveOptions& options = {});
 
 // The laptop synchronisation record of a saved item for every user in use in the guest set.
 void queue_sync_for_guests(Session& session, const UserSet& guests, const ItemRecord& record);

@@ -9,7 +9,9 @@
 //                   no paging program comes with the system, so it is absent unless set present, and then keeps
 //                   the pages it is given;
 //   "PDFPRINT.DRV"  the printer driver of every printer (print/printer_driver.h).
-// Each is present unless the settings say otherwise (WAPI.DLL: absent unless they say so).
+// Each is present unless the settings say otherwise (WAPI.DLL: absent unless they say so, or unless
+// Marovane.ini's [Paging] Command= names the paging program, which each page is then handed to: the pager's
+// name and the text as its two arguments, no shell).
 //
 #pragma once
 
