@@ -30,7 +30,7 @@ namespace {
 int usage() {
   std::fprintf(stderr,
                "usage: vpchost [--session NAME] [--headless] [--drive X=DIR]... [--env NAME=VALUE]... "
-               "[--run COMMAND]... [--com N=DEVICE]... [--lpt N=DEVICE]... "
+               "[--run COMMAND]... [--first COMMAND]... [--com N=DEVICE]... [--lpt N=DEVICE]... "
                "[--adapter vga|ega|mcga|cga|hercules|mda] [--sound bell|off] [--netware] [--run-env NAME]\n");
   return 2;
 }
@@ -41,7 +41,12 @@ int prompt(mrv::vpc::Kernel& k) {
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) commands.push_back(line);
   }
-  return mrv::vpc::run_prompt(k, commands);
+  std::vector<std::string> first;
+  if (const char* text = std::getenv("MRV_VPC_FIRST")) {
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) first.push_back(line);
+  }
+  return mrv::vpc::run_prompt(k, commands, first);
 }
 
 // "N=DEVICE" with N from 1 to `ports`.
@@ -74,6 +79,7 @@ int main(int argc, char** argv) {
   options.headless = !isatty(0) || !isatty(1);
   bool path_given = false;
   std::string commands;
+  std::string first;  // typed before the person types, the prompt going on afterwards
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     bool has_value = i + 1 < argc;
@@ -105,6 +111,8 @@ int main(int argc, char** argv) {
       options.netware_shell = true;
     } else if (arg == "--run" && has_value) {
       commands += std::string(argv[++i]) + "\n";
+    } else if (arg == "--first" && has_value) {
+      first += std::string(argv[++i]) + "\n";
     } else if (arg == "--run-env" && has_value) {
       // A starter's commands, out of the process list; the variable goes, so no program of the session sees it.
       const char* name = argv[++i];
@@ -126,6 +134,7 @@ int main(int argc, char** argv) {
   options.program_host_path = std::filesystem::read_symlink("/proc/self/exe", ec).string();
   options.program_dos_path = "C:\\VPCHOST.EXE";
   if (!commands.empty()) options.program_variables.emplace_back("MRV_VPC_COMMANDS", commands);
+  if (!first.empty()) options.program_variables.emplace_back("MRV_VPC_FIRST", first);
   mrv::vpc::ConsoleHost host(std::move(options));
   return host.run();
 }

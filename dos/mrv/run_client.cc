@@ -72,8 +72,23 @@ class LateUi final : public StoreUi {
   HeadlessUi fallback_{std::cerr};
 };
 
+// The interrupted program's screen comes back when the notifier's pop-up is left, on every way out.
+class NotifierPopup {
+ public:
+  NotifierPopup(rt::Runtime& rt, rt::NotifierClientLink& link) : rt_(rt), link_(link) {}
+  ~NotifierPopup() { rt::LEAVE_NOTIFIER_POPUP(rt_, link_); }
+  NotifierPopup(const NotifierPopup&) = delete;
+  NotifierPopup& operator=(const NotifierPopup&) = delete;
+  bool enter() { return rt::ENTER_NOTIFIER_POPUP(rt_, link_, nullptr) != 0; }
+
+ private:
+  rt::Runtime& rt_;
+  rt::NotifierClientLink& link_;
+};
+
 void end_screen(ui::Client& client) {
   ui::RESTORE_COLOUR_PALETTE(client);
+  if (client.run.popped_up) return;  // leaving the pop-up gives the interrupted screen back
   client.rt.screen.attribute = 0x07;
   rt::CLEAR_SCREEN(client.rt);
   rt::SET_CURSOR_SHAPE(client.rt, 0x0607);
@@ -108,6 +123,8 @@ int RUN_CLIENT(rt::Runtime& rt) {
   blank_password_in_tail(rt, run.switches);
   int linked_user = 0;
   if (!honour_start_code(rt, run, linked_user)) return refuse_at_start("the notifier's link cannot be attached");
+  NotifierPopup popup(rt, run.link);
+  if (run.link.started_by_notifier && !popup.enter()) return refuse_at_start("the screen cannot be taken over");
 
   char program_path[rt::kProgramPathBytes] = {};
   const std::uint16_t length = rt::GET_PROGRAM_PATH(rt, program_path);
@@ -128,7 +145,9 @@ int RUN_CLIENT(rt::Runtime& rt) {
     if (folder.error == 0) session.opener.program_directory = folder.dosfs;
   }
   DosFiles files(session, &rt);
+  if (run.link.started_by_notifier) files.notifier_link = &run.link;
   ui::Client client(rt, files, std::cerr);
+  client.run.popped_up = run.link.popup_active != 0;
   ui::DosStoreUi store_ui(client);
   late.target = &store_ui;
   client.day_view.pickers.select_item_guests = ui::SELECT_ITEM_GUESTS;
@@ -138,10 +157,13 @@ int RUN_CLIENT(rt::Runtime& rt) {
   ask_network(rt, files, run);
 
   rt::REDETECT_VIDEO(rt, nullptr);
-  client.display.black_and_white = run.switches.black_and_white;
-  client.display.blinking_highlights = !run.switches.steady_highlights;
+  const std::uint16_t shared = rt::notifier_flags(rt, run.link);
+  client.display.black_and_white = run.switches.black_and_white || (shared & rt::kFlagBlackAndWhite);
+  client.display.blinking_highlights = !run.switches.steady_highlights && !(shared & rt::kFlagNoBlinkBit);
   client.display.wide = run.switches.wide;
   client.display.requested_set = run.switches.display & 0x07;
+  if (run.link.started_by_notifier && client.display.requested_set == 0)
+    client.display.requested_set = run.link.copy.colour_set & 0x07;
   ui::SET_COLOUR_SCHEME(client);
   ui::KeyLineGuard line(client, 0);
   install_month_calendar(client);

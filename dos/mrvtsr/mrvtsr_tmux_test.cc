@@ -1,8 +1,8 @@
-// End to end: the notifier's program file in a real terminal under vpchost. The loader shows its lines,
-// chooses the part, and the part takes over its process and PSP and goes resident; F12 at the prompt runs the
-// link's client over it, which reads the data directory, the flags and the pop-up stack through the link.
-// Started again with /R, the program removes the resident part, or disables it while another resident is
-// above it.
+// End to end: the notifier in a real terminal under vpchost, on the demo's data in C:\DATA. The loader shows
+// its lines and the part takes over its process and PSP; resident, it watches a person: an invitation from
+// another person pops its notice up over a running clock, and F12 calls the client up over the clock for him
+// and gives the clock back when the client ends. Started again with /R, the program removes the resident part,
+// or disables it while another resident is above it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,14 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "tests/tmux_test.h"
+#include "dos/mrv/testing/terminal_fixture.h"
 
 namespace {
 
 using mrv::testing::eventually;
 
-class MrvtsrTmuxTest : public mrv::testing::TmuxTest {
+class MrvtsrTmuxTest : public mrv::dos::mrv_client::testing::TerminalTest {
  protected:
+  void prepare() override { demo(); }
   // Lines of the process table naming the program.
   std::vector<std::string> processes_of(const std::string& name) {
     std::vector<std::string> found;
@@ -27,9 +28,9 @@ class MrvtsrTmuxTest : public mrv::testing::TmuxTest {
     }
     return found;
   }
-  std::string memory_text(unsigned segment, unsigned length) {
-    char args[32];
-    std::snprintf(args, sizeof args, "dump %04X:0 %X", segment, length);
+  std::string memory_text(unsigned segment, unsigned offset, unsigned length) {
+    char args[48];
+    std::snprintf(args, sizeof args, "dump %04X:%X %X", segment, offset, length);
     std::string bytes;
     std::istringstream lines(session_->vpcctl(args));
     for (std::string line; std::getline(lines, line);) {
@@ -38,76 +39,165 @@ class MrvtsrTmuxTest : public mrv::testing::TmuxTest {
     }
     return bytes;
   }
+  unsigned word_at(unsigned segment, unsigned offset) {
+    const std::string b = memory_text(segment, offset, 2);
+    return b.size() < 2 ? 0 : static_cast<unsigned char>(b[0]) | static_cast<unsigned char>(b[1]) << 8;
+  }
+  unsigned psp_of(const std::string& name) {
+    const std::vector<std::string> p = processes_of(name);
+    return p.empty() ? 0 : static_cast<unsigned>(std::strtoul(p[0].c_str() + 4, nullptr, 16));
+  }
+  // Carl Dahl invites Anna Berg today.
+  void invite(const std::string& time, const std::string& text) {
+    ASSERT_TRUE(tool("save", "--owner 2 --date $(date +%F) --time " + time + " --quarters 2 --guests 1 --text '" +
+                                 text + "'"));
+  }
+  std::string clock_rows() { return rows(9, 13); }
+  static std::string without_time(std::string text) {
+    for (std::size_t at = text.find(':'); at != std::string::npos && at >= 2; at = text.find(':', at + 1)) {
+      for (std::size_t i = at - 2; i < std::min(text.size(), at + 6); ++i)
+        if (text[i] >= '0' && text[i] <= '9') text[i] = '#';
+    }
+    return text;
+  }
   static bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+  bool client_up() { return session_->screen_shows("[USER: Anna Berg]"); }
+  // Esc back to the main menu and its exit box, Enter: the client ends.
+  void leave_client() {
+    for (int i = 0; i < 4 && !has(session_->screen(), "To Exit"); ++i) {
+      session_->keys("Escape");
+      eventually([&] { return has(session_->screen(), "To Exit"); }, std::chrono::seconds(2));
+    }
+    ASSERT_TRUE(session_->screen_shows("To Exit")) << session_->screen();
+    session_->keys("Enter");
+    ASSERT_TRUE(gone("Marovane")) << session_->screen();
+  }
 };
 
-TEST_F(MrvtsrTmuxTest, TheLoaderShowsItsLinesAndThePartStaysInItsPlaceAndF12RunsTheClientOverThePrompt) {
-  session_->bytes("mrvtsr /#F /U* /DDC:\\DATA\r");
+TEST_F(MrvtsrTmuxTest, TheLoaderShowsItsLinesAndThePartStaysInItsPlace) {
+  session_->bytes("mrvtsr /#F /Q /U* /DDC:\\DATA\r");
   ASSERT_TRUE(session_->screen_shows("RUNMRV: Load <T:\\MRVTSR.EXE>  (part #1)")) << session_->screen();
   EXPECT_TRUE(session_->screen_shows("        Data <C:\\DATA\\>"));
   ASSERT_TRUE(session_->screen_shows("        Exec <>  --- Press any key..."));
   std::vector<std::string> before;
   ASSERT_TRUE(eventually([&] { return (before = processes_of("MRVTSR")).size() == 1; }));
   session_->keys("x");
+  ASSERT_TRUE(session_->screen_shows(" MRVTSR directories (Press any key...)")) << session_->screen();
+  EXPECT_TRUE(session_->screen_shows(" Data: <C:\\DATA\\>")) << session_->screen();
+  session_->keys("x");
   ASSERT_TRUE(session_->screen_shows("MRVTSR part 1 is resident (F12 calls the client)\nC:\\>")) << session_->screen();
   // The part took the loader's slot: the same PSP and Linux process, now resident.
   std::vector<std::string> after;
   ASSERT_TRUE(eventually([&] { return (after = processes_of("MRVTSR")).size() == 1 && has(after[0], " resident "); }));
   EXPECT_EQ(after[0].substr(0, 30), before[0].substr(0, 30)) << before[0] << "\n" << after[0];
-  const unsigned psp = static_cast<unsigned>(std::strtoul(after[0].c_str() + 4, nullptr, 16));
+}
 
-  session_->vpcctl("key f12");
-  ASSERT_TRUE(session_->screen_shows("Link data <C:\\DATA\\> cut 00")) << session_->screen();
-  EXPECT_TRUE(session_->screen_shows("Link flags 0083 request 0000 stack empty")) << session_->screen();
-  session_->vpcctl("key esc");
-  ASSERT_TRUE(gone("Link data")) << session_->screen();
-  // The user's part of the path is whole again in the resident's memory.
-  EXPECT_TRUE(has(memory_text(psp, 0x800), "C:\\DATA\\F001"));
+TEST_F(MrvtsrTmuxTest, ANoticePopsUpOverTheClockAndF12CallsTheClientUpOverItAndGivesItBack) {
+  session_->bytes("mrvtsr /DDC:\\DATA /U Anna Berg /TA0:05 /TF0:05\r");
+  ASSERT_TRUE(session_->screen_shows("MRVTSR  Ver 2.56/3.00.00")) << session_->screen();
+  ASSERT_TRUE(session_->screen_shows("MRVTSR part 1 is resident (F12 calls the client)\nC:\\>")) << session_->screen();
+  const unsigned notifier = psp_of("MRVTSR");
+  ASSERT_NE(notifier, 0u);
+  session_->bytes("rtclock\r");
+  ASSERT_TRUE(session_->screen_shows("RTCLOCK: the time below runs")) << session_->screen();
+  // The demo's invitations wait for Anna already: the first step shows them.
+  ASSERT_TRUE(session_->screen_shows("NEW APPOINTMENT!")) << session_->screen();
+  session_->keys("Escape");
+  ASSERT_TRUE(gone("NEW APPOINTMENT!")) << session_->screen();
+  const std::string before = clock_rows();
+  invite("16:00", "Budget talk");
+  ASSERT_TRUE(session_->screen_shows("NEW APPOINTMENT!")) << session_->screen();
+  // The box at column 15, row 11, with the person's name centred and the label.
+  const std::string row11 = rows(11, 11), row12 = rows(12, 12);
+  EXPECT_EQ(row11.find("\xE2\x95\x94"), 15u) << row11;
+  EXPECT_TRUE(has(row12, "ANNA BERG")) << row12;
+  EXPECT_TRUE(has(rows(14, 14), "Press <Esc> to Continue"));
+  EXPECT_TRUE(has(session_->vpcctl("speaker"), "920 Hz"));
+  session_->keys("Escape");
+  ASSERT_TRUE(gone("NEW APPOINTMENT!")) << session_->screen();
+  EXPECT_EQ(without_time(clock_rows()), without_time(before));
+  const std::string running = clock_rows();
+  EXPECT_TRUE(eventually([&] { return clock_rows() != running; })) << "the clock runs on";
+
+  // F12: the client for Anna over the clock, without a password (she has none).
+  const unsigned block_segment = word_at(notifier, 0x10A), block = word_at(notifier, 0x106);
+  const unsigned stack_record = word_at(notifier, 0x10E);
+  const unsigned stack_top = word_at(block_segment, stack_record + 4);
+  session_->keys("F12");
+  ASSERT_TRUE(client_up()) << session_->screen();
+  // It opens with Anna's new entries; Esc goes on to the main menu.
+  ASSERT_TRUE(session_->screen_shows("NEW APPOINTMENT(S) STATUS:")) << session_->screen();
+  session_->keys("Escape");
+  ASSERT_TRUE(gone("NEW APPOINTMENT(S) STATUS:")) << session_->screen();
+  // A second invitation while the client waits opens its new-activity screen.
+  invite("17:00", "Review of the week");
+  ASSERT_TRUE(session_->screen_shows("NEW APPOINTMENT(S) STATUS:")) << session_->screen();
+  EXPECT_TRUE(session_->screen_shows("Review of the week")) << session_->screen();
+  leave_client();
+  EXPECT_EQ(without_time(clock_rows()), without_time(before));
+  const std::string after = clock_rows();
+  EXPECT_TRUE(eventually([&] { return clock_rows() != after; })) << "the clock runs on";
+  // The link as it was: the path-cut byte "F" and the notifier's stack top.
+  const unsigned cut = word_at(block_segment, block + 0x16);
+  EXPECT_EQ(memory_text(block_segment, cut, 4), "F001");
+  EXPECT_EQ(word_at(block_segment, stack_record + 4), stack_top);
+
+  // At the prompt (the clock catches Ctrl-Shift-D itself): Ctrl-Shift-D silences the notices, Ctrl-Shift-N
+  // brings them back.
+  session_->keys("Escape");
+  ASSERT_TRUE(back_at_prompt()) << session_->screen();
+  session_->vpcctl("key ctrl+shift+d");
+  invite("18:00", "Planning");
+  EXPECT_FALSE(eventually([&] { return has(session_->screen(), "NEW APPOINTMENT!"); }, std::chrono::seconds(12)));
+  session_->vpcctl("key ctrl+shift+n");
+  invite("19:00", "Dinner");
+  ASSERT_TRUE(session_->screen_shows("NEW APPOINTMENT!")) << session_->screen();
+  session_->keys("Escape");
+  ASSERT_TRUE(gone("NEW APPOINTMENT!")) << session_->screen();
 }
 
 TEST_F(MrvtsrTmuxTest, SlashRRemovesTheResidentPartAndF12ThenCallsNothingUp) {
-  session_->bytes("mrvtsr /DDC:\\DATA\r");
+  session_->bytes("mrvtsr /Q /DDC:\\DATA /UAnna Berg /N-\r");
   ASSERT_TRUE(session_->screen_shows("MRVTSR part 1 is resident (F12 calls the client)\nC:\\>")) << session_->screen();
   session_->vpcctl("key f12");
-  ASSERT_TRUE(session_->screen_shows("Link data <C:\\DATA\\> cut 00")) << session_->screen();
-  session_->vpcctl("key esc");
-  ASSERT_TRUE(gone("Link data")) << session_->screen();
+  ASSERT_TRUE(client_up()) << session_->screen();
+  leave_client();
+  ASSERT_TRUE(back_at_prompt()) << session_->screen();
 
-  session_->bytes("mrvtsr /R\r");
+  session_->bytes("mrvtsr /R /Q\r");
   ASSERT_TRUE(session_->screen_shows(" MRVTSR was removed.\nC:\\>")) << session_->screen();
   EXPECT_TRUE(eventually([&] { return processes_of("MRVTSR").empty(); })) << session_->vpcctl("processes");
   // F12 reaches the prompt as any key does; no client comes up.
   session_->vpcctl("key f12");
-  session_->bytes("mrvtsr /r\r");
+  session_->bytes("mrvtsr /r /q\r");
   ASSERT_TRUE(session_->screen_shows("Cannot remove: MRVTSR was not resident.\nC:\\>")) << session_->screen();
-  EXPECT_FALSE(has(session_->screen(), "Link data"));
+  EXPECT_FALSE(has(session_->screen(), "Marovane"));
 }
 
 // With another resident loaded after it, /R only disables the part; a start without /R enables it again.
 TEST_F(MrvtsrTmuxTest, APartWithAResidentAboveItIsDisabledAndEnabledAgain) {
-  session_->bytes("mrvtsr /DDC:\\DATA\r");
+  session_->bytes("mrvtsr /Q /DDC:\\DATA /UAnna Berg /N-\r");
   ASSERT_TRUE(session_->screen_shows("MRVTSR part 1 is resident")) << session_->screen();
   session_->bytes("vpctsr\r");
   ASSERT_TRUE(session_->screen_shows("VPCTSR is resident\nC:\\>")) << session_->screen();
-  session_->bytes("mrvtsr /R\r");
+  session_->bytes("mrvtsr /R /Q\r");
   ASSERT_TRUE(session_->screen_shows(" MRVTSR is disabled (cannot unload).\nC:\\>")) << session_->screen();
   session_->vpcctl("key f12");
   session_->bytes("vpctsr /U\r");
   ASSERT_TRUE(session_->screen_shows("VPCTSR removed")) << session_->screen();
-  EXPECT_FALSE(has(session_->screen(), "Link data")) << "a disabled part calls no client up";
+  EXPECT_FALSE(has(session_->screen(), "Marovane")) << "a disabled part calls no client up";
 
-  session_->bytes("mrvtsr\r");
+  session_->bytes("mrvtsr /Q\r");
   ASSERT_TRUE(session_->screen_shows("The resident MRVTSR was enabled.\nC:\\>")) << session_->screen();
   session_->vpcctl("key f12");
-  ASSERT_TRUE(session_->screen_shows("Link data <C:\\DATA\\> cut 00")) << session_->screen();
-  session_->vpcctl("key esc");
-  ASSERT_TRUE(gone("Link data")) << session_->screen();
-  session_->bytes("mrvtsr /R\r");
+  ASSERT_TRUE(client_up()) << session_->screen();
+  leave_client();
+  session_->bytes("mrvtsr /R /Q\r");
   ASSERT_TRUE(session_->screen_shows(" MRVTSR was removed.")) << session_->screen();
 }
 
 TEST_F(MrvtsrTmuxTest, TwoUsersLoadTheSecondPart) {
-  session_->bytes("mrvtsr /UANNA /UBEN\r");
+  session_->bytes("mrvtsr /Q /DDC:\\DATA /UANNA BERG /UCARL DAHL /N-\r");
   ASSERT_TRUE(session_->screen_shows("MRVTSR part 2 is resident (F12 calls the client)")) << session_->screen();
 }
 

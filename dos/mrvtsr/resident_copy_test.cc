@@ -7,6 +7,7 @@
 #include <string>
 
 #include "dos/runtime/base/runtime_test_support.h"
+#include "tests/run_tool.h"
 #include "platform/dos/vpc/interrupts.h"
 #include "platform/dos/console/kernel_session_fixture.h"
 
@@ -17,6 +18,11 @@ using vpc::testing::eventually;
 
 class ResidentCopyTest : public vpc::testing::KernelSessionTest {
  protected:
+  // The demo's people on drive C, for the starts that load.
+  void SetUp() override {
+    KernelSessionTest::SetUp();
+    ASSERT_EQ(mrv::testing::run_tool(std::string(MRVTOOL) + " demo " + dir_.string(), "").second, 0);
+  }
   // The exit code of a program run from the test, and the lines it wrote.
   int run(const char* program, const std::string& tail, std::string& lines) {
     const std::size_t before = transcript().size();
@@ -50,18 +56,20 @@ TEST_F(ResidentCopyTest, ASecondStartRemovesDisablesOrEnablesTheResidentCopy) {
     const char* line;
     bool copy_stays;
   } cases[] = {
-      {"resident, nothing after it", true, false, " /DDC:\\ /R", kRemoved, false},
-      {"/HC removes as /R does", true, false, " /hc", kRemoved, false},
-      {"not resident", false, false, " /R", "Cannot remove: MRVTSR was not resident.\r\n", false},
-      {"something loaded after it", true, true, " /R", " MRVTSR is disabled (cannot unload).\r\n", true},
-      {"a start without /R", true, false, " /DDC:\\", "The resident MRVTSR was enabled.\r\n", true},
+      {"resident, nothing after it", true, false, " /DDC:\\ /Q /R", kRemoved, false},
+      {"/HC removes as /R does", true, false, " /hc /q", kRemoved, false},
+      {"not resident", false, false, " /R /Q", "Cannot remove: MRVTSR was not resident.\r\n", false},
+      {"something loaded after it", true, true, " /R /Q", " MRVTSR is disabled (cannot unload).\r\n", true},
+      {"a start without /R", true, false, " /DDC:\\ /Q", "The resident MRVTSR was enabled.\r\n", true},
+      {"pop-ups off handed over", true, false, " /Q /N-", "MRVTSR notification Pop-Up is OFF.\r\n", true},
+      {"pop-ups on handed over", true, false, " /Q /N+", "MRVTSR notification Pop-Up is ON.\r\n", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string lines;
     std::uint16_t copy = 0;
     if (c.resident_before) {
-      ASSERT_EQ(kernel_->exec("T:\\MRVTSR.EXE", " /DDC:\\").value, vpc::kEndedResident << 8);
+      ASSERT_EQ(kernel_->exec("T:\\MRVTSR.EXE", " /DDC:\\ /Q /UAnna Berg").value, vpc::kEndedResident << 8);
       copy = resident("MRVTSR");
       ASSERT_NE(copy, 0);
       ASSERT_EQ(machine().vector(9).segment, copy);
@@ -85,12 +93,12 @@ TEST_F(ResidentCopyTest, ASecondStartRemovesDisablesOrEnablesTheResidentCopy) {
     // What stays goes: the later program first, then the copy (enabled again by a start without /R).
     if (c.loaded_after) {
       EXPECT_EQ(run("T:\\VPCTSR.EXE", " /U", lines), 0);
-      EXPECT_EQ(run("T:\\MRVTSR.EXE", "", lines), 1);
+      EXPECT_EQ(run("T:\\MRVTSR.EXE", " /Q", lines), 1);
       EXPECT_EQ(lines, "The resident MRVTSR was enabled.\r\n");
       EXPECT_EQ(mark_of(copy).disabled, 0);
     }
     if (c.copy_stays) {
-      EXPECT_EQ(run("T:\\MRVTSR.EXE", " /R", lines), 1);
+      EXPECT_EQ(run("T:\\MRVTSR.EXE", " /R /Q", lines), 1);
       EXPECT_EQ(lines, kRemoved);
     }
     ASSERT_TRUE(eventually([&] { return resident("MRVTSR") == 0 && resident("VPCTSR") == 0; }));
@@ -103,7 +111,7 @@ TEST_F(ResidentCopyTest, AnotherProgramOfTheLibraryIsNoCopy) {
   const std::uint16_t other = resident("RTPOPUP");
   ASSERT_NE(other, 0);
   std::string lines;
-  EXPECT_EQ(run("T:\\MRVTSR.EXE", " /R", lines), 1);
+  EXPECT_EQ(run("T:\\MRVTSR.EXE", " /R /Q", lines), 1);
   EXPECT_EQ(lines, "Cannot remove: MRVTSR was not resident.\r\n");
   EXPECT_EQ(resident("RTPOPUP"), other);
   EXPECT_EQ(machine().vector(9).segment, other);

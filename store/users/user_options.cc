@@ -1,3 +1,5 @@
+#include <cstddef>
+
 #include "store/users/user_options.h"
 
 #include "store/files/file_layer.h"
@@ -38,6 +40,16 @@ void SAVE_USER_OPTIONS(Session& session, int n, const UserOptions& options) {
   header.options = options;
   header.flags |= kOptionsSaved;
   write_at(session, f.handle(), 0, record_bytes(header));
+}
+
+bool CLEAR_QUICK_ALARM(Session& session, int n, std::uint16_t announced) {
+  SharedFile f = OPEN_DATA_FILE(session, kActivityFile, n, 0x22);
+  ActivityHeader header{};
+  read_at(session, f.handle(), 0, record_bytes(header));
+  if (header.options.quick_alarm != announced || announced == 0xFFFF) return false;
+  header.options.quick_alarm = 0xFFFF;
+  write_at(session, f.handle(), offsetof(ActivityHeader, options), record_bytes(header.options.quick_alarm));
+  return true;
 }
 
 }  // namespace mrv

@@ -15,6 +15,10 @@ void LOAD_USER_OPTIONS(Session& session, int n, UserOptions& out);
 // Stores user n's options and sets header bit 0x0200 (the options have been saved).
 void SAVE_USER_OPTIONS(Session& session, int n, const UserOptions& options);
 
+// Clears the quick alarm only while it still holds the time announced, so that one set again meanwhile
+// stays; true when it was cleared. The flag word is left as it is.
+bool CLEAR_QUICK_ALARM(Session& session, int n, std::uint16_t announced);
+
 // The names the printing and reminder code know them by.
 inline void READ_USER_OPTIONS(Session& session, int n, UserOptions& out) { LOAD_USER_OPTIONS(session, n, out); }
 inline void WRITE_USER_OPTIONS(Session& session, int n, const UserOptions& options) {

@@ -169,6 +169,11 @@ void personal_views(MenuEngine& engine, const MenuHeader& menu) {
 bool handle_next_key(MenuEngine& engine, const MenuHeader& menu) {
   Client& c = engine.client;
   if (ui::IDLE_UNTIL_KEY(c) != 0) {
+    // New activity the notifier reported: shown as at log-on, and the preview reads its day again.
+    if (std::exchange(c.run.notifier_request, 0) != 0) {
+      c.session.day_list.stale = true;
+      if (engine.start_screen) engine.start_screen();
+    }
     run_highlight_hook(engine, item_at(engine, menu).highlight, true);
     return false;
   }

@@ -40,9 +40,15 @@ Entry enter_session(ui::Client& client, ClientRun& run) {
   }
   if (session.client.current_user == SYSMANAGER) return end_with(run, refuse_manager_run(client));
 
+  rt::Runtime& rt = client.rt;
+  const std::uint16_t shared = rt::notifier_flags(rt, run.link);
+  const bool called_up = run.link.started_by_notifier;
   if (run.identified) {
     session.client.guest_access = run.guest;
     session.client.guest_rights = run.guest_rights;
+  } else if (called_up && !(shared & (rt::kFlagPasswordAtFirstCall | rt::kFlagPasswordEveryCall))) {
+    // Called up again for a user who proved himself before: as he did then, the owner or a guest.
+    session.client.guest_access = (shared & rt::kFlagGuestRights) != 0;
   } else {
     const LogonResult logon = CHECK_LOGON_PASSWORD(client, session.client.current_user, run.switches.password);
     if (logon == LogonResult::kRefused) {
@@ -50,6 +56,13 @@ Entry enter_session(ui::Client& client, ClientRun& run) {
       return end_with(run, kRefusedExitCode);
     }
     session.client.guest_access = logon == LogonResult::kGuest;
+    if (called_up) {
+      const std::uint16_t first = run.switches.start_mode == kStartModeNone ? rt::kFlagPasswordAtFirstCall : 0;
+      if (logon == LogonResult::kGuest)
+        rt::change_notifier_flags(rt, run.link, rt::kFlagGuestRights, first);
+      else
+        rt::change_notifier_flags(rt, run.link, 0, static_cast<std::uint16_t>(first | rt::kFlagGuestRights));
+    }
   }
   // Logged on: his groups, and what the mail gateway left for him (only now, after his password).
   session.client.logon_user = session.client.current_user;

@@ -125,15 +125,29 @@ KeyboardOutcome KEYBOARD_HANDLER(Runtime& rt) {
   acknowledge_key(rt);
   std::uint16_t word = hot_key(data, matched);
   vpc::atomic_word(w.pending_hot_key).store(word);
+  return {true, admit_popup(rt, word)};
+}
+
+std::optional<PopupRequest> admit_popup(Runtime& rt, std::uint16_t word) {
+  KeyboardWords& w = rt.words().keyboard;
   RtHeader& header = rt.header();
   std::uint8_t state = vpc::atomic_byte(header.state).load();
-  if (state & w.busy_mask) return {true, std::nullopt};
+  if (state & w.busy_mask) return std::nullopt;
   ResidentControlWords& stack = rt.words().control;
   std::uint16_t need = w.callback.stack_need, top = stack.popup_top;
-  if (w.callback.routine == 0 || top == 0 || top < need || top - need < stack.popup_floor) return {true, std::nullopt};
+  if (w.callback.routine == 0 || top == 0 || top < need || top - need < stack.popup_floor) return std::nullopt;
   stack.popup_top = static_cast<std::uint16_t>(top - need);
   vpc::atomic_byte(header.state).store(static_cast<std::uint8_t>(state | w.callback.state_bits));
-  return {true, PopupRequest{word, state, top}};
+  return PopupRequest{word, state, top};
+}
+
+bool START_POPUP(Runtime& rt, std::uint16_t word) {
+  std::lock_guard<std::mutex> interrupts_off(rt.interrupts);
+  if (!rt.keyboard.runner) return false;
+  const std::optional<PopupRequest> request = admit_popup(rt, word);
+  if (!request) return false;
+  rt.keyboard.runner->submit(*request);
+  return true;
 }
 
 void end_popup(Runtime& rt, const PopupRequest& request) {

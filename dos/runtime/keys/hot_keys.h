@@ -52,6 +52,11 @@ struct KeyboardOutcome {
 // acknowledgement of a caught key, the pending word, the busy mask and the pop-up stack's admission (which
 // reserves the stack and ORs the callback's state bits into the header's state byte). Interrupts held off.
 KeyboardOutcome KEYBOARD_HANDLER(Runtime& rt);
+// The admission alone, for a word the handler caught or a pop-up the program starts itself. Interrupts held off.
+std::optional<PopupRequest> admit_popup(Runtime& rt, std::uint16_t word);
+// A pop-up the program starts from its background (a notice): admitted as a hot key would be and run by the
+// program's runner with the callback's key word set to `word`; false when busy or without room.
+bool START_POPUP(Runtime& rt, std::uint16_t word);
 // After the callback: the state byte and the stack top as they were. Interrupts held off.
 void end_popup(Runtime& rt, const PopupRequest& request);
 

@@ -24,7 +24,7 @@ StepOutcome BACKGROUND_STEP_TICK(Runtime& rt, BackgroundStep& step, std::uint32_
     return StepOutcome::kSkippedWhileRunning;
   }
   const std::uint8_t state = rt.header().state;
-  if (state != kStateRunning && (state & kStatePopUp)) return StepOutcome::kWaitingForPopUp;
+  if (!step.runs_during_popups && state != kStateRunning && (state & kStatePopUp)) return StepOutcome::kWaitingForPopUp;
   if (foreground_in_dos) return StepOutcome::kWaitingForDos;
   step.running = true;
   step.next_due = ticks + step.period;

@@ -17,6 +17,7 @@ struct BackgroundStep {
   std::function<void(Runtime&)> routine;
   std::uint32_t next_due = 0;
   bool started = false;
+  bool runs_during_popups = false;  // the routine looks after its own pop-ups (a notifier while its client runs)
   std::atomic<bool> running{false};
 };
 

@@ -94,6 +94,7 @@ struct RunState {
   bool idle_duties = false;        // on while the main screen is up
   bool notifier_link_off = false;
   std::uint16_t notifier_request = 0;
+  bool popped_up = false;  // over another program, for the resident notifier: its screen comes back at the end
   bool first_wait = true;
   int start_user = -1;
   std::uint32_t status_ticks = 0;  // the tick count of the last status refresh

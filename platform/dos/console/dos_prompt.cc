@@ -63,8 +63,9 @@ int run_program(Kernel& k, const std::string& name, const std::string& tail) {
 
 }  // namespace
 
-int run_prompt(Kernel& k, const std::vector<std::string>& commands) {
+int run_prompt(Kernel& k, const std::vector<std::string>& commands, const std::vector<std::string>& first) {
   std::size_t next = 0;
+  std::size_t next_first = 0;
   int last_code = 0;  // a scripted prompt ends with its last command's code
   for (;;) {
     k.write_console(prompt_text(k));
@@ -72,6 +73,9 @@ int run_prompt(Kernel& k, const std::vector<std::string>& commands) {
     if (!commands.empty()) {
       if (next == commands.size()) return last_code;
       line = commands[next++];
+      k.write_console(line + "\r\n");
+    } else if (next_first < first.size()) {
+      line = first[next_first++];
       k.write_console(line + "\r\n");
     } else {
       line = k.read_console_line(126);

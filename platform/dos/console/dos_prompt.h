@@ -1,6 +1,7 @@
 // A tiny DOS-style prompt, the first program of an interactive session: "X:" changes the drive, CD the
 // directory, EXIT ends the session, anything else runs a program (from the current directory or the
-// directories of PATH). Given commands, it runs them in turn and ends.
+// directories of PATH). Given commands, it runs them in turn and ends; given first commands, it runs them as
+// if typed and goes on reading the terminal.
 #pragma once
 
 #include <string>
@@ -10,6 +11,6 @@
 
 namespace mrv::vpc {
 
-int run_prompt(Kernel& kernel, const std::vector<std::string>& commands);
+int run_prompt(Kernel& kernel, const std::vector<std::string>& commands, const std::vector<std::string>& first = {});
 
 }  // namespace mrv::vpc
