@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "dos/runtime/memory/dos_memory.h"
 #include "dos/runtime/notifier/notifier_test_support.h"
 #include "dos/runtime/startup/startup.h"
+#include "dos/ui/keylines/key_line_stack.h"
 #include "dos/ui/screen/main_screen.h"
 #include "dos/ui/testing/client_fixture.h"
 #include "platform/dos/vpc/bios_clock.h"
@@ -92,6 +94,27 @@ TEST_F(StartupTest, TheDataLevelIsBroughtUpOnceAndANewerOneRefused) {
   EXPECT_EQ(check_directory_file(inst.data), Faults{});
 }
 
+// The wait line stands on row 24 while the installation is read: a file error during the read shows over it;
+// a read that ends well gives the key line back.
+TEST_F(StartupTest, TheWaitLineShowsWhileTheInstallationIsReadThenTheKeyLine) {
+  inst.add("ANNA");
+  const std::string wait = "Updating Data -- Please Wait";
+  ui::KeyLineGuard line(*client, 0);
+  ASSERT_EQ(load_installation(*client), DataLevelResult::kUpgraded) << "a new installation carries level 4";
+  EXPECT_EQ(row_text(24).find(wait), std::string::npos) << row_text(24);
+  EXPECT_EQ(load_installation(*client), DataLevelResult::kCurrent);
+  EXPECT_EQ(row_text(24).find(wait), std::string::npos) << "the key line again";
+
+  std::string behind_the_message;
+  inst.ui.on_message = [&] { behind_the_message = row_text(24); };
+  const std::string names = inst.data + "/NAMESTR.DAT";
+  std::filesystem::rename(names, names + ".away");
+  EXPECT_ANY_THROW(load_installation(*client));
+  std::filesystem::rename(names + ".away", names);
+  ASSERT_EQ(inst.ui.count("message"), 1);
+  EXPECT_NE(behind_the_message.find(wait), std::string::npos) << behind_the_message;
+}
+
 TEST_F(StartupTest, TheSessionStartsTodayOrOnTheFirstInstalledDay) {
   struct Case {
     int year, month, day;  // today
@@ -128,6 +151,8 @@ TEST_F(StartupTest, TheUserIsNamedByTheLinkTheSwitchOrTheAnswer) {
       {"", {std::nullopt}, 0, Identified::kNobody, 0, 0},
       {"/U nobody", {"bo lind"}, 0, Identified::kUser, bo, 0},
       {"/I /U bo lind", {}, 0, Identified::kManager, SYSMANAGER, 0},
+      {"/U sysmanager", {}, 0, Identified::kManager, SYSMANAGER, 0},
+      {"/U SysManagerX", {"bo lind"}, 0, Identified::kUser, bo, 0},
       {"", {}, bo, Identified::kUser, bo, 0},
   };
   for (const Case& c : cases) {
@@ -285,7 +310,7 @@ TEST_F(StartupTest, TheNetworkNamesTheUserOnlyWhenTheSessionAndTheInstallationAl
   }
 }
 
-TEST_F(StartupTest, TheManagersRunEndsAtTheDoorAndStartModesEndTheSession) {
+TEST_F(StartupTest, TheManagerGoesToHisMenusAndStartModesEndTheSession) {
   const int anna = inst.add("ANNA BERG");
   struct Case {
     int user;
@@ -294,7 +319,7 @@ TEST_F(StartupTest, TheManagersRunEndsAtTheDoorAndStartModesEndTheSession) {
     Entry entry;
     int exit_code;
   } cases[] = {
-      {SYSMANAGER, "", false, Entry::kEnded, kRefusedExitCode},
+      {SYSMANAGER, "", false, Entry::kMenus, 0},  // his menus' door asks the password
       {anna, "", false, Entry::kMenus, 0},
       {anna, "/E9", false, Entry::kEnded, 0},
       {anna, "/E 3", false, Entry::kEnded, kRefusedExitCode},
@@ -309,7 +334,6 @@ TEST_F(StartupTest, TheManagersRunEndsAtTheDoorAndStartModesEndTheSession) {
     EXPECT_EQ(enter_session(*client, run), c.entry) << c.user << c.tail;
     EXPECT_EQ(run.exit_code, c.exit_code) << c.user << c.tail;
   }
-  EXPECT_NE(batch_log.str().find("Insufficient"), std::string::npos) << batch_log.str();
 }
 
 TEST_F(StartupTest, DataWaitingForThePurgeHandTheRunToTheManager) {
@@ -318,9 +342,9 @@ TEST_F(StartupTest, DataWaitingForThePurgeHandTheRunToTheManager) {
   client->run.batch = true;
   inst.session.client.current_user = anna;
   ClientRun run;
-  EXPECT_EQ(enter_session(*client, run), Entry::kEnded);
+  EXPECT_EQ(enter_session(*client, run), Entry::kMenus);
   EXPECT_EQ(inst.session.client.current_user, SYSMANAGER);
-  EXPECT_EQ(run.exit_code, kRefusedExitCode);
+  EXPECT_EQ(run.exit_code, 0);
   EXPECT_NE(batch_log.str().find("Sysmanager must run Date Range Purge"), std::string::npos) << batch_log.str();
 }
 

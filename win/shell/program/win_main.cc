@@ -325,6 +325,7 @@ int WinMain(win::HINSTANCE instance, win::HINSTANCE previous, std::string_view c
   }
   auto run = std::make_unique<Run>(dirs.data, surroundings.clock ? *surroundings.clock : system_clock(), instance);
   ClientShell& client = run->client;
+  client.stand_ins.recording = surroundings.record_stand_ins;
   install_personal_defaults_hook(run->shell);
   win::HCURSOR before = SHOW_WAIT_CURSOR(run->shell);
   client.peers = surroundings.peers;

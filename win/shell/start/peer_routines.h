@@ -17,8 +17,13 @@
 namespace mrv::shell {
 
 struct StandIns {
+  // What the stand-ins were asked, in order: kept only where a test looks (a running program would grow it
+  // for the whole session).
+  bool recording = true;
   std::vector<std::string> asked;
-  void ask(std::string what) { asked.push_back(std::move(what)); }
+  void ask(std::string what) {
+    if (recording) asked.push_back(std::move(what));
+  }
   // A test's answer in place of the name prompt of a change of user (-1 cancelled, 0 no such name); unset, the
   // prompt itself asks.
   std::function<int()> ask_user_name;
