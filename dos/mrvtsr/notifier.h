@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -15,6 +16,7 @@
 #include "dos/runtime/base/runtime.h"
 #include "dos/runtime/startup/background_step.h"
 #include "store/base/clock.h"
+#include "store/books/book_format.h"
 #include "store/base/session.h"
 #include "store/base/store_ui.h"
 
@@ -36,8 +38,7 @@ struct WatchedUser {
   std::uint16_t quick_alarm = 0xFFFF;  // HourMinute
   bool quick_answered = false;
   std::uint16_t alarm = kNoAlarm;  // start - lead, HourMinute
-  std::uint32_t alarm_offset = 0;  // the item's description offset
-  std::uint16_t alarm_owner = 0;
+  ItemRecord alarm_item{};  // the item of that alarm, as read
   std::string alarm_text;
   bool alarm_overdue = false;
   bool alarm_answered = false;
@@ -92,6 +93,9 @@ struct ResidentNotifier {
   std::uint16_t serial_seen = 0;  // of the hand-over record
   rt::BackgroundStep step;
   rt::BackgroundStep key_step;
+  // How a notice the step asks for is shown: the program's pop-up (its runner holds the interrupted
+  // program) unless set; the tests show it at once, on the step's own thread.
+  std::function<bool()> start_notice;
 };
 
 // The notifier of this process once the part has set it up.
