@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dos/mrv/testing/terminal_fixture.h"
@@ -199,6 +200,64 @@ TEST_F(MrvtsrTmuxTest, APartWithAResidentAboveItIsDisabledAndEnabledAgain) {
 TEST_F(MrvtsrTmuxTest, TwoUsersLoadTheSecondPart) {
   session_->bytes("mrvtsr /Q /DDC:\\DATA /UANNA BERG /UCARL DAHL /N-\r");
   ASSERT_TRUE(session_->screen_shows("MRVTSR part 2 is resident (F12 calls the client)")) << session_->screen();
+}
+
+// People with passwords: Anna Berg (SECRET) and Carl Dahl (CARLPW).
+class MrvtsrPasswordTmuxTest : public MrvtsrTmuxTest {
+ protected:
+  void prepare() override {
+    ASSERT_TRUE(tool("init"));
+    ASSERT_TRUE(tool("adduser", "'Anna Berg' --password -", "SECRET"));
+    ASSERT_TRUE(tool("adduser", "'Carl Dahl' --password -", "CARLPW"));
+  }
+  void call_up(const std::string& person, const std::string& password) {
+    session_->vpcctl("key f12");
+    if (!password.empty()) {
+      ASSERT_TRUE(session_->screen_shows("Enter Password:")) << session_->screen();
+      session_->keys(password + " Enter");
+    }
+    ASSERT_TRUE(session_->screen_shows("[USER: " + person + "]")) << session_->screen();
+    EXPECT_FALSE(has(session_->screen(), "Enter Password:")) << session_->screen();
+    leave_client();
+  }
+};
+
+TEST_F(MrvtsrPasswordTmuxTest, TheFirstCallUpOfEachUserAsksHisPasswordAndAWrongSlashPIsRefusedAtLoad) {
+  session_->bytes("mrvtsr /Q /DDC:\\DATA /UAnna Berg /PWRONG\r");
+  ASSERT_TRUE(session_->screen_shows("Error: The password fits no MRVTSR user.\nC:\\>")) << session_->screen();
+  EXPECT_TRUE(processes_of("MRVTSR").empty());
+
+  // /P-: not at every call-up, whatever the people's own "ask again" defaults (the new people's have it).
+  session_->bytes("mrvtsr /Q /DDC:\\DATA /UAnna Berg /N- /TA0:02 /P-\r");
+  ASSERT_TRUE(session_->screen_shows("MRVTSR part 1 is resident")) << session_->screen();
+  call_up("Anna Berg", "SECRET");
+  call_up("Anna Berg", "");  // proven in this resident's life
+  // A second start hands Carl over: his first call-up asks his password.
+  session_->bytes("mrvtsr /Q /UCarl Dahl\r");
+  ASSERT_TRUE(session_->screen_shows("The resident MRVTSR was enabled.\nC:\\>")) << session_->screen();
+  std::this_thread::sleep_for(std::chrono::seconds(3));  // its next step (every 2 seconds) takes the hand-over
+  call_up("Carl Dahl", "CARLPW");
+  call_up("Carl Dahl", "");
+  session_->bytes("mrvtsr /Q /UNobody Here\r");
+  ASSERT_TRUE(session_->screen_shows("Cannot find user name: NOBODY HERE")) << session_->screen();
+  session_->bytes("mrvtsr /R /Q\r");
+  ASSERT_TRUE(session_->screen_shows(" MRVTSR was removed.")) << session_->screen();
+}
+
+TEST_F(MrvtsrPasswordTmuxTest, APasswordProvenAtLoadIsAskedAtNoCallUpAndKeptNowhere) {
+  session_->bytes("mrvtsr /Q /DDC:\\DATA /UAnna Berg /PSECRET /P- /N-\r");
+  ASSERT_TRUE(session_->screen_shows("MRVTSR part 1 is resident")) << session_->screen();
+  const unsigned notifier = psp_of("MRVTSR");
+  ASSERT_NE(notifier, 0u);
+  EXPECT_FALSE(has(memory_text(notifier, 0, 0x1000), "SECRET")) << "blanked in its tail and data";
+  call_up("Anna Berg", "");
+  session_->bytes("mrvtsr /R /Q\r");
+  ASSERT_TRUE(session_->screen_shows(" MRVTSR was removed.")) << session_->screen();
+  // With /P+ every call-up asks.
+  session_->bytes("mrvtsr /Q /DDC:\\DATA /UAnna Berg /P+ /N-\r");
+  ASSERT_TRUE(session_->screen_shows("/P+ /N-\nMRVTSR part 1 is resident")) << session_->screen();
+  call_up("Anna Berg", "SECRET");
+  call_up("Anna Berg", "SECRET");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,7 @@ struct ResidentNotifier {
   // The engine, used by one step at a time.
   std::mutex engine_use;
   MachineClock clock;
+  std::ostringstream engine_log;  // what the engine would have told a person; nobody reads it
   std::unique_ptr<HeadlessUi> ui;
   std::unique_ptr<Session> session;
   // Notices and call-ups.
@@ -97,6 +99,9 @@ struct ResidentNotifier {
   // program) unless set; the tests show it at once, on the step's own thread.
   std::function<bool()> start_notice;
 };
+
+// The engine on the data directory's host path, its system header read; false when it cannot be reached.
+bool OPEN_ENGINE(ResidentNotifier& n);
 
 // The notifier of this process once the part has set it up.
 ResidentNotifier* resident_notifier();
