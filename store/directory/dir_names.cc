@@ -35,7 +35,8 @@ std::string PARSE_ADDRESS_LIST(std::string_view address) {
 
 std::string APPEND_SERVER_NAME(std::string_view text, std::string_view server) {
   std::string list(text);
-  if (!server.empty()) list += "+" + std::string(server);
+  if (list.empty()) list = server;
+  else if (!server.empty()) list += "+" + std::string(server);
   return list.substr(0, kAddressLength - 1);
 }
 

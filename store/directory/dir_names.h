@@ -15,8 +15,8 @@ namespace mrv {
 // PARSE_ADDRESS_LIST: the name part of an address list, the text up to the first "+" (at most 66 characters).
 std::string PARSE_ADDRESS_LIST(std::string_view address);
 
-// APPEND_SERVER_NAME: the address text with "+" and the server's name behind it (none without a server name),
-// kept to an address list's 81 characters.
+// APPEND_SERVER_NAME: the address text with "+" and the server's name behind it (the server's name alone for
+// an empty text, the text alone without a server name), kept to an address list's 81 characters.
 std::string APPEND_SERVER_NAME(std::string_view text, std::string_view server);
 
 // ADD_MAIL_ADDRESS_ENTRY: asks for an address; the id of its entry (found, or made with the name part as name

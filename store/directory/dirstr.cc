@@ -142,6 +142,19 @@ std::uint32_t LAST_DIR_ENTRY_OFFSET(dosfs::Handle h) {
   return kFirstDirEntryOffset + (whole - 1) * kDirEntrySize;
 }
 
+bool read_entry_in_use(Session& session, std::uint32_t id, DirEntry& entry) {
+  entry = DirEntry{};
+  if (id == 0) return false;
+  DirFile file(session, 0);
+  const std::uint32_t last = LAST_DIR_ENTRY_OFFSET(file.handle());
+  if (last == 0 || id > DIR_ID_FROM_OFFSET(last)) return false;
+  if (READ_DIR_ENTRY(session, file.handle(), id, entry) < kDirEntrySize || (entry.flags & kDirFree)) {
+    entry = DirEntry{};
+    return false;
+  }
+  return true;
+}
+
 bool VALID_DIR_NAME(const std::uint8_t (&name)[18]) {
   if (name[0] < 32) return false;
   for (std::uint8_t c : name) {

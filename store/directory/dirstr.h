@@ -68,6 +68,9 @@ std::uint32_t READ_CARD_COUNTER(Session& session, dosfs::Handle h);
 void WRITE_CARD_COUNTER(Session& session, dosfs::Handle h, std::uint32_t id);
 // The offset of the last whole entry of the file, 0 when it holds none.
 std::uint32_t LAST_DIR_ENTRY_OFFSET(dosfs::Handle h);
+// The entry of an id that came from outside (a received message, a dropped file): true only for an entry of
+// the file that is not free; an id past the file is never read.
+bool read_entry_in_use(Session& session, std::uint32_t id, DirEntry& entry);
 
 // A name that may be keyed: a first byte, and every byte up to the zero within the 18, of 32 or more.
 bool VALID_DIR_NAME(const std::uint8_t (&name)[18]);

@@ -14,7 +14,7 @@ std::string format_item_id_tag(const ItemIdTag& tag) {
                         static_cast<unsigned long>(tag.description_offset),
                         static_cast<unsigned long>(static_cast<std::uint32_t>(tag.owner) << 16 | tag.user),
                         static_cast<unsigned long>(tag_date_value(tag.date)));
-  if (tag.user == 0) std::snprintf(text + n, sizeof text - n, "T%08lx", static_cast<unsigned long>(tag.dir_id));
+  if (tag.user == 0 && tag.dir_id != 0) std::snprintf(text + n, sizeof text - n, "T%08lx", static_cast<unsigned long>(tag.dir_id));
   return text;
 }
 

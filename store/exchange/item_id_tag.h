@@ -1,8 +1,8 @@
 // The item-id tag that a text mail carries and that an answer coming back by mail is matched by: "MarovaneID:"
 // and the item's description offset as eight lowercase hexadecimal digits, then "U" (the owner in the high 16
 // bits, the addressee's user number in the low 16), "I" (the item's date, year in the high word) and, for an
-// addressee who is no local user (number 0), "T" with his directory entry id; each field eight digits. The
-// answer line that goes with it is "RSVP:" and the answer letter.
+// addressee who is no local user (number 0) and has a directory entry, "T" with its id; each field eight
+// digits. The answer line that goes with it is "RSVP:" and the answer letter.
 #pragma once
 
 #include <cstdint>

@@ -42,7 +42,8 @@ class GatewayScan : public testing::MailFixture {
   std::string misc(const std::string& name) { return miscout_directory(session) + "\\" + name; }
   // A type-1 file of the item as another program drops it: header, message header, record, block, text.
   // `dropped` stands in the file for the record (an older or other form of the item).
-  std::vector<std::uint8_t> item_file(const ItemRecord& item, const std::string& to, const ItemRecord* dropped = nullptr) {
+  std::vector<std::uint8_t> item_file(const ItemRecord& item, const std::string& to,
+                                      const ItemRecord* dropped = nullptr) {
     auto bytes = miscout_header(1, 1, to);
     const TransferHeader h = BUILD_MESSAGE_HEADER(session, &item, 1, 0, "");
     const auto* hp = reinterpret_cast<const std::uint8_t*>(&h);

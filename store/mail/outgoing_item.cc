@@ -77,7 +77,8 @@ std::vector<std::uint8_t> text_mail_bytes(Session& session, const OutgoingItem& 
   UserRecord sender{};
   READ_USER_NAME(session, session.client.current_user, &sender, false);
   const ItemRecord& item = *what.item;
-  const std::string subject = BUILD_NOTICE_SUBJECT(session, item, mail.code, std::string(field_text(sender.name)));
+  const std::string subject =
+      BUILD_NOTICE_SUBJECT(session, item, mail.code, what.sender_name.value_or(std::string(field_text(sender.name))));
   std::vector<std::uint8_t> text = description(session, what);
   if ((item.flags2 & kItem2EntryForm) && !what.text) text = PHONE_MESSAGE_TO_LINES(session, text);
   const UserSet guests = guests_without_sender(session, what);
@@ -90,6 +91,7 @@ std::vector<std::uint8_t> text_mail_bytes(Session& session, const OutgoingItem& 
   body.guests = &guests;
   body.remote_guests = mail_remote_guests(session, item);
   body.change_notice = what.change_notice;
+  body.sender_dir_id = what.sender_dir_id;
   const std::string all = WRITE_MAIL_ENVELOPE(session, mail.address.name, subject) + RENDER_ITEM_AS_TEXT(session, body);
   return {all.begin(), all.end()};
 }

@@ -35,6 +35,10 @@ struct OutgoingItem {
   std::optional<ReplacedCopy> replaced;       // with code 0x0400
   std::optional<std::span<const std::uint8_t>> text;  // a notice text in place of the description
   bool change_notice = false;
+  // An answer a batch run forwards for a remote originator: his entry stands for the sender of the text mail
+  // (MailBody's sender_dir_id), and the received sender's name is the subject's.
+  std::uint32_t sender_dir_id = 0;
+  std::optional<std::string> sender_name;
 };
 
 // A free name in the directory and the bytes written there whole; the path, none when nothing was written.

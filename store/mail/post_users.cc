@@ -85,7 +85,8 @@ PostUserRead READ_POST_USER(Session& session, std::uint32_t position) {
   }
   std::vector<std::uint8_t> bytes(kPostUserWindow);
   dosfs::Result<std::uint32_t> got{};
-  if (dosfs::seek(h.value, static_cast<std::int32_t>(position), dosfs::kFromStart).ok()) got = dosfs::read(h.value, bytes);
+  if (dosfs::seek(h.value, static_cast<std::int32_t>(position), dosfs::kFromStart).ok())
+    got = dosfs::read(h.value, bytes);
   dosfs::close(h.value);
   if (!got.ok() || got.value == 0) return read;
   read = parse_post_user(std::string_view(reinterpret_cast<const char*>(bytes.data()), got.value));

@@ -272,11 +272,19 @@ std::vector<OutgoingMail> plan_forward_address(Session& session, int user, std::
 }
 
 void SEND_TO_FORWARD_ADDRESS(Session& session, const ItemRecord& item, int user, std::uint16_t code,
-                             std::optional<std::span<const std::uint8_t>> text) {
+                             std::optional<std::span<const std::uint8_t>> text, ForwardOrigin origin) {
   OutgoingItem what;
   what.item = &item;
   what.text = text;
   what.change_notice = session.exchange.notice_sending;
+  if (origin.block != nullptr && origin.batch && (code & 0x0006)) {
+    const std::uint32_t reference = origin.block->addressee_dir_id.get();
+    DirEntry e{};
+    if (read_entry_in_use(session, reference, e)) {
+      what.sender_dir_id = reference;
+      what.sender_name = std::string(field_text(origin.block->sender_name));
+    }
+  }
   write_all(session, what, plan_forward_address(session, user, code));
 }
 

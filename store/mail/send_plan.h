@@ -41,8 +41,15 @@ void FORWARD_TO_MAIL_ADDRESSES(Session& session, int user, const ItemRecord& ite
 // SEND_TO_FORWARD_ADDRESS's plan: one text mail to the first address of the user's e-mail list, while a
 // change notice is being sent, or with option C 0x0080 for an answer code (bit 0x0002 or 0x0004).
 std::vector<OutgoingMail> plan_forward_address(Session& session, int user, std::uint16_t code);
+// The incoming record an answer is forwarded for. In a batch run its remote originator (the entry at block
+// offset 80, when it is one in use) stands for the sender, and its sender's name (offset 86) names him in
+// the subject; the forwarding list read is always the user's own.
+struct ForwardOrigin {
+  const OriginatorBlock* block = nullptr;
+  bool batch = false;
+};
 void SEND_TO_FORWARD_ADDRESS(Session& session, const ItemRecord& item, int user, std::uint16_t code,
-                             std::optional<std::span<const std::uint8_t>> text = {});
+                             std::optional<std::span<const std::uint8_t>> text = {}, ForwardOrigin origin = {});
 
 // SEND_TO_USER_EMAIL: a new item as text mail to the first address of the user's e-mail list.
 void SEND_TO_USER_EMAIL(Session& session, int user, const ItemRecord& item);

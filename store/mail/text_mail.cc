@@ -105,7 +105,7 @@ std::string APPEND_GUEST_LINE(Session& session, int user, std::uint32_t dir_id, 
     if (dir_id == 0) dir_id = own;
   }
   DirEntry entry{};
-  if (dir_id != 0) READ_DIR_ENTRY(session, 0, dir_id, entry);
+  if (dir_id != 0 && !read_entry_in_use(session, dir_id, entry)) dir_id = 0;
   if (user <= 0) {
     resource = (entry.flags & kDirResource) != 0;
     name = std::string(field_text(entry.name));
@@ -159,7 +159,10 @@ std::string RENDER_ITEM_AS_TEXT(Session& session, const MailBody& b) {
     head += "  " + text(526) + APPEND_GUEST_LINE(session, b.addressee, b.dir_id, kSelectPeople | kSelectResources);
   int from = answer ? session.client.current_user : item.owner.get();
   if (!answer && b.change_notice && item.former_owner != 0) from = item.former_owner.get();
-  head += text(663) + " " + APPEND_GUEST_LINE(session, from, 0, kSelectPeople | kSelectResources);
+  const bool forwarded = answer && b.sender_dir_id != 0;
+  head += text(663) + " " +
+          (forwarded ? APPEND_GUEST_LINE(session, 0, b.sender_dir_id, kSelectPeople | kSelectResources)
+                     : APPEND_GUEST_LINE(session, from, 0, kSelectPeople | kSelectResources));
   head += text(664) + " " + FORMAT_ITEM_WHEN(session, item) + std::string(kCrLf);
   head += text(665);
   if (b.notice_code & 0x0300)
@@ -172,7 +175,8 @@ std::string RENDER_ITEM_AS_TEXT(Session& session, const MailBody& b) {
       if (!line.empty()) head += "  " + neutralised(mail_line_value(line)) + std::string(kCrLf);
     head += kCrLf;
   }
-  head += APPEND_ITEM_ID_TAG(item, b.addressee, b.dir_id) + std::string(kCrLf) + std::string(kCrLf);
+  head += (forwarded ? APPEND_ITEM_ID_TAG(item, 0, b.sender_dir_id) : APPEND_ITEM_ID_TAG(item, b.addressee, b.dir_id)) +
+          std::string(kCrLf) + std::string(kCrLf);
 
   std::vector<std::string> middle;
   if (!answer) {
@@ -204,6 +208,7 @@ std::string RENDER_ITEM_AS_TEXT(Session& session, const MailBody& b) {
   }
   body += tail;
   if (body.size() > kLongestMailBody) body.resize(kLongestMailBody);
+  if (!b.length_field) return body;
   char field[8];
   std::snprintf(field, sizeof field, "%04zu\n", body.size());
   return field + body;

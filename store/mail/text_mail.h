@@ -41,7 +41,8 @@ inline constexpr std::uint32_t kSelectPeople = 0x0000FFFF;
 inline constexpr std::uint32_t kSelectResources = 0xFFFF0000;
 
 // APPEND_GUEST_LINE: the name cut and padded to 18, ">", a blank, the e-mail list and CR LF; empty when the
-// entry is not admitted by the selector.
+// entry is not admitted by the selector. An entry id past the directory or of a free entry (a received
+// reference may be either) names nobody: blanks.
 std::string APPEND_GUEST_LINE(Session& session, int user, std::uint32_t dir_id, std::uint32_t selector);
 
 // APPEND_ITEM_ID_TAG for the addressee (user 0 and his entry for a remote guest).
@@ -64,12 +65,16 @@ struct MailBody {
   const UserSet* guests = nullptr;          // the local guests
   std::vector<MailRemoteGuest> remote_guests;
   bool change_notice = false;  // a change notice is being sent
+  // An answer that a batch run forwards for a remote originator: his entry stands for the sender, in the
+  // "From:" line and as the tag's "T" reference with user 0.
+  std::uint32_t sender_dir_id = 0;
+  bool length_field = true;  // the four-digit length line first
 };
 
 // An answer body (an answer, a note, a change for the owner) rather than an item body.
 bool is_answer_code(std::uint16_t notice_code);
 
-// RENDER_ITEM_AS_TEXT with the length field: the field's line and the body.
+// RENDER_ITEM_AS_TEXT: the length field's line (unless left out) and the body.
 std::string RENDER_ITEM_AS_TEXT(Session& session, const MailBody& body);
 
 }  // namespace mrv

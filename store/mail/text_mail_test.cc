@@ -7,6 +7,7 @@
 #include "store/mail/outgoing_item.h"
 #include "store/base/text_format.h"
 #include "store/mail/phone_message.h"
+#include "store/mail/send_plan.h"
 
 namespace mrv {
 namespace {
@@ -113,6 +114,93 @@ TEST_F(TextMail, ALongBodyIsCappedAtWhatFourDigitsCanSayAndKeepsItsTag) {
   EXPECT_EQ(std::stoul(out.substr(0, 4)), out.size() - 5);
   EXPECT_NE(out.find("MarovaneID:"), std::string::npos);
   EXPECT_NE(out.find("**** Do NOT RSVP directly to this E-MAIL ****\r\n"), std::string::npos);
+}
+
+TEST_F(TextMail, TheTagOfAnItemOfJune1993) {
+  ItemRecord item{};
+  item.description_offset = 0x1A2B;
+  item.owner = 3;
+  item.date = {15, 6, 1993};
+  EXPECT_EQ(APPEND_ITEM_ID_TAG(item, 0, 0), "MarovaneID:00001a2bU00030000I07c9060f");  // no "T" part
+}
+
+TEST_F(TextMail, TheLengthFieldHasFourDigitsAndEmptyLinesAreLeftOut) {
+  const ItemRecord item = save_with(set_of({kOwner}), {}, "x");
+  MailBody body;
+  body.item = &item;
+  const auto render = [&](const std::vector<std::string>& lines) {
+    std::vector<std::uint8_t> text;
+    for (const std::string& line : lines) {
+      text.insert(text.end(), line.begin(), line.end());
+      text.push_back(0);
+    }
+    body.description = text;
+    return RENDER_ITEM_AS_TEXT(session, body);
+  };
+  const std::size_t bare = render({"x"}).size() - 5;
+  // Lines of 70 and one of the rest make a body of 873 bytes after the length line.
+  std::vector<std::string> lines;
+  std::size_t size = bare - 5;
+  while (size + 74 < 873) {
+    lines.push_back(std::string(70, 'a'));
+    size += 74;
+  }
+  lines.push_back(std::string(873 - size - 4, 'b'));
+  ASSERT_LE(lines.size(), 9u);
+  EXPECT_EQ(render(lines).substr(0, 5), "0873\n");
+
+  const std::string gaps = render({"one", "", "three", "", "", "", "", "", "nine"});
+  EXPECT_NE(gaps.find("\r\n  one\r\n  three\r\n  nine\r\n\r\n"), std::string::npos);
+  std::vector<std::string> nine;
+  for (char c = '1'; c <= '9'; ++c) nine.push_back(std::string(74, c));
+  const std::string full = render(nine);
+  for (const std::string& line : nine) EXPECT_NE(full.find("  " + line + "\r\n"), std::string::npos);
+
+  body.length_field = false;
+  EXPECT_EQ(render({"x"}).size(), bare);
+  EXPECT_EQ(render({"x"}).substr(0, 2), "\r\n");
+}
+
+TEST_F(TextMail, AReferenceToAFreeOrMissingEntryNamesNobody) {
+  const std::uint32_t id = add_entry("GONE AWAY", 0, "x");
+  DirHeader header{};
+  DirEntry e{};
+  READ_DIR_ENTRY(session, 0, id, e);
+  ASSERT_TRUE(DELETE_DIR_ENTRY(session, 0, id, e, header));
+  const std::string nobody = std::string(18, ' ') + "> \r\n";
+  EXPECT_EQ(APPEND_GUEST_LINE(session, 0, id, kSelectPeople), nobody);
+  EXPECT_EQ(APPEND_GUEST_LINE(session, 0, 0x7FFFFFFF, kSelectPeople), nobody);  // past the file, never read
+}
+
+// A batch run forwards a remote originator's answer: he is the sender of the mail and of its tag.
+TEST_F(TextMail, AnAnswerForwardedInABatchRunIsTheRemoteOriginators) {
+  set_email(kAnn, "ann@home.example+MAROVANE");
+  session.directory.settings.runtime_options = kOptionAnswerCopies;
+  const ItemRecord item = save_with(set_of({kOwner, kAnn}), {}, "Planning");
+  const std::uint32_t far = add_remote("FAR GUEST");
+  OriginatorBlock block{};
+  block.addressee_dir_id = far;
+  std::memcpy(block.sender_name, "FAR GUEST FROM B\0", 17);
+  for (const bool batch : {false, true}) {
+    for (const std::string& f : files_of(outbox("EMAIL"))) dosfs::remove(f);
+    const std::vector<std::uint8_t> note{'O', 'k', 0};
+    SEND_TO_FORWARD_ADDRESS(session, item, kAnn, 0x0002, note, {&block, batch});
+    const auto mails = files_of(outbox("EMAIL"));
+    ASSERT_EQ(mails.size(), 1u) << "MAROVANE as server goes out as text mail";
+    const std::string mail = text_of_file(mails[0]);
+    EXPECT_NE(mail.find("TO:ann@home.example\n"), std::string::npos) << mail;
+    char t[16];
+    std::snprintf(t, sizeof t, "T%08x", far);
+    EXPECT_EQ(mail.find("From: FAR GUEST ") != std::string::npos, batch) << mail;
+    EXPECT_EQ(mail.find(std::string("U00030000I07e90306") + t + "\r\n") != std::string::npos, batch) << mail;
+    EXPECT_EQ(mail.find("SUBJECT:FAR GUEST FROM B") != std::string::npos, batch) << mail;
+  }
+  block.addressee_dir_id = 0x7FFFFFFF;  // no entry: the answer stays the current user's
+  for (const std::string& f : files_of(outbox("EMAIL"))) dosfs::remove(f);
+  SEND_TO_FORWARD_ADDRESS(session, item, kAnn, 0x0002, std::nullopt, {&block, true});
+  const auto mails = files_of(outbox("EMAIL"));
+  ASSERT_EQ(mails.size(), 1u);
+  EXPECT_EQ(text_of_file(mails[0]).find("T7fffffff"), std::string::npos);
 }
 
 TEST_F(TextMail, TagsOfLocalAndRemoteAddressees) {

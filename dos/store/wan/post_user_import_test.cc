@@ -102,7 +102,8 @@ TEST_F(PostUserImportTest, EachKindOfRecordBecomesItsEntry) {
 
 TEST_F(PostUserImportTest, ALocalUserNamedInAnotherCaseIsTheSameUser) {
   const int carl = inst.add("Carl Dahl");
-  write_users("NAME: CARL DAHL\r\nADDR: carl\r\nCMTS: MRV: NORTH\r\nNAME: Anna Berg\r\nADDR: a\r\nCMTS: MRV: NORTH\r\n");
+  write_users("NAME: CARL DAHL\r\nADDR: carl\r\nCMTS: MRV: NORTH\r\n"
+              "NAME: Anna Berg\r\nADDR: a\r\nCMTS: MRV: NORTH\r\n");
   const PostUserCounts counts = run();
   EXPECT_EQ(counts.users_made + counts.entries_made, 0);
   EXPECT_FALSE(IS_INACTIVE_USER(inst.session, carl));
