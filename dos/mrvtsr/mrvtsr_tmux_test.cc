@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -195,6 +196,53 @@ TEST_F(MrvtsrTmuxTest, APartWithAResidentAboveItIsDisabledAndEnabledAgain) {
   leave_client();
   session_->bytes("mrvtsr /R /Q\r");
   ASSERT_TRUE(session_->screen_shows(" MRVTSR was removed.")) << session_->screen();
+}
+
+// Without extended and expanded memory the clock waits in a swap file of its own, for its owner's eyes only.
+TEST_F(MrvtsrTmuxTest, WithoutExtendedOrExpandedMemoryTheProgramWaitsInASwapFileOfItsOwn) {
+  session_->bytes("mrvtsr /Q /DDC:\\DATA /UAnna Berg /N- /X- /E- /DSC:\\\r");
+  ASSERT_TRUE(session_->screen_shows("MRVTSR part 1 is resident")) << session_->screen();
+  session_->bytes("rtclock\r");
+  ASSERT_TRUE(session_->screen_shows("RTCLOCK: the time below runs")) << session_->screen();
+  const std::string before = clock_rows();
+  auto swap_files = [&] {
+    std::vector<std::filesystem::path> found;
+    for (const auto& e : std::filesystem::directory_iterator(session_->directory()))
+      if (e.is_regular_file() && e.path().filename().string().size() == 8 && !e.path().has_extension())
+        found.push_back(e.path());
+    return found;
+  };
+  session_->keys("F12");
+  ASSERT_TRUE(client_up()) << session_->screen();
+  const std::vector<std::filesystem::path> files = swap_files();
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(std::filesystem::status(files[0]).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_GT(std::filesystem::file_size(files[0]), 0u);
+  leave_client();
+  EXPECT_EQ(without_time(clock_rows()), without_time(before));
+  EXPECT_TRUE(swap_files().empty()) << "deleted after the call-up";
+}
+
+// The client killed outright: the held clock comes back and runs, and F12 calls the client up again.
+TEST_F(MrvtsrTmuxTest, AKilledClientGivesTheHeldProgramBack) {
+  session_->bytes("mrvtsr /Q /DDC:\\DATA /UAnna Berg /N-\r");
+  ASSERT_TRUE(session_->screen_shows("MRVTSR part 1 is resident")) << session_->screen();
+  session_->bytes("rtclock\r");
+  ASSERT_TRUE(session_->screen_shows("RTCLOCK: the time below runs")) << session_->screen();
+  session_->keys("F12");
+  ASSERT_TRUE(client_up()) << session_->screen();
+  const std::vector<std::string> client = processes_of("MRV");
+  ASSERT_EQ(client.size(), 1u) << session_->vpcctl("processes");
+  const std::string pid = client[0].substr(client[0].find(" pid ") + 5);
+  ASSERT_EQ(std::system(("kill -9 " + pid.substr(0, pid.find(' '))).c_str()), 0);
+  ASSERT_TRUE(session_->screen_shows("RTCLOCK: the time below runs")) << session_->screen();
+  const std::string held = clock_rows();
+  EXPECT_TRUE(eventually([&] { return clock_rows() != held; })) << "the clock runs again";
+  session_->keys("F12");
+  ASSERT_TRUE(client_up()) << session_->screen();
+  leave_client();
+  EXPECT_TRUE(session_->screen_shows("RTCLOCK: the time below runs")) << session_->screen();
 }
 
 TEST_F(MrvtsrTmuxTest, TwoUsersLoadTheSecondPart) {

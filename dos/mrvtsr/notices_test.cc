@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <ctime>
@@ -13,6 +14,8 @@
 #include <thread>
 
 #include "dos/mrvtsr/alarms.h"
+#include "dos/mrvtsr/call_up.h"
+#include "dos/runtime/memory/dos_memory.h"
 #include "dos/mrvtsr/watched_users.h"
 #include "dos/runtime/base/runtime_test_support.h"
 #include "dos/runtime/notifier/notifier_side.h"
@@ -312,6 +315,24 @@ TEST_F(NoticesTest, ADateChangeStartsEveryUserAgain) {
   EXPECT_EQ(step(), "");
   EXPECT_EQ(n.users[0].pending, 0);
   EXPECT_FALSE(n.users[0].snoozing);
+}
+
+
+TEST_F(NoticesTest, ACallUpWithoutRoomSoundsTheErrorTonesAndChangesNothing) {
+  ResidentNotifier& n = notifier();
+  n.client = "T:\\MRV.EXE";
+  const std::uint16_t flags = n.users[0].flags;
+  const std::uint16_t largest = rt::GET_LARGEST_FREE_MEMORY(*rt_);
+  ASSERT_GT(largest, kLeastRoom);
+  ASSERT_TRUE(kernel().allocate_memory(static_cast<std::uint16_t>(largest - 0x7FF)).ok());
+  const std::uint32_t first = machine().control().speaker_count;
+  EXPECT_EQ(CALL_UP(n, 0, 0), kCallUpFailed);
+  EXPECT_FALSE(n.client_running);
+  EXPECT_EQ(n.users[0].flags, flags);
+  std::vector<std::uint32_t> tones;
+  for (std::uint32_t e = first; e < machine().control().speaker_count; ++e)
+    tones.push_back(machine().control().speaker[e % vpc::kSpeakerEvents].hertz);
+  EXPECT_EQ(std::count(tones.begin(), tones.end(), 1400u), 4) << "two double high tones";
 }
 
 }  // namespace
