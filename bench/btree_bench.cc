@@ -55,6 +55,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <functional>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -65,6 +67,7 @@
 
 #include "store/index/btree.h"
 #include "store/base/errors.h"
+#include "bench/load_average.h"
 #include "tests/temp_dir.h"
 
 #include <sqlite3.h>
@@ -165,8 +168,8 @@ void BM_Insert(benchmark::State& state) {
     inserted = insert_all(index, numbers, length_of(state));
     state.PauseTiming();
     report(state, index, {}, inserted);
-    CLOSE_INDEX(index);
     state.ResumeTiming();
+    CLOSE_INDEX(index);  // the changed leaves written back belong to the inserts' cost
   }
   state.counters["keys"] = inserted;
   if (inserted < kKeys) state.SetLabel("refused at a ninth level");
@@ -311,6 +314,40 @@ void BM_SqliteFind(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * numbers.size());
 }
 
+double seconds_of(const std::function<void()>& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Our inserts (with CLOSE_INDEX) and SQLite's single transaction (synchronous OFF) of the same keys, round by
+// round, so that their ratio comes from one run under one load.
+void BM_InsertBesideSqlite(benchmark::State& state) {
+  Client client;
+  const auto numbers = insertion_order(order_of(state));
+  double ours = 0, sqlite = 0;
+  for (auto _ : state) {
+    const double this_insert = seconds_of([&] {
+      BTreeIndex index;
+      CREATE_INDEX(client.session, client.path("WORK.IDX"), index, false);
+      insert_all(index, numbers, length_of(state));
+      CLOSE_INDEX(index);
+    });
+    state.SetIterationTime(this_insert);
+    ours += this_insert;
+    sqlite += seconds_of([&] {
+      SqliteKeys keys(client.host("work.db"));
+      keys.exec("BEGIN");
+      for (unsigned k : numbers) keys.insert(key_text(k, length_of(state)), k + 1);
+      keys.exec("COMMIT");
+    });
+  }
+  const double rounds = static_cast<double>(state.iterations());
+  state.counters["sqlite_off_ms"] = sqlite / rounds * 1e3;
+  state.counters["ours/sqlite_off"] = ours / sqlite;
+  state.counters["load"] = load_average();
+}
+
 void Shapes(benchmark::internal::Benchmark* b) {
   b->ArgNames({"ascending", "length"});
   for (int order : {kRandom, kAscending})
@@ -326,6 +363,7 @@ BENCHMARK(BM_Delete)->Apply(Shapes);
 BENCHMARK(BM_SqliteInsert)->Apply(Shapes);
 BENCHMARK(BM_SqliteInsertEach)->Apply(Shapes);
 BENCHMARK(BM_SqliteFind)->Apply(Shapes);
+BENCHMARK(BM_InsertBesideSqlite)->Apply(Shapes)->UseManualTime();
 
 }  // namespace
 }  // namespace mrv

@@ -3,6 +3,8 @@
 // measured in the same run: open, read the day header's block and close each guest's book once a day.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "store/schedule/free_time.h"
 #include "store/users/activity_file.h"
 #include "store/users/system_activity.h"
+#include "bench/load_average.h"
 #include "tests/installation.h"
 
 namespace mrv {
@@ -79,19 +82,21 @@ void per_guest_day(benchmark::State& state, int days) {
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void BM_Floor(benchmark::State& state) {
-  Session& session = office().session;
+void floor_once(Session& session) {
   std::vector<std::uint8_t> block(512);
-  for (auto _ : state) {
-    for (int d = 0; d < kDays; ++d) {
-      for (int n = 1; n <= kGuests; ++n) {
-        auto h = dosfs::open(BUILD_DATA_PATH(session, kAppointmentBook, n), 0x40);
-        if (!h.ok()) std::abort();
-        dosfs::read(h.value, block);
-        dosfs::close(h.value);
-      }
+  for (int d = 0; d < kDays; ++d) {
+    for (int n = 1; n <= kGuests; ++n) {
+      auto h = dosfs::open(BUILD_DATA_PATH(session, kAppointmentBook, n), 0x40);
+      if (!h.ok()) std::abort();
+      dosfs::read(h.value, block);
+      dosfs::close(h.value);
     }
   }
+}
+
+void BM_Floor(benchmark::State& state) {
+  Session& session = office().session;
+  for (auto _ : state) floor_once(session);
   per_guest_day(state, kDays);
 }
 BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond);
@@ -113,6 +118,31 @@ void BM_SearchFoundOnTheFirstDay(benchmark::State& state) {
   per_guest_day(state, 1);
 }
 BENCHMARK(BM_SearchFoundOnTheFirstDay)->Unit(benchmark::kMillisecond);
+
+double seconds_of(const std::function<void()>& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The search with no room and the floor, round by round, so that their ratio comes from one run.
+void BM_SearchBesideFloor(benchmark::State& state) {
+  Session& session = office().session;
+  const FreeTimeRequest request = over_20_days(12);
+  double search = 0, floor = 0;
+  for (auto _ : state) {
+    const double this_search = seconds_of([&] {
+      if (SUGGEST_FREE_TIME(session, request)) std::abort();
+    });
+    state.SetIterationTime(this_search);
+    search += this_search;
+    floor += seconds_of([&] { floor_once(session); });
+  }
+  state.counters["floor_ms"] = floor / static_cast<double>(state.iterations()) * 1e3;
+  state.counters["search/floor"] = search / floor;
+  state.counters["load"] = load_average();
+}
+BENCHMARK(BM_SearchBesideFloor)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace mrv

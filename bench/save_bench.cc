@@ -57,12 +57,16 @@
 //     1000 guests, 16 threads 6.2-6.9 ms (before 9.1-9.7)      SQLite FULL 6.6-7.7 ms
 //     save into 0 / 500 / 1500 unread notices: 0.31 / 0.36 / 0.43 ms
 #include <benchmark/benchmark.h>
+#include <unistd.h>
+#include <sys/stat.h>
+#include <fcntl.h>
 #include <sqlite3.h>
 
 #include <chrono>
 #include <filesystem>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -72,6 +76,7 @@
 #include "store/items/remove_item.h"
 #include "store/items/save_item.h"
 #include "store/users/activity_queue.h"
+#include "bench/load_average.h"
 #include "tests/installation.h"
 
 namespace mrv {
@@ -154,16 +159,24 @@ void BM_SaveChangeRemove(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveChangeRemove)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
-// One save of a new appointment for 10 guests whose activity lists hold no notice, or 500 unread ones (posted
-// once, however often the runner calls the benchmark): the save must not slow down as notices pile up.
+// One save of a new appointment for 10 guests whose activity lists hold no notice, 500 or 1500 unread ones:
+// the save must not slow down as notices pile up. Each case has guests of its own, their notices posted once;
+// every round starts from the same notices (the activity files are put back as they were after the posting,
+// outside the timing), so the cancellation a round's removal leaves never adds up.
+std::string host_of(const std::string& dos_path) {
+  auto host = dosfs::host_path(dos_path);
+  if (!host.ok()) std::abort();
+  return host.value;
+}
+
 void BM_SaveUnread(benchmark::State& state) {
   Session& session = office().session;
   const int unread = static_cast<int>(state.range(0));
-  const int first = unread == 0 ? 502 : 902;
-  // The notices come from another owner, so that the saving owner's book is the same in both cases.
+  const int first = unread == 0 ? 502 : unread <= 500 ? 702 : 902;
+  // The notices come from another owner, so that the saving owner's book is the same in every case.
   session.client.current_user = 900;
-  static int posted = 0;
-  for (int k = posted; k < unread; ++k, posted = k) {
+  for (int n = first; n < first + 10; ++n) CLEAR_ALL_ACTIVITY(session, n);
+  for (int k = 0; k < unread; ++k) {
     session.day_list.current.reset();
     // Within the books' two years: past 500 the dates come round again.
     const int d = k % 500;
@@ -173,12 +186,12 @@ void BM_SaveUnread(benchmark::State& state) {
     if (!SAVE_ITEM(session)) std::abort();
   }
   session.client.current_user = 1;
+  std::vector<std::string> files;
+  for (int n = first; n < first + 10; ++n) {
+    files.push_back(host_of(BUILD_DATA_PATH(session, kActivityFile, n)));
+    std::filesystem::copy_file(files.back(), files.back() + ".kept", std::filesystem::copy_options::overwrite_existing);
+  }
   for (auto _ : state) {
-    if (unread == 0) {
-      state.PauseTiming();
-      for (int n = first; n < first + 10; ++n) CLEAR_ALL_ACTIVITY(session, n);
-      state.ResumeTiming();
-    }
     session.day_list.current.reset();
     edit_new(session, 10, "Town meeting", first);
     if (!SAVE_ITEM(session)) std::abort();
@@ -186,8 +199,11 @@ void BM_SaveUnread(benchmark::State& state) {
     ItemRecord r = session.edit.item.record;
     session.edit.current_item = nullptr;
     REMOVE_ITEM(session, r);
+    for (const std::string& f : files)
+      std::filesystem::copy_file(f + ".kept", f, std::filesystem::copy_options::overwrite_existing);
     state.ResumeTiming();
   }
+  state.counters["load"] = load_average();
 }
 BENCHMARK(BM_SaveUnread)->Arg(0)->Arg(500)->Arg(1500)->Unit(benchmark::kMillisecond);
 
@@ -201,7 +217,7 @@ double seconds_of(const std::function<void()>& work) {
 // to the guest's activity file. The sizes before the appends go to `sizes`, for cut_floor_notices.
 void file_floor(Session& session, int guests, std::vector<std::uint32_t>& sizes) {
   sizes.clear();
-  std::vector<std::uint8_t> block(2048), more(1024), record(512, 0), notice(32, 0);
+  std::vector<std::uint8_t> block(2048), more(1024), notice(32, 0);
   for (int n = 2; n <= guests + 1; ++n) {
     auto h = dosfs::open(BUILD_DATA_PATH(session, kAppointmentBook, n), 0x42);
     if (!h.ok()) std::abort();
@@ -209,7 +225,7 @@ void file_floor(Session& session, int guests, std::vector<std::uint32_t>& sizes)
     dosfs::read(h.value, block);
     dosfs::read(h.value, more);
     dosfs::seek(h.value, 0, dosfs::kFromStart);
-    dosfs::write(h.value, record);
+    dosfs::write(h.value, std::span<const std::uint8_t>(block.data(), 512));
     dosfs::unlock(h.value, 0);
     dosfs::close(h.value);
     auto a = dosfs::open(BUILD_DATA_PATH(session, kActivityFile, n), 0x42);
@@ -217,6 +233,52 @@ void file_floor(Session& session, int guests, std::vector<std::uint32_t>& sizes)
     sizes.push_back(dosfs::seek(a.value, 0, dosfs::kFromEnd).value);
     dosfs::write(a.value, notice);
     dosfs::close(a.value);
+  }
+}
+
+// The same opens, locks, reads and writes made directly on the host files (their paths found beforehand): no
+// name check, no share gate or markers, no retries; one open-file-description lock of one byte as the region
+// lock. The floor under the file layer's own.
+struct RawPaths {
+  std::vector<std::string> books, activities;
+};
+
+RawPaths raw_paths(Session& session, int guests) {
+  RawPaths p;
+  for (int n = 2; n <= guests + 1; ++n) {
+    p.books.push_back(host_of(BUILD_DATA_PATH(session, kAppointmentBook, n)));
+    p.activities.push_back(host_of(BUILD_DATA_PATH(session, kActivityFile, n)));
+  }
+  return p;
+}
+
+bool raw_lock(int fd, short type) {
+  struct flock l{};
+  l.l_type = type;
+  l.l_whence = SEEK_SET;
+  l.l_start = 0;
+  l.l_len = 1;
+  return fcntl(fd, F_OFD_SETLK, &l) == 0;
+}
+
+void raw_floor(const RawPaths& paths, std::vector<std::uint32_t>& sizes) {
+  sizes.clear();
+  std::vector<std::uint8_t> block(2048), more(1024), notice(32, 0);
+  for (std::size_t i = 0; i < paths.books.size(); ++i) {
+    const int fd = ::open(paths.books[i].c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0 || !raw_lock(fd, F_WRLCK)) std::abort();
+    if (pread(fd, block.data(), block.size(), 0) < 0 || pread(fd, more.data(), more.size(), 2048) < 0 ||
+        pwrite(fd, block.data(), 512, 0) != 512)
+      std::abort();
+    raw_lock(fd, F_UNLCK);
+    ::close(fd);
+    const int a = ::open(paths.activities[i].c_str(), O_RDWR | O_CLOEXEC);
+    if (a < 0) std::abort();
+    struct stat st{};
+    fstat(a, &st);
+    sizes.push_back(static_cast<std::uint32_t>(st.st_size));
+    if (pwrite(a, notice.data(), notice.size(), st.st_size) != static_cast<ssize_t>(notice.size())) std::abort();
+    ::close(a);
   }
 }
 
@@ -235,9 +297,10 @@ void cut_floor_notices(Session& session, int guests, const std::vector<std::uint
 // The same logical write in SQLite: each guest's day row rewritten and a notice row added, one transaction.
 class SqliteOffice {
  public:
-  SqliteOffice(const std::string& path, bool full_sync) {
-    std::filesystem::remove(path);
+  SqliteOffice(const std::string& path, bool full_sync, bool wal) {
+    for (const char* end : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(path + end);
     if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) std::abort();
+    exec(wal ? "PRAGMA journal_mode=WAL" : "PRAGMA journal_mode=DELETE");
     exec(full_sync ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF");
     exec("CREATE TABLE days(user INTEGER PRIMARY KEY, day BLOB)");
     exec("CREATE TABLE notices(id INTEGER PRIMARY KEY, user INTEGER, notice BLOB)");
@@ -279,16 +342,26 @@ class SqliteOffice {
   sqlite3_stmt* notice_ = nullptr;
 };
 
-// The save of a new appointment alone (its removal is not timed), beside the floor and SQLite in the same round,
-// with the guests' copies written by `workers` threads.
+// The save of a new appointment alone (its removal is not timed), beside the file-layer floor, the raw floor
+// and SQLite in its four modes (rollback journal or WAL, synchronous OFF or FULL), all in the same round, with
+// the guests' copies written by `workers` threads.
 void save_beside(benchmark::State& state, int workers) {
   Office& o = office();
   Session& session = o.session;
   session.parallel_fan_out.workers = workers;
   const int guests = static_cast<int>(state.range(0));
   const std::string dir = o.inst.temp.path();
-  SqliteOffice off(dir + "/off.db", false), full(dir + "/full.db", true);
-  double save = 0, floor = 0, sqlite_off = 0, sqlite_full = 0;
+  struct Mode {
+    const char* name;
+    bool full, wal;
+  };
+  const Mode modes[] = {{"rollback_off", false, false}, {"rollback_full", true, false}, {"wal_off", false, true},
+                        {"wal_full", true, true}};
+  std::vector<std::unique_ptr<SqliteOffice>> sqlite;
+  for (const Mode& m : modes) sqlite.push_back(std::make_unique<SqliteOffice>(dir + "/" + m.name + ".db", m.full, m.wal));
+  const RawPaths paths = raw_paths(session, guests);
+  double save = 0, floor = 0, raw = 0;
+  double sqlite_time[4] = {};
   std::vector<std::uint32_t> floor_sizes;
   for (auto _ : state) {
     session.day_list.current.reset();
@@ -305,16 +378,18 @@ void save_beside(benchmark::State& state, int workers) {
     for (int n = 2; n <= guests + 1; ++n) CLEAR_ALL_ACTIVITY(session, n);
     floor += seconds_of([&] { file_floor(session, guests, floor_sizes); });
     cut_floor_notices(session, guests, floor_sizes);
-    sqlite_off += seconds_of([&] { off.save(guests); });
-    sqlite_full += seconds_of([&] { full.save(guests); });
+    raw += seconds_of([&] { raw_floor(paths, floor_sizes); });
+    cut_floor_notices(session, guests, floor_sizes);
+    for (std::size_t m = 0; m < sqlite.size(); ++m) sqlite_time[m] += seconds_of([&] { sqlite[m]->save(guests); });
   }
   const double rounds = static_cast<double>(state.iterations());
   state.counters["floor_ms"] = floor / rounds * 1e3;
-  state.counters["sqlite_off_ms"] = sqlite_off / rounds * 1e3;
-  state.counters["sqlite_full_ms"] = sqlite_full / rounds * 1e3;
+  state.counters["raw_floor_ms"] = raw / rounds * 1e3;
   state.counters["save/floor"] = save / floor;
-  state.counters["save/sqlite_off"] = save / sqlite_off;
-  state.counters["save/sqlite_full"] = save / sqlite_full;
+  state.counters["save/raw_floor"] = save / raw;
+  for (std::size_t m = 0; m < sqlite.size(); ++m)
+    state.counters[std::string("save/sqlite_") + modes[m].name] = save / sqlite_time[m];
+  state.counters["load"] = load_average();
   session.parallel_fan_out.workers = 1;
 }
 

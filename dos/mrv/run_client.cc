@@ -174,8 +174,7 @@ int RUN_CLIENT(rt::Runtime& rt) {
   }
   ui::REDRAW_MAIN_SCREEN(client);
   rt::HIDE_CURSOR(rt);
-  LOAD_SYSTEM_HEADER(session);
-  if (bring_data_level_up(client) == DataLevelResult::kNewer)
+  if (load_installation(client) == DataLevelResult::kNewer)
     return refuse(client, " EC03 ", "EC03: the data are of a newer version");
   set_start_date(client);
 

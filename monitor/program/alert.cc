@@ -1,6 +1,7 @@
 #include "monitor/program/alert.h"
 
 #include "monitor/program/main_window.h"
+#include "monitor/program/monitor_menu.h"
 #include "platform/win/core/param_ref.h"
 #include "platform/win/win16.h"
 #include "win/kit/buttons/bitmap_button.h"
@@ -86,7 +87,10 @@ int raise_alert(MonitorState& monitor, win::HWND parent, const std::string& line
   switch (answer) {
     case kAlertRun:
       monitor.alert_pending = false;
-      monitor.recorded.push_back("run the client for " + alert.user);  // the client start comes with its issue
+      for (std::size_t i = 0; i < monitor.users.size(); ++i)
+        if (monitor.users[i].name == alert.user)
+          win::PostMessage(monitor.window, win::WM_SYSCOMMAND, monitor.default_client == 'D' ? kCmdRunDosFor : kCmdRunWindowsFor,
+                           static_cast<win::LPARAM>(i + 1));
       return kAlertRun;
     case kAlertSnooze: {
       const DosTime now = monitor.session.clock.now().time;

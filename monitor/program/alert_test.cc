@@ -140,7 +140,7 @@ TEST_F(Alert, ASnoozedAlertComesBackAfterTheSnoozeTime) {
   EXPECT_FALSE(monitor_->snoozing);
 }
 
-TEST_F(Alert, RunIsRecordedUntilTheClientStartIsBuilt) {
+TEST_F(Alert, RunStartsTheDefaultClientForTheUser) {
   start("/UAnna Berg");
   invite(people_[0]);
   desk_->advance(kOnePass);
@@ -149,8 +149,8 @@ TEST_F(Alert, RunIsRecordedUntilTheClientStartIsBuilt) {
   desk_->settle();
   EXPECT_FALSE(alert());
   EXPECT_FALSE(monitor_->alert_pending);
-  ASSERT_FALSE(monitor_->recorded.empty());
-  EXPECT_EQ(monitor_->recorded.back(), "run the client for ANNA BERG");
+  ASSERT_EQ(execs_.size(), 1u);
+  EXPECT_NE(execs_.back().line.find(" /uANNA BERG"), std::string::npos) << execs_.back().line;
 }
 
 }  // namespace

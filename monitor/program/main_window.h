@@ -1,7 +1,8 @@
 // The monitor's window, which only ever shows as its icon: the system-menu commands, the icon that never opens
 // (opening it asks for the default client), the intl settings re-read when they change, and the end of the
-// loop when the window goes. Commands whose work belongs to the clients' start, the mini monitor or the chat
-// are recorded and told on standard error until they are built. The About box closes itself after 2 seconds.
+// loop when the window goes. The clients start for the current user, for a user an alert or a mini monitor
+// names (lParam: his index + 1), or with an accessory; message 1065 comes from the windowed client the monitor
+// started. The About box closes itself after 2 seconds.
 #pragma once
 
 #include "monitor/program/monitor_state.h"
@@ -19,7 +20,5 @@ void TIMERDELAY(win::HWND hwnd, win::UINT message, win::UINT id, win::DWORD time
 void show_about_box(MonitorState& monitor);
 // A box of the monitor, whose window is only an icon, stands in the middle of the screen.
 void centre_on_screen(win::HWND dlg);
-// A command that is not carried out yet.
-void record_command(MonitorState& monitor, const std::string& what);
 
 }  // namespace mrv::monitor

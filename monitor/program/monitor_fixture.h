@@ -24,9 +24,14 @@ class MonitorTest : public ::testing::Test {
     desk_ = std::make_unique<win::HeadlessDesktop>(options());
     surroundings_.clock = &clock_;
     surroundings_.on_monitor = [this](MonitorState& m) { monitor_ = &m; };
-    surroundings_.on_exit = [this](MonitorState& m) {
-      recorded_ = m.recorded;
-      monitor_ = nullptr;
+    surroundings_.on_exit = [this](MonitorState&) { monitor_ = nullptr; };
+    surroundings_.exec = [this](const std::string& line, win::UINT show, const win::HandedSecret& secret) {
+      execs_.push_back({line, show, secret.variable, secret.value});
+      return exec_answer_;
+    };
+    surroundings_.run_command = [this](const std::vector<std::string>& words) {
+      commands_.push_back(words);
+      return 0;
     };
   }
 
@@ -75,7 +80,15 @@ class MonitorTest : public ::testing::Test {
   FixedClock clock_{DosDateTime{{0, 0, 9, 0}, DosDate{10, 3, 2025}}};
   MonitorSurroundings surroundings_;
   MonitorState* monitor_ = nullptr;
-  std::vector<std::string> recorded_;
+  // The exec journal: what the monitor started, and what a start answers.
+  struct Exec {
+    std::string line;
+    win::UINT show = 0;
+    std::string secret_variable, secret;
+  };
+  std::vector<Exec> execs_;
+  win::ExecStarted exec_answer_{40, 4242};
+  std::vector<std::vector<std::string>> commands_;
   std::string line_;
   bool windows_30_ = false;
   std::string sound_player_;

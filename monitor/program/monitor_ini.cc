@@ -56,6 +56,8 @@ void read_intl(MonitorState& monitor) {
   intl.leading_zero = static_cast<int>(win::GetProfileInt("intl", "iTLZero", 0));
   intl.date_separator = win_ini("intl", "sDate", "/").substr(0, 1);
   intl.time_separator = win_ini("intl", "sTime", ":").substr(0, 1);
+  intl.morning = win_ini("intl", "s1159", "AM");
+  intl.afternoon = win_ini("intl", "s2359", "PM");
 }
 
 void read_monitor_ini(MonitorState& monitor) {

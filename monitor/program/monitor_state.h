@@ -6,15 +6,20 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "monitor/pager/page_queue.h"
+#include "monitor/pager/tap_sender.h"
 #include "monitor/readers/monitor_files.h"
 #include "monitor/users/monitored_users.h"
 #include "platform/win/services/builtin_libraries.h"
+#include "platform/win/services/program.h"
 #include "platform/win/core/types.h"
 #include "store/base/clock.h"
+#include "win/accessories/zapchat/chat_window.h"
 #include "win/kit/shell.h"
 
 namespace mrv::monitor {
@@ -34,6 +39,10 @@ struct MonitorSurroundings {
   std::function<std::string()> inherited_password;  // read once, when /P gives none
   std::function<void(struct MonitorState&)> on_monitor;  // the state once it exists
   std::function<void(struct MonitorState&)> on_exit;     // the state after the end's steps
+  // Starts a client: WinExec with the secret handed on (the layer's exec_program when empty).
+  std::function<win::ExecStarted(const std::string& line, win::UINT show, const win::HandedSecret& secret)> exec;
+  // Runs a program item's command, its words as they are, without a shell; 0 when it started.
+  std::function<int(const std::vector<std::string>& words)> run_command;
 };
 
 // The switches of the command line.
@@ -53,10 +62,6 @@ struct MonitorSwitches {
   bool mini_monitors_closed = false;  // /Q
 };
 
-struct PagerLine {
-  std::string phone, password, port = "1", baud = "2400", parity = "N", data_bits = "8", stop_bits = "1";
-  std::string pre_dial, post_dial;
-};
 
 // The intl settings of WIN.INI that the monitor shows dates and times with.
 struct MonitorIntl {
@@ -64,6 +69,7 @@ struct MonitorIntl {
   int time_24 = 0;     // iTime
   int leading_zero = 0;  // iTLzero
   std::string date_separator = "/", time_separator = ":";
+  std::string morning = "AM", afternoon = "PM";  // s1159, s2359
 };
 
 // The alert as last raised, for a repeat after a snooze.
@@ -96,6 +102,18 @@ struct MonitorState {
   bool alert_pending = false;
   bool alert_box_open = false;
   bool client_started = false;
+  int client_pid = 0;  // of the windowed client the monitor started
+  std::optional<std::size_t> client_user;  // whom it was started for
+  int accessory = 0;  // the selector of the next client start
+  int last_pass_minute = -1;  // the minute of the day of the last pass
+  std::size_t next_other_user = 1;  // the other user the next minute checks
+  int mini_title_minute = -1;  // the minute the first user's mini monitor shows
+  std::uint16_t pager_notify_mask = 0, pager_alarm_mask = 0;  // the first user's, from his settings block
+  int pager_kind = 1;  // 1 the built-in pager, 2 the outside paging program
+  std::string pager_id, pager_name;
+  PageQueue page_queue;
+  bool page_cancelled = false;  // Cancel in the "Sending Page" box
+  std::unique_ptr<accessories::ZapchatContext> chat;  // the chat the monitor answers
   bool poll_busy = false;
   bool polling = true;
   int snooze_minutes = 5;
@@ -123,7 +141,6 @@ struct MonitorState {
   bool flash_phase = false;
   LastAlert last_alert;
   win::HWND alert_box;
-  std::vector<std::string> recorded;  // commands this monitor does not carry out yet, as they came
   MonitorSurroundings* surroundings = nullptr;
 };
 

@@ -11,6 +11,8 @@
 #include "monitor/localcopy/copy_wait_box.h"
 #include "monitor/localcopy/local_copy.h"
 #include "monitor/program/main_window.h"
+#include "monitor/program/mini_monitor.h"
+#include "monitor/program/monitor_pager.h"
 #include "monitor/program/monitor_ini.h"
 #include "monitor/program/monitor_menu.h"
 #include "monitor/program/monitor_ui.h"
@@ -150,7 +152,8 @@ bool find_users(MonitorState& monitor) {
   if (!user_file.empty()) warn_open_password_file(monitor, user_file);
   if (s.mini_monitors_closed)
     for (MonitoredUser& u : monitor.users) u.mini_monitor_closed = true;
-  StartingState start = set_starting_state(monitor.files, monitor.users, user_file);
+  StartingState start =
+      set_starting_state(monitor.files, monitor.users, user_file, [&](MonitoredUser& u) { load_today(monitor, u); });
   if (!start.failure.empty()) {
     monitor_error_box(monitor, start.failure);
     return false;
@@ -211,6 +214,7 @@ bool initialise_monitor(MonitorState& monitor, int show, int& exit_code) {
   if (!monitor.local_directory.empty()) copy_locally(monitor);
   if (!find_users(monitor)) return false;
   build_user_items(monitor);
+  load_pager_settings(monitor);
   win::ShowWindow(monitor.window, show);
   monitor.icon = IconState::kNormal1;  // the class icon
   if (!win::SetTimer(monitor.window, kPollTimer, tick_period(monitor), TIMERFLASH)) {
@@ -218,6 +222,8 @@ bool initialise_monitor(MonitorState& monitor, int show, int& exit_code) {
     return false;
   }
   show_about_box(monitor);
+  for (std::size_t i = monitor.users.size(); i-- > 0;)
+    if (monitor.users[i].mini_monitor_on && monitor.users[i].mini_monitor_allowed) open_mini_monitor(monitor, i);
   monitor.windows_client_exists = host_file_exists(programs, "\\MRVW3.EXE");
   if (!monitor.windows_client_exists) monitor.default_client = 'D';
   exit_code = 0;

@@ -259,8 +259,8 @@ TEST_F(StartUp, OpeningTheIconNeverOpensItButAsksForTheDefaultClient) {
   desk_->post(monitor_window(), WM_SYSCOMMAND, SC_RESTORE, 0);
   desk_->settle();
   EXPECT_TRUE(IsIconic(monitor_window()));
-  ASSERT_FALSE(monitor_->recorded.empty());
-  EXPECT_EQ(monitor_->recorded.back(), "command 105");  // the DOS client: no windowed client in the programs
+  ASSERT_EQ(execs_.size(), 1u);  // the DOS client: no windowed client in the programs
+  EXPECT_EQ(execs_.back().line.substr(0, monitor_->dos_client_pif.size()), monitor_->dos_client_pif);
 }
 
 TEST_F(StartUp, MiniMonitorPlacesAreBroughtOntoTheScreen) {

@@ -4,14 +4,17 @@
 // find its users gives the message to show and ends.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "monitor/minimon/today.h"
 #include "monitor/readers/monitor_files.h"
 #include "monitor/users/user_file.h"
+#include "platform/win/core/types.h"
 
 namespace mrv::monitor {
 
@@ -28,7 +31,19 @@ struct MonitoredUser {
   bool mini_monitor_allowed = true;
   std::optional<std::uint16_t> quick_alarm;  // HourMinute, once the options were saved
   int lead_minutes = 0;  // the default alarm lead time
+
+  // The alarms and the mini monitor.
+  int pending_alarms = 0;  // kAppointmentAlarm, kQuickAlarm
+  NextAlarm next_alarm;
+  DosDate loaded_day{};
+  int reload_countdown = 0;
+  std::array<MiniRow, kMiniRows> rows;
+  win::HWND mini_window;
 };
+
+inline constexpr int kAppointmentAlarm = 1;
+inline constexpr int kQuickAlarm = 2;
+inline constexpr int kReloadPasses = 40;
 
 // The users, or the message that ends the start.
 struct UsersOrFailure {

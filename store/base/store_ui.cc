@@ -6,6 +6,7 @@ namespace mrv {
 
 int ScriptedUi::show_message(std::string_view text, std::string_view second_line, MessageKind) {
   events.push_back({"message", std::string(text), std::string(second_line)});
+  if (on_message) on_message();
   if (message_answers.empty()) return kKeyOk;
   int key = message_answers.front();
   message_answers.pop_front();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -61,6 +62,7 @@ class ScriptedUi : public StoreUi {
 
   std::vector<Event> events;
   std::deque<int> message_answers;  // keys for show_message; 13 when the script has run out
+  std::function<void()> on_message;  // runs while a message shows: a test looks at the screen behind it
   // What the field holds when the prompt closes (kEnter: the preset as it stood); nothing when the script has
   // run out.
   std::deque<std::optional<std::string>> prompt_answers;

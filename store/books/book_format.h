@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <span>
 #include <string_view>
 
@@ -105,6 +106,15 @@ enum ItemFlags2 : std::uint16_t {
 };
 
 inline constexpr std::uint8_t kNoAlarm = 255;
+
+// The private marker: a description is private when it begins with "*", for a task behind its three-character
+// priority prefix ("7> "). Every reader of the marker (the editor, the save, the views) asks here.
+inline constexpr std::size_t private_marker_at(int item_kind) { return (item_kind & 0x7F) == kTasks ? 3 : 0; }
+template <class Text>
+bool is_private_text(const Text& text, int item_kind) {
+  const std::size_t at = private_marker_at(item_kind);
+  return std::size(text) > at && static_cast<unsigned char>(text[at]) == '*';
+}
 
 struct ItemRecord {
   le16 owner;            // the originator, 1..1200; a record with owner 0 is ignored

@@ -179,5 +179,20 @@ TEST(BookLayout, IndexThenBlocksOfOneKilobyte) {
   EXPECT_EQ(index.free_head(), kNoBlock);
 }
 
+TEST(PrivateMarker, FirstByteOrBehindATasksPrefix) {
+  struct Case {
+    const char* text;
+    int kind;
+    bool is_private;
+  };
+  const Case cases[] = {
+      {"*Lunch", kAppointments, true}, {"Lunch *", kAppointments, false}, {"", kAppointments, false},
+      {"*note", kENotes | kNewItemsBit, true}, {"7> *Report", kTasks, true}, {"*7> Report", kTasks, false},
+      {"7> Report", kTasks, false},        {"7> ", kTasks, false},           {"4> *", kTasks | kNewItemsBit, true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(is_private_text(std::string_view(c.text), c.kind), c.is_private) << c.text << " " << c.kind;
+}
+
 }  // namespace
 }  // namespace mrv

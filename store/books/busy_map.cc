@@ -1,5 +1,7 @@
 #include "store/books/busy_map.h"
 
+#include <optional>
+
 #include "store/books/busy_slots.h"
 #include "store/dates/calendar.h"
 #include "store/dates/dates.h"
@@ -27,10 +29,16 @@ SlotMap book_day_map(const BookFile& book, const DosDate& date) {
   return header ? header->busy : SlotMap{};
 }
 
-SlotMap day_map(Session& session, const BookFile* book, int user, const DosDate& date, BusyMode mode) {
+WorkHours work_hours_of(Session& session, int user) {
+  WorkHours hours{};
+  READ_WORK_HOURS(session, user, hours);
+  return hours;
+}
+
+SlotMap day_map(const BookFile* book, const WorkHours* hours, const DosDate& date) {
   SlotMap map{};
-  if (mode != BusyMode::kNonWorkOnly && book) map = book_day_map(*book, date);
-  if (mode != BusyMode::kBookOnly) map = or_maps(map, nonwork_pattern(session, user, date));
+  if (book) map = book_day_map(*book, date);
+  if (hours) map = or_maps(map, nonwork_pattern(*hours, date));
   return map;
 }
 
@@ -54,19 +62,24 @@ SlotMap busy_map_of(Session& session, int user, const DayRun& run) {
   return map;
 }
 
-SlotMap nonwork_pattern(Session& session, int user, const DosDate& date) {
-  WorkHours hours;
-  READ_WORK_HOURS(session, user, hours);
+SlotMap nonwork_pattern(const WorkHours& hours, const DosDate& date) {
   if (hours.magic != kWorkHoursMagic || hours.applies != 1) return {};
   return hours.nonwork[GET_WEEKDAY(date)];
 }
 
-SlotMap GET_DAY_BUSY_MAP(Session& session, int user, const DosDate& date, BusyMode mode) {
-  if (mode == BusyMode::kNonWorkOnly) return day_map(session, nullptr, user, date, mode);
-  BookFile book(session, user, kAppointments, OpenOptions{.may_be_missing = true});
-  return day_map(session, book ? &book : nullptr, user, date, mode);
+SlotMap nonwork_pattern(Session& session, int user, const DosDate& date) {
+  return nonwork_pattern(work_hours_of(session, user), date);
 }
 
+SlotMap GET_DAY_BUSY_MAP(Session& session, int user, const DosDate& date, BusyMode mode) {
+  const std::optional<WorkHours> hours =
+      mode != BusyMode::kBookOnly ? std::optional(work_hours_of(session, user)) : std::nullopt;
+  if (mode == BusyMode::kNonWorkOnly) return day_map(nullptr, &*hours, date);
+  BookFile book(session, user, kAppointments, OpenOptions{.may_be_missing = true});
+  return day_map(book ? &book : nullptr, hours ? &*hours : nullptr, date);
+}
+
+// The working hours are read once for all the days.
 std::vector<SlotMap> GET_BUSY_MAPS(Session& session, int user, const DosDate& date, int days, BusyMode mode) {
   DosDate day = date;
   if (days <= 0) {
@@ -79,7 +92,9 @@ std::vector<SlotMap> GET_BUSY_MAPS(Session& session, int user, const DosDate& da
     book.emplace(session, user, kAppointments, OpenOptions{.may_be_missing = true});
   }
   const BookFile* open = book && *book ? &*book : nullptr;
-  for (int i = 0; i < days; ++i, ADD_DAYS(day, 1)) maps.push_back(day_map(session, open, user, day, mode));
+  const std::optional<WorkHours> hours =
+      mode != BusyMode::kBookOnly ? std::optional(work_hours_of(session, user)) : std::nullopt;
+  for (int i = 0; i < days; ++i, ADD_DAYS(day, 1)) maps.push_back(day_map(open, hours ? &*hours : nullptr, day));
   return maps;
 }
 

@@ -10,6 +10,7 @@
 #include "store/books/book_format.h"
 #include "store/books/day_run.h"
 #include "store/base/session.h"
+#include "store/users/activity_file.h"
 
 namespace mrv {
 
@@ -41,6 +42,8 @@ std::vector<SlotMap> GET_BUSY_MAPS(Session& session, int user, const DosDate& da
 
 // The non-work pattern of the user's weekday of the date, when his working hours apply; all clear otherwise.
 SlotMap nonwork_pattern(Session& session, int user, const DosDate& date);
+// The same from working hours already read (READ_WORK_HOURS), for a caller that asks about many days.
+SlotMap nonwork_pattern(const WorkHours& hours, const DosDate& date);
 
 // REBUILD_DAY_BUSY_MAP: the date's map made again from its records and written back.
 void REBUILD_DAY_BUSY_MAP(Session& session, int user, const DosDate& date);

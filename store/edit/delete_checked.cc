@@ -73,11 +73,24 @@ int DELETE_ITEM_CHECKED(Session& session, ItemRecord& item, bool ask, bool with_
     delete_day_mark(session, item);
     return kItemDeleted1;
   }
-  if (!LOCK_ITEM(session, item, kTakeItemLock)) {
-    show(session, kDataInUseText);
-    return kNothingDeleted;
+  // An item this client holds (the editor's) stays held until it is gone, so no other client begins a change
+  // of a record about to go; any other is tested by taking its lock.
+  HeldItemLock& lock = session.edit.lock;
+  const bool held = lock.held() && lock.owner() == item.owner && lock.offset() == item_lock_offset(item);
+  struct DropAfter {
+    HeldItemLock& lock;
+    bool held;
+    ~DropAfter() {
+      if (held) lock.drop();
+    }
+  } drop_after{lock, held};
+  if (!held) {
+    if (!LOCK_ITEM(session, item, kTakeItemLock)) {
+      show(session, kDataInUseText);
+      return kNothingDeleted;
+    }
+    LOCK_ITEM(session, item, kReleaseItemLock);
   }
-  LOCK_ITEM(session, item, kReleaseItemLock);
   DECLINE_BEFORE_DELETE(session, item);
   if (session.edit.day_mark_kind != 0) {
     delete_day_mark(session, item);

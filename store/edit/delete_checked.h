@@ -13,7 +13,8 @@ enum DeleteResult : int { kNothingDeleted = 0, kItemDeleted1 = 1, kCopiesDeleted
 // DELETE_ITEM_CHECKED: 0 nothing deleted, 1 the item (or the day mark over its range) deleted, 2 the item was a
 // member of a series and went through DELETE_REPEATED_COPIES (with_copies). `ask` confirms first (never for a
 // cancellation notice). Refused with a message: a guest password without the delete right, a system-wide mark
-// outside holiday mode, an item that another user holds.
+// outside holiday mode, an item that another user holds. The lock of an item this client holds (its editor) is
+// kept until the item is gone, then dropped.
 int DELETE_ITEM_CHECKED(Session& session, ItemRecord& item, bool ask, bool with_copies);
 
 }  // namespace mrv

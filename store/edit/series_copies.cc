@@ -13,6 +13,7 @@
 #include "store/books/item_lookup.h"
 #include "store/books/text_heap.h"
 #include "store/dates/dates.h"
+#include "store/edit/replace_item.h"
 #include "store/items/add_item.h"
 #include "store/items/next_day_copy.h"
 #include "store/answers/decline_before_delete.h"
@@ -27,8 +28,6 @@ namespace mrv {
 namespace {
 
 constexpr int kAffectRepeatedCopies = 277;
-constexpr int kDayFullText = 517;
-constexpr int kOriginatorOnlyText = 165;
 
 int base_kind(const Session& session) { return session.client.item_kind & ~kNewItemsBit; }
 
@@ -46,54 +45,6 @@ void decline_and_delete(Session& session, ItemRecord& item, ItemRecord& copy) {
   ItemRecord& target = same_item(item, copy) ? item : copy;
   DECLINE_BEFORE_DELETE(session, target);
   REMOVE_ITEM(session, target);
-}
-
-// What PreviousItem needs to be put back: its guests and its text, read before it is taken out.
-struct KeptPrevious {
-  ItemRecord record{};
-  std::optional<UserSet> guests;
-  std::vector<std::uint8_t> text;
-};
-
-KeptPrevious keep_previous(Session& session, const ItemRecord& previous) {
-  KeptPrevious kept;
-  kept.record = previous;
-  if (previous.flags & kItemHasGuests) {
-    GuestReadOptions raw;
-    raw.raw = true;
-    kept.guests = READ_ITEM_GUESTS(session, previous, raw);
-  }
-  kept.text.assign(previous.description_length, 0);
-  if (!kept.text.empty() &&
-      !READ_ITEM_TEXT(session, previous.owner, previous.description_offset, kept.text, session.client.item_kind))
-    kept.text.clear();
-  return kept;
-}
-
-void put_back(Session& session, const KeptPrevious& kept) {
-  NewItem n = new_item_from(kept.record);
-  n.guests = kept.guests ? &*kept.guests : nullptr;
-  n.description = kept.text;
-  ADD_ITEM_TO_BOOK(session, n);
-}
-
-// The refusals of saving the edited item as new, tested before PreviousItem is taken out: the manager's
-// password in holiday mode, the originator, the duration, and room on the new day (the previous item's own
-// place counts when it lies on that day).
-bool new_save_allowed(Session& session, const ItemRecord& previous) {
-  const ItemRecord& rec = session.edit.item.record;
-  const int user = session.client.current_user;
-  if (!holiday_write_allowed(session)) return false;
-  if (previous.owner != user || rec.owner != user) {
-    session.ui.show_message(text_by_number(kOriginatorOnlyText), {}, MessageKind::kError);
-    return false;
-  }
-  if (!is_bookable_duration(base_kind(session), rec.duration)) return false;
-  if (!DAY_HAS_ROOM(session, user, rec) && rec.date != previous.date) {
-    session.ui.show_message(text_by_number(kDayFullText), {}, MessageKind::kError);
-    return false;
-  }
-  return true;
 }
 
 // One later copy replaced by the edited version at its date. The new version's conflict test comes first, with
@@ -175,22 +126,9 @@ void DELETE_REPEATED_COPIES(Session& session, ItemRecord& item) {
 bool APPLY_TO_REPEATED_COPIES(Session& session, const ItemRecord& pattern, bool remove_previous) {
   EditBuffer& e = session.edit;
   const bool yes = affect_repeated_copies(session);
-  std::optional<KeptPrevious> previous;
-  if (remove_previous) {
-    if (!new_save_allowed(session, e.previous.record)) return false;
-    previous = keep_previous(session, e.previous.record);
-    ItemRecord copy = e.previous.record;
-    ItemRecord& gone = e.current_item ? *e.current_item : copy;
-    RemoveOptions removal;
-    removal.changed = true;
-    REMOVE_ITEM(session, gone, removal);
-    e.current_item = nullptr;
-  }
-  const SaveResult saved = SAVE_ITEM(session);
-  if (!saved) {
-    if (previous) put_back(session, *previous);
-    return false;
-  }
+  const bool saved = remove_previous ? REPLACE_CHANGED_ITEM(session) == ReplaceResult::kReplaced
+                                     : static_cast<bool>(SAVE_ITEM(session));
+  if (!saved) return false;
   if (!yes) return true;
 
   WaitCursor wait(session.ui);

@@ -157,7 +157,7 @@ SaveResult save_change(Session& session, const SaveOptions& options, AvailChange
     }
   }
   // A book opened with its guest password keeps its "*" items as they are, without a refusal.
-  if (session.client.guest_access && !e.description.empty() && e.description.front() == '*') {
+  if (session.client.guest_access && is_private_text(e.description, session.client.item_kind)) {
     result.left_unsaved = true;
     return result;
   }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <utility>
+#include <unordered_map>
 #include <vector>
 
 #include "store/base/client_flavour.h"
@@ -15,6 +16,7 @@
 #include "store/base/slot_map.h"
 #include "store/base/user_set.h"
 #include "store/dates/dos_date.h"
+#include "store/users/activity_file.h"
 
 namespace mrv {
 
@@ -63,9 +65,12 @@ class GuestBusyMaps : public BusyMapSource {
   SlotMap day_busy_map(const DosDate& day) override;
 
  private:
+  const WorkHours& hours_of(int user);
+
   Session& session_;
   const UserSet& users_;
   std::vector<std::uint32_t> remote_ids_;
+  std::unordered_map<int, WorkHours> hours_;  // each guest's working hours, read once a search
 };
 
 // The remote guests of the edited item: the entry ids of its remote-guest index, in key order.

@@ -21,6 +21,8 @@ struct UserOptions {
 };
 static_assert(sizeof(UserOptions) == 6);
 
+inline constexpr std::uint16_t kNoQuickAlarm = 0xFFFF;
+
 // UserOptions::option_bits.
 constexpr std::uint16_t kUserOptionLookAheadOff = 0x0002;
 constexpr std::uint16_t kUserOptionVerifyPassword = 0x0004;  // the password is asked again on a re-invoke

@@ -465,6 +465,14 @@ std::uint16_t UPDATE_ACTIVITY_FLAGS(Session& session, int a, std::uint16_t keep,
   return old;
 }
 
+bool clear_rung_quick_alarm(Session& session, int a, std::uint16_t rung) {
+  ActivityFile file(session, a);
+  if (file.header().options.quick_alarm != rung) return false;
+  file.header().options.quick_alarm = kNoQuickAlarm;
+  file.write_header();
+  return true;
+}
+
 std::uint16_t CLEAR_ACTIVITY_FLAGS(Session& session, int a) {
   ActivityFile file(session, a);
   const std::uint16_t old = file.header().flags;

@@ -44,6 +44,10 @@ std::uint16_t SET_ACTIVITY_FLAGS(Session& session, int a, std::uint16_t bits, bo
 // In one deny-write open: the flags become (old AND keep) OR raise, written only when that differs; the old
 // flags. The header read stays in session.activity.header_copy for the caller's other fields.
 std::uint16_t UPDATE_ACTIVITY_FLAGS(Session& session, int a, std::uint16_t keep, std::uint16_t raise = 0);
+// The quick alarm set for `rung` has been announced: in one deny-write open the time becomes 0xFFFF (none),
+// but only while the file still holds that time, so a time set meanwhile rings in its turn. Whether it was
+// cleared.
+bool clear_rung_quick_alarm(Session& session, int a, std::uint16_t rung);
 // Clears every bit but 0x0800 and 0x1000; the old flags.
 std::uint16_t CLEAR_ACTIVITY_FLAGS(Session& session, int a);
 

@@ -16,4 +16,8 @@ enum class DataLevelResult { kCurrent, kUpgraded, kNewer };
 // The system header is loaded.
 DataLevelResult bring_data_level_up(ui::Client& client);
 
+// An interactive start's reading of the installation: the wait line on row 24 while the system header is
+// loaded and its data level brought up, then the key line again.
+DataLevelResult load_installation(ui::Client& client);
+
 }  // namespace mrv::dos::mrv_client

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "dos/runtime/memory/dos_memory.h"
 #include "dos/runtime/notifier/notifier_test_support.h"
 #include "dos/runtime/startup/startup.h"
+#include "dos/ui/keylines/key_line_stack.h"
 #include "dos/ui/screen/main_screen.h"
 #include "dos/ui/testing/client_fixture.h"
 #include "platform/dos/vpc/bios_clock.h"
@@ -90,6 +92,27 @@ TEST_F(StartupTest, TheDataLevelIsBroughtUpOnceAndANewerOneRefused) {
   ASSERT_EQ(bring_data_level_up(*client), DataLevelResult::kUpgraded);
   EXPECT_EQ(bring_data_level_up(*client), DataLevelResult::kCurrent) << "only the first start upgrades";
   EXPECT_EQ(check_directory_file(inst.data), Faults{});
+}
+
+// The wait line stands on row 24 while the installation is read: a file error during the read shows over it;
+// a read that ends well gives the key line back.
+TEST_F(StartupTest, TheWaitLineShowsWhileTheInstallationIsReadThenTheKeyLine) {
+  inst.add("ANNA");
+  const std::string wait = "Updating Data -- Please Wait";
+  ui::KeyLineGuard line(*client, 0);
+  ASSERT_EQ(load_installation(*client), DataLevelResult::kUpgraded) << "a new installation carries level 4";
+  EXPECT_EQ(row_text(24).find(wait), std::string::npos) << row_text(24);
+  EXPECT_EQ(load_installation(*client), DataLevelResult::kCurrent);
+  EXPECT_EQ(row_text(24).find(wait), std::string::npos) << "the key line again";
+
+  std::string behind_the_message;
+  inst.ui.on_message = [&] { behind_the_message = row_text(24); };
+  const std::string names = inst.data + "/NAMESTR.DAT";
+  std::filesystem::rename(names, names + ".away");
+  EXPECT_ANY_THROW(load_installation(*client));
+  std::filesystem::rename(names + ".away", names);
+  ASSERT_EQ(inst.ui.count("message"), 1);
+  EXPECT_NE(behind_the_message.find(wait), std::string::npos) << behind_the_message;
 }
 
 TEST_F(StartupTest, TheSessionStartsTodayOrOnTheFirstInstalledDay) {

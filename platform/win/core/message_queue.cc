@@ -1,6 +1,7 @@
 #include "platform/win/core/message_queue.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "platform/win/core/debug_journal.h"
 #include "platform/win/core/input.h"
@@ -147,7 +148,31 @@ LRESULT DispatchMessage(const MSG* msg) {
   }
   Window* w = find_window(msg->hwnd);
   if (!w || w->outside) return 0;
-  return CallWindowProc(w->proc, msg->hwnd, msg->message, msg->wParam, msg->lParam);
+  if (!msg->sender) return CallWindowProc(w->proc, msg->hwnd, msg->message, msg->wParam, msg->lParam);
+  MessageQueue& q = sys().queue();
+  const int outer = std::exchange(q.sender, msg->sender);
+  LRESULT result = CallWindowProc(w->proc, msg->hwnd, msg->message, msg->wParam, msg->lParam);
+  q.sender = outer;
+  return result;
+}
+
+int message_sender() { return sys().queue().sender; }
+
+void post_from_other(int pid, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  Window* w = find_window(hwnd);
+  if (!w || w->outside) return;
+  MSG msg{hwnd, message, wParam, lParam, sys().host().tick_count(), sys().input().mouse, pid};
+  sys().queue().posted.push_back(msg);
+}
+
+LRESULT send_from_other(int pid, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  Window* w = find_window(hwnd);
+  if (!w || w->outside) return 0;
+  MessageQueue& q = sys().queue();
+  const int outer = std::exchange(q.sender, pid);
+  LRESULT result = CallWindowProc(w->proc, hwnd, message, wParam, lParam);
+  q.sender = outer;
+  return result;
 }
 
 void PostQuitMessage(int exit_code) {

@@ -30,6 +30,14 @@ void WaitMessage();
 DWORD GetMessageTime();
 DWORD GetMessagePos();  // MAKELONG(x, y) on the screen
 
+// The process of the other program whose message a window procedure is handling now (posted or sent through
+// the desktop registry); 0 while it handles one of this program's own. A receiver that must trust only a
+// program it started asks this.
+int message_sender();
+// For hosts: a message of another program's process, posted to this program's queue or sent to a window.
+void post_from_other(int pid, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT send_from_other(int pid, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
 // A modal loop of our own, for dialogs, message boxes and menus: reads and dispatches messages until ended()
 // holds. pretranslate may take a message first (IsDialogMessage); on_idle runs each time the queue is empty
 // before the loop waits. A WM_QUIT ends the loop and is posted again for the loop outside; then it returns false.
@@ -43,6 +51,7 @@ struct MessageQueue {
   std::deque<std::function<void()>> calls;
   DWORD last_time = 0;
   POINT last_pos;
+  int sender = 0;  // of the message being handled
   long since_idle = 0;
   // Devices whose input makes messages (serial ports that notify a window, DOS sessions whose end closes their
   // window), by name: each is looked at whenever the queue is read, and a live host also wakes when one of their

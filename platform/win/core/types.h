@@ -97,6 +97,7 @@ struct MSG {
   LPARAM lParam = 0;
   DWORD time = 0;
   POINT pt;
+  int sender = 0;  // the process of another program that posted it; 0 for this program's own
 };
 
 constexpr LONG MAKELONG(WORD low, WORD high) {

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstring>
 
+#include <unistd.h>
+
 #include "platform/win/controls/unbuilt_styles.h"
 #include "platform/win/core/debug_journal.h"
 #include "platform/win/core/focus.h"
@@ -171,13 +173,14 @@ HWND hit_window(POINT screen, LRESULT* hit) {
   }
 }
 
-HWND create_outside_window(LPCSTR class_name, LPCSTR title) {
+HWND create_outside_window(LPCSTR class_name, LPCSTR title, int pid) {
   auto w = std::make_unique<Window>();
   Window* raw = w.get();
   WindowTree& tree = sys().windows();
   raw->parent = tree.desktop;
   raw->outside = true;
   raw->outside_class = class_name;
+  raw->outside_pid = pid;
   raw->text = title ? title : "";
   raw->style = WS_POPUP;
   raw->hwnd = HWND(tree.table.add(std::move(w)));
@@ -398,6 +401,12 @@ HWND FindWindow(LPCSTR class_name, LPCSTR title) {
     return o.hwnd;
   }
   return {};
+}
+
+int window_process(HWND hwnd) {
+  if (Window* w = find_window(hwnd)) return w->outside ? w->outside_pid : static_cast<int>(getpid());
+  auto other = hwnd ? sys().host().other_window(hwnd) : std::nullopt;
+  return other ? other->pid : 0;
 }
 
 BOOL EnumWindows(WNDENUMPROC proc, LPARAM param) {

@@ -38,6 +38,9 @@ BOOL IsZoomed(HWND hwnd);
 
 HWND FindWindow(LPCSTR class_name, LPCSTR title);  // top-level windows; nullptr matches any
 BOOL EnumWindows(WNDENUMPROC proc, LPARAM param);
+// The process whose window it is: this program's, another program's (through the desktop registry or as a
+// test's outside window says); 0 for no window.
+int window_process(HWND hwnd);
 BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM param);
 HWND GetDlgItem(HWND parent, int id);
 int GetDlgCtrlID(HWND hwnd);
@@ -93,6 +96,7 @@ struct Window {
   bool destroying = false;
   bool outside = false;              // a window of another program: what it is sent goes to the host
   std::string outside_class;         // the class name of such a window
+  int outside_pid = 0;               // and its program's process, when the test names one
   std::unique_ptr<Surface> surface;  // top-level windows and the desktop
   ScrollBarState bars[2];            // the window's own horizontal and vertical bars
   std::shared_ptr<void> control_data;  // a control's state beyond its window words (lists, combo boxes)
@@ -122,7 +126,7 @@ std::vector<HWND> snapshot_children(HWND parent);
 // HTTRANSPARENT are passed through); the desktop when there is none.
 HWND hit_window(POINT screen, LRESULT* hit);
 // A window of another program that the driver stands in for; messages to it go to the host.
-HWND create_outside_window(LPCSTR class_name, LPCSTR title);
+HWND create_outside_window(LPCSTR class_name, LPCSTR title, int pid = 0);
 void remove_outside_window(HWND hwnd);
 
 }  // namespace mrv::win

@@ -356,7 +356,8 @@ std::optional<LRESULT> DesktopRegistry::send(HWND hwnd, UINT message, WPARAM wPa
         continue;  // else the late answer to a send that gave up
       }
       ArrivedMessage m{in.kind.get() == kSend, HWND(in.hwnd.get()), in.message.get(), in.wparam.get(),
-                       static_cast<LPARAM>(in.lparam.get()), in.from_block.get() % kBlocks, in.serial.get()};
+                       static_cast<LPARAM>(in.lparam.get()), in.from_block.get() % kBlocks, in.serial.get(),
+                       pid_of(in.from_block.get() % kBlocks)};
       if (m.sent)
         serve(m);
       else
@@ -389,9 +390,15 @@ std::vector<ArrivedMessage> DesktopRegistry::receive() {
   while (recv(socket_, &in, sizeof in, 0) == static_cast<ssize_t>(sizeof in)) {
     if (in.kind.get() == kReply) continue;
     out.push_back({in.kind.get() == kSend, HWND(in.hwnd.get()), in.message.get(), in.wparam.get(),
-                   static_cast<LPARAM>(in.lparam.get()), in.from_block.get() % kBlocks, in.serial.get()});
+                   static_cast<LPARAM>(in.lparam.get()), in.from_block.get() % kBlocks, in.serial.get(),
+                   pid_of(in.from_block.get() % kBlocks)});
   }
   return out;
+}
+
+int DesktopRegistry::pid_of(int block) const {
+  Lock lock(table_, false);
+  return lock.live[block] ? static_cast<int>(lock.table.blocks[block].pid.get()) : 0;
 }
 
 }  // namespace mrv::win

@@ -38,6 +38,7 @@ struct ArrivedMessage {
   LPARAM lParam = 0;
   int from_block = 0;
   std::uint32_t serial = 0;
+  int from_pid = 0;  // the sending program's process, as the table names it
 };
 
 class DesktopRegistry {
@@ -84,6 +85,7 @@ class DesktopRegistry {
   class Lock;
   std::string socket_path(int block) const;
   int block_of(HWND hwnd) const;  // the running program whose window it is, or -1
+  int pid_of(int block) const;     // the process of a running program's block, or 0
   bool send_datagram(int block, const void* data, std::size_t size);
 
   std::string folder_;

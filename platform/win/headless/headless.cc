@@ -345,8 +345,13 @@ Surface HeadlessDesktop::screen() {
   return out;
 }
 
-HWND HeadlessDesktop::add_outside_window(LPCSTR class_name, LPCSTR title) {
-  return create_outside_window(class_name, title);
+HWND HeadlessDesktop::add_outside_window(LPCSTR class_name, LPCSTR title, int pid) {
+  return create_outside_window(class_name, title, pid);
+}
+
+void HeadlessDesktop::post_from(int pid, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  post_from_other(pid, hwnd, message, wParam, lParam);
+  settle();
 }
 
 void HeadlessDesktop::outside_effect(const OutsideEffect& effect) { journal_.push_back({effect, now_}); }

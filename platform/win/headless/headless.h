@@ -93,7 +93,9 @@ class HeadlessDesktop : private Host {
   Surface screen();
 
   // A window of another program, found by FindWindow; what it is sent or posted goes to the journal.
-  HWND add_outside_window(LPCSTR class_name, LPCSTR title);
+  HWND add_outside_window(LPCSTR class_name, LPCSTR title, int pid = 0);
+  // A message posted to the program by another program's process, as the desktop registry brings one.
+  void post_from(int pid, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   const std::vector<JournalEntry>& journal() const { return journal_; }
   void clear_journal() { journal_.clear(); }
 

@@ -1,5 +1,6 @@
 #include "platform/win/services/program.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,7 +26,9 @@ namespace {
 
 constexpr UINT kFileNotFound = 2;
 constexpr UINT kPathNotFound = 3;
+constexpr UINT kOutOfMemory = 8;
 constexpr UINT kNotAProgram = 11;
+constexpr int kSecretDescriptor = 3;  // the first after standard input, output and error
 
 std::string upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -80,10 +83,11 @@ std::string program_file() {
   return std::filesystem::read_symlink("/proc/self/exe", ec).string();
 }
 
-UINT WinExec(LPCSTR command_line, UINT show) {
-  std::string line = command_line ? command_line : "";
+UINT WinExec(LPCSTR command_line, UINT show) { return exec_program(command_line ? command_line : "", show).result; }
+
+ExecStarted exec_program(const std::string& line, UINT show, const HandedSecret& secret) {
   std::size_t start = line.find_first_not_of(' ');
-  if (start == std::string::npos) return kFileNotFound;
+  if (start == std::string::npos) return {kFileNotFound, 0};
   std::size_t end = line.find(' ', start);
   std::string word = line.substr(start, end == std::string::npos ? std::string::npos : end - start);
   std::string tail = end == std::string::npos ? std::string() : line.substr(end + 1);
@@ -92,18 +96,34 @@ UINT WinExec(LPCSTR command_line, UINT show) {
     struct stat st {};
     if (pif.empty() || stat(pif.c_str(), &st) != 0) {
       journal_failure("WinExec: no file " + word);
-      return kFileNotFound;
+      return {kFileNotFound, 0};
     }
-    return start_dos_program(pif, tail, show);
+    return {start_dos_program(pif, tail, show), 0};
   }
   std::string program = program_for(word);
-  if (program.empty()) return word.find('\\') != std::string::npos ? kPathNotFound : kFileNotFound;
-  if (is_dos_program(program)) return start_dos_program(program, tail, show);
+  if (program.empty()) return {word.find('\\') != std::string::npos ? kPathNotFound : kFileNotFound, 0};
+  if (is_dos_program(program)) return {start_dos_program(program, tail, show), 0};
+  SpawnOptions options;
   std::vector<std::string> args;
   if (!tail.empty()) args.push_back(tail);
-  Spawned s = spawn_program(program, args, false);
-  if (s.error) return s.error == ENOENT ? kFileNotFound : kNotAProgram;
-  return static_cast<UINT>(32 + s.pid % (0xFFFF - 32));
+  int pipe_ends[2] = {-1, -1};
+  if (!secret.variable.empty()) {
+    if (pipe2(pipe_ends, O_CLOEXEC) != 0) return {kOutOfMemory, 0};
+    // A pipe holds far more than a password, so the write never waits for the reader.
+    bool written = write(pipe_ends[1], secret.value.data(), secret.value.size()) ==
+                   static_cast<ssize_t>(secret.value.size());
+    close(pipe_ends[1]);
+    if (!written) {
+      close(pipe_ends[0]);
+      return {kOutOfMemory, 0};
+    }
+    options.descriptors.push_back({pipe_ends[0], kSecretDescriptor});
+    options.environment.push_back(secret.variable + "=" + std::to_string(kSecretDescriptor));
+  }
+  Spawned s = spawn_program(program, args, options);
+  if (pipe_ends[0] >= 0) close(pipe_ends[0]);
+  if (s.error) return {s.error == ENOENT ? kFileNotFound : kNotAProgram, 0};
+  return {static_cast<UINT>(32 + s.pid % (0xFFFF - 32)), s.pid};
 }
 
 UINT SetErrorMode(UINT mode) {

@@ -50,6 +50,20 @@ struct OFSTRUCT {
 };
 
 UINT WinExec(LPCSTR command_line, UINT show);
+
+// WinExec for a starter that must hand the program a secret (a password): the program inherits a descriptor
+// from which it reads the secret, and the environment variable `variable` holds its number; the secret is never
+// on a command line. The started program's process comes back too (0 for a DOS session, which gets no secret:
+// its command reaches it through its host's environment alone).
+struct ExecStarted {
+  UINT result = 0;
+  int pid = 0;
+};
+struct HandedSecret {
+  std::string variable;
+  std::string value;
+};
+ExecStarted exec_program(const std::string& command_line, UINT show, const HandedSecret& secret = {});
 UINT SetErrorMode(UINT mode);  // the previous mode
 LPSTR GetDOSEnvironment();     // "NAME=value" strings, each ended by a zero byte, a second zero byte at the end
 // OF_EXIST and OF_PARSE: the full name in szPathName; 1 when the file exists (OF_EXIST), HFILE_ERROR with

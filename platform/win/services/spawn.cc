@@ -48,6 +48,7 @@ Spawned spawn_program(const std::string& path, const std::vector<std::string>& a
   posix_spawn_file_actions_init(&actions);
   if (options.quiet)
     for (int fd : {0, 1, 2}) posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
+  for (const auto& [open, number] : options.descriptors) posix_spawn_file_actions_adddup2(&actions, open, number);
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   if (options.new_session) posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace mrv::win {
@@ -18,6 +19,7 @@ struct SpawnOptions {
   bool quiet = false;  // its standard input and output on /dev/null
   bool new_session = false;  // out of reach of the terminal's signals to this program
   std::vector<std::string> environment;  // "NAME=value" added to this program's
+  std::vector<std::pair<int, int>> descriptors;  // (open descriptor, its number in the program) it inherits
 };
 
 // path: a host path, or a bare name looked up on PATH.

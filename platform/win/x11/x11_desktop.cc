@@ -163,11 +163,12 @@ void serve_registry(X11State& x) {
   if (!x.registry) return;
   for (const ArrivedMessage& m : x.registry->receive()) {
     if (!m.sent) {
-      if (find_window(m.hwnd)) PostMessage(m.hwnd, m.message, m.wParam, m.lParam);
+      post_from_other(m.from_pid, m.hwnd, m.message, m.wParam, m.lParam);
       continue;
     }
     DesktopRegistry* registry = x.registry.get();
-    call_in_program([registry, m] { registry->reply(m, SendMessage(m.hwnd, m.message, m.wParam, m.lParam)); });
+    call_in_program(
+        [registry, m] { registry->reply(m, send_from_other(m.from_pid, m.hwnd, m.message, m.wParam, m.lParam)); });
   }
 }
 
@@ -325,7 +326,7 @@ std::optional<LRESULT> X11Desktop::send_to_other(HWND hwnd, UINT message, WPARAM
   if (!registry || registry->is_own(hwnd)) return std::nullopt;
   publish_windows(impl_->x);
   return registry->send(hwnd, message, wParam, lParam, kSendTimeoutMs, [registry](const ArrivedMessage& m) {
-    registry->reply(m, SendMessage(m.hwnd, m.message, m.wParam, m.lParam));
+    registry->reply(m, send_from_other(m.from_pid, m.hwnd, m.message, m.wParam, m.lParam));
   });
 }
 

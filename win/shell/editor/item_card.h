@@ -1,5 +1,5 @@
 // The item card: one item shown read-only with its date, times, owner, status letter and shown text, in the
-// place of the item editor (opened by the editor's template name, which is its caption) and of the viewer.
+// place of the viewer.
 // Each opening is recorded among the client's stand-ins with the template and the dialog parameter. OK ends
 // it with the result the stand-ins hold (1, nothing saved, unless a test sets another), Cancel with 1.
 #pragma once

@@ -6,6 +6,7 @@
 #include "platform/win/win16.h"
 #include "win/kit/texts/text_loader.h"
 #include "win/shell/editor/item_card.h"
+#include "win/shell/editor/item_editor.h"
 #include "win/shell/frame/print_screen.h"
 #include "win/shell/helpers/item_clipboard.h"
 #include "win/shell/picker/picker.h"
@@ -44,10 +45,7 @@ void fill_daily_services(ClientShell& client) {
   views::EditorSwitches* editor = &client.daily_host.editor;
   ClientShell* c = &client;
   sv.edit_item = [c, editor](win::HWND owner, const std::string& name, std::uint32_t parameter,
-                             const ItemRecord* item) {
-    c->stand_ins.ask("GETAPPTDLG " + name + " " + hex(parameter));
-    return RUN_ITEM_CARD(*c, owner, make_item_card(*c, name, item, editor->preset_entry));
-  };
+                             ItemRecord* item) { return RUN_ITEM_EDITOR(*c, owner, name, parameter, item, *editor); };
   sv.view_item_modal = [c](win::HWND owner, std::uint32_t parameter, const ItemRecord& item) {
     c->stand_ins.ask("VIEWAPPTDLG modal " + hex(parameter));
     return RUN_ITEM_CARD(*c, owner, make_item_card(*c, "ViewApptDlg", &item, false));

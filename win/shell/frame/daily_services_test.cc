@@ -1,4 +1,4 @@
-// The daily view's commands in the running client: Enter opens the item card in the editor's place, View the
+// The daily view's commands in the running client: Enter opens the item editor, View the
 // viewer's card at the view's corner, the guest list shows the box of the parts not built, printing and the
 // change of user are recorded, and the in/out button goes through the step-out dialog.
 #include <string>
@@ -50,22 +50,22 @@ class DailyServicesTest : public ClientTest {
   int smith_ = 0;
 };
 
-TEST_F(DailyServicesTest, EnterOpensTheCardOfTheAppointmentWithItsResult) {
+TEST_F(DailyServicesTest, EnterOpensTheEditorOnTheAppointment) {
   ASSERT_TRUE(client_);
   ASSERT_TRUE(view());
   SetFocus(GetDlgItem(view(), 59));
-  client_->stand_ins.item_card_result = 0;
   desk_.key(VK_RETURN);
-  HWND card = find("GetApptDlg");
-  ASSERT_TRUE(card);
-  EXPECT_TRUE(was_asked("GETAPPTDLG GetApptDlg 0x00000415"));
-  EXPECT_EQ(desk_.text(GetDlgItem(card, 103)), "SMITH");
-  EXPECT_EQ(desk_.text(GetDlgItem(card, 105)), "Budget review");
-  EXPECT_NE(desk_.text(GetDlgItem(card, 102)).find(" - "), std::string::npos);
-  EXPECT_EQ(desk_.text(GetDlgItem(card, 104)), "Y") << "the owner's own item";
-  write_png(desk_.screen(), std::string(MRV_WIN_SHELL_TEST_OUTPUT_DIR) + "/mrvw3_daily_card.png");
-  desk_.key(VK_RETURN);
-  EXPECT_FALSE(find("GetApptDlg"));
+  HWND editor = find("Appointments  (Modify)");
+  ASSERT_TRUE(editor);
+  EXPECT_EQ(client_->shell.item_editor_window, editor);
+  EXPECT_EQ(desk_.text(GetDlgItem(editor, 57)), "SMITH") << "the originator";
+  EXPECT_EQ(desk_.text(GetDlgItem(editor, 140)), "Budget review");
+  EXPECT_NE(desk_.text(GetDlgItem(editor, 101)).find("9:00"), std::string::npos);
+  write_png(desk_.screen(), std::string(MRV_WIN_SHELL_TEST_OUTPUT_DIR) + "/mrvw3_daily_editor.png");
+  desk_.key(VK_ESCAPE);
+  desk_.settle();
+  EXPECT_FALSE(find("Appointments  (Modify)"));
+  EXPECT_FALSE(client_->shell.item_editor_window);
 }
 
 TEST_F(DailyServicesTest, ViewOpensTheViewersCardAtTheViewsCorner) {

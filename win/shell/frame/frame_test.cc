@@ -145,6 +145,14 @@ TEST_F(FrameTest, InTheEveningTheDailyViewOpensWithNoEmptyRowsBelowTheDay) {
   EXPECT_EQ(s->first_hour + s->shown_rows * s->host->quarters_per_row / 4, 25) << "a full page, ending with the day";
 }
 
+// A program keeps no log of its stand-ins' requests (it would grow for the whole session); tests ask for it.
+TEST_F(FrameTest, TheStandInsRequestsAreKeptOnlyWhereATestAsks) {
+  surroundings_.record_stand_ins = false;
+  start_list();
+  for (WPARAM view : {50, 52, 53, 51}) command(view);
+  EXPECT_TRUE(client_->stand_ins.asked.empty()) << client_->stand_ins.asked.size();
+}
+
 TEST_F(FrameTest, OnWindows300ATimeViewGivesTheNoticeAndTheListView) {
   start_list();
   client_->windows_minor = 0;

@@ -237,8 +237,7 @@ TEST_F(PanelTest, AccessoriesAndChangeUserGoToTheMainWindow) {
     std::string asked;
     int view;
   };
-  const Case cases[] = {{2803, 0, "command 20", 1}, {2804, 0, "command 21", 1}, {2805, 0, "command 24", 1},
-                        {2803, 0x4000, "", 2}};
+  const Case cases[] = {{2803, 0, "command 20", 1}, {2804, 0, "command 21", 1}, {2803, 0x4000, "", 2}};
   for (const Case& c : cases) {
     if (client_->view_mode != 1) {
       desk_.post(frame_, WM_COMMAND, 51, 0);
@@ -260,6 +259,11 @@ TEST_F(PanelTest, AccessoriesAndChangeUserGoToTheMainWindow) {
   client_->shell.session.directory.header.options_c = 0;
   desk_.post(frame_, WM_COMMAND, 51, 0);
   desk_.settle();
+  panel_command(2805);
+  EXPECT_TRUE(FindWindow(nullptr, "Local Users")) << "the chat's partner is picked";
+  desk_.key(VK_ESCAPE);
+  desk_.settle();
+  EXPECT_EQ(client_->view_mode, 1);
   client_->stand_ins.asked.clear();
   panel_command(2807);
   HWND picker = FindWindow(nullptr, "Local Users");

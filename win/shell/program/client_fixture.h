@@ -27,6 +27,7 @@ class ClientTest : public ::testing::Test {
 
   ClientTest() : desk_(desk_options(install_.temp.path())) {
     surroundings_.clock = &clock_;
+    surroundings_.record_stand_ins = true;
     surroundings_.exec = [this](const std::string& line, win::UINT show) {
       executed_.push_back(line);
       (void)show;

@@ -1,7 +1,7 @@
 // mrvw3 on the demo data, headless, as a user tries it: Anna Berg logs on to her busy today in the daily view
 // (meetings with guests over one another, the busy bar), Right goes to tomorrow's holiday and a click on its day
 // in the month grid does too; from the start screen Alt+D shows today and Enter opens the selected
-// appointment's card. The pictures (in the tests' nominal fonts) and the window trees are written beside
+// appointment in the item editor. The pictures (in the tests' nominal fonts) and the window trees are written beside
 // the test's build; the demo is dated by the real clock, so they change with the day.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -101,7 +101,7 @@ TEST_F(DemoDay, AnnasTodayRightAndAGridClickReachTheHoliday) {
   desk_.settle();
 }
 
-TEST_F(DemoDay, AltDShowsTodayAndEnterOpensTheCard) {
+TEST_F(DemoDay, AltDShowsTodayAndEnterOpensTheEditor) {
   line_ = "/DD" + data_ + " /UAnna Berg";
   desk_.start([this] { return WinMain(instance_, win::HINSTANCE{}, line_, win::SW_SHOWNORMAL, surroundings_); });
   ASSERT_TRUE(desk_.running());
@@ -111,16 +111,16 @@ TEST_F(DemoDay, AltDShowsTodayAndEnterOpensTheCard) {
   ASSERT_TRUE(view_);
   EXPECT_TRUE(win::IsWindowVisible(view_));
   EXPECT_EQ(client_->shell.session.client.selected_date, today_);
-  client_->stand_ins.item_card_result = 0;
   win::SetFocus(win::GetDlgItem(view_, 59));
   desk_.key(win::VK_RETURN);
   desk_.settle();
-  win::HWND card = find("GetApptDlg");
-  ASSERT_TRUE(card);
-  shoot("demo_card");
-  desk_.key(win::VK_RETURN);
+  win::HWND editor = client_->shell.item_editor_window;
+  ASSERT_TRUE(editor);
+  EXPECT_EQ(desk_.text(editor).rfind("Appointments  (", 0), 0u) << desk_.text(editor);
+  shoot("demo_editor");
+  desk_.key(win::VK_ESCAPE);
   desk_.settle();
-  EXPECT_FALSE(find("GetApptDlg"));
+  EXPECT_FALSE(win::IsWindow(editor));
   desk_.post(find("Marovane"), win::WM_CLOSE, 0, 0);
   desk_.settle();
 }

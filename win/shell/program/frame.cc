@@ -14,6 +14,7 @@
 #include "win/kit/dialogs/find_dialog.h"
 #include "win/kit/texts/text_loader.h"
 #include "win/shell/commands/dos_client.h"
+#include "win/shell/commands/zapchat_call.h"
 #include "win/shell/commands/item_kinds.h"
 #include "win/shell/commands/quick_alarm.h"
 #include "win/shell/defaults/personal_defaults.h"
@@ -186,7 +187,8 @@ win::LRESULT run_command(ClientShell& client, win::HWND hwnd, int id, win::LPARA
     case kCmdTallypad: RUN_DOS_CLIENT(client, hwnd, kRunTallypad); break;
     case kCmdZapchat:
       if (is_guest(client)) win::PostMessage(hwnd, win::WM_COMMAND, kCmdMonthlyMode, 0);
-      else accessory(client, hwnd, id, kOptionZapchatOff, kCmdMonthlyMode);
+      else if (options_c(client) & kOptionZapchatOff) win::PostMessage(hwnd, win::WM_COMMAND, kCmdMonthlyMode, 0);
+      else run_client_chat(client, 1);
       break;
     case kCmdDefaults: RUN_PERSONAL_DEFAULTS_DLG(shell); refresh(client); break;
     case kCmdInterUserSecurity: RUN_INTER_USER_SECURITY_DLG(client); break;

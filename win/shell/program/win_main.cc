@@ -17,8 +17,10 @@
 #include "win/kit/texts/text_loader.h"
 #include "win/kit/windowed_ui.h"
 #include "win/shell/commands/dos_client.h"
+#include "win/shell/commands/zapchat_call.h"
 #include "win/shell/commands/item_kinds.h"
 #include "win/shell/editor/item_card_resources.h"
+#include "win/shell/editor/item_editor_resources.h"
 #include "win/shell/frame/views.h"
 #include "win/shell/intl/intl_settings.h"
 #include "win/shell/logon/identity.h"
@@ -64,6 +66,7 @@ struct Run {
   Run(const std::string& data, const Clock& clock, win::HINSTANCE instance)
       : ui(shell), session(make_session({data, ui, clock})), shell(session, instance), client(shell) {
     ui.guest_picker = [this](const UserSet& guests) { return pick_guests_for_engine(client, guests); };
+    shell.run_zapchat_dlg = [this](int mode) { run_client_chat(client, mode); };
   }
   kit::WindowedUi ui;
   Session session;
@@ -271,6 +274,7 @@ win::HINSTANCE add_mrvw3_module() { return win::add_program_module(
                                          &views::navigator_resources(), &views::status_resources(),
                                          &views::trash_resources(), &views::daily_resources(),
                                          &views::daily_popup_resources(), &views::list_resources(), &item_card_resources(),
+                                         &item_editor_resources(),
                                          &picker_resources(), &security_resources()}); }
 
 int POST_LOGON_SETUP(ClientShell& client) {
@@ -320,6 +324,7 @@ int WinMain(win::HINSTANCE instance, win::HINSTANCE previous, std::string_view c
   }
   auto run = std::make_unique<Run>(dirs.data, surroundings.clock ? *surroundings.clock : system_clock(), instance);
   ClientShell& client = run->client;
+  client.stand_ins.recording = surroundings.record_stand_ins;
   install_personal_defaults_hook(run->shell);
   win::HCURSOR before = SHOW_WAIT_CURSOR(run->shell);
   client.peers = surroundings.peers;

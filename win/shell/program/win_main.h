@@ -29,6 +29,7 @@ struct ClientSurroundings {
   PeerRoutines peers;
   std::function<void(ClientShell&)> on_client;  // the client's state once it exists
   std::function<void(ClientShell&)> on_exit;    // the client's state after the exit steps
+  bool record_stand_ins = false;                // keep the stand-ins' requests (for tests)
 };
 
 // The program module with the shell's and the program's resources.

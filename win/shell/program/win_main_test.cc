@@ -163,8 +163,7 @@ TEST_F(WinMainTest, AFatalStoreErrorShowsItsMessageAndEndsThroughTheExitSteps) {
 }
 
 TEST_F(WinMainTest, StartCommandsPostTheirCommand) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"/E 1", "command 20"}, {"/E 9", "command 21"}, {"/e 10", "command 24"}, {"/E 5", nullptr}};
+  const std::pair<const char*, const char*> cases[] = {{"/E 1", "command 20"}, {"/E 9", "command 21"}, {"/E 5", nullptr}};
   for (auto [switches, command] : cases) {
     start(std::string("/U smith ") + switches);
     ASSERT_TRUE(desk_.running());
@@ -177,6 +176,13 @@ TEST_F(WinMainTest, StartCommandsPostTheirCommand) {
     desk_.post(find("Marovane"), WM_CLOSE, 0, 0);
     desk_.settle();
   }
+  start("/U smith /e 10");
+  ASSERT_TRUE(desk_.running());
+  EXPECT_TRUE(FindWindow(nullptr, "Local Users")) << "Zapchat: the partner is picked";
+  desk_.key(VK_ESCAPE);
+  desk_.settle();
+  desk_.post(find("Marovane"), WM_CLOSE, 0, 0);
+  desk_.settle();
 }
 
 TEST_F(WinMainTest, TheStartSizeByScreenWidthAndShowCommand) {

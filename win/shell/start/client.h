@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,8 +18,10 @@
 #include "platform/win/menus/accelerators.h"
 #include "platform/win/menus/menu.h"
 #include "platform/win/core/types.h"
+#include "store/base/user_set.h"
 #include "store/dates/dos_date.h"
 #include "store/users/passwords.h"
+#include "win/accessories/zapchat/chat_window.h"
 #include "win/shell/frame/print_services.h"
 #include "win/shell/panel/panel_state.h"
 #include "win/shell/picker/picker_switches.h"
@@ -108,11 +111,18 @@ struct ClientShell {
   PrintServices print;
   AccessoryServices accessories;
   PickerSwitches picker;  // the member picker's switches between runs
+  // What the item editor saved last beside LastSavedItem, for a new item that starts from it: its guests, its
+  // FYI guests and its text as typed (OEM).
+  struct {
+    UserSet guests{}, info_guests{};
+    std::string description;
+  } last_saved;
 
   // WinExec, replaceable so that tests keep the command lines instead of starting programs.
   std::function<win::UINT(const std::string&, win::UINT)> exec;
   PeerRoutines peers;
   StandIns stand_ins;
+  std::unique_ptr<accessories::ZapchatContext> chat;  // the chat window's state, once a chat ran
 };
 
 // The client as its windows find it: the main window holds it as an object property from its creation to its

@@ -12,17 +12,27 @@
 #include <vector>
 
 #include "platform/win/core/types.h"
+#include "store/items/repeat_rule.h"
 
 namespace mrv::shell {
 
 struct StandIns {
+  // What the stand-ins were asked, in order: kept only where a test looks (a running program would grow it
+  // for the whole session).
+  bool recording = true;
   std::vector<std::string> asked;
-  void ask(std::string what) { asked.push_back(std::move(what)); }
+  void ask(std::string what) {
+    if (recording) asked.push_back(std::move(what));
+  }
   // A test's answer in place of the name prompt of a change of user (-1 cancelled, 0 no such name); unset, the
   // prompt itself asks.
   std::function<int()> ask_user_name;
-  // What the item card (the editor's and the viewer's stand-in) ends with on OK: 1, nothing saved.
+  // What the item card (the viewer's stand-in) ends with on OK: 1, nothing saved.
   int item_card_result = 1;
+  // What the repeat dialog's stand-in hands back to the item editor: the rule and the result (60 daily,
+  // 61 weekly, 62 monthly, 64 yearly; anything else chooses nothing).
+  RepeatRule repeat_rule{};
+  int repeat_result = 0;
 };
 
 struct ClientShell;

@@ -50,13 +50,21 @@ std::optional<HourMinute> typed_time(ClientShell& client, win::HWND dlg) {
   return static_cast<HourMinute>(*parsed);
 }
 
-// The field's checks: a time at or before the start (0:00 aside) gives one quarter hour; the duration follows
-// the time. A text that is no time keeps the end shown before. The end as the duration gives it.
-HourMinute check_return_time(ClientShell& client, win::HWND dlg) {
+// The field's checks: a text that is no time is refused as the other time fields refuse one (a beep, the
+// field keeps the text and the focus); a time at or before the start (0:00 aside) gives one quarter hour; the
+// duration follows the time. The end as the duration gives it, nothing for a refused text.
+std::optional<HourMinute> check_return_time(ClientShell& client, win::HWND dlg) {
   ItemRecord& item = edit_item(client);
   const HourMinute start = start_of(item);
   std::optional<HourMinute> typed = typed_time(client, dlg);
-  HourMinute time = typed ? *typed : GET_END_TIME(item);
+  if (!typed) {
+    win::MessageBeep(0);
+    win::HWND field = win::GetDlgItem(dlg, kReturnField);
+    win::SetFocus(field);
+    win::SendMessage(field, win::EM_SETSEL, 0, win::MAKELONG(0, 0xFFFF));
+    return std::nullopt;
+  }
+  HourMinute time = *typed;
   if (time == start || (time < start && time != 0)) {
     item.duration = 1;
     time = GET_END_TIME(item);
@@ -112,7 +120,9 @@ void book(ClientShell& client, const std::string& reason) {
 
 void confirm(ClientShell& client, win::HWND dlg) {
   Session& session = client.shell.session;
-  const HourMinute back = check_return_time(client, dlg);
+  const std::optional<HourMinute> checked = check_return_time(client, dlg);
+  if (!checked) return;  // the user corrects the time first
+  const HourMinute back = *checked;
   std::array<std::uint8_t, 42> record{};
   std::string reason;
   GET_DLG_TEXT_OEM(dlg, kReasonField, reason, kReasonLength + 1);

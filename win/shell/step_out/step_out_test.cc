@@ -75,7 +75,6 @@ TEST_F(StepOutTest, TheReturnTimeItsChecksAndTheBooking) {
       {10, 7, 11, 0, "0:00", true, true, 40, 56, 0, 0},
       {10, 7, 11, 0, "10:00", true, true, 40, 1, 10, 15},
       {10, 7, 11, 0, "9:00", false, true, 40, 1, 10, 15},    // confirmed from the field: checked all the same
-      {10, 7, 11, 0, "later", false, true, 40, 4, 11, 0},    // no time: the one shown stays
       {23, 20, 0, 0, std::nullopt, false, true, 93, 3, 0, 0},  // an hour would run past midnight
   };
   for (const Case& c : cases) {
@@ -116,6 +115,36 @@ TEST_F(StepOutTest, TheReturnTimeItsChecksAndTheBooking) {
     }
   }
   EXPECT_EQ(check_book_file(install_.session, smith_, kAppointments), std::vector<std::string>{});
+}
+
+// A return time that is no time is refused where it is typed (a beep, the field keeps it and the focus), and OK
+// books nothing until it is put right; never the time shown before, silently.
+TEST_F(StepOutTest, AReturnTimeThatIsNoTimeIsRefusedNotReplaced) {
+  start_list();
+  for (const char* bad : {"25:99", "later", "12:75"}) {
+    HWND dlg = press_at(10, 7);
+    ASSERT_TRUE(dlg) << bad;
+    desk_.type("Dentist");
+    HWND field = GetDlgItem(dlg, 100);
+    SetFocus(field);
+    SetDlgItemText(dlg, 100, bad);
+    desk_.clear_journal();
+    desk_.key(VK_TAB);
+    desk_.settle();
+    EXPECT_FALSE(desk_.journal().empty()) << bad << ": the refusal is heard";
+    EXPECT_EQ(GetFocus(), field) << bad;
+    EXPECT_EQ(desk_.text(field), bad);
+    desk_.post(dlg, WM_COMMAND, IDOK, 0);
+    desk_.settle();
+    EXPECT_TRUE(dialog()) << bad << ": OK waits for a time";
+    SetDlgItemText(dlg, 100, "12:00");
+    desk_.post(dlg, WM_COMMAND, IDOK, 0);
+    desk_.settle();
+    EXPECT_FALSE(dialog()) << bad;
+    auto record = in_out_record();
+    EXPECT_EQ(record[1], 12) << bad;
+    EXPECT_EQ(record[0], 0) << bad;
+  }
 }
 
 TEST_F(StepOutTest, CancelWritesNothingAndTheUserIsInAgain) {

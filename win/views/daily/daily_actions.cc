@@ -57,7 +57,7 @@ const char* template_of_kind(int kind) {
   }
 }
 
-int run_editor(DailyViewState& s, const std::string& name, std::uint32_t parameter, const ItemRecord* item) {
+int run_editor(DailyViewState& s, const std::string& name, std::uint32_t parameter, ItemRecord* item) {
   DailyServices& sv = s.host->services;
   return sv.edit_item ? sv.edit_item(s.window, name, parameter, item) : 1;
 }
@@ -185,7 +185,7 @@ void DAILY_OPEN_ITEM(DailyViewState& s, int command, win::LPARAM lParam) {
     return;
   }
   editor.new_item_mode = command == kViewCmdAdd || !item;
-  const ItemRecord* shown = editor.new_item_mode ? nullptr : item;
+  ItemRecord* shown = editor.new_item_mode ? nullptr : item;
   const int code = command == kViewCmdAdd          ? kOpenAdd
                    : command == kViewCmdAttachNote ? kOpenAttach
                    : command == kViewCmdForward    ? kOpenForward

@@ -59,7 +59,7 @@ class DailyCommands : public mrv::testing::GuestFixture {
     host.current_hour = [] { return 9; };
     host.top_hour = 7;
     DailyServices& sv = host.services;
-    sv.edit_item = [this](win::HWND, const std::string& name, std::uint32_t p, const ItemRecord* item) {
+    sv.edit_item = [this](win::HWND, const std::string& name, std::uint32_t p, ItemRecord* item) {
       asked.push_back("edit " + name + " " + hex(p) + (item ? " item" : " new"));
       int r = results.empty() ? 1 : results.front();
       if (!results.empty()) results.erase(results.begin());

@@ -20,9 +20,8 @@ inline constexpr const char* kNotesTemplate = "GetNotesDlg";
 
 struct DailyServices {
   // GETAPPTDLG, modal: the template, the dialog parameter (opening code low, the command's high word high)
-  // and the item (null for a new one); the editor's result.
-  std::function<int(win::HWND owner, const std::string& template_name, std::uint32_t parameter,
-                    const ItemRecord* item)>
+  // and the list's record of the item (null for a new one), which the editor may change; the editor's result.
+  std::function<int(win::HWND owner, const std::string& template_name, std::uint32_t parameter, ItemRecord* item)>
       edit_item;
   // VIEWAPPTDLG: modal while a find runs (its result), else modeless at the view's top left (the window).
   std::function<int(win::HWND owner, std::uint32_t parameter, const ItemRecord& item)> view_item_modal;

@@ -35,9 +35,8 @@ int GET_ITEM_SHOWN_TEXT(ItemTexts& texts, const ItemRecord& item, int viewer, st
   const ClientState& client = session.client;
   if (client.holiday_mode) return 1;
   int kind = client.item_kind & 0x7F;
-  std::size_t private_at = kind == kTasks ? 3 : 0;
   int owner = item.owner;
-  bool is_private = n > private_at && buffer[private_at] == '*';
+  bool is_private = is_private_text(buffer.first(n), kind);
   if (is_private && owner != viewer && viewer != client.current_user) {
     deny(buffer, length);
     return 0;

@@ -69,7 +69,7 @@ const char* template_of_kind(int kind) {
   }
 }
 
-int run_editor(ListViewState& s, const std::string& name, std::uint32_t parameter, const ItemRecord* item) {
+int run_editor(ListViewState& s, const std::string& name, std::uint32_t parameter, ItemRecord* item) {
   DailyServices* sv = s.host->services;
   s.editor_open = true;
   const int r = sv && sv->edit_item ? sv->edit_item(s.window, name, parameter, item) : 1;

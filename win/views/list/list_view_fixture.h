@@ -64,7 +64,7 @@ class ListWindow : public mrv::testing::GuestFixture {
     };
     host.tool_button_state = [this](int id) { return disabled.count(id) ? 0 : 1; };
     host.look_ahead_checked = [this] { return look_ahead_checked; };
-    services.edit_item = [this](win::HWND, const std::string& name, std::uint32_t p, const ItemRecord* item) {
+    services.edit_item = [this](win::HWND, const std::string& name, std::uint32_t p, ItemRecord* item) {
       asked.push_back("edit " + name + " " + hex32(p) + (item ? " item" : " new"));
       const int r = results.empty() ? 1 : results.front();
       if (!results.empty()) results.erase(results.begin());

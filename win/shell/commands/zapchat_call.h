@@ -1,0 +1,14 @@
+// The windowed client's chat: command 24 (and the daily view's chat button) places a call to a user picked
+// alone (the picker's mode 3); the news of a waiting call answers it. Both run the chat accessory's window.
+#pragma once
+
+#include "win/shell/start/client.h"
+
+namespace mrv::shell {
+
+inline constexpr int kPickOneUser = 3;
+
+// mode 1 places a call, mode 0 answers one.
+void run_client_chat(ClientShell& client, int mode);
+
+}  // namespace mrv::shell

@@ -1,0 +1,399 @@
+// The item editor on a fixture installation (SMITH logged on, JONES, BROWN): what each opening shows, the fields'
+// checks, and saves read back from the books: a new appointment with a guest, a time change that replaces it
+// with a "CHANGED: " notice, a guest list changed in place, Delete, a task's prefix and private marker, the
+// lines a description may hold, and the lock another client meets. The checkers run after each scenario.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/win/gdi/png_writer.h"
+#include "platform/win/core/window_dump.h"
+#include "store/base/bitmap.h"
+#include "store/books/book_reader.h"
+#include "store/books/day_list.h"
+#include "store/books/text_heap.h"
+#include "store/directory/name_list.h"
+#include "store/maintenance/user_maintenance.h"
+#include "store/edit/item_lock.h"
+#include "store/items/save_item.h"
+#include "store/users/groups.h"
+#include "store/users/system_header.h"
+#include "tests/new_appointment.h"
+#include "tests/run_tool.h"
+#include "win/shell/editor/editor_controls.h"
+#include "win/shell/editor/editor_support.h"
+#include "win/shell/editor/item_editor.h"
+#include "win/shell/program/client_state_fixture.h"
+
+namespace mrv::shell {
+namespace {
+
+constexpr DosDate kToday{10, 3, 2025};
+
+class ItemEditorTest : public ClientStateTest {
+ protected:
+  ItemEditorTest() {
+    LoadLibrary("TWIRL.DLL");
+    WriteProfileString("intl", "iTime", "1");
+    client_.peers.read_intl_settings();
+    LOAD_SYSTEM_HEADER(session_);
+    LOAD_GROUP_TABLE(session_, smith_);
+    session_.directory.name_list_stale = true;
+    REFRESH_NAME_LIST(session_);
+    client_.shell.main_window = CreateWindow("STATIC", "Marovane", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640,
+                                             480, HWND{}, HMENU{}, app_, 0);
+    session_.client.selected_date = kToday;
+  }
+  void TearDown() override {
+    auto [out, status] = testing::run_tool(MRVTOOL_PROGRAM, "check --data " + install_.data);
+    EXPECT_EQ(status, 0) << out;
+  }
+
+  // The editor opened on the program's thread; dlg_ is then the editor.
+  void open(const char* name, int command, ItemRecord* item, int kind = kAppointments) {
+    session_.client.item_kind = kind;
+    switches_.new_item_mode = item == nullptr;
+    desk_.start([this, name, command, item] {
+      result_ = RUN_ITEM_EDITOR(client_, client_.shell.main_window, name, MAKELONG(command, 0), item, switches_);
+      return 0;
+    });
+    dlg_ = client_.shell.item_editor_window;
+  }
+  void open_new(int kind = kAppointments) {
+    open(kind == kTasks ? "GetTaskDlg" : kind == kENotes ? "GetNotesDlg" : "GetApptDlg", kOpenNew, nullptr, kind);
+  }
+  // SMITH's item of the day as the daily view lists it, opened for a change.
+  void open_listed(int kind = kAppointments) {
+    ItemRecord* item = listed(kind);
+    ASSERT_NE(item, nullptr);
+    open(kind == kTasks ? "GetTaskDlg" : "GetApptDlg", kOpenItem, item, kind);
+  }
+  ItemRecord* listed(int kind = kAppointments) {
+    session_.client.item_kind = kind;
+    LOAD_ITEMS_IN_RANGE(session_, list_, kind, smith_, kToday, kToday, DayRead{});
+    return list_.size() ? &list_[0] : nullptr;
+  }
+  // SMITH's 10:00 appointment with JONES, saved as the editor would.
+  void book_meeting(const std::string& text = "Review") {
+    UserSet guests{};
+    TOGGLE_BIT(guests.bits, smith_);
+    TOGGLE_BIT(guests.bits, jones_);
+    testing::put_new_appointment(session_, smith_, kToday, guests, {}, text);
+    session_.edit.description.resize(text.size() + 9, 0);
+    ASSERT_TRUE(SAVE_ITEM(session_));
+    session_.edit = EditBuffer{};
+  }
+  HWND control(int id) { return GetDlgItem(dlg_, id); }
+  std::string text(int id) { return desk_.text(control(id)); }
+  std::string time_shown(int id) {  // a time field without the blank of its suffix
+    std::string t = text(id);
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    return t;
+  }
+  bool shown(int id) { return IsWindowVisible(control(id)); }
+  bool enabled(int id) { return IsWindowEnabled(control(id)); }
+  void set(int id, const std::string& value) {
+    SetDlgItemText(dlg_, id, value.c_str());
+    desk_.post(dlg_, WM_COMMAND, static_cast<WPARAM>(id), MAKELONG(0, EN_KILLFOCUS));
+    desk_.settle();
+  }
+  void type_description(const std::string& value) {
+    SetFocus(control(kEdDescription));
+    desk_.settle();
+    desk_.type(value);
+    desk_.settle();
+  }
+  void press(int id) {
+    desk_.post(dlg_, WM_COMMAND, static_cast<WPARAM>(id), 0);
+    desk_.settle();
+  }
+  // The text of the message or question that is up, closed with the button (IDOK: Enter); empty when none is.
+  std::string message(int button = IDOK) {
+    HWND m = FindWindow(nullptr, "Please Note");
+    if (!m) m = FindWindow(nullptr, "Question");
+    if (!m) return {};
+    std::string t = desk_.text(GetDlgItem(m, 100));
+    if (button == IDOK) desk_.key(VK_RETURN);
+    else desk_.post(m, WM_COMMAND, static_cast<WPARAM>(button), 0);
+    desk_.settle();
+    return t;
+  }
+  // The user's live records of the day: "hh:mm+quarters text" each, a notice as "notice text".
+  std::string day(int user, int kind = kAppointments) {
+    DayList list;
+    LOAD_ITEMS_IN_RANGE(session_, list, kind, user, kToday, kToday, DayRead{});
+    std::string shown;
+    for (int i = 0; i < list.size(); ++i) {
+      const ItemRecord& r = list[i];
+      std::vector<std::uint8_t> bytes(r.description_length);
+      READ_ITEM_TEXT(session_, r.owner, r.description_offset, bytes, kind);
+      std::string t(bytes.begin(), bytes.end());
+      t = t.substr(0, t.find('\0'));
+      char head[24];
+      std::snprintf(head, sizeof head, "%d:%02d+%d ", r.start_hour, r.start_minute, r.duration.get());
+      shown += (shown.empty() ? "" : ", ") + ((r.flags & kItemNotice) ? std::string("notice ") : head) + t;
+    }
+    return shown;
+  }
+  void shoot(const std::string& name) {
+    const std::string base = std::string(MRV_WIN_SHELL_TEST_OUTPUT_DIR) + "/" + name;
+    write_png(desk_.picture(dlg_), base + ".png");
+  }
+
+  views::EditorSwitches switches_;
+  DayList list_;
+  HWND dlg_;
+  int result_ = -1;
+};
+
+TEST_F(ItemEditorTest, OpeningsShowTheirTitleButtonsAndStart) {
+  struct Case {
+    const char* name;
+    int hour, minute;  // the clock
+    DosDate selected;
+    bool existing;
+    const char* title;
+    const char* start;  // the start time shown
+    const char* end;
+    bool delete_shown, ok_new_shown, combo_enabled;
+  };
+  const Case cases[] = {
+      {"new today at 23:30", 23, 30, kToday, false, "Appointments  (Create)", "23:45", "00:00", false, true, true},
+      {"new today at 10:20", 10, 20, kToday, false, "Appointments  (Create)", "11:00", "11:30", false, true, true},
+      {"new another day", 10, 20, DosDate{12, 3, 2025}, false, "Appointments  (Create)", "12:00", "12:30", false,
+       true, true},
+      {"own existing", 10, 20, kToday, true, "Appointments  (Modify)", "10:00", "11:00", true, false, false},
+  };
+  book_meeting();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clock_.set(DosDateTime{{0, 0, static_cast<std::uint8_t>(c.minute), static_cast<std::uint8_t>(c.hour)}, kToday});
+    session_.client.selected_date = c.selected;
+    if (c.existing) open_listed();
+    else open_new();
+    ASSERT_TRUE(dlg_);
+    EXPECT_EQ(desk_.text(dlg_), c.title);
+    EXPECT_EQ(time_shown(kEdStartTime), c.start);
+    EXPECT_EQ(time_shown(kEdEndTime), c.end);
+    EXPECT_EQ(shown(kEdDelete), c.delete_shown);
+    EXPECT_EQ(shown(kEdOkNew), c.ok_new_shown);
+    EXPECT_EQ(enabled(kEdKindCombo), c.combo_enabled);
+    if (c.existing) {
+      EXPECT_EQ(text(kEdDescription), "Review");
+      shoot("editor_appointment_modify");
+      auto other = install_.another_client();
+      other->session.client.current_user = smith_;
+      EXPECT_FALSE(LOCK_ITEM(other->session, *listed(), kTakeItemLock)) << "the editor holds the item";
+    }
+    press(IDCANCEL);
+    EXPECT_FALSE(desk_.running());
+    EXPECT_FALSE(client_.shell.item_editor_window);
+    EXPECT_FALSE(session_.edit.lock.held());
+  }
+}
+
+TEST_F(ItemEditorTest, TheTemplatesOfTasksAndENotes) {
+  open_new(kTasks);
+  EXPECT_EQ(desk_.text(dlg_), "Tasks  (Create)");
+  EXPECT_EQ(text(kEdEndsLabel), "Priority");
+  EXPECT_EQ(text(kEdEndTime), "4");
+  shoot("editor_task_create");
+  press(IDCANCEL);
+  open_new(kENotes);
+  EXPECT_EQ(desk_.text(dlg_), "eNotes  (Create)");
+  EXPECT_TRUE(shown(kEdOkDone));
+  EXPECT_TRUE(shown(kEdOkActive));
+  shoot("editor_enote_create");
+  press(IDCANCEL);
+  EXPECT_EQ(result_, kEditorActive) << "an e-note cancelled";
+}
+
+TEST_F(ItemEditorTest, FieldsReadBackTheirValues) {
+  open_new();
+  struct Case {
+    const char* name;
+    int field;
+    const char* typed;
+    const char* start_after;  // the start field afterwards, then the end field
+    const char* end_after;
+    int duration;
+  };
+  const Case cases[] = {
+      {"start typed", kEdStartTime, "22:00", "22:00", "22:30", 2},
+      {"end at midnight", kEdEndTime, "0:00", "22:00", "00:00", 8},
+      {"end = start", kEdEndTime, "22:00", "22:00", "22:15", 1},
+      {"end rounded up", kEdEndTime, "22:07", "22:00", "22:15", 1},
+      {"start rounded down", kEdStartTime, "14:10", "14:00", "14:15", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    set(c.field, c.typed);
+    EXPECT_EQ(time_shown(kEdStartTime), c.start_after);
+    EXPECT_EQ(time_shown(kEdEndTime), c.end_after);
+    EXPECT_EQ(session_.edit.item.record.duration, c.duration);
+  }
+  set(kEdLeadTime, "300");
+  EXPECT_EQ(message(), "Lead time must be less than 4 hours. ");
+  set(kEdLeadTime, "240");
+  EXPECT_EQ(text(kEdLeadTime), "4:00");
+  EXPECT_EQ(session_.edit.item.record.alarm, 241);
+  set(kEdLeadTime, "none");
+  EXPECT_EQ(text(kEdLeadTime), "none");
+  EXPECT_EQ(session_.edit.item.record.alarm, kNoAlarm);
+  // The lead time stepped down from none stays none; up from none is 0:00.
+  SendMessage(dlg_, WM_COMMAND, kEdStepLeadTime, MAKELONG(kEdStepLeadTime, 1));
+  desk_.settle();
+  EXPECT_EQ(text(kEdLeadTime), "0:00");
+  SendMessage(dlg_, WM_COMMAND, kEdStepLeadTime, MAKELONG(kEdStepLeadTime, 0));
+  desk_.settle();
+  EXPECT_EQ(text(kEdLeadTime), "none");
+  press(IDCANCEL);
+}
+
+TEST(ItemEditorLeadTime, TypedLeadTimes) {
+  struct Case {
+    const char* typed;
+    std::optional<int> alarm;
+  };
+  const Case cases[] = {{"240", 241}, {"4:00", 241}, {"300", std::nullopt}, {"4:01", std::nullopt},
+                        {"3:75", std::nullopt}, {"n", 255}, {"None", 255}, {"0", 1}, {"15", 16},
+                        {"12:30", 31}, {"x", std::nullopt}};
+  for (const Case& c : cases) {
+    const std::optional<std::uint8_t> got = read_lead_time(c.typed);
+    EXPECT_EQ(got ? std::optional<int>(*got) : std::nullopt, c.alarm) << c.typed;
+  }
+}
+
+TEST(ItemEditorSupport, StepsAndKinds) {
+  EXPECT_EQ(STEP_DIRECTION(100, 0, 0, 100), 1);
+  EXPECT_EQ(STEP_DIRECTION(0, 100, 0, 100), 0);
+  EXPECT_EQ(STEP_DIRECTION(40, 41, 0, 100), 1);
+  EXPECT_EQ(STEP_DIRECTION(41, 40, 0, 100), 0);
+  EXPECT_EQ(STEP_WRAPPED(9, true, 0, 9), 0);
+  EXPECT_EQ(STEP_WRAPPED(0, false, 0, 9), 9);
+  EXPECT_EQ(COMBO_INDEX_FROM_KIND(0x10, false), 2);
+  EXPECT_EQ(COMBO_INDEX_FROM_KIND(0x10, true), 1);
+  EXPECT_EQ(COMBO_INDEX_FROM_KIND(0x40, false), 0);
+  EXPECT_EQ(KIND_FROM_COMBO_INDEX(4, false), 8);
+  EXPECT_EQ(KIND_FROM_COMBO_INDEX(0, true), 1);
+}
+
+TEST(ItemEditorDescription, StoredBytes) {
+  struct Case {
+    const char* name;
+    std::string typed;
+    int kind;
+    char priority;
+    bool is_private;
+    std::optional<std::string> stored;
+  };
+  const std::string nine = "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9";
+  const std::string long_line = std::string(70, 'a') + " bbbbbbbbbb";
+  const Case cases[] = {
+      {"plain", "Lunch", kAppointments, '4', false, std::string("Lunch\0\0\0\0\0\0\0\0\0", 14)},
+      {"private", "Lunch", kAppointments, '4', true, std::string("*Lunch\0\0\0\0\0\0\0\0\0", 15)},
+      {"already starred", "*Lunch", kAppointments, '4', true, std::string("*Lunch\0\0\0\0\0\0\0\0\0", 15)},
+      {"task", "Report", kTasks, '7', false, std::string("7> Report\0\0\0\0\0\0\0\0\0", 18)},
+      {"private task", "Report", kTasks, '7', true, std::string("7> *Report\0\0\0\0\0\0\0\0\0", 19)},
+      {"soft wrap", "one\r\r\ntwo", kAppointments, '4', false, std::string("one\0two\0\0\0\0\0\0\0\0", 15)},
+      {"nine lines", nine, kAppointments, '4', false, std::string("1\0002\0003\0004\0005\0006\0007\0008\0009\0", 18)},
+      {"a tenth line", nine + "\r\n10", kAppointments, '4', false, std::nullopt},
+      {"a long line broken at its blank", long_line, kAppointments, '4', false,
+       std::string(70, 'a') + std::string("\0bbbbbbbbbb\0\0\0\0\0\0\0\0", 19)},
+      {"a tab", "a\tb", kAppointments, '4', false, std::string("a       b\0\0\0\0\0\0\0\0\0", 18)},
+  };
+  for (const Case& c : cases) {
+    std::size_t lost = 0;
+    EXPECT_EQ(stored_description(c.typed, c.kind, c.priority, c.is_private, &lost), c.stored) << c.name;
+    if (!c.stored) {
+      EXPECT_EQ(lost, nine.size() + 2) << c.name;
+    }
+  }
+}
+
+TEST_F(ItemEditorTest, ANewAppointmentWithAGuestReachesBothBooks) {
+  open_new();
+  set(kEdStartTime, "14:00");
+  set(kEdEndTime, "15:00");
+  type_description("Budget");
+  TEST_AND_SET_BIT(session_.edit.item.guests, jones_);  // as the picker leaves EditGuests
+  SendMessage(dlg_, WM_COMMAND, kEdGuestsChanged, 0);
+  desk_.settle();
+  EXPECT_EQ(text(kEdGuestCount), "2 Guests");
+  press(IDOK);
+  EXPECT_FALSE(desk_.running());
+  EXPECT_EQ(result_, kEditorDone);
+  EXPECT_EQ(day(smith_), "14:00+4 Budget");
+  EXPECT_EQ(day(jones_), "14:00+4 Budget");
+}
+
+TEST_F(ItemEditorTest, ATimeChangeReplacesTheItemAndTellsTheGuest) {
+  book_meeting();
+  open_listed();
+  set(kEdStartTime, "15:00");
+  press(IDOK);
+  EXPECT_FALSE(desk_.running());
+  EXPECT_EQ(day(smith_), "15:00+4 Review");
+  EXPECT_EQ(day(jones_), "notice CHANGED: Review, 15:00+4 Review");
+}
+
+TEST_F(ItemEditorTest, AGuestListChangedThroughPeopleStaysInPlace) {
+  book_meeting();
+  open_listed();
+  TEST_AND_SET_BIT(session_.edit.item.guests, brown_);
+  press(kEdPeople);  // the picker keeps the set as it stands on OK
+  HWND picker = FindWindow(nullptr, "Select Member or Group");
+  ASSERT_TRUE(picker);
+  desk_.post(picker, WM_COMMAND, 55, 0);
+  desk_.settle();
+  EXPECT_EQ(text(kEdGuestCount), "3 Guests");
+  press(IDOK);
+  EXPECT_FALSE(desk_.running());
+  EXPECT_EQ(day(brown_), "10:00+4 Review");
+  EXPECT_EQ(day(jones_), "10:00+4 Review") << "no notice";
+  EXPECT_EQ(day(smith_), "10:00+4 Review");
+}
+
+TEST_F(ItemEditorTest, DeleteAsksAndRemovesTheItemEverywhere) {
+  book_meeting();
+  open_listed();
+  press(kEdDelete);
+  EXPECT_EQ(message(), "Attention: You are about to delete the selected entry. ");
+  EXPECT_FALSE(desk_.running());
+  EXPECT_EQ(day(smith_), "");
+  EXPECT_EQ(day(jones_).rfind("notice", 0), 0u);
+  EXPECT_FALSE(session_.edit.lock.held());
+}
+
+TEST_F(ItemEditorTest, ATaskStoresItsPriorityPrefixAndPrivateMarker) {
+  open_new(kTasks);
+  set(kEdEndTime, "7");
+  type_description("Report");
+  CheckDlgButton(dlg_, kEdPrivateBox, TRUE);
+  press(IDOK);
+  EXPECT_FALSE(desk_.running());
+  EXPECT_EQ(day(smith_, kTasks), "0:55+2 7> *Report");
+  open_listed(kTasks);
+  EXPECT_EQ(text(kEdDescription), "Report");
+  EXPECT_EQ(text(kEdEndTime), "7");
+  EXPECT_TRUE(IsDlgButtonChecked(dlg_, kEdPrivateBox));
+  press(IDCANCEL);
+}
+
+TEST_F(ItemEditorTest, ABlankDescriptionBeepsAndAPastDateAnsweredNoStaysOpen) {
+  open_new();
+  press(IDOK);
+  EXPECT_TRUE(desk_.running()) << "blank: a beep";
+  type_description("Old");
+  set(kEdStartDate, "3/3/25");
+  press(IDOK);
+  EXPECT_EQ(message(IDNO), "WARNING: Date has passed.");
+  EXPECT_TRUE(desk_.running());
+  EXPECT_EQ(day(smith_), "");
+  press(IDCANCEL);
+}
+
+}  // namespace
+}  // namespace mrv::shell
