@@ -35,8 +35,9 @@ bool request(int fd, int command, short type, off_t start, off_t length) {
   while (::fcntl(fd, command, &fl) != 0) {
     if (errno == EINTR) continue;
     if (errno == EAGAIN || errno == EACCES) return false;
+    // EBADFD: a FUSE client's descriptor whose server connection dropped (GlusterFS after its brick died).
     if (errno == ENOTCONN || errno == EIO || errno == ESTALE || errno == ETIMEDOUT || errno == ECONNABORTED ||
-        errno == ENODEV)
+        errno == ENODEV || errno == EBADFD)
       throw ServerGone(std::string("the file server does not answer: ") + std::strerror(errno));
     throw LockingUnavailable(std::string("file locking failed: ") + std::strerror(errno));
   }

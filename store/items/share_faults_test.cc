@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <utility>
@@ -40,6 +42,7 @@ struct Report {
   int index = 0;
   int status = kOtherError;
   bool last = false;  // the save asked for once the share was back
+  std::uint32_t full = 0;  // bit n: guest n's day was full, so he has no copy
 };
 
 class ShareFaults : public testing::GuestFixture {
@@ -62,7 +65,7 @@ class ShareFaults : public testing::GuestFixture {
   static DosDate date_of_save(int index) { return march(10 + index % 3); }
 
   // In a client: one save of the process's own, as the client makes it.
-  static int save_one(Session& s, int process, int index) {
+  static int save_one(Session& s, int process, int index, std::uint32_t& full) {
     try {
       s.edit = EditBuffer{};
       ItemRecord& r = s.edit.item.record;
@@ -76,9 +79,14 @@ class ShareFaults : public testing::GuestFixture {
       for (int g : guests_of(process)) TOGGLE_BIT(guests.bits, g);
       s.edit.item.guests = guests;
       s.edit.description = bytes_of(text_of_save(process, index));
-      return static_cast<int>(SAVE_ITEM(s).status);
+      const SaveResult result = SAVE_ITEM(s);
+      for (int g : result.full_guests) full |= 1u << g;
+      return static_cast<int>(result.status);
     } catch (const AbandonOperation&) {
       return kFileError;
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "process %d, save %d: %s\n", process, index, e.what());
+      return kOtherError;
     } catch (...) {
       return kOtherError;
     }
@@ -94,7 +102,8 @@ class ShareFaults : public testing::GuestFixture {
     for (int i = 0;; ++i) {
       char c = 0;
       const bool last = ::read(control, &c, 1) == 1;
-      Report report{process, i, save_one(s, process, i), last};
+      Report report{process, i, kOtherError, last};
+      report.status = save_one(s, process, i, report.full);
       if (::write(reports, &report, sizeof report) != static_cast<ssize_t>(sizeof report)) _exit(3);
       if (last) _exit(0);
       ::usleep(20000);
@@ -178,14 +187,16 @@ class ShareFaults : public testing::GuestFixture {
     return found;
   }
 
-  // What the saves reported as saved left in the books: the owner's item and every guest's copy.
+  // What the saves reported as saved left in the books: the owner's item and the copy of every guest whose day
+  // had room.
   void expect_every_saved_item(const std::vector<Report>& reports) {
     const auto held = holdings();
     for (const Report& r : reports) {
       if (r.status != static_cast<int>(SaveStatus::kSaved)) continue;
       const std::string text = text_of_save(r.process, r.index);
       EXPECT_TRUE(held.count({owner_of(r.process), text})) << text;
-      for (int g : guests_of(r.process)) EXPECT_TRUE(held.count({g, text})) << text << " guest " << g;
+      for (int g : guests_of(r.process))
+        if (!(r.full & (1u << g))) EXPECT_TRUE(held.count({g, text})) << text << " guest " << g;
     }
   }
 };
