@@ -1,7 +1,8 @@
 // mrvtool demo: the one demo data directory that every program of the system is tried on. It is made the way a
 // manager and his users would make it, through the same commands (init, adduser, save, answer, additem, mark), so
 // the demo holds nothing that the engine would not write itself. Anna Berg's today is busy: her meeting with
-// guests, an invitation over it, one she declined and one for her information; tomorrow is a holiday. It is made
+// guests, an invitation over it, one she declined and one for her information (each one she may attach a note
+// to); tomorrow is a holiday; from next week she has a weekly series and a private appointment and task. It is made
 // as on the morning of its day, whatever the hour. With --office it is a post office of the WAN: NORTH holds
 // this cast, SOUTH a cast of its own.
 #include <nlohmann/json.hpp>
@@ -211,6 +212,16 @@ int cmd_demo(const Args& args) {
                                     {"text", "The minutes of the planning are on the server"}}));
   quietly(cmd_mark, with(data, {}, {{"user", "1"}, {"kind", "holiday"}, {"from", tomorrow}, {"to", tomorrow},
                                     {"text", "Founders day"}}));
+  // From next week on, clear of the days above: Anna's weekly breakfast with Carl and Eva (four copies), and her
+  // private appointment and task, which a guest of her book may not open.
+  const std::string next_week = iso(year_month_day{sys_days{now} + days{7}});
+  const std::string week_after = iso(year_month_day{sys_days{now} + days{8}});
+  quietly(cmd_save, with(data, {}, {{"owner", "1"}, {"date", next_week}, {"time", "08:30"}, {"quarters", "2"},
+                                    {"guests", "2,3"}, {"text", "Team breakfast"}, {"repeat", "5,7,0,0,21,1,1"}}));
+  quietly(cmd_save, with(data, {}, {{"owner", "1"}, {"date", week_after}, {"time", "16:00"}, {"quarters", "2"},
+                                    {"text", "*Doctor"}}));
+  quietly(cmd_additem, with(data, {}, {{"user", "1"}, {"kind", "tasks"}, {"date", week_after},
+                                       {"text", "4> *Salary review"}}));
 
   if (!office.empty()) quietly(cmd_wan, with(data, {"config"}, {{"server", office}, {"gateway", office}}));
   nlohmann::ordered_json out;

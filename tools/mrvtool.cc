@@ -109,6 +109,7 @@ const Command kCommands[] = {
      " wan status --data DIR | wan scan --data DIR --user N |"
      " wan postusers --data DIR [--mode 64|65|16384|16385] [--yes]"},
     {"rebuild", cmd_rebuild, "rebuild --data DIR USER"},
+    {"manager", cmd_manager, "manager --data DIR --check system|resource|global --password -   (exit 1: no match)"},
 };
 
 void usage(std::ostream& out) {

@@ -47,6 +47,7 @@ int cmd_index(const Args& args);
 int cmd_import(const Args& args);
 int cmd_init(const Args& args);
 int cmd_log(const Args& args);
+int cmd_manager(const Args& args);
 int cmd_maint(const Args& args);
 int cmd_mark(const Args& args);
 int cmd_message(const Args& args);

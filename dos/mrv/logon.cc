@@ -11,20 +11,6 @@
 #include "store/users/user_records.h"
 
 namespace mrv::dos::mrv_client {
-namespace {
-
-// The masked answer; false for Esc.
-bool ask_password(ui::Client& client, ClearPassword& answer) {
-  std::array<char, kMaxPasswordLength + 1> typed{};
-  client.prompt.kind = 1;
-  const bool answered = ui::ASK_ON_PROMPT_LINE(client, typed, static_cast<int>(kMaxPasswordLength)) != 0;
-  std::string text(typed.data(), strnlen(typed.data(), kMaxPasswordLength));
-  std::memset(typed.data(), 0, typed.size());
-  answer.take(text);
-  return answered;
-}
-
-}  // namespace
 
 bool account_usable(Session& session, int user) {
   if (user < 1 || user > 1200) return false;
@@ -49,7 +35,7 @@ LogonResult CHECK_LOGON_PASSWORD(ui::Client& client, int user, ClearPassword& gi
       answer.take(text);
       std::string none;
       given.take(none);
-    } else if (!ask_password(client, answer)) {
+    } else if (!ui::ASK_PASSWORD(client, answer)) {
       return LogonResult::kRefused;
     }
     switch (FIT_LOGON_PASSWORD(header, record, user, answer)) {

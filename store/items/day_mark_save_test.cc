@@ -125,6 +125,7 @@ TEST_F(DayMarkSave, UnderTheGuestPasswordAChangeOfAStarItemIsLeftUnsaved) {
   edit_new(set_of({kAnn}), {}, "*Board only");
   ASSERT_TRUE(SAVE_ITEM(session));
   session.client.guest_access = true;
+  session.client.guest_rights = 0x0040;  // a guest who may change items
   session.edit.description = bytes_of("*Board only, moved");
   session.edit.item.record.start_hour = 14;
   const auto before = snapshot(inst.data);

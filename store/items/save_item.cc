@@ -20,7 +20,9 @@
 #include "store/schedule/pools.h"
 #include "store/items/resource_bookings.h"
 #include "store/books/text_heap.h"
+#include "store/base/guest_access.h"
 #include "store/base/texts.h"
+#include "store/users/access_rights.h"
 
 namespace mrv {
 
@@ -254,6 +256,11 @@ bool REPLACE_DESCRIPTION(Session& session, int owner, ItemRecord& record, std::s
 }
 
 SaveResult SAVE_ITEM(Session& session, const SaveOptions& options) {
+  // A guest of the book saves only with the owner's Create/Modify grant, whatever screen asked for the save.
+  if (session.client.guest_access && !(session.client.guest_rights & kRightCreateModify)) {
+    SHOW_GUEST_DENIED(session);
+    return SaveResult{SaveStatus::kGuestRefused, {}};
+  }
   // A save kept to one book writes nothing system-wide, so holiday mode needs no password for it.
   if (!options.own_book_only && !holiday_write_allowed(session)) return SaveResult{SaveStatus::kNoManagerPassword, {}};
   EditBuffer& e = session.edit;

@@ -29,6 +29,7 @@ enum class SaveStatus {
   kTextNotStored,   // the new description could not be stored; nothing was changed
   kNoManagerPassword,  // holiday mode on a session that did not prove the manager's password (text 163)
   kConflictRefused,    // the conflict test turned the new guests back; nothing was written
+  kGuestRefused,       // a guest of the book without the Create/Modify right (SHOW_GUEST_DENIED); nothing written
 };
 
 struct SaveResult {

@@ -74,6 +74,24 @@ TEST_P(SaveItem, AFullDayOfTheOwnerRefusesTheSaveWithNothingWritten) {
   EXPECT_EQ(changed(before, snapshot(inst.data)), std::vector<std::string>{});
 }
 
+TEST_P(SaveItem, AGuestOfTheBookSavesOnlyWithTheCreateModifyRight) {
+  session.client.guest_access = true;
+  for (const std::uint16_t rights : {std::uint16_t{0x0226}, std::uint16_t{0x0226 | 0x0040}}) {
+    SCOPED_TRACE(rights);
+    session.client.guest_rights = rights;
+    edit_new(set_of({kOwner, kAnn}), {}, "As a guest");
+    const auto before = snapshot(inst.data);
+    const SaveResult saved = SAVE_ITEM(session);
+    if (rights & 0x0040) {
+      EXPECT_TRUE(saved);
+      continue;
+    }
+    EXPECT_EQ(saved.status, SaveStatus::kGuestRefused);
+    EXPECT_EQ(ui.last("message")->text, "Function not allowed if logged on ");
+    EXPECT_EQ(changed(before, snapshot(inst.data)), std::vector<std::string>{});
+  }
+}
+
 TEST_P(SaveItem, EveryGuestWhoseDayIsFullIsReported) {
   for (int guest : {kAnn, kBob}) {
     session.client.current_user = guest;

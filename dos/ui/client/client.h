@@ -226,6 +226,19 @@ struct MainScreenParts {
   std::function<void()> print_screen;
 };
 
+// The system manager's and the resource manager's menus: their modes, whether the manager's own password (or
+// his marker file) opened System Management in this run, the resource manager's path into it, the user kept
+// while a resource is current, and a /A start (the users' pass after each entry).
+struct ManagerState {
+  bool system_mode = false;
+  bool resource_mode = false;
+  bool verified = false;
+  bool via_resource_manager = false;
+  int kept_user = 0;  // 0: none kept
+  bool automatic = false;
+  bool refused = false;  // a SYSMANAGER run whose password was not accepted
+};
+
 }  // namespace mrv::dos::ui
 
 namespace mrv::dos::menus {
@@ -256,6 +269,7 @@ struct Client {
   CalendarState calendar;
   MainScreenParts parts;
   DayViewState day_view;
+  ManagerState manager;
   menus::MenuEngine* menu_engine = nullptr;
   std::array<std::uint8_t, 1000> help_page{};  // the page READ_HELP_PAGE read last
 };

@@ -15,7 +15,6 @@
 #include "store/dates/calendar.h"
 #include "store/dates/date_entry.h"
 #include "store/dates/dates.h"
-#include "store/dates/lead_time.h"
 #include "store/dates/time_rounding.h"
 #include "store/base/text_format.h"
 #include "store/edit/answer_invitation.h"
@@ -130,22 +129,22 @@ void set_alarm_from_lead(ItemEditor& e) {
   else r.alarm = static_cast<std::uint8_t>((e.lead_time >> 8) * 60 + (e.lead_time & 0xFF) + 1);
 }
 
+// Alarm byte 0 shows the user's default lead time (whole minutes in his options; 255 none).
 void lead_from_alarm(ItemEditor& e) {
   const ItemRecord& r = edit_record(e);
   if (r.alarm == kNoAlarm) {
     e.lead_time = kNoLead;
     return;
   }
-  UserOptions options{};
-  LOAD_USER_OPTIONS(session_of(e), session_of(e).client.current_user, options);
-  const HourMinute fallback = options.lead_minutes == 0 || options.lead_minutes == kNoAlarm
-                                  ? kNoLead
-                                  : make_hour_minute((options.lead_minutes - 1) / 60, (options.lead_minutes - 1) % 60);
-  if (r.alarm == 0 && fallback == kNoLead) {
-    e.lead_time = kNoLead;
+  if (r.alarm != 0) {
+    e.lead_time = make_hour_minute((r.alarm - 1) / 60, (r.alarm - 1) % 60);
     return;
   }
-  e.lead_time = DECODE_LEAD_TIME(r.alarm, fallback);
+  UserOptions options{};
+  LOAD_USER_OPTIONS(session_of(e), session_of(e).client.current_user, options);
+  e.lead_time = options.lead_minutes == kNoAlarm
+                    ? kNoLead
+                    : make_hour_minute(options.lead_minutes / 60, options.lead_minutes % 60);
 }
 
 // Message 1058: the dates and times.
@@ -489,6 +488,10 @@ void reload(ItemEditor& e, WPARAM wParam, LPARAM lParam) {
                          static_cast<WPARAM>(COMBO_INDEX_FROM_KIND(r.mark_kind, session.client.holiday_mode)), 0);
       EnableWindow(GetDlgItem(e.dlg, kEdKindCombo), FALSE);
       session.edit.day_mark_kind = is_day_mark_record(r) ? (r.mark_kind & 0x1D) : 0;
+      // The last day is the mark's to change; an ordinary item ends on its day.
+      const bool last_day = session.edit.day_mark_kind != 0 && e.own();
+      EnableWindow(GetDlgItem(e.dlg, kEdEndDate), last_day || session.client.holiday_mode);
+      EnableWindow(GetDlgItem(e.dlg, kEdStepEndDate), last_day || session.client.holiday_mode);
     }
   } else {
     r.owner = static_cast<std::uint16_t>(session.client.current_user);
@@ -529,7 +532,7 @@ void reload(ItemEditor& e, WPARAM wParam, LPARAM lParam) {
     SendDlgItemMessage(e.dlg, kEdKindCombo, CB_SETCURSEL,
                        static_cast<WPARAM>(COMBO_INDEX_FROM_KIND(session.edit.day_mark_kind, session.client.holiday_mode)),
                        0);
-  if (e.review_only_mode) EnableWindow(GetDlgItem(e.dlg, kEdDescription), FALSE);
+  EnableWindow(GetDlgItem(e.dlg, kEdDescription), !e.review_only_mode);
   if (e.attached_note_mode) {
     SetDlgItemText(e.dlg, kEdDescriptionLabel, "Item  /  Attached Notes ");
     SHOW_DLG_CONTROL(e.dlg, kEdOwnersDescription, true);

@@ -4,7 +4,10 @@
 // lines a description may hold, and the lock another client meets. The checkers run after each scenario.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <optional>
 #include <string>
 
@@ -17,6 +20,7 @@
 #include "store/directory/name_list.h"
 #include "store/maintenance/user_maintenance.h"
 #include "store/edit/item_lock.h"
+#include "store/items/repeat_rule.h"
 #include "store/items/save_item.h"
 #include "store/users/groups.h"
 #include "store/users/system_header.h"
@@ -113,6 +117,7 @@ class ItemEditorTest : public ClientStateTest {
   std::string message(int button = IDOK) {
     HWND m = FindWindow(nullptr, "Please Note");
     if (!m) m = FindWindow(nullptr, "Question");
+    if (!m) m = FindWindow(nullptr, "Mrvw3");  // the box of the parts not built
     if (!m) return {};
     std::string t = desk_.text(GetDlgItem(m, 100));
     if (button == IDOK) desk_.key(VK_RETURN);
@@ -180,6 +185,8 @@ TEST_F(ItemEditorTest, OpeningsShowTheirTitleButtonsAndStart) {
     EXPECT_EQ(shown(kEdDelete), c.delete_shown);
     EXPECT_EQ(shown(kEdOkNew), c.ok_new_shown);
     EXPECT_EQ(enabled(kEdKindCombo), c.combo_enabled);
+    EXPECT_FALSE(enabled(kEdEndDate)) << "an ordinary item ends on its day";
+    if (!c.existing) EXPECT_EQ(text(kEdLeadTime), "0:05") << "the user's default lead time";
     if (c.existing) {
       EXPECT_EQ(text(kEdDescription), "Review");
       shoot("editor_appointment_modify");
@@ -393,6 +400,172 @@ TEST_F(ItemEditorTest, ABlankDescriptionBeepsAndAPastDateAnsweredNoStaysOpen) {
   EXPECT_TRUE(desk_.running());
   EXPECT_EQ(day(smith_), "");
   press(IDCANCEL);
+}
+
+TEST_F(ItemEditorTest, AnExistingItemRefusedAtThePastDateStaysItselfAndIsStoredOnce) {
+  clock_.set(DosDateTime{{0, 0, 0, 9}, DosDate{11, 3, 2025}});  // the meeting lies in the past now
+  book_meeting();
+  open_listed();
+  set(kEdStartTime, "11:00");
+  press(IDOK);
+  EXPECT_EQ(message(IDNO), "WARNING: Date has passed.");
+  ASSERT_TRUE(desk_.running()) << "refused: the editor stays";
+  EXPECT_EQ(desk_.text(dlg_), "Appointments  (Modify)");
+  press(IDOK);
+  EXPECT_EQ(message(IDOK), "WARNING: Date has passed.");
+  EXPECT_FALSE(desk_.running());
+  EXPECT_EQ(day(smith_), "11:00+4 Review") << "one item, the old one replaced";
+}
+
+TEST_F(ItemEditorTest, OkNewKeepsOrClearsTheDescriptionAndGuests) {
+  for (const bool keep : {true, false}) {
+    SCOPED_TRACE(keep ? "Yes" : "No");
+    open_new();
+    set(kEdStartTime, keep ? "14:00" : "16:00");
+    type_description("Sync");
+    TEST_AND_SET_BIT(session_.edit.item.guests, jones_);
+    press(kEdOkNew);
+    EXPECT_EQ(message(keep ? IDOK : IDNO), "Would you like to keep the Description and guest list?");
+    ASSERT_TRUE(desk_.running());
+    EXPECT_EQ(desk_.text(dlg_), "Appointments  (Create)");
+    EXPECT_EQ(text(kEdDescription), keep ? "Sync" : "");
+    EXPECT_EQ(TEST_BIT(session_.edit.item.guests.bits, jones_), keep);
+    if (keep) {
+      set(kEdStartTime, "15:00");
+      press(IDOK);
+    } else {
+      press(IDCANCEL);
+    }
+    EXPECT_FALSE(desk_.running());
+  }
+  EXPECT_EQ(day(jones_), "14:00+2 Sync, 15:00+2 Sync, 16:00+2 Sync");
+}
+
+TEST_F(ItemEditorTest, ENotesLeaveOrStayAmongTheNewActivity) {
+  for (const int button : {kEdOkDone, kEdOkActive}) {
+    open_new(kENotes);
+    type_description(button == kEdOkDone ? "Read" : "Active");
+    press(button);
+    EXPECT_FALSE(desk_.running());
+    EXPECT_EQ(result_, button == kEdOkDone ? kEditorDone : kEditorActive);
+  }
+  EXPECT_EQ(day(smith_, kENotes).find("Read") != std::string::npos, true);
+}
+
+TEST_F(ItemEditorTest, ATenthLineKeepsTheEditorOpenAtTheFirstLostCharacter) {
+  open_new();
+  type_description("1\n2\n3\n4\n5\n6\n7\n8\n9\nten");
+  press(IDOK);
+  ASSERT_TRUE(desk_.running());
+  const DWORD selection = static_cast<DWORD>(SendMessage(control(kEdDescription), EM_GETSEL, 0, 0));
+  EXPECT_EQ(LOWORD(selection), 27) << "the caret before \"ten\"";
+  EXPECT_EQ(day(smith_), "");
+  press(IDCANCEL);
+}
+
+TEST_F(ItemEditorTest, AGuestWithoutCreateModifyCannotSave) {
+  session_.client.guest_access = true;
+  session_.client.guest_rights = 0x0226;
+  open_new();
+  type_description("Not mine");
+  press(IDOK);
+  EXPECT_EQ(message(), "Function not allowed if logged on ");
+  press(IDCANCEL);
+  EXPECT_EQ(day(smith_), "");
+}
+
+TEST_F(ItemEditorTest, APrivateItemUnderGuestAccessClosesSilentlyAndAHeldItemIsRefused) {
+  book_meeting("*Secret");
+  session_.client.guest_access = true;
+  session_.client.guest_rights = 0xFFFF;
+  open_listed();
+  EXPECT_FALSE(desk_.running()) << "closed without a word";
+  session_.client.guest_access = false;
+  auto other = install_.another_client();
+  other->session.client.current_user = smith_;
+  ASSERT_TRUE(LOCK_ITEM(other->session, *listed(), kTakeItemLock));
+  open_listed();
+  EXPECT_EQ(message(), "ACCESS DENIED: Data in use by another user. ");
+  EXPECT_FALSE(desk_.running());
+}
+
+TEST_F(ItemEditorTest, AWeeklyRepeatFromTheRepeatStandIn) {
+  client_.stand_ins.repeat_rule.kind = kRepeatWeekly;
+  client_.stand_ins.repeat_rule.value = 7;
+  client_.stand_ins.repeat_rule.span = 14;
+  client_.stand_ins.repeat_rule.allow_saturday = client_.stand_ins.repeat_rule.allow_sunday = 1;
+  client_.stand_ins.repeat_result = 61;
+  open_new();
+  type_description("Weekly");
+  press(kEdRepeat);
+  HWND box = GetActiveWindow();
+  EXPECT_NE(box, dlg_) << "the box of the parts not built";
+  desk_.key(VK_RETURN);
+  desk_.settle();
+  EXPECT_EQ(client_.stand_ins.asked.back(), "REPEATDLG");
+  EXPECT_TRUE(shown(kEdRepeatShown));
+  shoot("editor_repeat_weekly");
+  press(IDOK);
+  EXPECT_FALSE(desk_.running());
+  int copies = 0;
+  for (int d : {10, 17, 24}) {
+    DayList list;
+    LOAD_ITEMS_IN_RANGE(session_, list, kAppointments, smith_, DosDate{static_cast<std::uint8_t>(d), 3, 2025},
+                        DosDate{static_cast<std::uint8_t>(d), 3, 2025}, DayRead{});
+    copies += list.size();
+  }
+  EXPECT_EQ(copies, 3);
+}
+
+TEST_F(ItemEditorTest, AGuestAnswersAndAttachesANoteOnAnotherUsersItem) {
+  UserSet guests{};
+  TOGGLE_BIT(guests.bits, jones_);
+  TOGGLE_BIT(guests.bits, smith_);
+  session_.client.current_user = jones_;
+  testing::put_new_appointment(session_, jones_, kToday, guests, {}, "Plan");
+  session_.edit.description.resize(13, 0);
+  ASSERT_TRUE(SAVE_ITEM(session_));
+  session_.edit = EditBuffer{};
+  session_.client.current_user = smith_;
+  open_listed();
+  EXPECT_EQ(desk_.text(dlg_), "Appointments  (Review/Forward)");
+  EXPECT_FALSE(enabled(kEdStartDate));
+  press(kEdAnswerYes);
+  EXPECT_TRUE(listed()->flags & kItemAccepted);
+  press(kEdAttach);
+  EXPECT_EQ(text(kEdDescriptionLabel), "Item  /  Attached Notes ");
+  EXPECT_TRUE(shown(kEdOwnersDescription));
+  type_description("I bring the figures");
+  shoot("editor_attached_note");
+  press(IDOK);
+  EXPECT_FALSE(desk_.running());
+  const ItemRecord* mine = listed();
+  ASSERT_NE(mine, nullptr);
+  EXPECT_NE(mine->answers_or_note_offset.get(), 0u) << "the note on SMITH's copy";
+}
+
+TEST_F(ItemEditorTest, TheThreeTemplatesAsTheyOpen) {
+  struct Case {
+    int kind;
+    const char* golden;
+  };
+  for (const Case& c : {Case{kAppointments, "appointment_create.txt"}, Case{kTasks, "task_create.txt"},
+                        Case{kENotes, "enote_create.txt"}}) {
+    open_new(c.kind);
+    ASSERT_TRUE(dlg_);
+    const std::string path = std::string(MRV_SOURCE_DIR) + "/win/shell/editor/golden/" + c.golden;
+    const std::string tree = dump_window_tree(dlg_);
+    if (std::getenv("MRV_UPDATE_GOLDEN")) {
+      std::ofstream(path) << tree;
+    } else {
+      std::ifstream in(path);
+      std::stringstream golden;
+      golden << in.rdbuf();
+      EXPECT_EQ(tree, golden.str()) << path;
+    }
+    shoot(std::string("editor_") + c.golden);
+    press(IDCANCEL);
+  }
 }
 
 }  // namespace
