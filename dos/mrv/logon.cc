@@ -25,17 +25,6 @@ Field own_or_global(const std::uint8_t (&own)[kPasswordFieldSize], int user, Pas
   return {&own, user, which};
 }
 
-// The masked answer; false for Esc.
-bool ask_password(ui::Client& client, ClearPassword& answer) {
-  std::array<char, kMaxPasswordLength + 1> typed{};
-  client.prompt.kind = 1;
-  const bool answered = ui::ASK_ON_PROMPT_LINE(client, typed, static_cast<int>(kMaxPasswordLength)) != 0;
-  std::string text(typed.data(), strnlen(typed.data(), kMaxPasswordLength));
-  std::memset(typed.data(), 0, typed.size());
-  answer.take(text);
-  return answered;
-}
-
 }  // namespace
 
 bool account_usable(Session& session, int user) {
@@ -63,7 +52,7 @@ LogonResult CHECK_LOGON_PASSWORD(ui::Client& client, int user, ClearPassword& gi
       answer.take(text);
       std::string none;
       given.take(none);
-    } else if (!ask_password(client, answer)) {
+    } else if (!ui::ASK_PASSWORD(client, answer)) {
       return LogonResult::kRefused;
     }
     if (PASSWORD_MATCHES(*own.bytes, answer, own.key, own.which, header.installation)) return LogonResult::kOwner;
