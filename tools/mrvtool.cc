@@ -104,11 +104,13 @@ const Command kCommands[] = {
     {"log", cmd_log, "log --data DIR --user N TEXT1 [TEXT2 [TEXT3]]"},
     {"settings", cmd_settings, "settings --data DIR USER"},
     {"rights", cmd_rights, "rights --data DIR USER"},
+    {"chat", cmd_chat, "chat --data DIR FROM TO [--say TEXT] [--wait SECONDS]"},
     {"wan", cmd_wan,
      "wan config --data DIR --server S --gateway G [--time H] [--msg T] | wan link --data DIR --peer DIR2 |"
      " wan status --data DIR | wan scan --data DIR --user N |"
      " wan postusers --data DIR [--mode 64|65|16384|16385] [--yes]"},
     {"rebuild", cmd_rebuild, "rebuild --data DIR USER"},
+    {"manager", cmd_manager, "manager --data DIR --check system|resource|global --password -   (exit 1: no match)"},
 };
 
 void usage(std::ostream& out) {

@@ -211,3 +211,32 @@ int cmd_groups(const Args& args) {
 }
 
 }  // namespace mrv::tool
+
+namespace mrv::tool {
+
+// Whether a manager password field is set and whether the password read from standard input is the one it
+// holds; never the field's bytes.
+int cmd_manager(const Args& args) {
+  const std::string which = args.option("check");
+  if (which != "system" && which != "resource" && which != "global")
+    throw UsageError("--check is system, resource or global");
+  std::string typed = password_option(args);
+  const ClearPassword password(typed);
+  ToolSession t(args);
+  LOAD_SYSTEM_HEADER(t.session);
+  const UserDirectory& d = t.session.directory;
+  const SystemHeader& h = d.header;
+  bool set = false, matches = false;
+  if (which == "global") {
+    set = h.global_password[0] != 0;
+    matches = PASSWORD_MATCHES(h.global_password, password, 0, PasswordField::kGlobal, h.installation);
+  } else {
+    const PasswordField field = which == "system" ? PasswordField::kSystemManager : PasswordField::kResourceManager;
+    set = (which == "system" ? h.system_manager_password[0] : h.resource_manager_password[0]) != 0;
+    matches = MANAGER_PASSWORD_MATCHES(d, field, password);
+  }
+  print_json(nlohmann::ordered_json{{"field", which}, {"set", set}, {"matches", matches}});
+  return matches ? 0 : 1;
+}
+
+}  // namespace mrv::tool

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "dos/mrv/dayview/day_view.h"
+#include "dos/mrv/entry/entry_actions.h"
 #include "dos/mrv/menus/menu_loop.h"
 #include "dos/mrv/month_calendar_parts.h"
 #include "dos/mrv/startup/batch_start.h"
@@ -154,6 +155,7 @@ int RUN_CLIENT(rt::Runtime& rt) {
   client.day_view.pickers.select_group_members = ui::SELECT_GROUP_MEMBERS;
   client.day_view.pickers.browse_users = ui::BROWSE_USERS;
   client.day_view.pickers.find_text = ui::FIND_TEXT_IN_ENTRIES;
+  ui::install_entry_screens(client);
   ask_network(rt, files, run);
 
   rt::REDETECT_VIDEO(rt, nullptr);
@@ -190,13 +192,18 @@ int RUN_CLIENT(rt::Runtime& rt) {
     end_screen(client);
     return run.exit_code;
   }
-  UserRecord record{};
-  READ_USER_NAME(session, session.client.current_user, &record, false);
-  client.run.current_user_name.assign(reinterpret_cast<const char*>(record.name),
-                                      strnlen(reinterpret_cast<const char*>(record.name), sizeof record.name));
-  while (!client.run.current_user_name.empty() && client.run.current_user_name.back() == ' ')
-    client.run.current_user_name.pop_back();
-  client.run.current_is_resource = (record.flags & kUserResource) != 0;
+  client.manager.automatic = run.switches.automatic;
+  if (session.client.current_user == SYSMANAGER) {
+    client.run.current_user_name = kSysManagerName;
+  } else {
+    UserRecord record{};
+    READ_USER_NAME(session, session.client.current_user, &record, false);
+    client.run.current_user_name.assign(reinterpret_cast<const char*>(record.name),
+                                        strnlen(reinterpret_cast<const char*>(record.name), sizeof record.name));
+    while (!client.run.current_user_name.empty() && client.run.current_user_name.back() == ' ')
+      client.run.current_user_name.pop_back();
+    client.run.current_is_resource = (record.flags & kUserResource) != 0;
+  }
   menus::MenuEngine engine(client);
   engine.calendar = month_calendar_keys();
   // Ctrl-Up and Ctrl-Down (the week keys) and the client's other hot keys reach the menus as the pending word.
@@ -211,10 +218,20 @@ int RUN_CLIENT(rt::Runtime& rt) {
     // The review's lists and boxes went over the menus: the main screen again before its loop.
     ui::REDRAW_MAIN_SCREEN(client);
   };
-  engine.start_screen();
+  if (session.client.current_user == SYSMANAGER) {
+    // The system manager has no book of his own: his run starts with the way to his lists typed ahead.
+    engine.start_screen = nullptr;
+    engine.pending_key = menus::TAKE_TYPED_AHEAD_KEY(client);
+  } else {
+    engine.start_screen();
+  }
   menus::run_menu_loop(engine);
   client.parts.redraw_menu_stack = nullptr;
   end_screen(client);
+  if (client.manager.refused) {
+    std::cerr << "mrv: the manager's password was not accepted\n";
+    return kRefused;
+  }
   return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "store/maintenance/user_maintenance.h"
 
+#include <algorithm>
 #include <string>
 
 #include "store/base/bitmap.h"
@@ -24,6 +25,7 @@
 #include "store/users/name_lookup.h"
 #include "store/users/name_table.h"
 #include "store/users/passwords.h"
+#include "store/users/system_header.h"
 #include "store/users/user_records.h"
 
 namespace mrv {
@@ -70,6 +72,32 @@ int CHANGE_USER_PASSWORD(Session& session, int user, int prompt_kind) {
   SCRAMBLE_PASSWORD(own ? record.password : record.guest_password, *first, user,
                     own ? PasswordField::kUser : PasswordField::kGuest, session.directory.settings.installation);
   return WRITE_USER_RECORD(session, user, record, names.handle()) == sizeof record ? 1 : 0;
+}
+
+int CHANGE_MANAGER_PASSWORD(Session& session, ManagerPassword kind) {
+  auto first = ask_password(session, kPromptNewPassword);
+  if (!first) return 0;
+  auto second = ask_password(session, kPromptVerifyPassword);
+  if (!second) return 0;
+  if (first->text() != second->text()) {
+    session.ui.show_message(text_by_number(505), {}, MessageKind::kError);
+    return 0;
+  }
+  const PasswordField which = kind == ManagerPassword::kResourceManager ? PasswordField::kResourceManager
+                              : kind == ManagerPassword::kGlobal        ? PasswordField::kGlobal
+                                                                        : PasswordField::kSystemManager;
+  const HeaderSettings& s = session.directory.settings;
+  std::uint8_t field[kPasswordFieldSize]{};
+  SCRAMBLE_PASSWORD(field, *first, 0, which, s.installation);
+  StoredPassword stored{};
+  std::copy(std::begin(field), std::end(field), stored.begin());
+  HeaderPasswords passwords;
+  if (which == PasswordField::kSystemManager) passwords.system_manager = &stored;
+  if (which == PasswordField::kResourceManager) passwords.resource_manager = &stored;
+  if (which == PasswordField::kGlobal) passwords.global = &stored;
+  STORE_SYSTEM_HEADER(session, s.reserved_text1, s.reserved_text2, s.installation, passwords);
+  LOAD_SYSTEM_HEADER(session);
+  return 1;
 }
 
 int RENAME_USER(Session& session, int user) {

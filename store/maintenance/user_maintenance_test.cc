@@ -78,6 +78,40 @@ TEST_F(UserMaintenance, APasswordTypedTwiceAlikeIsStoredHashedInTheFieldOfItsKin
   for (const auto& event : ui.events) EXPECT_EQ(event.text.find("SECRET"), std::string::npos);
 }
 
+// The three manager passwords: each into its own header field, hashed (no run of the typed text in the file),
+// checked case-blind for the two managers; a mismatch or Cancel changes nothing.
+TEST_F(UserMaintenance, AManagerPasswordGoesHashedIntoItsHeaderField) {
+  struct Case {
+    ManagerPassword kind;
+    PasswordField field;
+  };
+  for (const Case& c : {Case{ManagerPassword::kSystemManager, PasswordField::kSystemManager},
+                        Case{ManagerPassword::kResourceManager, PasswordField::kResourceManager},
+                        Case{ManagerPassword::kGlobal, PasswordField::kGlobal}}) {
+    answer({"NEWPASS", "NEWPASS"});
+    EXPECT_EQ(CHANGE_MANAGER_PASSWORD(session, c.kind), 1);
+    const HeaderSettings& s = session.directory.settings;
+    const StoredPassword& stored = c.field == PasswordField::kSystemManager     ? s.system_manager_password
+                                   : c.field == PasswordField::kResourceManager ? s.resource_manager_password
+                                                                                : s.global_password;
+    std::uint8_t field[kPasswordFieldSize];
+    std::copy(stored.begin(), stored.end(), field);
+    EXPECT_EQ(field[0], kPasswordHashV1);
+    EXPECT_TRUE(PASSWORD_MATCHES(field, ClearPassword(std::string_view("NEWPASS")), 0, c.field, s.installation));
+    if (c.field != PasswordField::kGlobal)
+      EXPECT_TRUE(MANAGER_PASSWORD_MATCHES(session.directory, c.field, ClearPassword(std::string_view("newpass"))));
+    const auto bytes = testing::file_bytes(inst.path(kNameFile, 0));
+    EXPECT_EQ(std::search(bytes.begin(), bytes.end(), std::begin("NEWPASS"), std::end("NEWPASS") - 1), bytes.end());
+  }
+  const StoredPassword before = session.directory.settings.system_manager_password;
+  answer({"OTHER", "OTHRE"});
+  EXPECT_EQ(CHANGE_MANAGER_PASSWORD(session, ManagerPassword::kSystemManager), 0);
+  EXPECT_EQ(ui.last("message")->text, text_by_number(505));
+  answer({std::nullopt});
+  EXPECT_EQ(CHANGE_MANAGER_PASSWORD(session, ManagerPassword::kSystemManager), 0);
+  EXPECT_EQ(session.directory.settings.system_manager_password, before);
+}
+
 TEST_F(UserMaintenance, APasswordNotVerifiedOrCancelledStoresNothingAndGivesZero) {
   const UserRecord before = record(2);
   answer({"SECRET", "SECRTE"});

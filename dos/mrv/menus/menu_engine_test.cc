@@ -252,9 +252,10 @@ TEST_F(MenuLoopTest, OThenQInTheMainMenuIsCtrlQ) {
   EXPECT_GT(heard[0], 0u) << "the message box sounds";
 }
 
-TEST_F(MenuLoopTest, TheManagerMenusRefuseEntryAndTheMenuBelowComesBack) {
+TEST_F(MenuLoopTest, TheManagerMenusRefuseEntryWithoutThePasswordAndTheMenuBelowComesBack) {
   ui::REDRAW_MAIN_SCREEN(*client);
-  type({letter('o'), letter('m'), letter('s'), kEnter, letter('r'), kEnter, kEsc, kEsc, kEsc, kEnter});
+  // Esc at each door's password prompt.
+  type({letter('o'), letter('m'), letter('s'), kEnter, kEsc, letter('r'), kEnter, kEsc, kEsc, kEsc, kEsc, kEnter});
   run();
   EXPECT_EQ(engine.current_items[static_cast<std::size_t>(kManagerFacilitiesMenu.index)], 0) << "Esc reset it";
 }

@@ -38,7 +38,8 @@ struct StackDepths {
   int help, key_lines;
 };
 
-void resume_at_main(MenuEngine& engine, LoopState& state, const StackDepths& depths) {
+// False when the run ends instead: a SYSMANAGER run has no main menu to go back to.
+bool resume_at_main(MenuEngine& engine, LoopState& state, const StackDepths& depths) {
   Client& c = engine.client;
   while (c.stacks.depth > depths.help) ui::POP_HELP_TOPIC(c);
   while (c.stacks.key_depth > depths.key_lines) ui::POP_KEY_LINE(c);
@@ -47,7 +48,10 @@ void resume_at_main(MenuEngine& engine, LoopState& state, const StackDepths& dep
   // mode) goes back here.
   RESTORE_PREVIEW_KIND(c);
   CLEAR_DAY_MARK_KIND(c);
+  END_MANAGER_MODES(c);
+  if (c.session.client.current_user == ui::kSystemManager) return false;
   start_at_main(engine, state);
+  return true;
 }
 
 // Runs the current entry once; false when the loop ends.
@@ -93,6 +97,8 @@ bool step(MenuEngine& engine, LoopState& state) {
     if (state.current.menu != nullptr && !refused) {
       clear_menu_box(c, *state.current.menu);
       if (state.current.menu->exit != nullptr) state.current.menu->exit(c);
+      // A leave hook may end the run (the system manager's one piece of management is done).
+      if (flags.exit_program) return false;
     }
     const MenuStackEntry below = POP_MENU_ENTRY(engine);
     if (below.menu == nullptr && below.screen == nullptr) return false;
@@ -124,14 +130,14 @@ void run_menu_loop(MenuEngine& engine) {
   const StackDepths depths{c.stacks.depth, c.stacks.key_depth};
   LoopState state;
   rt::SET_JUMP_POINT(engine.menu_point, [&](int resumed) {
-    if (resumed != 0) resume_at_main(engine, state, depths);
+    if (resumed != 0 && !resume_at_main(engine, state, depths)) return 0;
     for (;;) {
       try {
         while (step(engine, state)) {
         }
         return 0;
       } catch (const AbandonOperation&) {
-        resume_at_main(engine, state, depths);
+        if (!resume_at_main(engine, state, depths)) return 0;
       }
     }
   });

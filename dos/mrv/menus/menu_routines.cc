@@ -8,13 +8,6 @@
 namespace mrv::dos::menus {
 namespace {
 
-void refuse_manager_menu(Client& client) {
-  ui::SHOW_INSUFFICIENT_RIGHTS(client);
-  client.view.menu_flags.leave = true;
-  // The system manager's run has nothing else to do.
-  if (client.session.client.current_user == ui::kSystemManager) client.view.menu_flags.exit_program = true;
-}
-
 }  // namespace
 
 bool is_preview_hook(MenuRoutine hook) {
@@ -39,9 +32,5 @@ void CHECK_SETUP_RIGHT(Client& client) {
   ui::SHOW_INSUFFICIENT_RIGHTS(client);
   client.view.menu_flags.leave = true;
 }
-
-// Until system management and the resource manager's entry exist, nobody opens them.
-void ENTER_SYSTEM_MANAGEMENT(Client& client) { refuse_manager_menu(client); }
-void ENTER_RESOURCE_MANAGER(Client& client) { refuse_manager_menu(client); }
 
 }  // namespace mrv::dos::menus

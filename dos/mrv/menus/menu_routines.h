@@ -42,6 +42,9 @@ void SHOW_REPEAT_PANEL(Client& client);
 
 // Leave hooks.
 void RESTORE_PREVIEW_KIND(Client& client);
+// The manager's modes off and a kept user current again: what the manager menus' leave hooks do, for a jump
+// back to the main menu that runs none of them.
+void END_MANAGER_MODES(Client& client);
 void RESET_EDIT_ITEM(Client& client);  // also APPOINTMENTS' enter hook
 void CLEAR_DAY_MARK_KIND(Client& client);
 
@@ -49,12 +52,12 @@ void CLEAR_DAY_MARK_KIND(Client& client);
 void CHECK_SETUP_RIGHT(Client& client);
 void REPORT_MENU_ENTER(Client& client);
 void REPORT_MENU_EXIT(Client& client);
-// Refuse with the insufficient-rights message until system management exists; a system manager's run ends.
 void ENTER_SYSTEM_MANAGEMENT(Client& client);
 void LEAVE_SYSTEM_MANAGEMENT(Client& client);
 void ENTER_RESOURCE_MANAGER(Client& client);
 void LEAVE_RESOURCE_MANAGER(Client& client);
 void LEAVE_PEOPLE_LISTS(Client& client);
+void LEAVE_REPEAT_PERIOD(Client& client);  // the entry left without a series loses its repeat mark
 void ENTER_HOLIDAY_MENU(Client& client);
 
 // Actions.

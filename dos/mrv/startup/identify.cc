@@ -37,7 +37,11 @@ bool deleted(Session& session, int user) {
 Identified identify_user(ui::Client& client, ClientRun& run, int linked_user, int& user) {
   Session& session = client.session;
   user = linked_user;
-  if (user == 0 && (run.switches.manager_start || COUNT_USERS(session).people == 0)) {
+  // The switches' name comes upper-cased, leading blanks skipped.
+  std::string named = run.switches.user_name;
+  while (!named.empty() && named.back() == ' ') named.pop_back();
+  const bool manager_named = run.switches.name_given && named == kSysManagerName;
+  if (user == 0 && (run.switches.manager_start || manager_named || COUNT_USERS(session).people == 0)) {
     START_AS_MANAGER(client);
     user = SYSMANAGER;
     return Identified::kManager;

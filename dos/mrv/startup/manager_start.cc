@@ -13,10 +13,4 @@ void START_AS_MANAGER(ui::Client& client) {
   for (const char letter : {'O', 'M', 'S', 'P'}) view.typed_ahead[view.typed_ahead_count++] = letter;
 }
 
-int refuse_manager_run(ui::Client& client) {
-  ui::SHOW_INSUFFICIENT_RIGHTS(client);
-  std::cerr << "mrv: the system manager's menus ask for the manager's password, which this client cannot take yet\n";
-  return kRefusedExitCode;
-}
-
 }  // namespace mrv::dos::mrv_client

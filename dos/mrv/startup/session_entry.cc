@@ -38,7 +38,12 @@ Entry enter_session(ui::Client& client, ClientRun& run) {
                          client.colours.message);
     START_AS_MANAGER(client);
   }
-  if (session.client.current_user == SYSMANAGER) return end_with(run, refuse_manager_run(client));
+  // The system manager goes to his menus, whose door asks his password.
+  if (session.client.current_user == SYSMANAGER) {
+    session.client.logon_user = SYSMANAGER;
+    LOAD_GROUP_TABLE(session, 0, true);
+    return Entry::kMenus;
+  }
 
   rt::Runtime& rt = client.rt;
   const std::uint16_t shared = rt::notifier_flags(rt, run.link);

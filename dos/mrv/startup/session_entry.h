@@ -1,6 +1,5 @@
 // RUN_SESSION's way in, before the menus: the WAN settings taken; data that wait for the manager's purge hand
-// the run to the system manager; the system manager's run ends at the door of his menus (his password cannot be
-// asked yet); a user passes the entry check (the log-on password, three tries), unless a guest start code over
+// the run to the system manager, who goes to his menus (their door asks his password); a user passes the entry check (the log-on password, three tries), unless a guest start code over
 // the notifier's verified link identified him already; once logged on his groups are loaded and the mail
 // gateway's files for him taken in; then a one-shot start mode (/E) runs instead of the menus. A user the
 // network named is asked his password too, as the windowed client does.

@@ -151,6 +151,8 @@ TEST_F(StartupTest, TheUserIsNamedByTheLinkTheSwitchOrTheAnswer) {
       {"", {std::nullopt}, 0, Identified::kNobody, 0, 0},
       {"/U nobody", {"bo lind"}, 0, Identified::kUser, bo, 0},
       {"/I /U bo lind", {}, 0, Identified::kManager, SYSMANAGER, 0},
+      {"/U sysmanager", {}, 0, Identified::kManager, SYSMANAGER, 0},
+      {"/U SysManagerX", {"bo lind"}, 0, Identified::kUser, bo, 0},
       {"", {}, bo, Identified::kUser, bo, 0},
   };
   for (const Case& c : cases) {
@@ -308,7 +310,7 @@ TEST_F(StartupTest, TheNetworkNamesTheUserOnlyWhenTheSessionAndTheInstallationAl
   }
 }
 
-TEST_F(StartupTest, TheManagersRunEndsAtTheDoorAndStartModesEndTheSession) {
+TEST_F(StartupTest, TheManagerGoesToHisMenusAndStartModesEndTheSession) {
   const int anna = inst.add("ANNA BERG");
   struct Case {
     int user;
@@ -317,7 +319,7 @@ TEST_F(StartupTest, TheManagersRunEndsAtTheDoorAndStartModesEndTheSession) {
     Entry entry;
     int exit_code;
   } cases[] = {
-      {SYSMANAGER, "", false, Entry::kEnded, kRefusedExitCode},
+      {SYSMANAGER, "", false, Entry::kMenus, 0},  // his menus' door asks the password
       {anna, "", false, Entry::kMenus, 0},
       {anna, "/E9", false, Entry::kEnded, 0},
       {anna, "/E 3", false, Entry::kEnded, kRefusedExitCode},
@@ -332,7 +334,6 @@ TEST_F(StartupTest, TheManagersRunEndsAtTheDoorAndStartModesEndTheSession) {
     EXPECT_EQ(enter_session(*client, run), c.entry) << c.user << c.tail;
     EXPECT_EQ(run.exit_code, c.exit_code) << c.user << c.tail;
   }
-  EXPECT_NE(batch_log.str().find("Insufficient"), std::string::npos) << batch_log.str();
 }
 
 TEST_F(StartupTest, DataWaitingForThePurgeHandTheRunToTheManager) {
@@ -341,9 +342,9 @@ TEST_F(StartupTest, DataWaitingForThePurgeHandTheRunToTheManager) {
   client->run.batch = true;
   inst.session.client.current_user = anna;
   ClientRun run;
-  EXPECT_EQ(enter_session(*client, run), Entry::kEnded);
+  EXPECT_EQ(enter_session(*client, run), Entry::kMenus);
   EXPECT_EQ(inst.session.client.current_user, SYSMANAGER);
-  EXPECT_EQ(run.exit_code, kRefusedExitCode);
+  EXPECT_EQ(run.exit_code, 0);
   EXPECT_NE(batch_log.str().find("Sysmanager must run Date Range Purge"), std::string::npos) << batch_log.str();
 }
 

@@ -134,6 +134,7 @@ struct BoxOptions {
   std::uint16_t length_correction = 0;
   std::uint8_t second_palette = 0x4E;
   std::uint16_t frame_style = 0;  // 0: the pop-up box's blocks, the message box uses 0x103
+  bool enter_apart = false;       // Enter comes back as its key word, not as 13 (which F10 still gives)
 };
 
 struct PromptOptions {
@@ -226,6 +227,19 @@ struct MainScreenParts {
   std::function<void()> print_screen;
 };
 
+// The system manager's and the resource manager's menus: their modes, whether the manager's own password (or
+// his marker file) opened System Management in this run, the resource manager's path into it, the user kept
+// while a resource is current, and a /A start (the users' pass after each entry).
+struct ManagerState {
+  bool system_mode = false;
+  bool resource_mode = false;
+  bool verified = false;
+  bool via_resource_manager = false;
+  int kept_user = 0;  // 0: none kept
+  bool automatic = false;
+  bool refused = false;  // a SYSMANAGER run whose password was not accepted
+};
+
 }  // namespace mrv::dos::ui
 
 namespace mrv::dos::menus {
@@ -256,6 +270,7 @@ struct Client {
   CalendarState calendar;
   MainScreenParts parts;
   DayViewState day_view;
+  ManagerState manager;
   menus::MenuEngine* menu_engine = nullptr;
   std::array<std::uint8_t, 1000> help_page{};  // the page READ_HELP_PAGE read last
 };

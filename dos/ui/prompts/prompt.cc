@@ -1,6 +1,7 @@
 #include "dos/ui/prompts/prompt.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -201,6 +202,16 @@ int ASK_ON_PROMPT_LINE(Client& client, std::span<char> answer, int width) {
   if (result < 0) return 0;
   if (info.empty_fails && answer[0] == 0) return 0;
   return 1;
+}
+
+bool ASK_PASSWORD(Client& client, ClearPassword& answer) {
+  std::array<char, kMaxPasswordLength + 1> typed{};
+  client.prompt.kind = 1;
+  const bool answered = ASK_ON_PROMPT_LINE(client, typed, static_cast<int>(kMaxPasswordLength)) != 0;
+  std::string text(typed.data(), strnlen(typed.data(), kMaxPasswordLength));
+  std::memset(typed.data(), 0, typed.size());
+  answer.take(text);
+  return answered;
 }
 
 }  // namespace mrv::dos::ui

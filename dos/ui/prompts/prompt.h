@@ -8,6 +8,7 @@
 
 #include "dos/ui/client/client.h"
 #include "dos/ui/prompts/prompt_kinds.h"
+#include "store/users/passwords.h"
 
 namespace mrv::dos::ui {
 
@@ -16,5 +17,7 @@ namespace mrv::dos::ui {
 int READ_PROMPT_ANSWER(Client& client, std::span<char> buffer, int width, const PromptKindInfo& info, bool echo);
 // The kind of client.prompt.kind: 1 for an answer, 0 for Esc or an empty answer where one is needed.
 int ASK_ON_PROMPT_LINE(Client& client, std::span<char> answer, int width);
+// Prompt kind 1 ("Enter Password:", masked, 9 characters) into `answer`, the typed text wiped; false for Esc.
+bool ASK_PASSWORD(Client& client, ClearPassword& answer);
 
 }  // namespace mrv::dos::ui
