@@ -35,6 +35,7 @@ int cmd_activity(const Args& args);
 int cmd_additem(const Args& args);
 int cmd_adduser(const Args& args);
 int cmd_answer(const Args& args);
+int cmd_chat(const Args& args);
 int cmd_book(const Args& args);
 int cmd_change(const Args& args);
 int cmd_check(const Args& args);

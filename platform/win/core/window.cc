@@ -403,6 +403,14 @@ HWND FindWindow(LPCSTR class_name, LPCSTR title) {
   return {};
 }
 
+HWND desktop_active_window() {
+  for (HWND top : snapshot_children(GetDesktopWindow()))
+    if (Window* w = find_window(top); w && w->outside && w->outside_active) return top;
+  for (const OtherWindow& o : sys().host().other_windows())
+    if (o.active) return o.hwnd;
+  return GetActiveWindow();
+}
+
 int window_process(HWND hwnd) {
   if (Window* w = find_window(hwnd)) return w->outside ? w->outside_pid : static_cast<int>(getpid());
   auto other = hwnd ? sys().host().other_window(hwnd) : std::nullopt;

@@ -38,6 +38,9 @@ BOOL IsZoomed(HWND hwnd);
 
 HWND FindWindow(LPCSTR class_name, LPCSTR title);  // top-level windows; nullptr matches any
 BOOL EnumWindows(WNDENUMPROC proc, LPARAM param);
+// The window the user works in on the whole desktop: another program's active window while that program has
+// the input focus (a test's outside window made active), else this program's active window.
+HWND desktop_active_window();
 // The process whose window it is: this program's, another program's (through the desktop registry or as a
 // test's outside window says); 0 for no window.
 int window_process(HWND hwnd);
@@ -97,6 +100,7 @@ struct Window {
   bool outside = false;              // a window of another program: what it is sent goes to the host
   std::string outside_class;         // the class name of such a window
   int outside_pid = 0;               // and its program's process, when the test names one
+  bool outside_active = false;       // the user works in it (a test's outside window)
   std::unique_ptr<Surface> surface;  // top-level windows and the desktop
   ScrollBarState bars[2];            // the window's own horizontal and vertical bars
   std::shared_ptr<void> control_data;  // a control's state beyond its window words (lists, combo boxes)
