@@ -16,6 +16,7 @@
 #include "platform/win/core/system.h"
 #include "platform/win/win16.h"
 #include "store/base/intl_settings.h"
+#include "store/base/texts.h"
 #include "store/users/passwords.h"
 #include "store/users/user_records.h"
 #include "win/shell/frame/packed_date.h"
@@ -322,7 +323,14 @@ TEST_F(FrameTest, FindSearchesFromNinetyDaysBackToThirtyAheadButNotInTheMonthlyV
   EXPECT_EQ(client_->shell.find_to.day, 14);
   EXPECT_EQ(client_->shell.find_to.month, 4);
   answer("lunch");
-  EXPECT_EQ(count("FIND_TEXT_IN_ITEMS LUNCH 90 30") + count("FIND_TEXT_IN_ITEMS lunch 90 30"), 1);
+  // Nothing of the kind holds the text: the search says so once and the date comes back.
+  HWND box = GetActiveWindow();
+  ASSERT_TRUE(box);
+  EXPECT_EQ(desk_.text(GetDlgItem(box, 100)), text_by_number(427));
+  desk_.key(VK_RETURN);
+  desk_.settle();
+  EXPECT_EQ(client_->shell.session.client.selected_date, (DosDate{15, 3, 2025}));
+  EXPECT_FALSE(client_->daily_host.editor.find_in_progress);
   command(53);
   desk_.post(frame_, WM_COMMAND, 33008, 0);
   desk_.settle();

@@ -30,6 +30,7 @@
 #include "win/shell/start/peer_routines.h"
 #include "win/views/daily/daily_view.h"
 #include "win/views/list/list_view.h"
+#include "win/views/view_item/view_item.h"
 #include "win/views/navigator/navigator.h"
 
 namespace mrv::shell {
@@ -108,7 +109,8 @@ struct ClientShell {
   views::NavigatorHost navigator;  // what the month navigator and the month grids work with
   views::DailyViewHost daily_host;  // what the daily view works with
   views::ListViewHost list_host;    // what the list view works with
-  win::HWND view_item_window;  // ViewItemWindow: the list view's window of one item
+  win::HWND view_item_window;  // ViewItemWindow: the views' window of one item
+  views::ViewItemHost view_item;  // what the view-item window works with
   PrintServices print;
   accessories::PrintJob print_job;
   AccessoryServices accessories;
