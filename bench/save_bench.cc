@@ -390,11 +390,15 @@ void save_beside(benchmark::State& state, int workers) {
   for (std::size_t m = 0; m < sqlite.size(); ++m)
     state.counters[std::string("save/sqlite_") + modes[m].name] = save / sqlite_time[m];
   state.counters["load"] = load_average();
-  session.parallel_fan_out.workers = 1;
+  session.parallel_fan_out.workers = 0;
 }
 
 void BM_SaveBeside(benchmark::State& state) { save_beside(state, 1); }
 BENCHMARK(BM_SaveBeside)->Arg(10)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The save as it chooses by itself (one thread below a hundred guests, four from there).
+void BM_SaveBesideByDefault(benchmark::State& state) { save_beside(state, 0); }
+BENCHMARK(BM_SaveBesideByDefault)->Arg(10)->Arg(99)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The same with the guests' copies fanned out: guests, then threads.
 void BM_SaveBesideFanOut(benchmark::State& state) { save_beside(state, static_cast<int>(state.range(1))); }

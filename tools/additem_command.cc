@@ -1,5 +1,6 @@
-// mrvtool additem: one item into one user's own book, as the client adds an item without guests, and the
-// identity it was given (owner, date and description offset).
+// mrvtool additem: one item into one user's own book, as the client adds an item without guests (or as an
+// import leaves it, waiting for the user's decision), and the identity it was given (owner, date and description
+// offset).
 #include <nlohmann/json.hpp>
 
 #include <iostream>
@@ -56,6 +57,7 @@ int cmd_additem(const Args& args) {
   item.start_minute = static_cast<std::uint8_t>(start & 0xFF);
   item.duration = quarters;
   item.description = {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+  if (args.has("imported")) item.flags2 = kItem2OriginatorOnly;  // waiting for the user to keep or discard it
   AddOptions options;
   options.insert_in_list = false;
   const AddResult added = ADD_ITEM_TO_BOOK(session, item, options);

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <cstdio>
 #include <iostream>
@@ -212,6 +213,19 @@ int cmd_demo(const Args& args) {
                                     {"text", "The minutes of the planning are on the server"}}));
   quietly(cmd_mark, with(data, {}, {{"user", "1"}, {"kind", "holiday"}, {"from", tomorrow}, {"to", tomorrow},
                                     {"text", "Founders day"}}));
+  // What the list view shows besides: a task from Carl due today (new for Anna), Hugo's weekly briefing (a
+  // repeated invitation), Eva's cancelled lunch (a notice in Anna's book), an imported meeting waiting for her.
+  quietly(cmd_save, with(data, {}, {{"owner", "2"}, {"kind", "tasks"}, {"date", iso(now)}, {"time", "09:00"},
+                                    {"quarters", "1"}, {"guests", "1"}, {"text", "Check the offer figures"}}));
+  quietly(cmd_save, with(data, {}, {{"owner", "4"}, {"date", iso(now)}, {"time", "18:00"}, {"quarters", "2"},
+                                    {"guests", "1"}, {"repeat", "5,7,0,0,28"}, {"text", "Team briefing"}}));
+  const std::string lunch = saved_offset(quietly(
+      cmd_save, with(data, {}, {{"owner", "3"}, {"date", iso(now)}, {"time", "13:00"}, {"quarters", "4"},
+                                {"guests", "1"}, {"text", "Offsite lunch"}})));
+  quietly(cmd_delete, with(data, {}, {{"user", "3"}, {"date", iso(now)}, {"offset", lunch}}));
+  quietly(cmd_additem, with(data, {}, {{"user", "1"}, {"kind", "appointments"}, {"date", iso(now)},
+                                       {"time", "15:00"}, {"quarters", "2"}, {"imported", "1"},
+                                       {"text", "Partner call (imported)"}}));
   // From next week on, clear of the days above: Anna's weekly breakfast with Carl and Eva (four copies), and her
   // private appointment and task, which a guest of her book may not open.
   const std::string next_week = iso(year_month_day{sys_days{now} + days{7}});
@@ -223,6 +237,10 @@ int cmd_demo(const Args& args) {
   quietly(cmd_additem, with(data, {}, {{"user", "1"}, {"kind", "tasks"}, {"date", week_after},
                                        {"text", "4> *Salary review"}}));
 
+  // A report template the reports offer: projects and rooms named in descriptions ("PROJ: ALPHA").
+  std::ofstream(data + "/PROJECTS.RPG", std::ios::binary)
+      << "; Marovane report template: title, first key, second key, width\r\n"
+         "\"Project\" \"PROJ:\" \"\" \"12\"\r\n\"Room\" \"ROOM:\" \"FLOOR:\" \"8\"\r\n\"\"\r\n";
   if (!office.empty()) quietly(cmd_wan, with(data, {"config"}, {{"server", office}, {"gateway", office}}));
   nlohmann::ordered_json out;
   out["data"] = data;

@@ -84,6 +84,7 @@ const Command kCommands[] = {
      "in months for 3, 4 and 6: every 2 days for 10 days is 1,2,0,0,10)"},
     {"change", cmd_change,
      "change --data DIR --user N --date YYYY-MM-DD --offset O [--serial S] [--time HH:MM] [--text T] [--guests 2,3]"},
+    {"template", cmd_template, "template --data DIR NAME [--text TEXT]"},
     {"suggest", cmd_suggest,
      "suggest --data DIR --guests 2,3,1201 --from YYYY-MM-DD --to YYYY-MM-DD --window HH:MM-HH:MM --quarters Q"
      " [--owner N]"},
@@ -104,6 +105,7 @@ const Command kCommands[] = {
     {"log", cmd_log, "log --data DIR --user N TEXT1 [TEXT2 [TEXT3]]"},
     {"settings", cmd_settings, "settings --data DIR USER"},
     {"rights", cmd_rights, "rights --data DIR USER"},
+    {"chat", cmd_chat, "chat --data DIR FROM TO [--say TEXT] [--wait SECONDS]"},
     {"wan", cmd_wan,
      "wan config --data DIR --server S --gateway G [--time H] [--msg T] | wan link --data DIR --peer DIR2 |"
      " wan status --data DIR | wan scan --data DIR --user N |"

@@ -34,6 +34,12 @@ grep -q '"flags": 162,' <<<"$book" || fail "no declined invitation"
 grep -q '"flags2": 4,' <<<"$book" || fail "no copy for her information"
 grep -q '"mark_kind": 1,' <<<"$("$tool" book --data "$data" 1 appointments --date "$holiday")" || fail "no holiday"
 grep -q '"records"' <<<"$("$tool" book --data "$data" 1 tasks)" || fail "no tasks"
+# What the list view shows besides: a notice of Eva's cancelled lunch, the imported meeting waiting for Anna
+# (second flags 0x10), Hugo's repeated briefing (0x2080) and Carl's task for her, due today.
+grep -q '"flags": 8194,' <<<"$book" || fail "no cancellation notice"
+grep -q '"flags2": 16,' <<<"$book" || fail "no imported item"
+grep -q '"flags2": 8320,' <<<"$book" || fail "no repeated invitation"
+grep -q '"owner": 2,' <<<"$("$tool" book --data "$data" 1 tasks --date "$today")" || fail "no task from Carl today"
 grep -q '"records"' <<<"$("$tool" book --data "$data" 1 enotes)" || fail "no e-notes"
 
 if "$tool" demo "$data" 2>/dev/null; then fail "a second demo over the first"; fi

@@ -11,21 +11,6 @@
 #include "store/users/user_records.h"
 
 namespace mrv::dos::mrv_client {
-namespace {
-
-struct Field {
-  const std::uint8_t (*bytes)[kPasswordFieldSize];
-  int key;
-  PasswordField which;
-};
-
-Field own_or_global(const std::uint8_t (&own)[kPasswordFieldSize], int user, PasswordField which,
-                    const SystemHeader& header) {
-  if (own[0] == 0 && header.global_password[0] != 0) return {&header.global_password, 0, PasswordField::kGlobal};
-  return {&own, user, which};
-}
-
-}  // namespace
 
 bool account_usable(Session& session, int user) {
   if (user < 1 || user > 1200) return false;
@@ -43,8 +28,6 @@ LogonResult CHECK_LOGON_PASSWORD(ui::Client& client, int user, ClearPassword& gi
     given.take(none);
     return LogonResult::kOwner;
   }
-  const Field own = own_or_global(record.password, user, PasswordField::kUser, header);
-  const Field guest = own_or_global(record.guest_password, user, PasswordField::kGuest, header);
   for (int attempt = 1; attempt <= 3; ++attempt) {
     ClearPassword answer;
     if (!given.empty()) {
@@ -55,9 +38,11 @@ LogonResult CHECK_LOGON_PASSWORD(ui::Client& client, int user, ClearPassword& gi
     } else if (!ui::ASK_PASSWORD(client, answer)) {
       return LogonResult::kRefused;
     }
-    if (PASSWORD_MATCHES(*own.bytes, answer, own.key, own.which, header.installation)) return LogonResult::kOwner;
-    if (PASSWORD_MATCHES(*guest.bytes, answer, guest.key, guest.which, header.installation))
-      return LogonResult::kGuest;
+    switch (FIT_LOGON_PASSWORD(header, record, user, answer)) {
+      case PasswordFit::kOwner: return LogonResult::kOwner;
+      case PasswordFit::kGuest: return LogonResult::kGuest;
+      case PasswordFit::kNone: break;
+    }
     // With tries left the user is told why he is asked again; the third wrong answer ends with the tone.
     if (attempt < 3)
       ui::SHOW_BAD_PASSWORD(client);

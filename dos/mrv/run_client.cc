@@ -5,6 +5,7 @@
 #include <string>
 
 #include "dos/mrv/dayview/day_view.h"
+#include "dos/mrv/entry/entry_actions.h"
 #include "dos/mrv/menus/menu_loop.h"
 #include "dos/mrv/month_calendar_parts.h"
 #include "dos/mrv/startup/batch_start.h"
@@ -154,6 +155,7 @@ int RUN_CLIENT(rt::Runtime& rt) {
   client.day_view.pickers.select_group_members = ui::SELECT_GROUP_MEMBERS;
   client.day_view.pickers.browse_users = ui::BROWSE_USERS;
   client.day_view.pickers.find_text = ui::FIND_TEXT_IN_ENTRIES;
+  ui::install_entry_screens(client);
   ask_network(rt, files, run);
 
   rt::REDETECT_VIDEO(rt, nullptr);

@@ -1,12 +1,16 @@
 #include "dos/mrvtsr/call_up.h"
 
 #include <cstring>
+#include <vector>
 
 #include "dos/mrvtsr/notices.h"
 #include "dos/mrvtsr/swap_out.h"
 #include "dos/runtime/keys/hot_keys.h"
 #include "dos/runtime/memory/dos_memory.h"
 #include "dos/runtime/notifier/notifier_side.h"
+#include "dos/runtime/screen/cursor.h"
+#include "dos/runtime/screen/screen_blocks.h"
+#include "dos/runtime/screen/screen_state.h"
 #include "dos/runtime/services/delay_sound.h"
 #include "platform/dos/vpc/kernel.h"
 #include "platform/dos/vpc/machine.h"
@@ -128,7 +132,7 @@ int CALL_UP(ResidentNotifier& n, std::size_t index, int program) {
     return kCallUpFailed;
   }
   const std::uint16_t interrupted = held_program(rt);
-  SwapOut swapped(rt, n.settings, n.swap_dir);
+  SwapOut swapped(rt, n.settings.options, n.swap_dir);
   if (!swapped.out(interrupted)) {
     error_tones(rt);
     return kCallUpFailed;
@@ -143,15 +147,31 @@ int CALL_UP(ResidentNotifier& n, std::size_t index, int program) {
   vpc::atomic_word(block.flags).store(u.flags);
   rt::SET_INTERRUPTED_PSP(rt, interrupted);
   u.read_countdown = 1;
+  // The client keeps the screen in its own memory; should it end without giving it back (killed), this
+  // copy does.
+  rt::READ_VIDEO_STATE(rt);
+  std::vector<std::uint16_t> screen(static_cast<std::size_t>(rt.screen.columns * rt.screen.rows));
+  rt.screen.column = 0;
+  rt.screen.row = 0;
+  rt::SAVE_SCREEN_BLOCK(rt, rt.screen.columns, rt.screen.rows, screen);
+  rt::SAVE_HARDWARE_CURSOR(rt);
   wait_ticks(rt, kSettleTicks);
   const vpc::DosResult r = rt.kernel.exec(n.client, u.number != 0 ? client_tail(u.number) : std::string("  "));
+  std::uint8_t& cut = rt.data<std::uint8_t>(n.path_cut);
+  if (cut != rt::kPathCutCharacter) {
+    cut = rt::kPathCutCharacter;
+    rt.screen.column = 0;
+    rt.screen.row = 0;
+    rt::RESTORE_SCREEN_BLOCK(rt, rt.screen.columns, rt.screen.rows, screen);
+  }
+  rt::RESTORE_HARDWARE_CURSOR(rt);
   n.popups = true;
   n.client_running = false;
   u.flags = vpc::atomic_word(block.flags).load();
   u.read_now = true;
-  const bool back = swapped.in();
+  swapped.in();
   if (!n.settings.keep_keyboard) bda.kbd_flags = keyboard;
-  if (!r.ok() || !back) {
+  if (!r.ok()) {
     error_tones(rt);
     return kCallUpFailed;
   }

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dos/mrv/testing/terminal_fixture.h"
@@ -196,9 +198,114 @@ TEST_F(MrvtsrTmuxTest, APartWithAResidentAboveItIsDisabledAndEnabledAgain) {
   ASSERT_TRUE(session_->screen_shows(" MRVTSR was removed.")) << session_->screen();
 }
 
+// Without extended and expanded memory the clock waits in a swap file of its own, for its owner's eyes only.
+TEST_F(MrvtsrTmuxTest, WithoutExtendedOrExpandedMemoryTheProgramWaitsInASwapFileOfItsOwn) {
+  session_->bytes("mrvtsr /Q /DDC:\\DATA /UAnna Berg /N- /X- /E- /DSC:\\\r");
+  ASSERT_TRUE(session_->screen_shows("MRVTSR part 1 is resident")) << session_->screen();
+  session_->bytes("rtclock\r");
+  ASSERT_TRUE(session_->screen_shows("RTCLOCK: the time below runs")) << session_->screen();
+  const std::string before = clock_rows();
+  auto swap_files = [&] {
+    std::vector<std::filesystem::path> found;
+    for (const auto& e : std::filesystem::directory_iterator(session_->directory()))
+      if (e.is_regular_file() && e.path().filename().string().size() == 8 && !e.path().has_extension())
+        found.push_back(e.path());
+    return found;
+  };
+  session_->keys("F12");
+  ASSERT_TRUE(client_up()) << session_->screen();
+  const std::vector<std::filesystem::path> files = swap_files();
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(std::filesystem::status(files[0]).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_GT(std::filesystem::file_size(files[0]), 0u);
+  leave_client();
+  EXPECT_EQ(without_time(clock_rows()), without_time(before));
+  EXPECT_TRUE(swap_files().empty()) << "deleted after the call-up";
+}
+
+// The client killed outright: the held clock comes back and runs, and F12 calls the client up again.
+TEST_F(MrvtsrTmuxTest, AKilledClientGivesTheHeldProgramBack) {
+  session_->bytes("mrvtsr /Q /DDC:\\DATA /UAnna Berg /N-\r");
+  ASSERT_TRUE(session_->screen_shows("MRVTSR part 1 is resident")) << session_->screen();
+  session_->bytes("rtclock\r");
+  ASSERT_TRUE(session_->screen_shows("RTCLOCK: the time below runs")) << session_->screen();
+  session_->keys("F12");
+  ASSERT_TRUE(client_up()) << session_->screen();
+  const std::vector<std::string> client = processes_of("MRV");
+  ASSERT_EQ(client.size(), 1u) << session_->vpcctl("processes");
+  const std::string pid = client[0].substr(client[0].find(" pid ") + 5);
+  ASSERT_EQ(std::system(("kill -9 " + pid.substr(0, pid.find(' '))).c_str()), 0);
+  ASSERT_TRUE(session_->screen_shows("RTCLOCK: the time below runs")) << session_->screen();
+  const std::string held = clock_rows();
+  EXPECT_TRUE(eventually([&] { return clock_rows() != held; })) << "the clock runs again";
+  session_->keys("F12");
+  ASSERT_TRUE(client_up()) << session_->screen();
+  leave_client();
+  EXPECT_TRUE(session_->screen_shows("RTCLOCK: the time below runs")) << session_->screen();
+}
+
 TEST_F(MrvtsrTmuxTest, TwoUsersLoadTheSecondPart) {
   session_->bytes("mrvtsr /Q /DDC:\\DATA /UANNA BERG /UCARL DAHL /N-\r");
   ASSERT_TRUE(session_->screen_shows("MRVTSR part 2 is resident (F12 calls the client)")) << session_->screen();
+}
+
+// People with passwords: Anna Berg (SECRET) and Carl Dahl (CARLPW).
+class MrvtsrPasswordTmuxTest : public MrvtsrTmuxTest {
+ protected:
+  void prepare() override {
+    ASSERT_TRUE(tool("init"));
+    ASSERT_TRUE(tool("adduser", "'Anna Berg' --password -", "SECRET"));
+    ASSERT_TRUE(tool("adduser", "'Carl Dahl' --password -", "CARLPW"));
+  }
+  void call_up(const std::string& person, const std::string& password) {
+    session_->vpcctl("key f12");
+    if (!password.empty()) {
+      ASSERT_TRUE(session_->screen_shows("Enter Password:")) << session_->screen();
+      session_->keys(password + " Enter");
+    }
+    ASSERT_TRUE(session_->screen_shows("[USER: " + person + "]")) << session_->screen();
+    EXPECT_FALSE(has(session_->screen(), "Enter Password:")) << session_->screen();
+    leave_client();
+  }
+};
+
+TEST_F(MrvtsrPasswordTmuxTest, TheFirstCallUpOfEachUserAsksHisPasswordAndAWrongSlashPIsRefusedAtLoad) {
+  session_->bytes("mrvtsr /Q /DDC:\\DATA /UAnna Berg /PWRONG\r");
+  ASSERT_TRUE(session_->screen_shows("Error: The password fits no MRVTSR user.\nC:\\>")) << session_->screen();
+  EXPECT_TRUE(processes_of("MRVTSR").empty());
+
+  // /P-: not at every call-up, whatever the people's own "ask again" defaults (the new people's have it).
+  session_->bytes("mrvtsr /Q /DDC:\\DATA /UAnna Berg /N- /TA0:02 /P-\r");
+  ASSERT_TRUE(session_->screen_shows("MRVTSR part 1 is resident")) << session_->screen();
+  call_up("Anna Berg", "SECRET");
+  call_up("Anna Berg", "");  // proven in this resident's life
+  // A second start hands Carl over: his first call-up asks his password.
+  session_->bytes("mrvtsr /Q /UCarl Dahl\r");
+  ASSERT_TRUE(session_->screen_shows("The resident MRVTSR was enabled.\nC:\\>")) << session_->screen();
+  std::this_thread::sleep_for(std::chrono::seconds(3));  // its next step (every 2 seconds) takes the hand-over
+  call_up("Carl Dahl", "CARLPW");
+  call_up("Carl Dahl", "");
+  session_->bytes("mrvtsr /Q /UNobody Here\r");
+  ASSERT_TRUE(session_->screen_shows("Cannot find user name: NOBODY HERE")) << session_->screen();
+  session_->bytes("mrvtsr /R /Q\r");
+  ASSERT_TRUE(session_->screen_shows(" MRVTSR was removed.")) << session_->screen();
+}
+
+TEST_F(MrvtsrPasswordTmuxTest, APasswordProvenAtLoadIsAskedAtNoCallUpAndKeptNowhere) {
+  session_->bytes("mrvtsr /Q /DDC:\\DATA /UAnna Berg /PSECRET /P- /N-\r");
+  ASSERT_TRUE(session_->screen_shows("MRVTSR part 1 is resident")) << session_->screen();
+  const unsigned notifier = psp_of("MRVTSR");
+  ASSERT_NE(notifier, 0u);
+  EXPECT_FALSE(has(memory_text(notifier, 0, 0x1000), "SECRET")) << "blanked in its tail and data";
+  call_up("Anna Berg", "");
+  session_->bytes("mrvtsr /R /Q\r");
+  ASSERT_TRUE(session_->screen_shows(" MRVTSR was removed.")) << session_->screen();
+  // With /P+ every call-up asks.
+  session_->bytes("mrvtsr /Q /DDC:\\DATA /UAnna Berg /P+ /N-\r");
+  ASSERT_TRUE(session_->screen_shows("/P+ /N-\nMRVTSR part 1 is resident")) << session_->screen();
+  call_up("Anna Berg", "SECRET");
+  call_up("Anna Berg", "SECRET");
 }
 
 }  // namespace

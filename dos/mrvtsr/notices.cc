@@ -97,6 +97,7 @@ Due due_notice(ResidentNotifier& n, WatchedUser& u) {
     return d;
   }
   if (u.alarm != kNoAlarm && !u.alarm_answered && (u.watch_mask & kBookChanged) && now >= u.alarm) {
+    u.alarm_overdue = now > make_hour_minute(u.alarm_item.start_hour, u.alarm_item.start_minute);
     d.label = kAlarmLabel;
     d.text = n.settings.no_description ? std::string() : u.alarm_text;
     d.alarm = true;
@@ -259,7 +260,7 @@ void BACKGROUND_STEP(ResidentNotifier& n) {
       n.notice_user = n.current;
       n.close_notice = false;
       n.notice_open = true;
-      shown = rt::START_POPUP(rt, kNoticeWord);
+      shown = n.start_notice ? n.start_notice() : rt::START_POPUP(rt, kNoticeWord);
       if (!shown) n.notice_open = false;
     }
   }

@@ -3,6 +3,9 @@
 #include <cstring>
 
 #include "dos/runtime/services/dos_clock.h"
+#include "platform/dos/vpc/dos_paths.h"
+#include "platform/dosfs/dosfs.h"
+#include "store/users/system_header.h"
 
 namespace mrv::mrvtsr {
 namespace {
@@ -18,6 +21,22 @@ DosDateTime MachineClock::now() const {
   static_assert(sizeof out == sizeof t);
   std::memcpy(&out, &t, sizeof out);
   return out;
+}
+
+bool OPEN_ENGINE(ResidentNotifier& n) {
+  const vpc::ResolvedPath resolved = vpc::resolve_dos_path(n.rt.machine, n.data_dir);
+  const auto host = dosfs::host_path(resolved.dosfs);
+  if (resolved.error != 0 || !host.ok()) return false;
+  std::string host_dir = host.value;
+  while (host_dir.size() > 1 && host_dir.back() == '/') host_dir.pop_back();
+  n.ui = std::make_unique<HeadlessUi>(n.engine_log);
+  n.session.reset(new Session(make_session({host_dir, *n.ui, n.clock})));
+  try {
+    LOAD_SYSTEM_HEADER(*n.session);
+  } catch (const std::exception&) {
+    return false;
+  }
+  return true;
 }
 
 ResidentNotifier* resident_notifier() { return the_notifier.get(); }

@@ -6,8 +6,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "dos/runtime/base/runtime.h"
 #include "dos/runtime/startup/background_step.h"
 #include "store/base/clock.h"
+#include "store/books/book_format.h"
 #include "store/base/session.h"
 #include "store/base/store_ui.h"
 
@@ -36,8 +39,7 @@ struct WatchedUser {
   std::uint16_t quick_alarm = 0xFFFF;  // HourMinute
   bool quick_answered = false;
   std::uint16_t alarm = kNoAlarm;  // start - lead, HourMinute
-  std::uint32_t alarm_offset = 0;  // the item's description offset
-  std::uint16_t alarm_owner = 0;
+  ItemRecord alarm_item{};  // the item of that alarm, as read
   std::string alarm_text;
   bool alarm_overdue = false;
   bool alarm_answered = false;
@@ -77,6 +79,7 @@ struct ResidentNotifier {
   // The engine, used by one step at a time.
   std::mutex engine_use;
   MachineClock clock;
+  std::ostringstream engine_log;  // what the engine would have told a person; nobody reads it
   std::unique_ptr<HeadlessUi> ui;
   std::unique_ptr<Session> session;
   // Notices and call-ups.
@@ -92,7 +95,13 @@ struct ResidentNotifier {
   std::uint16_t serial_seen = 0;  // of the hand-over record
   rt::BackgroundStep step;
   rt::BackgroundStep key_step;
+  // How a notice the step asks for is shown: the program's pop-up (its runner holds the interrupted
+  // program) unless set; the tests show it at once, on the step's own thread.
+  std::function<bool()> start_notice;
 };
+
+// The engine on the data directory's host path, its system header read; false when it cannot be reached.
+bool OPEN_ENGINE(ResidentNotifier& n);
 
 // The notifier of this process once the part has set it up.
 ResidentNotifier* resident_notifier();

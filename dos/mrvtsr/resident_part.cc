@@ -103,6 +103,17 @@ std::string environment_value(rt::Runtime& rt, std::string_view name) {
   return {};
 }
 
+// The values of /P in a tail blanked, so that no other program of the session reads the password there.
+void blank_password(char* text, std::size_t length) {
+  for (std::size_t i = 0; i + 1 < length; ++i) {
+    if (text[i] != '/' || (text[i + 1] != 'P' && text[i + 1] != 'p')) continue;
+    if (i > 0 && text[i - 1] == '/') continue;
+    std::size_t j = i + 2;
+    if (j < length && (text[j] == '+' || text[j] == '-')) continue;
+    for (; j < length && text[j] != '/' && text[j] != '\r' && text[j] != 0; ++j) text[j] = ' ';
+  }
+}
+
 std::string own_path;  // the environment goes when the part stays resident
 
 }  // namespace
@@ -110,10 +121,15 @@ std::string own_path;  // the environment goes when the part stays resident
 int RUN_RESIDENT_PART(rt::Runtime& rt, int part) {
   own_path = rt.kernel.program_path();
   if (rt.screen.column != 0) rt::console_printf(rt, "\n");  // behind the loader's "Press any key..."
-  const std::string tail = rt::command_tail(rt);
+  std::string tail = rt::command_tail(rt);
   auto n = std::make_unique<ResidentNotifier>(rt);
   NotifierSettings& s = n->settings;
   s = read_notifier_switches(tail);
+  vpc::ProgramSegmentPrefix& psp = rt.psp();
+  blank_password(reinterpret_cast<char*>(psp.tail), psp.tail_length & 0x7F);
+  char* copy = const_cast<char*>(rt::command_tail(rt));
+  blank_password(copy, std::strlen(copy));
+  blank_password(tail.data(), tail.size());
   if (!s.quiet) banner(rt);
   if (!s.syntax_error.empty()) return fail(rt, "Syntax error: " + s.syntax_error);
   if (const std::uint16_t copy = find_resident_copy(rt); copy != 0 && !s.remove) {
@@ -141,20 +157,8 @@ int RUN_RESIDENT_PART(rt::Runtime& rt, int part) {
   n->swap_dir = full_directory(rt, s.swap_dir.empty() ? own_dir : s.swap_dir);
 
   // The engine on the data directory's host path.
-  const vpc::ResolvedPath resolved = vpc::resolve_dos_path(rt.machine, n->data_dir);
-  const auto host = dosfs::host_path(resolved.dosfs);
-  if (resolved.error != 0 || !host.ok()) return fail(rt, "Cannot find MRV executable/data-file main directory.");
   if (!exists(rt, n->data_dir + "NAMESTR.DAT")) return fail(rt, "Cannot find file: " + n->data_dir + "NAMESTR.DAT");
-  std::string host_dir = host.value;
-  while (host_dir.size() > 1 && host_dir.back() == '/') host_dir.pop_back();
-  static std::ostringstream engine_log;
-  n->ui = std::make_unique<HeadlessUi>(engine_log);
-  n->session.reset(new Session(make_session({host_dir, *n->ui, n->clock})));
-  try {
-    LOAD_SYSTEM_HEADER(*n->session);
-  } catch (const std::exception&) {
-    return fail(rt, "Cannot find file: " + n->data_dir + "NAMESTR.DAT");
-  }
+  if (!OPEN_ENGINE(*n)) return fail(rt, "Cannot find file: " + n->data_dir + "NAMESTR.DAT");
 
   // The users.
   if (s.users.empty() || s.users.front().name.empty()) {

@@ -9,6 +9,9 @@
 #include "store/users/activity_file.h"
 #include "store/users/activity_queue.h"
 #include "store/users/name_lookup.h"
+#include "store/users/passwords.h"
+#include "store/users/user_records.h"
+#include "dos/runtime/notifier/notifier_link.h"
 
 namespace mrv::mrvtsr {
 namespace {
@@ -76,7 +79,26 @@ std::string SET_UP_USERS(ResidentNotifier& n) {
     u.flags = static_cast<std::uint16_t>((s.options & 0x00BF & ~0x0003) | password | kOptionNotFirstUser);
     n.users.push_back(std::move(u));
   }
+  if (!s.password.empty()) return PROVE_AT_LOAD(n);
   return {};
+}
+
+std::string PROVE_AT_LOAD(ResidentNotifier& n) {
+  // Taken over and wiped: the password is never kept, shown or handed on.
+  ClearPassword typed(n.settings.password);
+  n.settings.password.clear();
+  Session& session = *n.session;
+  bool fits = false;
+  for (WatchedUser& u : n.users) {
+    UserRecord record{};
+    READ_USER_NAME(session, u.number, &record, false);
+    const PasswordFit fit = FIT_LOGON_PASSWORD(session.directory.header, record, u.number, typed);
+    if (fit == PasswordFit::kNone) continue;
+    fits = true;
+    u.flags &= static_cast<std::uint16_t>(~(kOptionNotFirstUser | rt::kFlagGuestRights));
+    if (fit == PasswordFit::kGuest) u.flags |= rt::kFlagGuestRights;
+  }
+  return fits ? std::string() : "Error: The password fits no MRVTSR user.";
 }
 
 bool read_user_lines(std::string_view text, std::vector<UserSpec>& users, std::size_t block) {

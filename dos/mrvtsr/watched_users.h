@@ -16,6 +16,10 @@ namespace mrv::mrvtsr {
 // The message that ends the start, empty when every user is set up.
 std::string SET_UP_USERS(ResidentNotifier& n);
 
+// The /P password checked against the watched users and wiped: a user it fits is proven (his first call-up
+// asks nothing; his guest password makes him a guest). The message that ends the start when it fits none.
+std::string PROVE_AT_LOAD(ResidentNotifier& n);
+
 // Reads the user file (".USR" appended to a name without an extension, a name without a drive taken in the
 // data directory) in 512-byte blocks; each line a name, ":" and keys, "/I" letters. The message that ends the
 // start, empty when it was read.

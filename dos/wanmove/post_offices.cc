@@ -1,5 +1,9 @@
 #include "dos/wanmove/post_offices.h"
 
+#include <cctype>
+
+#include "store/mail/mail_paths.h"
+
 namespace mrv::wanmove {
 
 namespace {
@@ -10,14 +14,17 @@ std::string_view trimmed(std::string_view text) {
   return text;
 }
 
-bool usable_name(std::string_view name) {
-  return !name.empty() && name.size() <= kMaxNameLength && name != "." && name != ".." &&
-         name.find_first_of("\\/:") == std::string_view::npos;
+constexpr std::size_t kBoxLength = 8;
+
+std::string box_of(std::string_view name) {
+  std::string box(name.substr(0, kBoxLength));
+  for (char& c : box) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return box;
 }
 
 }  // namespace
 
-PostOfficeList parse_post_office_list(std::string_view text) {
+PostOfficeList parse_post_office_list(std::string_view text, std::vector<std::string>* refused) {
   constexpr char kCtrlZ = 0x1A;
   PostOfficeList list;
   std::size_t at = 0;
@@ -32,8 +39,16 @@ PostOfficeList parse_post_office_list(std::string_view text) {
       const std::string_view name = trimmed(line.substr(0, colon));
       std::string path(trimmed(line.substr(colon + 1)));
       if (!path.empty() && path.back() != '\\') path += '\\';
-      if (usable_name(name) && !path.empty() && path.size() <= kMaxPathLength)
-        list.push_back({std::string(name), std::move(path)});
+      if (!name.empty() && name.size() <= kMaxNameLength && !path.empty() && path.size() <= kMaxPathLength) {
+        const std::string box = box_of(name);
+        bool taken = !is_gateway_name(box);
+        for (const PostOffice& p : list) taken = taken || p.box == box;
+        if (taken) {
+          if (refused) refused->emplace_back(name);
+        } else {
+          list.push_back({std::string(name), std::move(path), box});
+        }
+      }
     }
     if (last) break;
   }

@@ -32,6 +32,12 @@ TEST(PostOffices, LinesAreReadAsTheirEndsAndBlanksSay) {
       {"a path over 126 characters is not used", "A:C:\\" + std::string(125, 'X') + "\r\nB:C:\\" +
        std::string(120, 'Y') + "\r\n", nullptr},
       {"a missing file is no post offices", "", ""},
+      {"8 and 15 characters: their directory is the first 8", "ABCDEFGH:C:\\A\\\r\nLONGNAME2345678:C:\\B\\\r\n",
+       "ABCDEFGH=C:\\A\\;LONGNAME2345678=C:\\B\\;"},
+      {"two equal in their first 8: the second is refused", "NORTHERN1:C:\\A\\\r\nNORTHERN2:C:\\B\\\r\n",
+       "NORTHERN1=C:\\A\\;"},
+      {"lower case folds onto upper case", "north:C:\\A\\\r\nNORTH:C:\\B\\\r\n", "north=C:\\A\\;"},
+      {"a dot is no gateway name", "A.B:C:\\A\\\r\nA_B$-9:C:\\B\\\r\n", "A_B$-9=C:\\B\\;"},
   };
   for (const Case& c : cases) {
     if (!c.expected) {
@@ -42,6 +48,15 @@ TEST(PostOffices, LinesAreReadAsTheirEndsAndBlanksSay) {
     }
     EXPECT_EQ(shown(parse_post_office_list(c.text)), c.expected) << c.what;
   }
+}
+
+TEST(PostOffices, TheRefusedNamesAreToldAndTheDirectoryIsTheUpperCaseFirst8) {
+  std::vector<std::string> refused;
+  const PostOfficeList list =
+      parse_post_office_list("Southwest1:C:\\S\\\r\nSOUTHWEST2:C:\\T\\\r\nA.B:C:\\U\\\r\n", &refused);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].box, "SOUTHWES");
+  EXPECT_EQ(refused, (std::vector<std::string>{"SOUTHWEST2", "A.B"}));
 }
 
 TEST(PostOffices, AHundredAndFirstLineIsIgnored) {

@@ -40,12 +40,14 @@ int run_wanmove(rt::Runtime& rt) {
   if (!work.allocate(rt)) return 1;
   rt::start_console_at_cursor(rt);
   rt::SWAP_BREAK_AND_ERROR_VECTORS(rt);  // a critical error answers "fail"
-  const PostOfficeList offices = parse_post_office_list(read_configuration(rt, work));
+  std::vector<std::string> refused;
+  const PostOfficeList offices = parse_post_office_list(read_configuration(rt, work), &refused);
+  for (const std::string& name : refused) rt::console_printf(rt, "\nCannot use post office name: %s\n", {name.c_str()});
   MoveTally tally;
   for (std::size_t i = 0; i < offices.size() && !tally.stopped; ++i) {
     for (std::size_t j = 0; j < offices.size() && !tally.stopped; ++j) {
       if (i == j) continue;
-      const std::string source = offices[i].path + "OUT\\" + offices[j].name + "\\";
+      const std::string source = offices[i].path + "OUT\\" + offices[j].box + "\\";
       const std::string target = offices[j].path + "IN\\";
       rt::console_printf(rt, "\n>>>From: %s\n     To: %s\n", {source.c_str(), target.c_str()});
       move_files(rt, work, source, target, tally);

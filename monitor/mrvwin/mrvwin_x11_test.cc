@@ -1,11 +1,14 @@
 // mrvwin on an X server of the test's own (skipped without Xvfb): it comes up as its icon over the demo data,
 // a second mrvwin is refused, mrvtool in another process invites the monitored user, the alert shows within a
-// pass of the poll (a screenshot is kept), and a click on OK closes it.
+// pass of the poll (a screenshot is kept), and a click on OK closes it. A chat call that mrvtool places from
+// another process opens the monitor's chat window, where what is typed reaches the caller.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/win/gdi/png_writer.h"
@@ -48,6 +51,30 @@ class MrvwinX11 : public ::testing::Test {
   }
 
   void click(::Window w, int x, int y) { testing::click_window(display_, w, x, y); }
+
+  // Keys as the X server would send them to the window that has the focus.
+  void key(::Window w, KeySym sym, unsigned state = 0) {
+    for (int type : {KeyPress, KeyRelease}) {
+      XEvent e{};
+      e.xkey.type = type;
+      e.xkey.display = display_;
+      e.xkey.window = w;
+      e.xkey.root = DefaultRootWindow(display_);
+      e.xkey.keycode = XKeysymToKeycode(display_, sym);
+      e.xkey.state = state;
+      e.xkey.same_screen = True;
+      XSendEvent(display_, w, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &e);
+    }
+    XFlush(display_);
+    usleep(20000);
+  }
+  void type(::Window w, const std::string& text) {
+    for (char c : text) key(w, c == ' ' ? XK_space : static_cast<KeySym>(c));
+  }
+  std::string file_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
 
   testing::XvfbServer server_{kWidth, kHeight};
   testing::TempDir runtime_;
@@ -93,6 +120,31 @@ TEST_F(MrvwinX11, TheIconAlertsAnInvitationFromAnotherProcessAndOkClosesIt) {
     if (!closed) usleep(50000);
   }
   EXPECT_TRUE(closed) << "OK did not close the alert";
+}
+
+TEST_F(MrvwinX11, AChatCallFromAnotherProcessIsAnsweredByTyping) {
+  testing::ChildProgram monitor(MRVWIN_PROGRAM, {"/DD" + data_, "/UAnna Berg", "/N0"}, server_.display(),
+                                runtime_.path());
+  ASSERT_TRUE(shown_window("Mrvwin", 20000)) << "the icon";
+  for (int i = 0; i < 100 && shown_window("About Mrvwin", 0); ++i) usleep(50000);
+  testing::ChildProgram caller(MRVTOOL_PROGRAM, {"chat", "--data", data_, "2", "1", "--say", "Hello Anna", "--wait", "60"},
+                               server_.display(), runtime_.path());
+  ::Window chat = shown_window("Zapchat Inter-User Chat", 40000);
+  ASSERT_TRUE(chat) << "the monitor did not answer the call";
+  usleep(500000);
+  type(chat, "hi carl");
+  const std::string file = data_ + "/T/001002";
+  bool reached = false;
+  for (int i = 0; i < 100 && !reached; ++i) {
+    const std::string bytes = file_text(file);
+    reached = bytes.size() >= 1024 && bytes.compare(512, 7, "hi carl") == 0;
+    if (!reached) usleep(50000);
+  }
+  EXPECT_TRUE(reached) << "the typed line is not in the callee's half";
+  screenshot("mrvwin_x11_chat");
+  key(chat, XK_Escape);
+  EXPECT_EQ(caller.wait(20000), 0) << "the caller saw the monitor leave";
+  EXPECT_FALSE(std::ifstream(file).good()) << "the last to leave deletes the chat file";
 }
 
 }  // namespace

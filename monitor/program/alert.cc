@@ -56,15 +56,6 @@ void draw_button(MonitorState& monitor, const win::DRAWITEMSTRUCT& item) {
   }
 }
 
-// A full-screen program or a screen saver has no title: a click wakes it so the box can be seen.
-void wake_untitled_window() {
-  win::HWND active = win::GetActiveWindow();
-  char title[8] = {};
-  if (!active || win::GetWindowText(active, title, sizeof title) > 0) return;
-  win::PostMessage(active, win::WM_LBUTTONDOWN, win::MK_LBUTTON, 0);
-  win::PostMessage(active, win::WM_LBUTTONUP, 0, 0);
-}
-
 }  // namespace
 
 int raise_alert(MonitorState& monitor, win::HWND parent, const std::string& line1, const std::string& line2,
@@ -72,7 +63,7 @@ int raise_alert(MonitorState& monitor, win::HWND parent, const std::string& line
   monitor.alert_pending = true;
   if (!repeat) monitor.last_alert = {line1, line2, user, sound};
   const LastAlert alert = monitor.last_alert;
-  wake_untitled_window();
+  win::wake_screen();  // a screen saver goes, so the box can be seen; no input goes to another program
   if (monitor.sound_available && monitor.play_sound) {
     monitor.play_sound(alert.sound.c_str(), kPlaySoundMode);
   } else {

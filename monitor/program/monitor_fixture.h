@@ -40,6 +40,7 @@ class MonitorTest : public ::testing::Test {
     o.nominal_fonts = true;
     o.services.windows_directory = install_.temp.path();
     o.services.libraries["VNSAPI.DLL"] = false;
+    o.services.libraries["WAPI.DLL"] = paging_library_;
     o.services.windows_300 = windows_30_;
     o.services.sound_player = sound_player_;
     return o;
@@ -91,6 +92,7 @@ class MonitorTest : public ::testing::Test {
   std::vector<std::vector<std::string>> commands_;
   std::string line_;
   bool windows_30_ = false;
+  bool paging_library_ = false;
   std::string sound_player_;
 };
 

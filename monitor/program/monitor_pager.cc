@@ -90,6 +90,7 @@ void send_pages(MonitorState& monitor) {
   if (monitor.page_queue.empty() || g_pager_box) return;
   monitor.page_cancelled = false;
   g_pager_box = win::CreateDialog(monitor.instance, "PAGERBOX", monitor.window, PAGERPROCDLG);
+  if (g_pager_box) win::ShowWindow(g_pager_box, win::SW_SHOWNORMAL);
   PagerSurroundings s;
   s.status = [](const std::string& text) {
     if (g_pager_box) win::SetDlgItemText(g_pager_box, kStatusField, text.c_str());

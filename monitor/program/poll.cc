@@ -69,9 +69,9 @@ bool titled_marovane(win::HWND hwnd) {
   return strcasecmp(title, "Marovane") == 0;
 }
 
-// The user is in a client: the active window or one of its owners is titled "Marovane".
+// The user is in a client: the active window of the desktop, or one of its owners, is titled "Marovane".
 bool user_in_client() {
-  for (win::HWND w = win::GetActiveWindow(); w; w = win::GetWindow(w, win::GW_OWNER))
+  for (win::HWND w = win::desktop_active_window(); w; w = win::GetWindow(w, win::GW_OWNER))
     if (titled_marovane(w)) return true;
   return false;
 }

@@ -1,10 +1,14 @@
+#include <cstring>
 #include <fstream>
 
 #include "monitor/program/alert.h"
 #include "monitor/program/mini_monitor.h"
 #include "monitor/program/monitor_fixture.h"
 #include "monitor/program/monitor_menu.h"
+#include "monitor/readers/monitor_files.h"
+#include "monitor/settings/notification_settings.h"
 #include "platform/win/gdi/png_writer.h"
+#include "platform/win/services/program_services.h"
 #include "store/base/bitmap.h"
 #include "store/items/remove_item.h"
 #include "store/items/save_item.h"
@@ -181,6 +185,54 @@ TEST_F(Poll, TheMiniMonitorListsTodayAndADoubleClickStartsTheClient) {
   desk_->post(monitor_window(), WM_SYSCOMMAND, kCmdMiniMonitor, 0);
   EXPECT_FALSE(monitor_->users[0].mini_window);
   EXPECT_FALSE(monitor_->users[0].mini_monitor_on);
+}
+
+TEST_F(Poll, TheOutsidePagingProgramTakesEachPageAtOnce) {
+  paging_library_ = true;
+  {
+    MonitorFiles files(install_.session, [] { return std::int64_t{0}; });
+    ASSERT_TRUE(read_system_header(files));
+    NotificationSettings block = *load_notification_settings(files, people_[0]);
+    block.pager_enabled = 1;
+    block.pager_kind = kOutsidePager;
+    std::strcpy(block.pager_name, "ANNA-PAGER");
+    ASSERT_TRUE(save_notification_settings(files, people_[0], block));
+  }
+  start("/UAnna Berg /N0");
+  ASSERT_TRUE(monitor_->pager_on);
+  UPDATE_ACTIVITY_FLAGS(install_.session, people_[0], 0xFFFF, 0x0001);
+  desk_->advance(kOnePass);
+  const auto& pages = desk_->system().services().pages;
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(pages[0].pager, "ANNA-PAGER");
+  EXPECT_EQ(pages[0].text, "ANNA BERG has a new appointment!! ") << "no item found: the alert's text";
+}
+
+TEST_F(Poll, AUserWorkingInTheClientGetsNoBoxButHisNewsIsStillTaken) {
+  start("/UAnna Berg");
+  HWND client = desk_->add_outside_window("Mrvw3", "Marovane", 4343);
+  desk_->activate_outside(client);
+  UPDATE_ACTIVITY_FLAGS(install_.session, people_[0], 0xFFFF, 0x0001);
+  desk_->advance(kOnePass);
+  EXPECT_FALSE(alert());
+  EXPECT_EQ(GET_ACTIVITY_FLAGS(install_.session, people_[0]) & 0x0001, 0) << "taken all the same";
+  desk_->activate_outside(HWND{});
+  UPDATE_ACTIVITY_FLAGS(install_.session, people_[0], 0xFFFF, 0x0001);
+  desk_->advance(kOnePass);
+  EXPECT_TRUE(alert()) << "back in no client: the box";
+}
+
+TEST_F(Poll, AnAlertWakesTheScreenAndSendsNoInputElsewhere) {
+  start("/UAnna Berg /N0");
+  desk_->clear_journal();
+  UPDATE_ACTIVITY_FLAGS(install_.session, people_[0], 0xFFFF, 0x0001);
+  desk_->advance(kOnePass);
+  bool woke = false;
+  for (const JournalEntry& e : desk_->journal()) {
+    woke = woke || e.effect.kind == OutsideEffect::Kind::kWakeScreen;
+    EXPECT_NE(e.effect.kind, OutsideEffect::Kind::kPost) << e.describe();
+  }
+  EXPECT_TRUE(woke);
 }
 
 }  // namespace

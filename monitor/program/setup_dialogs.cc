@@ -6,6 +6,7 @@
 
 #include "monitor/program/main_window.h"
 #include "monitor/program/monitor_ini.h"
+#include "monitor/program/monitor_pager.h"
 #include "monitor/settings/notification_settings.h"
 #include "platform/win/core/param_ref.h"
 #include "platform/win/win16.h"
@@ -232,7 +233,7 @@ void run_pager_setup(MonitorState& monitor) {
   if (!editing) return;
   if (win::DialogBox(monitor.instance, "PAGER_SETUP", monitor.window, PAGERNOTIFICATIONDLG) == win::IDOK) {
     save_notification_settings(monitor.files, first, *editing);
-    monitor.pager_on = editing->pager_enabled != 0;
+    load_pager_settings(monitor);  // on or off, masks, kind, pager ID and name as confirmed
     write_pager_line(monitor, true);
   }
   editing.reset();

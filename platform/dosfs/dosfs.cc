@@ -797,6 +797,19 @@ Status remove(std::string_view path) {
   });
 }
 
+Status keep_private(std::string_view path) {
+  auto found = locate(path);
+  if (!found.ok()) return {found.error};
+  if (!found.value.exists || found.value.is_directory) return {kFileNotFound};
+  const int fd = ::open(found.value.host.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return {dos_error(errno)};
+  const int changed = ::fchmod(fd, 0600);
+  const int error = errno;
+  ::close(fd);
+  if (changed != 0) return {dos_error(error)};
+  return {};
+}
+
 Status rename(std::string_view from, std::string_view to) {
   auto target = locate(to);
   if (!target.ok()) return {target.error};

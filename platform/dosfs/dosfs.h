@@ -154,6 +154,8 @@ Status commit(Handle h);
 Status make_directory(std::string_view path);  // 39h: 3 when the parent is missing, 5 when it exists
 Status remove_directory(std::string_view path);  // 3Ah: 3 when it is missing, 5 when it is not empty
 Status remove(std::string_view path);  // 41h: 5 while anyone holds the file open
+// A file only its owner's account may read or write (a swap file of a program's memory), not the group's.
+Status keep_private(std::string_view path);
 // 56h: also across directories, and for directories; 5 while the file is held or when `to` exists.
 Status rename(std::string_view from, std::string_view to);
 // A rename of a file over the file `to` names (or to a new name), in one step, so that the name never stands

@@ -39,8 +39,10 @@ struct RetrySettings {
 // thread, one guest at a time; 1 writes them one after another in guest order. Whatever the count, the caller
 // sees what the one-after-another order gives; only the order in which different guests' files are written
 // may differ. A client with its own file rules (the DOS client) keeps the one-after-another order.
+// How many threads write the guests' copies of a save: 0 (the default) lets the save choose by its number of
+// guests (guest_fan_out.h); a number above 0 is used for every save with more than one guest.
 struct FanOutSettings {
-  int workers = 1;
+  int workers = 0;
 };
 
 struct Session;

@@ -21,4 +21,22 @@ std::uint32_t item_lock_offset(const ItemRecord& item);
 // opened, or the item is no longer in the current user's book), mode 1 releases it (true when released).
 bool LOCK_ITEM(Session& session, const ItemRecord& item, int mode);
 
+// The item's lock taken for the scope and released at its end, however it ends.
+class ItemLockScope {
+ public:
+  ItemLockScope(Session& session, const ItemRecord& item)
+      : session_(session), held_(LOCK_ITEM(session, item, kTakeItemLock)), item_(item) {}
+  ~ItemLockScope() {
+    if (held_) LOCK_ITEM(session_, item_, kReleaseItemLock);
+  }
+  ItemLockScope(const ItemLockScope&) = delete;
+  ItemLockScope& operator=(const ItemLockScope&) = delete;
+  bool held() const { return held_; }
+
+ private:
+  Session& session_;
+  bool held_;
+  ItemRecord item_;
+};
+
 }  // namespace mrv

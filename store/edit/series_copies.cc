@@ -123,9 +123,10 @@ void DELETE_REPEATED_COPIES(Session& session, ItemRecord& item) {
   session.day_list.stale = true;
 }
 
-bool APPLY_TO_REPEATED_COPIES(Session& session, const ItemRecord& pattern, bool remove_previous) {
+bool APPLY_TO_REPEATED_COPIES(Session& session, const ItemRecord& pattern, bool remove_previous,
+                              std::optional<bool> all) {
   EditBuffer& e = session.edit;
-  const bool yes = affect_repeated_copies(session);
+  const bool yes = all ? *all : affect_repeated_copies(session);
   const bool saved = remove_previous ? REPLACE_CHANGED_ITEM(session) == ReplaceResult::kReplaced
                                      : static_cast<bool>(SAVE_ITEM(session));
   if (!saved) return false;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include "store/books/book_format.h"
 #include "store/base/session.h"
@@ -34,7 +35,8 @@ void DELETE_REPEATED_COPIES(Session& session, ItemRecord& item);
 // its guests told of the change. With remove_previous the item before the change (PreviousItem, which a
 // drag moved to another day) is taken out first and the edited item saved as new; the save's refusals are
 // tested before it is taken out, and it is put back when the save still fails. True when the edited item
-// was saved.
-bool APPLY_TO_REPEATED_COPIES(Session& session, const ItemRecord& pattern, bool remove_previous);
+// was saved. A client that asked the question its own way gives the answer (`all`), and it is not asked again.
+bool APPLY_TO_REPEATED_COPIES(Session& session, const ItemRecord& pattern, bool remove_previous,
+                              std::optional<bool> all = std::nullopt);
 
 }  // namespace mrv

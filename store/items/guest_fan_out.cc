@@ -161,7 +161,9 @@ class GuestQueue {
 
 std::size_t workers_for(const Session& session, std::size_t count) {
   if (session.file_layer.rules != nullptr) return 1;
-  return std::min<std::size_t>(count, static_cast<std::size_t>(std::max(session.parallel_fan_out.workers, 1)));
+  int wanted = session.parallel_fan_out.workers;
+  if (wanted == 0) wanted = count >= kAutoFanOutFrom ? kAutoWorkers : 1;
+  return std::min<std::size_t>(count, static_cast<std::size_t>(std::max(wanted, 1)));
 }
 
 // What one guest's write showed, shown again through the caller's UI.

@@ -24,6 +24,13 @@ namespace mrv {
 
 constexpr std::size_t kGuestsAheadPerWorker = 4;
 
+// The save's own choice (FanOutSettings::workers 0): below kAutoFanOutFrom guests the loop on the caller's
+// session, from there kAutoWorkers threads. Making the workers' sessions and starting their threads costs more
+// than ten guests' writes; from a hundred guests the threads pay for it, also on a loaded machine (the save
+// benchmark's fan-out rows).
+constexpr std::size_t kAutoFanOutFrom = 100;
+constexpr int kAutoWorkers = 4;
+
 // Calls write(session, i) for every i from 0 to count - 1: in order on the caller's session, or on the
 // workers' sessions when the session asks for more than one thread, the count is above one and no client
 // file rules are installed. Results that write() keeps by index are the caller's to read after the call.

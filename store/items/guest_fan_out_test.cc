@@ -241,5 +241,24 @@ TEST_P(HeldGuestBook, EndsTheSaveAsOneThreadEndsIt) {
 INSTANTIATE_TEST_SUITE_P(FirstMiddleLast, HeldGuestBook,
                          ::testing::Combine(::testing::Values(2, 20, kLastGuest), ::testing::Bool()));
 
+// Left to itself (workers 0, the default) a save writes its guests one after another below a hundred guests
+// and with threads from there; a number set is used as set, and a client with its own file rules keeps the loop.
+TEST(FanOutChoice, TheSaveChoosesByItsGuestsUnlessTheSessionSays) {
+  testing::Installation inst;
+  Session& session = inst.session;
+  ASSERT_EQ(session.parallel_fan_out.workers, 0);
+  struct Case {
+    int workers;
+    std::size_t guests;
+    bool fanned;
+  };
+  const Case cases[] = {{0, 1, false},   {0, 10, false}, {0, kAutoFanOutFrom - 1, false}, {0, kAutoFanOutFrom, true},
+                        {0, 1000, true}, {1, 1000, false}, {3, 2, true},                  {3, 1, false}};
+  for (const Case& c : cases) {
+    session.parallel_fan_out.workers = c.workers;
+    EXPECT_EQ(fans_out(session, c.guests), c.fanned) << c.workers << " workers, " << c.guests << " guests";
+  }
+}
+
 }  // namespace
 }  // namespace mrv

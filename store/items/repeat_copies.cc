@@ -110,6 +110,22 @@ bool SAVE_REPEAT_COPY(Session& session, bool last_copy, bool conflicts_tested) {
   return saved;
 }
 
+void REWRITE_SERIES_MARKS(Session& session) {
+  EditBuffer& e = session.edit;
+  ItemRecord& rec = e.item.record;
+  const int user = session.client.current_user;
+  if (rec.flags & kItemHasGuests) {
+    CopyUpdate marked;
+    marked.identity_offset = rec.description_offset;
+    UPDATE_GUEST_COPIES(session, user, rec, e.item.guests, marked);
+  } else {
+    RewriteOptions first;
+    first.identity_offset = rec.description_offset;
+    first.merge_second_flags = false;
+    REWRITE_ITEM(session, user, rec, nullptr, first);
+  }
+}
+
 bool CREATE_REPEATS(Session& session) {
   if (!holiday_write_allowed(session)) return false;
   EditBuffer& e = session.edit;
@@ -125,20 +141,12 @@ bool CREATE_REPEATS(Session& session) {
   ItemRecord& rec = e.item.record;
   const int user = session.client.current_user;
   // The dates first, so the last real occurrence is known before anything is written.
-  const RepeatDates dates = expand_repeat_dates(rule, rec.date, session.range);
+  const bool dos = session.flavour == ClientFlavour::kDos;
+  const RepeatDates dates = expand_repeat_dates(rule, rec.date, session.range, session.flavour);
   if (rec.serial.get() == 0) rec.serial = NEXT_ITEM_SERIAL(session, user);
   rec.flags2 |= kItem2Series;
-  if (rec.flags & kItemHasGuests) {
-    // The guests' copies of the first item carry the series mark too, as every later copy does.
-    CopyUpdate marked;
-    marked.identity_offset = rec.description_offset;
-    UPDATE_GUEST_COPIES(session, user, rec, e.item.guests, marked);
-  } else {
-    RewriteOptions first;
-    first.identity_offset = rec.description_offset;
-    first.merge_second_flags = false;
-    REWRITE_ITEM(session, user, rec, nullptr, first);
-  }
+  // The guests' copies of the first item carry the series mark too, as every later copy does.
+  REWRITE_SERIES_MARKS(session);
   prepare_fyi_guests(session);
 
   const DosDate selected = session.client.selected_date;
@@ -149,13 +157,13 @@ bool CREATE_REPEATS(Session& session) {
     rec = first_item;
     rec.date = dates.dates[i];
     session.client.selected_date = dates.dates[i];
-    if (!SAVE_REPEAT_COPY(session, i + 1 == dates.dates.size())) {
+    if (!SAVE_REPEAT_COPY(session, i + 1 == dates.dates.size()) && !dos) {
       result = false;
       break;
     }
   }
   if (result) {
-    if (dates.beyond_range)
+    if (dates.beyond_range && !dos)
       session.ui.show_message(text_by_number(156), FORMAT_DATE_TEXT(session.intl, *dates.beyond_range),
                               MessageKind::kError);
     session.client.selected_date = selected;

@@ -12,10 +12,16 @@ namespace mrv {
 // already put the copy through the conflict test (the saving-copies switch), so the user is not asked twice.
 bool SAVE_REPEAT_COPY(Session& session, bool last_copy, bool conflicts_tested = false);
 
+// REWRITE_SERIES_MARKS: the edit buffer's stored item rewritten with its second flags (the series and repeat
+// marks), in the owner's book and in every guest's copy.
+void REWRITE_SERIES_MARKS(Session& session);
+
 // CREATE_REPEATS: with the first item saved and in the edit buffer, every occurrence of session.edit.repeat
 // saved through SAVE_REPEAT_COPY. A rule that would loop or make impossible dates is refused (a beep, false)
 // before anything is written, as is any series in holiday mode without the manager's password; a kind without a
-// date rule beeps and counts as done. False when a copy failed.
+// date rule beeps and counts as done. False when a copy failed. In the DOS client a copy that its conflict
+// warning turned back is skipped and the series goes on, a month without the n-th weekday is skipped, and the
+// end of the installed range ends the series without a message.
 bool CREATE_REPEATS(Session& session);
 
 }  // namespace mrv

@@ -43,8 +43,9 @@ void by_days(const RepeatRule& rule, DosDate date, const InstalledRange& range, 
   }
 }
 
-// The day of the month of the rule's weekday in the given week (above 5: the last).
-int nth_weekday(const RepeatRule& rule, const DosDate& month) {
+// The day of the month of the rule's weekday in the given week (above 5: the last); a fifth week the month
+// lacks gives the fourth, or 0 with `skip_missing`.
+int nth_weekday(const RepeatRule& rule, const DosDate& month, bool skip_missing) {
   const int length = GET_DAYS_IN_MONTH(month);
   DosDate first_of_month = month;
   first_of_month.day = 1;
@@ -54,7 +55,8 @@ int nth_weekday(const RepeatRule& rule, const DosDate& month) {
   const int week = rule.week.get();
   if (week > 5) return first + 28 <= length ? first + 28 : first + 21;
   const int day = first + 7 * (week - 1);
-  return day <= length ? day : day - 7;
+  if (day <= length) return day;
+  return skip_missing ? 0 : day - 7;
 }
 
 template <typename DayOf>
@@ -101,7 +103,8 @@ bool is_sound_repeat_rule(const RepeatRule& rule) {
   return true;
 }
 
-RepeatDates expand_repeat_dates(const RepeatRule& rule, const DosDate& first, const InstalledRange& range) {
+RepeatDates expand_repeat_dates(const RepeatRule& rule, const DosDate& first, const InstalledRange& range,
+                                ClientFlavour flavour) {
   RepeatDates out;
   if (!is_sound_repeat_rule(rule)) return out;
   // The month rules pick their own day; start them on the 1st so a month change never meets a missing day.
@@ -113,7 +116,7 @@ RepeatDates expand_repeat_dates(const RepeatRule& rule, const DosDate& first, co
       by_days(rule, first, range, out);
       break;
     case kRepeatNthWeekday:
-      by_months(rule, month, range, [&](const DosDate& m) { return nth_weekday(rule, m); }, out);
+      by_months(rule, month, range, [&](const DosDate& m) { return nth_weekday(rule, m, flavour == ClientFlavour::kDos); }, out);
       break;
     case kRepeatMonthDay:
     case kRepeatOwnMonthDay: {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/common/le.h"
+#include "store/base/client_flavour.h"
 #include "store/dates/dos_date.h"
 #include "store/dates/installed_range.h"
 
@@ -46,7 +47,9 @@ struct RepeatDates {
 };
 
 // The occurrence dates after the first item's date. A sound rule is expected; an unsound one or a kind without
-// a date rule gives no dates.
-RepeatDates expand_repeat_dates(const RepeatRule& rule, const DosDate& first, const InstalledRange& range);
+// a date rule gives no dates. A month without the rule's n-th weekday takes the weekday a week earlier, except in
+// the DOS client, which skips that month.
+RepeatDates expand_repeat_dates(const RepeatRule& rule, const DosDate& first, const InstalledRange& range,
+                                ClientFlavour flavour = ClientFlavour::kWindows);
 
 }  // namespace mrv

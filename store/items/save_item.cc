@@ -233,6 +233,11 @@ void after_save(Session& session, bool is_new, const AvailChange& change) {
 
 }  // namespace
 
+SaveResult SAVE_ITEM_ENTRY(Session& session, const SaveOptions& options) {
+  session.edit.description = PACK_DESCRIPTION_LINES(session.edit);
+  return SAVE_ITEM(session, options);
+}
+
 bool REPLACE_DESCRIPTION(Session& session, int owner, ItemRecord& record, std::span<const std::uint8_t> text) {
   const std::uint32_t old = record.description_offset;
   // The new text first: when it cannot be stored, the old one and every copy pointing at it stay as they were.

@@ -46,6 +46,10 @@ struct SaveResult {
 // unless the session proved the manager's password.
 SaveResult SAVE_ITEM(Session& session, const SaveOptions& options = {});
 
+// SAVE_ITEM_ENTRY: the edit buffer's nine description lines packed into the text that SAVE_ITEM stores, then
+// SAVE_ITEM: the entry screens' one way of storing what the form holds.
+SaveResult SAVE_ITEM_ENTRY(Session& session, const SaveOptions& options = {});
+
 // The laptop synchronisation record of a saved item for every user in use in the guest set.
 void queue_sync_for_guests(Session& session, const UserSet& guests, const ItemRecord& record);
 

@@ -128,12 +128,15 @@ int CHECK_CONFLICTS(Session& session, const ItemRecord& item, const ConflictOpti
       if (key == kKeyNo) result = kConflictNoKey;
       else if (person && key == kKeyOk) take_out(tested, busy);
       else result = kConflictCancelled;
+      if (result != kConflictGoOn && options.stopped_by) *options.stopped_by = pass;
     }
     if (result != kConflictGoOn) break;
   }
   session.client.selected_date = selected;
-  if (result == kConflictGoOn && item.remote_list_offset != 0 && CHECK_REMOTE_CONFLICTS(session, item, options.is_new))
+  if (result == kConflictGoOn && item.remote_list_offset != 0 && CHECK_REMOTE_CONFLICTS(session, item, options.is_new)) {
     result = kConflictCancelled;
+    if (options.stopped_by) *options.stopped_by = GuestPass::kPeople;
+  }
   return result;
 }
 

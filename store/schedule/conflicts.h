@@ -28,6 +28,7 @@ int CHECK_GUEST_AVAILABILITY(Session& session, const ItemRecord& item, const Use
 struct ConflictOptions {
   bool is_new = false;  // the item is new (or is tested as if it were)
   bool force = false;   // test a change too
+  GuestPass* stopped_by = nullptr;  // the pass whose warning turned the item back (remote guests: people)
 };
 
 enum ConflictResult : int { kConflictGoOn = 0, kConflictNoKey = 1, kConflictCancelled = 2 };

@@ -454,6 +454,10 @@ std::uint16_t SET_ACTIVITY_FLAGS(Session& session, int a, std::uint16_t bits, bo
   return old;
 }
 
+void MARK_APPOINTMENTS_CHANGED(Session& session) {
+  SET_ACTIVITY_FLAGS(session, session.client.current_user, kBookChanged);
+}
+
 std::uint16_t UPDATE_ACTIVITY_FLAGS(Session& session, int a, std::uint16_t keep, std::uint16_t raise) {
   ActivityFile file(session, a);
   const std::uint16_t old = file.header().flags;

@@ -41,6 +41,8 @@ std::uint16_t GET_PENDING_KINDS(Session& session, int a, int& lists);
 std::uint16_t GET_ACTIVITY_FLAGS(Session& session, int a);
 // ORs the bits in (clears them with `clear`); the old flags.
 std::uint16_t SET_ACTIVITY_FLAGS(Session& session, int a, std::uint16_t bits, bool clear = false);
+// MARK_APPOINTMENTS_CHANGED: the current user's appointments-changed bit (0x0100) raised.
+void MARK_APPOINTMENTS_CHANGED(Session& session);
 // In one deny-write open: the flags become (old AND keep) OR raise, written only when that differs; the old
 // flags. The header read stays in session.activity.header_copy for the caller's other fields.
 std::uint16_t UPDATE_ACTIVITY_FLAGS(Session& session, int a, std::uint16_t keep, std::uint16_t raise = 0);

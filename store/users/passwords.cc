@@ -96,6 +96,18 @@ bool PASSWORD_MATCHES(const std::uint8_t (&field)[kPasswordFieldSize], const Cle
   return same;
 }
 
+PasswordFit FIT_LOGON_PASSWORD(const SystemHeader& header, const UserRecord& record, int user,
+                               const ClearPassword& typed) {
+  auto fits = [&](const std::uint8_t (&own)[kPasswordFieldSize], PasswordField which) {
+    if (own[0] == 0 && header.global_password[0] != 0)
+      return PASSWORD_MATCHES(header.global_password, typed, 0, PasswordField::kGlobal, header.installation);
+    return PASSWORD_MATCHES(own, typed, user, which, header.installation);
+  };
+  if (fits(record.password, PasswordField::kUser)) return PasswordFit::kOwner;
+  if (fits(record.guest_password, PasswordField::kGuest)) return PasswordFit::kGuest;
+  return PasswordFit::kNone;
+}
+
 bool MANAGER_PASSWORD_MATCHES(const UserDirectory& directory, PasswordField which, const ClearPassword& typed) {
   const HeaderSettings& s = directory.settings;
   if (s.manager_passwords_loaded) {

@@ -55,6 +55,12 @@ void SCRAMBLE_PASSWORD(std::uint8_t (&field)[kPasswordFieldSize], const ClearPas
 bool PASSWORD_MATCHES(const std::uint8_t (&field)[kPasswordFieldSize], const ClearPassword& typed, int key,
                       PasswordField which, const std::uint8_t (&installation)[10]);
 
+// Which of an account's passwords the typed one is: its own, or its guest password, each standing for the
+// installation's global password while the account's field is empty; none of them otherwise.
+enum class PasswordFit { kNone, kOwner, kGuest };
+PasswordFit FIT_LOGON_PASSWORD(const SystemHeader& header, const UserRecord& record, int user,
+                               const ClearPassword& typed);
+
 // The System Manager (or Resource Manager) password check: the built-in default until a header is loaded,
 // then the header's stored value. Case does not count.
 bool MANAGER_PASSWORD_MATCHES(const UserDirectory& directory, PasswordField which, const ClearPassword& typed);

@@ -92,3 +92,42 @@ TEST(ManagerPassword, IsTheBuiltInSettingUntilAHeaderIsLoadedThenTheHeaders) {
 
 }  // namespace
 }  // namespace mrv
+
+namespace mrv {
+namespace {
+
+TEST(LogonPassword, TheAccountsOwnOrGuestPasswordWithTheGlobalOneStandingInForAnEmptyField) {
+  constexpr int kUser = 12;
+  struct Case {
+    const char* name;
+    const char* own;
+    const char* guest;
+    const char* global;
+    const char* typed;
+    PasswordFit fit;
+  } cases[] = {
+      {"own", "SECRET", "VISIT", "", "SECRET", PasswordFit::kOwner},
+      {"guest", "SECRET", "VISIT", "", "VISIT", PasswordFit::kGuest},
+      {"neither", "SECRET", "VISIT", "", "OTHER", PasswordFit::kNone},
+      {"global for an empty own field", "", "VISIT", "OFFICE", "OFFICE", PasswordFit::kOwner},
+      {"no global while the own is set", "SECRET", "VISIT", "OFFICE", "OFFICE", PasswordFit::kNone},
+      {"none at all takes the empty answer", "", "", "", "", PasswordFit::kOwner},
+      {"none at all refuses a typed one", "", "", "", "X", PasswordFit::kNone},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SystemHeader header{};
+    std::memcpy(header.installation, kInstallation, sizeof kInstallation);
+    if (*c.global) SCRAMBLE_PASSWORD(header.global_password, ClearPassword(std::string_view(c.global)), 0,
+                                     PasswordField::kGlobal, header.installation);
+    UserRecord record{};
+    if (*c.own) SCRAMBLE_PASSWORD(record.password, ClearPassword(std::string_view(c.own)), kUser, PasswordField::kUser,
+                                  header.installation);
+    if (*c.guest) SCRAMBLE_PASSWORD(record.guest_password, ClearPassword(std::string_view(c.guest)), kUser,
+                                    PasswordField::kGuest, header.installation);
+    EXPECT_EQ(FIT_LOGON_PASSWORD(header, record, kUser, ClearPassword(std::string_view(c.typed))), c.fit);
+  }
+}
+
+}  // namespace
+}  // namespace mrv

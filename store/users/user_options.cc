@@ -42,6 +42,16 @@ void SAVE_USER_OPTIONS(Session& session, int n, const UserOptions& options) {
   write_at(session, f.handle(), 0, record_bytes(header));
 }
 
+std::uint16_t SAVE_QUICK_ALARM(Session& session, int n, std::optional<std::uint16_t> word) {
+  SharedFile f = OPEN_DATA_FILE(session, kActivityFile, n, 0x22);
+  ActivityHeader header{};
+  read_at(session, f.handle(), 0, record_bytes(header));
+  if (word) header.options.quick_alarm = *word;
+  header.flags |= kOptionsSaved;
+  write_at(session, f.handle(), 0, record_bytes(header));
+  return header.options.quick_alarm;
+}
+
 bool CLEAR_QUICK_ALARM(Session& session, int n, std::uint16_t announced) {
   SharedFile f = OPEN_DATA_FILE(session, kActivityFile, n, 0x22);
   ActivityHeader header{};

@@ -2,6 +2,8 @@
 // byte and option bits (with the date and time separators the client shows).
 #pragma once
 
+#include <optional>
+
 #include "store/users/activity_file.h"
 #include "store/base/session.h"
 
@@ -14,6 +16,10 @@ void LOAD_USER_OPTIONS(Session& session, int n, UserOptions& out);
 
 // Stores user n's options and sets header bit 0x0200 (the options have been saved).
 void SAVE_USER_OPTIONS(Session& session, int n, const UserOptions& options);
+
+// Quick Reminder's save: the first word of the options becomes the new time (none: as it is) and the header
+// raises 0x0200 so that the notifiers read it again, in one deny-write open; the word now stored.
+std::uint16_t SAVE_QUICK_ALARM(Session& session, int n, std::optional<std::uint16_t> word);
 
 // Clears the quick alarm only while it still holds the time announced, so that one set again meanwhile
 // stays; true when it was cleared. The flag word is left as it is.

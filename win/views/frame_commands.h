@@ -5,6 +5,7 @@
 namespace mrv {
 
 inline constexpr int kCmdChangeUser = 1;
+inline constexpr int kCmdPrinterSetup = 2;  // no menu item: the printer choice
 inline constexpr int kCmdExit = 5;
 inline constexpr int kCmdPrintReports = 6;
 inline constexpr int kCmdNotImplemented = 7;  // no menu item: "Feature not Implemented yet."

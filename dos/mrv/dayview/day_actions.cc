@@ -43,34 +43,8 @@ const char* const kReadMail = " Press <F7> to read mail";
 const char* const kAffectCopies = " Affect repeated copies Y/[N]";
 const char* const kConfirmPrompt = "      PRESS <Esc> TO ABORT OR <Enter> TO CONTINUE             ";
 
-// The entry's lock, held until the scope ends.
-class EntryLock {
- public:
-  EntryLock(Session& session, const ItemRecord& entry)
-      : session_(session), held_(LOCK_ITEM(session, entry, kTakeItemLock)), entry_(entry) {}
-  ~EntryLock() {
-    if (held_) LOCK_ITEM(session_, entry_, kReleaseItemLock);
-  }
-  EntryLock(const EntryLock&) = delete;
-  EntryLock& operator=(const EntryLock&) = delete;
-  bool held() const { return held_; }
-
- private:
-  Session& session_;
-  bool held_;
-  ItemRecord entry_;
-};
-
 ItemRecord* highlighted(Client& client) {
   return item_rows(client.session).GET_ITEM_ROW(client.day_view.current_row);
-}
-
-int mark_mode_of(const ItemRecord& entry) {
-  const std::uint16_t k = entry.mark_kind;
-  if (k & kMarkVacation) return 16;
-  if (k & kMarkSpecialDay) return 4;
-  if (k & kMarkMultiDay) return 8;
-  return 1;
 }
 
 bool yes(Client& client, int prompt) {
@@ -94,6 +68,14 @@ void leave_new_list(Client& client, ItemRecord& entry) {
 }
 
 }  // namespace
+
+int mark_mode_of(const ItemRecord& entry) {
+  const std::uint16_t k = entry.mark_kind;
+  if (k & kMarkVacation) return 16;
+  if (k & kMarkSpecialDay) return 4;
+  if (k & kMarkMultiDay) return 8;
+  return 1;
+}
 
 bool refuse_to_guest(Client& client, std::uint16_t right) {
   const ClientState& c = client.session.client;
@@ -151,7 +133,7 @@ ActionResult DELETE_ENTRY(Client& client, bool confirmed) {
     return ActionResult::kListChanged;
   }
   // The lock stays taken until the entry is gone, so nobody begins a change of it meanwhile.
-  EntryLock lock(session, *entry);
+  ItemLockScope lock(session, *entry);
   if (!lock.held()) {
     SOUND_TWO_TONE(client);
     SHOW_DATA_IN_USE(client);
@@ -189,7 +171,7 @@ ActionResult QUIET_DELETE_ENTRY(Client& client) {
     DELETE_DAY_MARK(session, *entry);
     return ActionResult::kListChanged;
   }
-  EntryLock lock(session, *entry);
+  ItemLockScope lock(session, *entry);
   if (!lock.held()) {
     SOUND_TWO_TONE(client);
     SHOW_DATA_IN_USE(client);
@@ -299,7 +281,10 @@ ActionResult ANSWER_ENTRY(Client& client, std::uint8_t answer) {
     if (new_items_form(client)) leave_new_list(client, *entry);
     return ActionResult::kListChanged;
   }
-  if (note) SHOW_NOT_AVAILABLE(client);  // the reply note's editor belongs to the entry screens
+  if (note) {
+    if (client.day_view.entries.reply_note) client.day_view.entries.reply_note(client, *entry);
+    else SHOW_NOT_AVAILABLE(client);
+  }
   if ((remote || IS_INACTIVE_USER(session, me)) && session.hooks.forward_to_mail_addresses)
     session.hooks.forward_to_mail_addresses(session, *entry, kForwardNoteCode);
   return ActionResult::kListChanged;

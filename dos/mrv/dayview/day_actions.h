@@ -19,6 +19,9 @@ enum class ActionResult { kStay, kListChanged, kEndView };
 // Under guest access without the right (or, for changes, with the restricted bit): the refusal shown, true.
 bool refuse_to_guest(Client& client, std::uint16_t right);
 
+// The day-mark view a mark belongs in: 16 vacation, 4 special day, 8 multi-day, 1 holiday.
+int mark_mode_of(const ItemRecord& entry);
+
 // An entry that came in from another server, in the user's own book until he keeps or discards it.
 bool imported(const ItemRecord& entry);
 
@@ -42,6 +45,10 @@ ActionResult TOGGLE_TASK_DONE(Client& client);
 // with the owner's grant, as the owner: the people a guest adds find who forwarded it on their copy, and the
 // guest who forwarded with F8 is asked whether he takes part himself (the answer is his Y or N).
 ActionResult CHANGE_ENTRY_PEOPLE(Client& client, bool resources);
+// FORWARD_AS_GUEST: another owner's entry, its people (or resources) picked again and saved as the owner with
+// his grant once the conflict test passes; the people added find the forward line, and the owner's copy is
+// marked read. `before`: the guests as they were. True when the new selection was saved.
+bool FORWARD_AS_GUEST(Client& client, const ItemRecord& entry, const UserSet& before, bool resources);
 
 // ANSWER_REPEATED_COPIES: the user's copy accepted or declined and, when he asks for it, every later copy of the
 // series.

@@ -1,6 +1,7 @@
 #include "dos/mrv/dayview/day_view.h"
 
 #include <algorithm>
+#include <functional>
 #include <initializer_list>
 #include <utility>
 
@@ -126,6 +127,14 @@ bool may_create(const Client& client) {
 
 void redraw_list(Client& client) { RELOAD_DAY_PREVIEW(client); }
 
+ActionResult run_entry_screen(Client& client, const std::function<int(Client&)>& screen) {
+  if (!screen) {
+    SHOW_NOT_AVAILABLE(client);
+    return ActionResult::kStay;
+  }
+  return static_cast<ActionResult>(screen(client));
+}
+
 }  // namespace
 
 int RUN_DAY_VIEW(Client& client) {
@@ -148,9 +157,14 @@ int RUN_DAY_VIEW(Client& client) {
     CLEAR_ACTIVITY_KIND(session, session.client.current_user, session.client.item_kind);
     return topic;
   }
+  view.open_repeat_menu = false;
   if (!view.opened_directly && empty() && !new_items_form(client) && may_create(client) &&
-      day_mark_mode(client) == 0)
-    SHOW_NOT_AVAILABLE(client);  // the entry screens create the first entry
+      day_mark_mode(client) == 0) {
+    // A day without entries starts the entry form at once.
+    view.opened_directly = false;
+    if (run_entry_screen(client, view.entries.create) == ActionResult::kEndView) return topic;
+    redraw_list(client);
+  }
   view.opened_directly = false;
   const FoundRequest request = std::exchange(view.found_request, FoundRequest::kNone);
   if (request != FoundRequest::kNone) {
@@ -191,8 +205,10 @@ int RUN_DAY_VIEW(Client& client) {
         break;
       case kClassEnter:
         if (new_items_form(client)) result = SHOW_ENTRY_DETAILS(client);
-        else if (refuse_to_guest(client, kRightCreateModify)) break;
-        else SHOW_NOT_AVAILABLE(client);
+        else if (item_rows(session).GET_ITEM_ROW(view.current_row) == nullptr)
+          result = !may_create(client) ? (SHOW_INSUFFICIENT_RIGHTS(client), ActionResult::kStay)
+                                       : run_entry_screen(client, view.entries.create);
+        else if (!refuse_to_guest(client, kRightCreateModify)) result = run_entry_screen(client, view.entries.modify);
         break;
       case kClassMove:
         if (new_items_form(client)) break;
@@ -232,7 +248,7 @@ int RUN_DAY_VIEW(Client& client) {
           case kIns:
             if (new_items_form(client)) result = SHOW_ENTRY_DETAILS(client);
             else if (!may_create(client)) SHOW_INSUFFICIENT_RIGHTS(client);
-            else SHOW_NOT_AVAILABLE(client);
+            else result = run_entry_screen(client, view.entries.create);
             break;
           case kDel: result = DELETE_ENTRY(client, false); break;
           case kCtrlBackspace: result = QUIET_DELETE_ENTRY(client); break;

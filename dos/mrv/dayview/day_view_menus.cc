@@ -90,6 +90,14 @@ void RUN_DAY_VIEW(Client& client) {
   } catch (const ui::AbortToMenu&) {
     ABORT_TO_MENU(client);
   }
+  // The entry just stored asked for repeated copies: the REPEAT PERIOD menu opens over the view.
+  if (client.day_view.open_repeat_menu) {
+    MenuEngine& engine = engine_of(client);
+    engine.choice_kind = ChoiceKind::kSubMenu;
+    engine.chosen_menu = &kRepeatPeriodMenu;
+    client.view.last_hook = nullptr;
+    return;
+  }
   // New entries are shown from the main menu, and keys typed ahead are played there.
   if (client.day_view.open_new_activity || PEEK_TYPED_AHEAD_KEY(client) != 0)
     client.view.menu_flags.return_to_main = true;

@@ -86,7 +86,9 @@ class DayViewTmuxTest : public mrv::dos::mrv_client::testing::TerminalTest {
   // where that day falls in the week depends on the date the test runs.
   static std::vector<std::string> week_entries(const std::string& text) {
     static const char* const demo_day[] = {"Design review", "Customer visit", "Lunch with the suppliers",
-                                           "Quarterly figures", "Founders day", "The minutes of the planning"};
+                                           "Quarterly figures", "Founders day", "The minutes of the planning",
+                                           "Team briefing", "Offsite lunch", "Partner call (imported)",
+                                           "Check the offer figures"};
     std::vector<std::string> out;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) {

@@ -52,22 +52,6 @@ void change_own_people(Client& client, const UserSet& chosen) {
   if (SAVE_ITEM(session) && mark_view) SAVE_ON_FOLLOWING_DAYS(session, e.item.record);
 }
 
-// Another owner's entry, forwarded by its guest: true when the new selection was saved.
-bool forward_as_guest(Client& client, const ItemRecord& entry, const UserSet& before, bool resources) {
-  Session& session = client.session;
-  const int me = session.client.current_user;
-  OwnerChangeOptions options;
-  options.test_conflicts = true;
-  options.following_days = day_mark_mode(client) != 0;
-  options.list = resources ? GuestList::kResources : GuestList::kPeople;
-  if (!SAVE_OWNER_ITEM_CHANGE(session, entry, options)) return false;
-  const ItemRecord saved = session.edit.item.record;
-  const UserSet after = session.edit.item.guests;
-  FORWARD_ITEM_TO_USERS(session, me, saved, after, before);
-  MARK_ORIGINAL_READ(session, saved);
-  return true;
-}
-
 bool same_entry(const ItemRecord& a, const ItemRecord& b) {
   return a.owner == b.owner && a.serial == b.serial && a.date == b.date && a.start_hour == b.start_hour &&
          a.start_minute == b.start_minute;
@@ -89,6 +73,21 @@ ActionResult ask_involvement(Client& client, const ItemRecord& pressed, ItemReco
 }
 
 }  // namespace
+
+bool FORWARD_AS_GUEST(Client& client, const ItemRecord& entry, const UserSet& before, bool resources) {
+  Session& session = client.session;
+  const int me = session.client.current_user;
+  OwnerChangeOptions options;
+  options.test_conflicts = true;
+  options.following_days = day_mark_mode(client) != 0;
+  options.list = resources ? GuestList::kResources : GuestList::kPeople;
+  if (!SAVE_OWNER_ITEM_CHANGE(session, entry, options)) return false;
+  const ItemRecord saved = session.edit.item.record;
+  const UserSet after = session.edit.item.guests;
+  FORWARD_ITEM_TO_USERS(session, me, saved, after, before);
+  MARK_ORIGINAL_READ(session, saved);
+  return true;
+}
 
 ActionResult CHANGE_ENTRY_PEOPLE(Client& client, bool resources) {
   Session& session = client.session;
@@ -132,7 +131,7 @@ ActionResult CHANGE_ENTRY_PEOPLE(Client& client, bool resources) {
   }
   // Another owner's entry changes only through the engine's check of the owner's grant.
   const ItemRecord copy = *entry;
-  if (!forward_as_guest(client, copy, *guests, resources) || resources) return ActionResult::kListChanged;
+  if (!FORWARD_AS_GUEST(client, copy, *guests, resources) || resources) return ActionResult::kListChanged;
   // The owner's save gave every copy a new identity: the list is read again for the copy as it is stored now.
   const int row = client.day_view.current_row;
   RELOAD_DAY_PREVIEW(client);

@@ -219,7 +219,7 @@ bool WRAP_LINES_FROM(EditBuffer& edit, int n) {
 
 bool DESCRIPTION_IS_EMPTY(EditBuffer& edit) {
   for (int n = 0; n < kDescriptionLines; ++n)
-    if (description_line(edit, n)[0] != 0) return false;
+    if (!trimmed_right(text_of(edit, n)).empty()) return false;
   return true;
 }
 

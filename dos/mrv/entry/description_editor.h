@@ -38,6 +38,7 @@ std::optional<std::string> typed_template_path(const Client& client, std::string
 // without a blank) goes in front of line n + 1 with a blank between, and so on down; false, nothing changed,
 // when text would run past the ninth line.
 bool WRAP_LINES_FROM(EditBuffer& edit, int n);
+// DESCRIPTION_IS_EMPTY: no line holds more than blanks.
 bool DESCRIPTION_IS_EMPTY(EditBuffer& edit);
 // REMOVE_LINE_POINTER: line n goes, the lines after it move up, an empty line comes in at the end.
 void REMOVE_LINE_POINTER(EditBuffer& edit, int n);

@@ -31,6 +31,49 @@ inline std::vector<std::uint16_t> keys_of(const std::string& text, std::vector<s
   return keys;
 }
 
+// Runs the routine on the machine while the keys are typed, as fast as its BIOS ring takes them; its result.
+template <typename Routine>
+auto with_keys_on(vpc::Machine& machine, const std::vector<std::uint16_t>& keys, Routine routine) {
+  while (vpc::take_key(machine)) {
+  }
+  std::atomic<bool> done{false};
+  std::atomic<bool> ran_out{false};
+  std::thread feeder([&] {
+    std::size_t next = 0;
+    while (!done) {
+      if (next < keys.size()) {
+        if (vpc::ring_count(machine) < vpc::kRingCapacity - 1 && vpc::push_key(machine, keys[next])) ++next;
+        else std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        continue;
+      }
+      // Every key typed: once they are read and the routine still waits, the script ran out.
+      const auto quiet = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+      while (!done && std::chrono::steady_clock::now() < quiet) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      if (done) break;
+      if (vpc::ring_empty(machine)) {
+        ran_out = true;
+        vpc::push_key(machine, kEsc);
+      }
+    }
+  });
+  struct Join {
+    std::atomic<bool>& done;
+    std::thread& feeder;
+    ~Join() {
+      done = true;
+      feeder.join();
+    }
+  };
+  std::optional<decltype(routine())> result;
+  {
+    Join join{done, feeder};
+    result = routine();
+  }
+  EXPECT_FALSE(ran_out) << "the routine wanted more keys than the script had";
+  EXPECT_TRUE(vpc::ring_empty(machine)) << "keys of the script were left unread";
+  return *result;
+}
+
 class EntryTest : public CalendarTest {
  protected:
   EntryTest() {
@@ -59,44 +102,7 @@ class EntryTest : public CalendarTest {
   // Runs the routine while the keys are typed; its result.
   template <typename Routine>
   auto with_keys(const std::vector<std::uint16_t>& keys, Routine routine) {
-    while (vpc::take_key(machine())) {
-    }
-    std::atomic<bool> done{false};
-    std::atomic<bool> ran_out{false};
-    std::thread feeder([&] {
-      std::size_t next = 0;
-      while (!done) {
-        if (next < keys.size()) {
-          if (vpc::ring_count(machine()) < vpc::kRingCapacity - 1 && vpc::push_key(machine(), keys[next])) ++next;
-          else std::this_thread::sleep_for(std::chrono::milliseconds(1));
-          continue;
-        }
-        // Every key typed: once they are read and the routine still waits, the script ran out.
-        const auto quiet = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
-        while (!done && std::chrono::steady_clock::now() < quiet) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        if (done) break;
-        if (vpc::ring_empty(machine())) {
-          ran_out = true;
-          vpc::push_key(machine(), kEsc);
-        }
-      }
-    });
-    struct Join {
-      std::atomic<bool>& done;
-      std::thread& feeder;
-      ~Join() {
-        done = true;
-        feeder.join();
-      }
-    };
-    std::optional<decltype(routine())> result;
-    {
-      Join join{done, feeder};
-      result = routine();
-    }
-    EXPECT_FALSE(ran_out) << "the routine wanted more keys than the script had";
-    EXPECT_TRUE(vpc::ring_empty(machine())) << "keys of the script were left unread";
-    return *result;
+    return with_keys_on(machine(), keys, routine);
   }
 
   // Columns of a row as text.

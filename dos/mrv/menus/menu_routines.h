@@ -57,6 +57,7 @@ void LEAVE_SYSTEM_MANAGEMENT(Client& client);
 void ENTER_RESOURCE_MANAGER(Client& client);
 void LEAVE_RESOURCE_MANAGER(Client& client);
 void LEAVE_PEOPLE_LISTS(Client& client);
+void LEAVE_REPEAT_PERIOD(Client& client);  // the entry left without a series loses its repeat mark
 void ENTER_HOLIDAY_MENU(Client& client);
 
 // Actions.

@@ -227,7 +227,7 @@ const MenuHeader kResourceManagerMenu{"  RESOURCE MANAGER", 15, 1, 47, 10, count
 const MenuHeader kResourceReportsMenu{"  RESOURCE REPORTS", 17, 1, 39, 7, count(kResourceReportsItems),
                                       kResourceReportsItems, 20, REPORT_MENU_ENTER, REPORT_MENU_EXIT};
 const MenuHeader kRepeatPeriodMenu{"  REPEAT PERIOD", 16, 1, 47, 9, count(kRepeatPeriodItems), kRepeatPeriodItems,
-                                   21, nullptr, REDRAW_MENU_STACK};
+                                   21, nullptr, LEAVE_REPEAT_PERIOD};
 
 const std::array<const MenuHeader*, kMenuCount> kAllMenus = {
     &kMainMenu,           &kAppointmentsMenu,      &kAppointmentsMoreMenu,         &kReportsMenu,

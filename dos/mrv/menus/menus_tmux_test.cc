@@ -118,19 +118,22 @@ TEST_F(MenusTmuxTest, TheBarWrapsAtBothEndsAndEscOutOfASubMenuResetsIt) {
   EXPECT_TRUE(shows("appointments"));
 }
 
-TEST_F(MenusTmuxTest, OThenQIsCtrlQAndShowsTheUnbuiltActionsMessage) {
+// Quick Reminder needs the resident notifier: a client started at the prompt says so in the box below the
+// menu, and choosing it gives the two-tone. O then Q is Ctrl-Q.
+TEST_F(MenusTmuxTest, OThenQIsCtrlQAndQuickReminderWantsTheNotifier) {
+  int before = tones();
   key("o");
   key("q");
   EXPECT_TRUE(shows("quick_reminder"));
-  EXPECT_TRUE(shows("not_available"));
-  key("Escape");
+  EXPECT_TRUE(shows("quick_reminder_box"));
+  EXPECT_TRUE(eventually([&] { return tones() > before; })) << "the two-tone";
   key("Escape");
   EXPECT_TRUE(shows("main_on_options"));
+  before = tones();
   key("a");
   key("C-q");
   EXPECT_TRUE(shows("quick_reminder"));
-  // Letters played back choose without running the items' previews: the work area stays as the redraw left it.
-  EXPECT_TRUE(shows("not_available_typed_ahead"));
+  EXPECT_TRUE(eventually([&] { return tones() > before; })) << "the two-tone";
 }
 
 TEST_F(MenusTmuxTest, F1ShowsTheItemsHelpPageAndF2TheSecondKeyLine) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dos/runtime/memory/ems.h"
+#include "dos/runtime/memory/swap_medium.h"
 #include "dos/runtime/services/vectors.h"
 #include "dos/runtime/memory/xms.h"
 #include "platform/dos/vpc/xms_driver.h"
@@ -15,7 +16,6 @@ namespace mrv::rt {
 namespace {
 
 constexpr std::size_t kLongestTail = 126;
-constexpr std::uint16_t kMoveRecordOffset = 0xF0;  // the BIOS data area's inter-application area
 constexpr std::uint8_t kKernelMark[8] = {'S', 'W', 'A', 'P', 'K', 'E', 'R', 'N'};
 constexpr std::uint16_t kHeaderTailBytes = sizeof(RtHeader) - 16;  // of the header, in the kept part's first paragraph
 
@@ -47,78 +47,6 @@ void move_paragraphs(Runtime& rt, std::uint16_t to, std::uint16_t from, std::uin
     }
   }
 }
-
-// One file-like set of operations over the caller's medium, positioned from its starting offset.
-class Medium {
- public:
-  // EMS positions count bytes from the first logical page, which the offset's low word names.
-  Medium(Runtime& rt, const SwapRunBlock& block)
-      : rt_(rt), block_(block), position_(block.medium == kMediumXms || block.medium == kMediumFile ? block.medium_offset.get() : 0) {}
-  bool transfer(const Piece& piece, bool writing) {
-    std::uint32_t bytes = piece.paragraphs * 16;
-    bool done = false;
-    if (block_.medium == kMediumXms)
-      done = xms(piece.segment, bytes, writing);
-    else if (block_.medium == kMediumFile)
-      done = file(piece.segment, bytes, writing);
-    else
-      done = ems(piece.segment, bytes, writing);
-    position_ += bytes;
-    return done;
-  }
-  void rewind() { position_ = block_.medium == kMediumXms || block_.medium == kMediumFile ? block_.medium_offset.get() : 0; }
-
- private:
-  bool xms(std::uint16_t segment, std::uint32_t bytes, bool writing) {
-    auto& move = rt_.machine.record_at<vpc::XmsMove>(vpc::kBiosDataSegment, kMoveRecordOffset);
-    std::uint32_t memory = std::uint32_t{segment} << 16;
-    move = writing ? vpc::XmsMove{bytes, 0, memory, block_.medium_handle, position_}
-                   : vpc::XmsMove{bytes, block_.medium_handle, position_, 0, memory};
-    bool ok = MOVE_XMS(rt_, FarPtr{kMoveRecordOffset, vpc::kBiosDataSegment}) == 1;
-    move = vpc::XmsMove{};
-    return ok;
-  }
-  // Logical pages one after the other through physical page 3 of the frame, the page map kept around it;
-  // the low word of the starting offset is the first logical page.
-  bool ems(std::uint16_t segment, std::uint32_t bytes, bool writing) {
-    std::uint16_t handle = block_.medium_handle;
-    if (!SAVE_EMS_PAGE_MAP(rt_, handle)) return false;
-    std::uint8_t* window = rt_.machine.at(static_cast<std::uint16_t>(block_.medium + 3 * vpc::kEmsPageBytes / 16));
-    std::uint8_t* at = rt_.machine.at(segment);
-    std::uint32_t first_page = block_.medium_offset & 0xFFFF;
-    std::uint32_t offset = position_;
-    bool done = true;
-    for (std::uint32_t moved = 0; moved < bytes && done;) {
-      std::uint32_t page = first_page + (offset + moved) / vpc::kEmsPageBytes;
-      std::uint32_t within = (offset + moved) % vpc::kEmsPageBytes;
-      std::uint32_t n = std::min(vpc::kEmsPageBytes - within, bytes - moved);
-      done = MAP_EMS_PAGE(rt_, handle, static_cast<std::uint16_t>(page), 3) == 1;
-      if (done) {
-        if (writing)
-          std::memcpy(window + within, at + moved, n);
-        else
-          std::memcpy(at + moved, window + within, n);
-      }
-      moved += n;
-    }
-    return RESTORE_EMS_PAGE_MAP(rt_, handle) && done;
-  }
-  bool file(std::uint16_t segment, std::uint32_t bytes, bool writing) {
-    if (!rt_.kernel.seek_file(block_.medium_handle, static_cast<std::int32_t>(position_), 0).ok()) return false;
-    std::uint8_t* at = rt_.machine.at(segment);
-    for (std::uint32_t done = 0; done < bytes;) {
-      std::uint32_t n = std::min(kFilePieceBytes, bytes - done);
-      vpc::DosResult r = writing ? rt_.kernel.write_file(block_.medium_handle, std::span<const std::uint8_t>(at + done, n))
-                                 : rt_.kernel.read_file(block_.medium_handle, std::span<std::uint8_t>(at + done, n));
-      if (!r.ok() || r.value != n) return false;
-      done += n;
-    }
-    return true;
-  }
-  Runtime& rt_;
-  const SwapRunBlock& block_;
-  std::uint32_t position_;
-};
 
 using HookedVectors = std::vector<std::pair<std::uint8_t, FarPtr>>;
 
@@ -200,9 +128,9 @@ std::int32_t SWAP_AND_RUN(Runtime& rt, SwapRunBlock& block) {
     keep_end = child_start;
   }
   HookedVectors hooked = release_hooked_vectors(rt);
-  Medium medium(rt, block);
+  SwapMedium medium(rt, block.medium, block.medium_handle, block.medium_offset);
   for (const Piece& piece : pieces) {
-    if (!medium.transfer(piece, true)) {
+    if (!medium.transfer(piece.segment, piece.paragraphs, true)) {
       hook_again(rt, hooked);
       rt.kernel.resize_memory(psp, block_paragraphs);
       restore_copy();
@@ -229,7 +157,7 @@ std::int32_t SWAP_AND_RUN(Runtime& rt, SwapRunBlock& block) {
   std::vector<std::uint8_t> carried_now(kept_carried, kept_carried + block.carried_bytes);
   medium.rewind();
   bool read_back = true;
-  for (const Piece& piece : pieces) read_back = medium.transfer(piece, false) && read_back;
+  for (const Piece& piece : pieces) read_back = medium.transfer(piece.segment, piece.paragraphs, false) && read_back;
   if (read_back) {
     open_gap_again();
   } else {

@@ -11,13 +11,11 @@
 
 #include <cstdint>
 
+#include "dos/runtime/memory/swap_medium.h"
 #include "dos/runtime/memory/swap_plan.h"
 
 namespace mrv::rt {
 
-inline constexpr std::uint16_t kMediumXms = 0xFFFF;
-inline constexpr std::uint16_t kMediumFile = 0;
-inline constexpr std::uint32_t kFilePieceBytes = 0xFC00;
 
 // The child's exit code (0-255) when it ended, its whole return word when it stayed resident, minus the DOS
 // error when DOS refused to start it; -1 when the plan fails or grew beyond word 11, or the medium cannot be

@@ -34,8 +34,9 @@ class BoxOptionsReset {
   Client& client_;
 };
 
-std::uint16_t answer_of(std::uint16_t key) {
+std::uint16_t answer_of(std::uint16_t key, bool enter_apart) {
   if (key == kKeyF10) return 13;
+  if (enter_apart && (key & 0xFF) == 13) return key;
   if (key == kKeyF7 || key == kKeyF3) return key;
   return key & 0xFF;
 }
@@ -122,7 +123,7 @@ std::uint16_t SHOW_MESSAGE_BOX(Client& client, const char* first, const char* se
   }
   WAIT_KEY_OR_TIMEOUT(client);
   if (!IS_CLIENT_KEY_WAITING(client)) return 0;
-  return answer_of(READ_CLIENT_KEY(client));
+  return answer_of(READ_CLIENT_KEY(client), client.box.enter_apart);
 }
 
 }  // namespace mrv::dos::ui

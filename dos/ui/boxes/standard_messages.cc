@@ -27,7 +27,15 @@ std::uint16_t SHOW_SELECTION_CONFLICT(Client& client) {
 
 std::uint16_t CONFIRM_ABORT_CHANGES(Client& client) {
   client.box.prompt_line = " PRESS <Esc> TO ABORT OR <F10> TO SAVE CHANGES OR ANY KEY TO CONTINUE ";
+  client.box.enter_apart = true;
   return one_line(client, " Attention: You are about to abort your changes ");
+}
+
+std::uint16_t SHOW_CONFLICT_BOX(Client& client, const char* name, bool resource) {
+  client.box.prompt_line = "      PRESS <Esc> TO ABORT OR <Enter> TO CONTINUE             ";
+  const char* text = resource ? " WARNING!! Conflicts exist for resources including: "
+                              : " WARNING - Conflicts exist for guests including: ";
+  return SHOW_MESSAGE_BOX(client, text, name, client.colours.message);
 }
 
 std::uint16_t SHOW_ORIGINATOR_ONLY(Client& client) {

@@ -11,8 +11,11 @@ namespace mrv::dos::ui {
 std::uint16_t SHOW_MESSAGE(Client& client, const char* first, const char* second, std::uint8_t colour);
 std::uint16_t SHOW_USE_MAINTAIN_DIRECTORY(Client& client);
 std::uint16_t SHOW_SELECTION_CONFLICT(Client& client);
-// Esc, 13 for F10 or Enter, or the other key.
+// Esc (27), 13 for F10, or the other key (Enter as its key word: it goes on editing, as the prompt says).
 std::uint16_t CONFIRM_ABORT_CHANGES(Client& client);
+// SHOW_CONFLICT_BOX: the conflict warning naming a busy guest or resource, with the prompt line of Esc and
+// Enter; the key (13 Enter or F10, 27 Esc, else the character).
+std::uint16_t SHOW_CONFLICT_BOX(Client& client, const char* name, bool resource);
 std::uint16_t SHOW_ORIGINATOR_ONLY(Client& client);
 // The day-mark kind: 1 holiday, 4 special day, 8 multi-day, 16 vacation.
 std::uint16_t SHOW_MODIFY_IN_MENU(Client& client, int day_mark_kind);

@@ -136,6 +136,7 @@ struct BoxOptions {
   std::uint16_t length_correction = 0;
   std::uint8_t second_palette = 0x4E;
   std::uint16_t frame_style = 0;  // 0: the pop-up box's blocks, the message box uses 0x103
+  bool enter_apart = false;       // Enter comes back as its key word, not as 13 (which F10 still gives)
 };
 
 struct PromptOptions {

@@ -40,6 +40,14 @@ struct GuestPickers {
   std::function<void(Client&)> find_text;
 };
 
+// The entry screens of Enter and Ins and of a reply note, which the entry folder fills (none: not available).
+// Enter and Ins give the day view's ActionResult as its number.
+struct EntryScreens {
+  std::function<int(Client&)> modify;
+  std::function<int(Client&)> create;
+  std::function<bool(Client&, ItemRecord&)> reply_note;
+};
+
 // What the text search hands the view: the entry it found and what to do with it.
 enum class FoundRequest { kNone = 0, kModify = 1, kDelete = 2 };
 
@@ -66,7 +74,11 @@ struct DayViewState {
   bool opened_directly = false;   // the start state opened the view: no entry is created at once
   bool edit_preset = false;       // another screen filled the edit entry: the next reset keeps it
   bool open_new_activity = false;  // the view ended for the new-activity screen
+  bool open_repeat_menu = false;  // the view ended for the REPEAT PERIOD menu of the entry just stored
+  ItemRecord repeat_entry{};      // that entry as stored, and its guests, for the repeat screens
+  UserSet repeat_guests{};
   GuestPickers pickers;
+  EntryScreens entries;
   ChooserState chooser;
 };
 

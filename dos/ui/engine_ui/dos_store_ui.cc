@@ -5,20 +5,36 @@
 #include <vector>
 
 #include "dos/ui/boxes/message_box.h"
+#include "dos/ui/boxes/standard_messages.h"
 #include "dos/ui/input/client_keys.h"
 #include "dos/ui/keylines/key_line_stack.h"
 #include "dos/ui/prompts/prompt.h"
 #include "platform/dos/vpc/dos_paths.h"
+#include "store/base/texts.h"
 
 namespace mrv::dos::ui {
 namespace {
 
 constexpr int kPasswordKind = 1;
 constexpr std::size_t kWidestAnswer = 60;
+constexpr int kGuestConflictText = 493, kResourceConflictText = 494, kAffectCopiesText = 277;
+const char* const kAffectCopies = " Affect repeated copies Y/[N]";
+
+bool is_text(std::string_view text, int number) { return text == text_by_number(number); }
 
 }  // namespace
 
 int DosStoreUi::show_message(std::string_view text, std::string_view second_line, MessageKind) {
+  // The engine's questions in this client's own words: the conflict box, and Y for the repeated copies.
+  const bool resource = is_text(text, kResourceConflictText);
+  if (resource || is_text(text, kGuestConflictText)) {
+    const std::string name(second_line);
+    return SHOW_CONFLICT_BOX(client_, name.c_str(), resource);
+  }
+  if (is_text(text, kAffectCopiesText)) {
+    const std::uint16_t key = SHOW_MESSAGE_BOX(client_, kAffectCopies, nullptr, client_.colours.message);
+    return (key & 0xFF) == 'Y' || (key & 0xFF) == 'y' ? kKeyOk : kKeyNo;
+  }
   // The file layer names host paths; the user knows the files by their DOS paths.
   const std::string first = vpc::with_dos_paths(client_.rt.machine, text);
   const std::string second = vpc::with_dos_paths(client_.rt.machine, second_line);

@@ -189,6 +189,12 @@ int MulDiv(int number, int numerator, int denominator) {
   return static_cast<int>(q);
 }
 
+void wake_screen() {
+  OutsideEffect e;
+  e.kind = OutsideEffect::Kind::kWakeScreen;
+  sys().host().outside_effect(e);
+}
+
 BOOL MessageBeep(UINT type) {
   if (type != 0xFFFF && play_beep_sound(type)) return TRUE;
   OutsideEffect e;

@@ -35,7 +35,7 @@ struct CommTable;
 
 // What the system does outside itself, for the host to carry out (live) or to record (headless).
 struct OutsideEffect {
-  enum class Kind { kBeep, kSend, kPost };
+  enum class Kind { kBeep, kSend, kPost, kWakeScreen };
   Kind kind = Kind::kBeep;
   HWND hwnd;  // kSend, kPost: a window of another program
   UINT message = 0;
@@ -53,6 +53,7 @@ struct OtherWindow {
   bool visible = false;
   bool minimized = false;
   bool topmost = false;
+  bool active = false;  // its program's active window while that program has the input focus
 };
 
 class Host {
@@ -155,6 +156,9 @@ DWORD GetTickCount();
 DWORD GetCurrentTime();
 DWORD GetVersion();  // Windows 3.10 (3.00 by setting): major 3 in the low byte, the minor in the next; DOS 5.00
 BOOL MessageBeep(UINT type);  // the sound WIN.INI gives the kind, where one plays; else the speaker
+// For a program that must be seen now (an alert): the screen saver is reset, so the screen shows again. Nothing
+// of another program is touched.
+void wake_screen();
 int MulDiv(int number, int numerator, int denominator);  // rounded to the nearest; -1 when dividing by 0
 
 }  // namespace mrv::win

@@ -68,6 +68,7 @@ using HBRUSH = GdiHandle<struct BrushTag>;
 using HFONT = GdiHandle<struct FontTag>;
 using HBITMAP = GdiHandle<struct BitmapTag>;
 using HRGN = GdiHandle<struct RgnTag>;
+using HPALETTE = GdiHandle<struct PaletteTag>;
 
 struct POINT {
   int x = 0;

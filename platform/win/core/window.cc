@@ -150,6 +150,19 @@ bool shown_on_screen(HWND hwnd) {
   return find_window(hwnd) != nullptr;
 }
 
+Surface composed_screen() {
+  Window& desk = desktop_window();
+  Surface out = *desk.surface;
+  const auto& order = desk.children;
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    Window* t = find_window(*it);
+    if (!t || t->outside || !t->surface || !shown_on_screen(*it)) continue;
+    for (int y = 0; y < t->surface->height(); ++y)
+      for (int x = 0; x < t->surface->width(); ++x) out.set_pixel(t->rect.left + x, t->rect.top + y, t->surface->row(y)[x]);
+  }
+  return out;
+}
+
 std::vector<HWND> snapshot_children(HWND parent) {
   Window* w = find_window(parent);
   return w ? w->children : std::vector<HWND>{};
@@ -401,6 +414,14 @@ HWND FindWindow(LPCSTR class_name, LPCSTR title) {
     return o.hwnd;
   }
   return {};
+}
+
+HWND desktop_active_window() {
+  for (HWND top : snapshot_children(GetDesktopWindow()))
+    if (Window* w = find_window(top); w && w->outside && w->outside_active) return top;
+  for (const OtherWindow& o : sys().host().other_windows())
+    if (o.active) return o.hwnd;
+  return GetActiveWindow();
 }
 
 int window_process(HWND hwnd) {

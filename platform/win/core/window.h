@@ -38,6 +38,9 @@ BOOL IsZoomed(HWND hwnd);
 
 HWND FindWindow(LPCSTR class_name, LPCSTR title);  // top-level windows; nullptr matches any
 BOOL EnumWindows(WNDENUMPROC proc, LPARAM param);
+// The window the user works in on the whole desktop: another program's active window while that program has
+// the input focus (a test's outside window made active), else this program's active window.
+HWND desktop_active_window();
 // The process whose window it is: this program's, another program's (through the desktop registry or as a
 // test's outside window says); 0 for no window.
 int window_process(HWND hwnd);
@@ -97,6 +100,7 @@ struct Window {
   bool outside = false;              // a window of another program: what it is sent goes to the host
   std::string outside_class;         // the class name of such a window
   int outside_pid = 0;               // and its program's process, when the test names one
+  bool outside_active = false;       // the user works in it (a test's outside window)
   std::unique_ptr<Surface> surface;  // top-level windows and the desktop
   ScrollBarState bars[2];            // the window's own horizontal and vertical bars
   std::shared_ptr<void> control_data;  // a control's state beyond its window words (lists, combo boxes)
@@ -121,6 +125,8 @@ POINT window_origin(HWND hwnd);  // on the screen
 RECT screen_rect(const Window& w);
 std::string class_name_of(const Window& w);
 bool shown_on_screen(HWND hwnd);  // it and all its parents visible, and its top-level window not minimized
+// The screen as the user sees it: the desktop with the back buffers of the top-level windows shown, in z-order.
+Surface composed_screen();
 std::vector<HWND> snapshot_children(HWND parent);
 // The window that the mouse at that screen point is over, with its WM_NCHITTEST answer (windows that answer
 // HTTRANSPARENT are passed through); the desktop when there is none.

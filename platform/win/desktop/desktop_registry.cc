@@ -29,7 +29,7 @@ constexpr char kMagic[8] = {'M', 'R', 'V', 'D', 'E', 'S', 'K', '1'};
 constexpr int kWindowRecords = 256;
 constexpr std::size_t kClassSize = 48, kTitleSize = 80;
 
-enum WindowFlags : std::uint16_t { kVisible = 1, kMinimized = 2, kTopmost = 4 };
+enum WindowFlags : std::uint16_t { kVisible = 1, kMinimized = 2, kTopmost = 4, kActive = 8 };
 enum DatagramKind : std::uint16_t { kPost = 1, kSend = 2, kReply = 3 };
 
 struct TableHeader {
@@ -248,7 +248,7 @@ void DesktopRegistry::publish(const std::vector<OtherWindow>& windows) {
     WindowRecord& r = lock.table.windows[next];
     r.hwnd = static_cast<WORD>(o.hwnd);
     r.flags = static_cast<std::uint16_t>((o.visible ? kVisible : 0) | (o.minimized ? kMinimized : 0) |
-                                         (o.topmost ? kTopmost : 0));
+                                         (o.topmost ? kTopmost : 0) | (o.active ? kActive : 0));
     r.block = static_cast<std::uint16_t>(block_);
     copy_text(r.class_name, kClassSize, o.class_name);
     copy_text(r.title, kTitleSize, o.title);
@@ -270,6 +270,7 @@ std::vector<OtherWindow> DesktopRegistry::others() const {
     o.visible = r.flags.get() & kVisible;
     o.minimized = r.flags.get() & kMinimized;
     o.topmost = r.flags.get() & kTopmost;
+    o.active = r.flags.get() & kActive;
     out.push_back(std::move(o));
   }
   return out;

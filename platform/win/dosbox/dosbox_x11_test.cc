@@ -29,7 +29,7 @@ const std::string kPrograms = MRV_VPC_PROGRAM_DIR;
 
 std::string vpcctl(const std::string& args) { return mrv::testing::run_tool(kPrograms + "/vpcctl", args).first; }
 
-bool eventually(const std::function<bool()>& p, int tries = 1000) {
+bool eventually(const std::function<bool()>& p, int tries = 3000) {
   for (int i = 0; i < tries; ++i) {
     if (p()) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -118,12 +118,18 @@ HDC GetWindowDC(HWND hwnd) {
 
 int ReleaseDC(HWND, HDC hdc) {
   DeviceContext* dc = find_dc(hdc);
-  if (!dc || dc->kind == DeviceContext::Kind::kMemory) return 0;
+  if (!dc || dc->kind == DeviceContext::Kind::kMemory || dc->kind == DeviceContext::Kind::kDevice) return 0;
   free_dc(hdc);
   return 1;
 }
 
 HDC CreateCompatibleDC(HDC) { return add_dc(DeviceContext::Kind::kMemory, HWND{}); }
+
+HDC create_device_dc(std::unique_ptr<VectorDevice> device) {
+  HDC hdc = add_dc(DeviceContext::Kind::kDevice, HWND{});
+  find_dc(hdc)->device = std::move(device);
+  return hdc;
+}
 
 BOOL DeleteDC(HDC hdc) {
   if (!find_dc(hdc)) return FALSE;
@@ -218,14 +224,13 @@ DWORD set_point(HDC hdc, POINT DcState::*field, int x, int y) {
 DWORD SetBrushOrg(HDC hdc, int x, int y) { return set_point(hdc, &DcState::brush_org, x, y); }
 DWORD GetBrushOrg(HDC hdc) { return get_point(hdc, &DcState::brush_org); }
 
-int SetMapMode(HDC hdc, int mode) { return find_dc(hdc) && mode == MM_TEXT ? MM_TEXT : 0; }
-int GetMapMode(HDC hdc) { return find_dc(hdc) ? MM_TEXT : 0; }
-
 DWORD MoveTo(HDC hdc, int x, int y) { return set_point(hdc, &DcState::position, x, y); }
 DWORD GetCurrentPosition(HDC hdc) { return get_point(hdc, &DcState::position); }
 
 int GetDeviceCaps(HDC hdc, int index) {
-  if (!find_dc(hdc)) return 0;
+  DeviceContext* dc = find_dc(hdc);
+  if (!dc) return 0;
+  if (dc->device) return dc->device->device_caps(index);
   int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
   switch (index) {
     case DRIVERVERSION: return 0x030A;
@@ -239,7 +244,8 @@ int GetDeviceCaps(HDC hdc, int index) {
     case NUMBRUSHES:
     case NUMPENS:
     case NUMCOLORS: return -1;
-    case RASTERCAPS: return RC_BITBLT | RC_BITMAP64 | RC_STRETCHBLT;
+    case SIZEPALETTE: return 0;
+    case RASTERCAPS: return RC_BITBLT | RC_BITMAP64 | RC_STRETCHBLT | RC_DI_BITMAP | RC_STRETCHDIB;
     case LOGPIXELSX:
     case LOGPIXELSY: return 96;
   }
@@ -262,14 +268,16 @@ int SelectClipRgn(HDC hdc, HRGN region) {
 int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
   DeviceContext* dc = find_dc(hdc);
   if (!dc) return ERROR;
-  dc->state.clip = dc->state.clip.value_or(Region(kEverything)) & Region({left, top, right, bottom});
+  RECT r = to_device(dc->state.mapping, RECT{left, top, right, bottom});
+  dc->state.clip = dc->state.clip.value_or(Region(kEverything)) & Region(r);
   return clip_kind(hdc);
 }
 
 int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom) {
   DeviceContext* dc = find_dc(hdc);
   if (!dc) return ERROR;
-  dc->state.clip = dc->state.clip.value_or(Region(kEverything)) - Region({left, top, right, bottom});
+  RECT r = to_device(dc->state.mapping, RECT{left, top, right, bottom});
+  dc->state.clip = dc->state.clip.value_or(Region(kEverything)) - Region(r);
   return clip_kind(hdc);
 }
 
@@ -277,15 +285,22 @@ int GetClipBox(HDC hdc, RECT* rect) {
   Canvas c = canvas_of(hdc);
   *rect = {};
   if (!c.state) return ERROR;
-  if (!c.surface) return NULLREGION;
-  Region clip = c.clip & Region(c.surface->bounds());
+  if (!c.drawable()) return NULLREGION;
+  Region clip = c.clip & Region(c.surface ? c.surface->bounds() : c.device->bounds());
   RECT b = clip.bounds();
-  *rect = rect_empty(b) ? RECT{} : offset(b, -c.origin.x, -c.origin.y);
+  *rect = rect_empty(b) ? RECT{} : to_logical(c.state->mapping, offset(b, -c.origin.x, -c.origin.y));
   return clip.kind();
 }
 
-RECT Canvas::to_surface(const RECT& r) const { return offset(r, origin.x, origin.y); }
-POINT Canvas::to_surface(POINT p) const { return {p.x + origin.x, p.y + origin.y}; }
+RECT Canvas::to_surface(const RECT& r) const {
+  if (identity(state->mapping)) return offset(r, origin.x, origin.y);
+  return offset(to_device(state->mapping, r), origin.x, origin.y);
+}
+
+POINT Canvas::to_surface(POINT p) const {
+  POINT d = to_device(state->mapping, p);
+  return {d.x + origin.x, d.y + origin.y};
+}
 
 Canvas canvas_of(HDC hdc) {
   Canvas c;
@@ -293,6 +308,10 @@ Canvas canvas_of(HDC hdc) {
   if (!dc) return c;
   c.state = &dc->state;
   switch (dc->kind) {
+    case DeviceContext::Kind::kDevice:
+      c.device = dc->device.get();
+      c.clip = Region(c.device->bounds());
+      break;
     case DeviceContext::Kind::kMemory: {
       BitmapObject* b = find_gdi_as<BitmapObject>(dc->state.bitmap);
       if (!b) return c;
@@ -339,8 +358,8 @@ Canvas canvas_of(HDC hdc) {
 Paint brush_paint(const Canvas& c, HBRUSH brush) {
   BrushObject* b = find_gdi_as<BrushObject>(brush);
   Paint p;
-  if (!b || !c.surface) return p;
-  bool mono = c.surface->mono();
+  if (!b || !c.drawable()) return p;
+  bool mono = c.surface && c.surface->mono();
   auto colour = [&](COLORREF v) { return mono ? to_mono(v) : v & 0xFFFFFF; };
   p.origin = {c.state->brush_org.x - c.screen_offset.x, c.state->brush_org.y - c.screen_offset.y};
   switch (b->log.lbStyle) {
@@ -380,8 +399,8 @@ Paint brush_paint(const Canvas& c, HBRUSH brush) {
 
 Paint pen_paint(const Canvas& c) {
   PenObject* pen = find_gdi_as<PenObject>(c.state->pen);
-  if (!pen || !c.surface || pen->log.lopnStyle == PS_NULL) return {};
-  return Paint::solid(c.surface->mono() ? to_mono(pen->log.lopnColor) : pen->log.lopnColor & 0xFFFFFF);
+  if (!pen || !c.drawable() || pen->log.lopnStyle == PS_NULL) return {};
+  return Paint::solid(c.surface && c.surface->mono() ? to_mono(pen->log.lopnColor) : pen->log.lopnColor & 0xFFFFFF);
 }
 
 }  // namespace mrv::win

@@ -1,13 +1,17 @@
-// Device contexts: the drawing state (selected objects, colours, modes, clipping, current position) and where
-// it draws: a window's area of its top-level back buffer, a bitmap (memory DC) or the desktop. Saved states
-// stack (SaveDC, RestoreDC). Only MM_TEXT is drawn: logical units are pixels from the window's origin.
+// Device contexts: the drawing state (selected objects, colours, modes, map mode, clipping, current position)
+// and where it draws: a window's area of its top-level back buffer, a bitmap (memory DC), the desktop, or a
+// device of its own such as a printer's page (vector_device.h). Saved states stack (SaveDC, RestoreDC). Clip
+// regions are kept in device units, as Windows keeps them; IntersectClipRect and its kin take logical units.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "platform/win/gdi/gdi_objects.h"
 #include "platform/win/core/handle_table.h"
+#include "platform/win/gdi/mapping.h"
+#include "platform/win/gdi/vector_device.h"
 #include "platform/win/gdi/raster.h"
 #include "platform/win/gdi/region.h"
 #include "platform/win/core/types.h"
@@ -18,6 +22,8 @@ HDC GetDC(HWND hwnd);  // the client area; 0 gives the screen
 HDC GetWindowDC(HWND hwnd);  // the whole window
 int ReleaseDC(HWND hwnd, HDC hdc);
 HDC CreateCompatibleDC(HDC hdc);  // a memory DC with a 1 x 1 monochrome bitmap selected
+// A device context drawing on a device of its own (the printer's page); it is freed with the DC.
+HDC create_device_dc(std::unique_ptr<VectorDevice> device);
 BOOL DeleteDC(HDC hdc);
 int SaveDC(HDC hdc);  // the new depth, 0 on failure
 BOOL RestoreDC(HDC hdc, int saved);  // a depth, or -1 for the last one saved
@@ -40,8 +46,6 @@ UINT SetTextAlign(HDC hdc, UINT align);
 UINT GetTextAlign(HDC hdc);
 DWORD SetBrushOrg(HDC hdc, int x, int y);  // device units; for a window, screen pixels, as Windows 3.1 aligns
 DWORD GetBrushOrg(HDC hdc);
-int SetMapMode(HDC hdc, int mode);  // other modes than MM_TEXT are refused (0)
-int GetMapMode(HDC hdc);
 DWORD MoveTo(HDC hdc, int x, int y);  // the previous position
 DWORD GetCurrentPosition(HDC hdc);
 int GetDeviceCaps(HDC hdc, int index);
@@ -56,6 +60,7 @@ struct DcState {
   HBRUSH brush;
   HFONT font;
   HBITMAP bitmap;  // memory DCs
+  HPALETTE palette;  // none: the default palette
   COLORREF text_color = 0x000000;
   COLORREF bk_color = 0xFFFFFF;
   int bk_mode = OPAQUE;
@@ -63,13 +68,16 @@ struct DcState {
   UINT text_align = TA_LEFT | TA_TOP;
   POINT brush_org;
   POINT position;
-  std::optional<Region> clip;  // logical coordinates
+  Mapping mapping;
+  int stretch_mode = 1;  // BLACKONWHITE
+  std::optional<Region> clip;  // device units from the DC's origin
 };
 
 struct DeviceContext {
-  enum class Kind { kClient, kWindow, kMemory, kScreen };
+  enum class Kind { kClient, kWindow, kMemory, kScreen, kDevice };
   Kind kind = Kind::kClient;
   HWND hwnd;
+  std::unique_ptr<VectorDevice> device;  // kDevice
   std::optional<Region> paint_region;  // BeginPaint: the update region, client coordinates
   DcState state;
   std::vector<DcState> saved;
@@ -83,10 +91,12 @@ struct DcTable {
 DeviceContext* find_dc(HDC hdc);
 HDC begin_paint_dc(HWND hwnd, Region update);
 
-// Where a device context draws now: its surface, the clip region and the origin in surface coordinates, and the
-// screen position of the surface's (0, 0) for brush alignment. No surface when there is nothing to draw on.
+// Where a device context draws now: its surface (or vector device), the clip region and the origin in surface
+// coordinates, and the screen position of the surface's (0, 0) for brush alignment. No surface and no device
+// when there is nothing to draw on. to_surface maps logical units through the map mode.
 struct Canvas {
   Surface* surface = nullptr;
+  VectorDevice* device = nullptr;
   Region clip;
   POINT origin;
   POINT screen_offset;
@@ -94,6 +104,7 @@ struct Canvas {
   Target target() { return {*surface, clip}; }
   RECT to_surface(const RECT& r) const;
   POINT to_surface(POINT p) const;
+  bool drawable() const { return surface || device; }
 };
 Canvas canvas_of(HDC hdc);
 

@@ -6,6 +6,7 @@
 #include "platform/win/gdi/gdi_objects.h"
 #include "platform/win/gdi/raster.h"
 #include "platform/win/core/rect.h"
+#include "platform/win/core/window.h"
 
 namespace mrv::win {
 namespace {
@@ -14,9 +15,26 @@ RECT normalized(int left, int top, int right, int bottom) {
   return {std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)};
 }
 
+// On a vector device only the raster operations that put a colour down draw (a page cannot be inverted).
+bool paints(BYTE rop3) {
+  return rop3 == rop3_of(PATCOPY) || rop3 == rop3_of(BLACKNESS) || rop3 == rop3_of(WHITENESS) ||
+         rop3 == rop3_of(SRCCOPY) || rop3 == rop3_of(MERGECOPY) || rop3 == rop3_of(PATPAINT);
+}
+
 void fill_region(Canvas& c, const Region& area, const Paint& paint, BYTE rop3) {
   Region clipped = c.clip & area;
+  if (c.device) {
+    if (!paints(rop3) || paint.kind == Paint::Kind::kNone) return;
+    Paint p = rop3 == rop3_of(BLACKNESS) ? Paint::solid(kBlack) : rop3 == rop3_of(WHITENESS) ? Paint::solid(kWhite) : paint;
+    c.device->fill(clipped, p);
+    return;
+  }
   fill_rect({*c.surface, clipped}, clipped.bounds(), paint, rop3);
+}
+
+int pen_width(const Canvas& c, const PenObject* pen) {
+  int w = pen ? pen->log.lopnWidth.x : 1;
+  return w <= 1 && identity(c.state->mapping) ? w : std::max(1, device_width(c.state->mapping, w));
 }
 
 // The part of a source DC's surface that a transfer reads, in the destination's colour format; pixels beyond
@@ -38,17 +56,35 @@ Surface source_pixels(const Canvas& src, const Canvas& dst, const RECT& area) {
 
 bool transfer(HDC hdc, RECT dst, HDC src, RECT src_rect, DWORD rop) {
   Canvas c = canvas_of(hdc);
-  if (!c.surface) return c.state != nullptr;
+  if (!c.drawable()) return c.state != nullptr;
   BYTE rop3 = rop3_of(rop);
   Paint pattern = brush_paint(c, c.state->brush);
   RECT device = c.to_surface(dst);
   if (!rop_uses_source(rop3)) {
-    fill_rect(c.target(), normalized(device.left, device.top, device.right, device.bottom), pattern, rop3);
+    RECT area = normalized(device.left, device.top, device.right, device.bottom);
+    if (c.device)
+      fill_region(c, Region(area), pattern, rop3);
+    else
+      fill_rect(c.target(), area, pattern, rop3);
     return true;
   }
   Canvas s = canvas_of(src);
   if (!s.surface) return false;
+  // The screen as a source is what the user sees: the windows over the desktop.
+  Surface screen;
+  DeviceContext* source = find_dc(src);
+  if (source && source->kind == DeviceContext::Kind::kScreen) {
+    screen = composed_screen();
+    s.surface = &screen;
+  }
   RECT read = s.to_surface(normalized(src_rect.left, src_rect.top, src_rect.right, src_rect.bottom));
+  if (c.device) {
+    Canvas colour = c;
+    Surface target(1, 1, false);
+    colour.surface = &target;
+    if (paints(rop3)) c.device->image(device, source_pixels(s, colour, read), c.clip);
+    return true;
+  }
   Surface pixels = source_pixels(s, c, read);
   RECT local{0, 0, pixels.width(), pixels.height()};
   if (src_rect.right < src_rect.left) std::swap(local.left, local.right);
@@ -64,9 +100,14 @@ BOOL LineTo(HDC hdc, int x, int y) {
   if (!c.state) return FALSE;
   POINT from = c.state->position;
   find_dc(hdc)->state.position = {x, y};
-  if (!c.surface) return TRUE;
+  if (!c.drawable()) return TRUE;
   PenObject* pen = find_gdi_as<PenObject>(c.state->pen);
-  int width = pen ? pen->log.lopnWidth.x : 1;
+  int width = pen_width(c, pen);
+  if (c.device) {
+    Paint p = pen_paint(c);
+    if (p.kind == Paint::Kind::kSolid) c.device->line(c.to_surface(from), c.to_surface(POINT{x, y}), width, p.color, c.clip);
+    return TRUE;
+  }
   draw_line(c.target(), c.to_surface(from), c.to_surface(POINT{x, y}), width, pen_paint(c), rop3_of_rop2(c.state->rop2));
   return TRUE;
 }
@@ -74,7 +115,7 @@ BOOL LineTo(HDC hdc, int x, int y) {
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
   Canvas c = canvas_of(hdc);
   if (!c.state) return FALSE;
-  if (!c.surface) return TRUE;
+  if (!c.drawable()) return TRUE;
   RECT r = c.to_surface(normalized(left, top, right, bottom));
   BYTE rop3 = rop3_of_rop2(c.state->rop2);
   Paint brush = brush_paint(c, c.state->brush);
@@ -83,7 +124,7 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     fill_region(c, Region({r.left, r.top, r.right - 1, r.bottom - 1}), brush, rop3);
     return TRUE;
   }
-  int w = std::max(pen->log.lopnWidth.x, 1);
+  int w = std::max(pen_width(c, pen), 1);
   RECT outer = r;
   if (pen->log.lopnStyle != PS_INSIDEFRAME) {
     outer = {r.left - w / 2, r.top - w / 2, r.right - 1 - w / 2 + w, r.bottom - 1 - w / 2 + w};
@@ -97,14 +138,14 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
 
 int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
   Canvas c = canvas_of(hdc);
-  if (!c.surface) return c.state != nullptr;
+  if (!c.drawable()) return c.state != nullptr;
   fill_region(c, Region(c.to_surface(*rect)), brush_paint(c, resolve_brush(brush)), rop3_of(PATCOPY));
   return TRUE;
 }
 
 int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush) {
   Canvas c = canvas_of(hdc);
-  if (!c.surface) return c.state != nullptr;
+  if (!c.drawable()) return c.state != nullptr;
   RECT r = c.to_surface(*rect);
   Region frame = Region(r) - Region({r.left + 1, r.top + 1, r.right - 1, r.bottom - 1});
   fill_region(c, frame, brush_paint(c, resolve_brush(brush)), rop3_of(PATCOPY));
@@ -119,7 +160,7 @@ void InvertRect(HDC hdc, const RECT* rect) {
 BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
   Canvas c = canvas_of(hdc);
   if (!c.state) return FALSE;
-  if (!c.surface) return TRUE;
+  if (!c.drawable()) return TRUE;
   RECT r = c.to_surface(normalized(x, y, x + width, y + height));
   fill_region(c, Region(r), brush_paint(c, c.state->brush), rop3_of(rop));
   return TRUE;
@@ -155,7 +196,7 @@ BOOL FillRgn(HDC hdc, HRGN region, HBRUSH brush) {
   Canvas c = canvas_of(hdc);
   Region* r = find_region(region);
   if (!r || !c.state) return FALSE;
-  if (!c.surface) return TRUE;
+  if (!c.drawable()) return TRUE;
   Region area = *r;
   area.offset(c.origin.x, c.origin.y);
   fill_region(c, area, brush_paint(c, resolve_brush(brush)), rop3_of(PATCOPY));

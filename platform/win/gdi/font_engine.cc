@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
+#include <tuple>
 
 #include "platform/win/core/codepage.h"
 
@@ -62,6 +63,9 @@ class NominalFont : public RealFont {
     metrics_.ascent = cell - metrics_.descent;
     metrics_.ave_width = lf.lfWidth > 0 ? lf.lfWidth : std::max(1, cell / 2);
     metrics_.max_width = metrics_.ave_width;
+    outline_.family = mapped_family(lf);
+    outline_.em_y = metrics_.ascent;
+    outline_.em_x = metrics_.ascent;
   }
 
  protected:
@@ -210,6 +214,11 @@ class FreeTypeFont : public RealFont {
     metrics_.ave_width = lf.lfWidth > 0 ? lf.lfWidth : std::max(1, static_cast<int>(std::lround(natural_avg)) + embolden_);
     FT_Set_Char_Size(face_, static_cast<FT_F26Dot6>(std::lround(em_x * 64)), static_cast<FT_F26Dot6>(std::lround(em * 64)),
                      72, 72);
+    outline_.family = mapped_family(lf);
+    outline_.em_x = em_x;
+    outline_.em_y = em;
+    std::tie(outline_.file, outline_.index) =
+        embolden_ ? find_file(config, mapped_family(lf), weight_of(lf), lf.lfItalic != 0) : std::pair{file, index};
     metrics_.max_width =
         metrics_.fixed_pitch ? metrics_.ave_width
                              : static_cast<int>(std::lround((face_->bbox.xMax - face_->bbox.xMin) * em_x / upem));

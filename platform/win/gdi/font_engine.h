@@ -52,16 +52,29 @@ struct Glyph {
   std::vector<BYTE> ink;  // width * height, 1 where the glyph has ink
 };
 
+// Where a font's outlines come from, for a device that draws text as text (the printer's page): the font file
+// (empty for a nominal font), its face index and the em size in device units across and up. bold: the
+// screen's bold made by striking the regular face twice, where an outline device takes the bold face.
+struct FontOutline {
+  std::string file;
+  int index = 0;
+  double em_x = 0;
+  double em_y = 0;
+  std::string family;
+};
+
 class RealFont {
  public:
   virtual ~RealFont() = default;
   const FontMetrics& metrics() const { return metrics_; }
+  const FontOutline& outline() const { return outline_; }
   const Glyph& glyph(BYTE c) const;
   int advance(BYTE c) const { return glyph(c).advance; }
 
  protected:
   virtual Glyph make_glyph(BYTE c) const = 0;
   FontMetrics metrics_;
+  FontOutline outline_;
 
  private:
   mutable std::array<std::optional<Glyph>, 256> glyphs_;

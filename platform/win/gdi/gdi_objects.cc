@@ -28,6 +28,13 @@ LOGFONT stock_font(int height, int width, int weight, BYTE charset, BYTE pitch_f
 
 }  // namespace
 
+std::vector<COLORREF> static_colours() {
+  return {RGB(0, 0, 0),       RGB(128, 0, 0),     RGB(0, 128, 0),     RGB(128, 128, 0),   RGB(0, 0, 128),
+          RGB(128, 0, 128),   RGB(0, 128, 128),   RGB(192, 192, 192), RGB(192, 220, 192), RGB(166, 202, 240),
+          RGB(255, 251, 240), RGB(160, 160, 164), RGB(128, 128, 128), RGB(255, 0, 0),     RGB(0, 255, 0),
+          RGB(255, 255, 0),   RGB(0, 0, 255),     RGB(255, 0, 255),   RGB(0, 255, 255),   RGB(255, 255, 255)};
+}
+
 void create_stock_objects(GdiTable& gdi) {
   auto make = [&](int index, GdiObject o) {
     o.stock = true;
@@ -51,6 +58,7 @@ void create_stock_objects(GdiTable& gdi) {
   make(SYSTEM_FONT, font(stock_font(16, 7, FW_BOLD, ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS, "System")));
   make(DEVICE_DEFAULT_FONT, font(stock_font(16, 7, FW_BOLD, ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS, "System")));
   make(SYSTEM_FIXED_FONT, font(stock_font(16, 8, FW_NORMAL, ANSI_CHARSET, FIXED_PITCH | FF_MODERN, "Fixedsys")));
+  make(DEFAULT_PALETTE, GdiObject{PaletteObject{static_colours()}});
   GdiObject bitmap{BitmapObject{Surface(1, 1, true), HDC{}}};
   bitmap.stock = true;
   gdi.default_bitmap = HBITMAP(gdi.table.add(std::make_unique<GdiObject>(std::move(bitmap))));
@@ -76,6 +84,10 @@ Region* find_region(HRGN h) {
 }
 
 HBITMAP create_bitmap(Surface surface) { return HBITMAP(add(GdiObject{BitmapObject{std::move(surface), HDC{}}})); }
+
+HPALETTE create_palette(std::vector<COLORREF> colours) {
+  return HPALETTE(add(GdiObject{PaletteObject{std::move(colours)}}));
+}
 
 HRGN create_region(Region region) { return HRGN(add(GdiObject{RegionObject{std::move(region)}})); }
 
@@ -198,6 +210,7 @@ int GetObject(HGDIOBJ object, int size, void* out) {
               static_cast<BYTE>(mono ? 1 : 32), nullptr};
     return copy(bm);
   }
+  if (auto* p = std::get_if<PaletteObject>(&o->data)) return copy(static_cast<WORD>(p->colours.size()));
   return 0;
 }
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <variant>
+#include <vector>
 
 #include "platform/win/gdi/gdi_constants.h"
 #include "platform/win/core/handle_table.h"
@@ -72,7 +73,8 @@ HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height);
 HGDIOBJ GetStockObject(int index);
 BOOL DeleteObject(HGDIOBJ object);
 BOOL UnrealizeObject(HGDIOBJ object);
-int GetObject(HGDIOBJ object, int size, void* out);  // LOGPEN, LOGBRUSH, LOGFONT or BITMAP; the bytes copied
+// LOGPEN, LOGBRUSH, LOGFONT or BITMAP (the bytes copied), or a palette's WORD count of entries.
+int GetObject(HGDIOBJ object, int size, void* out);
 
 struct PenObject {
   LOGPEN log;
@@ -92,9 +94,12 @@ struct BitmapObject {
 struct RegionObject {
   Region region;
 };
+struct PaletteObject {
+  std::vector<COLORREF> colours;
+};
 
 struct GdiObject {
-  std::variant<PenObject, BrushObject, FontObject, BitmapObject, RegionObject> data;
+  std::variant<PenObject, BrushObject, FontObject, BitmapObject, RegionObject, PaletteObject> data;
   bool stock = false;
   int selections = 0;  // device contexts it is selected into
 };
@@ -108,6 +113,8 @@ struct GdiTable {
 
 // Helpers for the layer's own code.
 void create_stock_objects(GdiTable& gdi);
+// The 20 static colours of the system palette: its first ten entries and its last ten.
+std::vector<COLORREF> static_colours();
 GdiObject* find_gdi(HGDIOBJ h);
 template <class T>
 T* find_gdi_as(HGDIOBJ h) {
@@ -116,6 +123,7 @@ T* find_gdi_as(HGDIOBJ h) {
 }
 HBITMAP create_bitmap(Surface surface);
 HRGN create_region(Region region);
+HPALETTE create_palette(std::vector<COLORREF> colours);
 // A brush, or a system colour index + 1 given as a brush (as in a class background): the brush to paint with.
 HBRUSH resolve_brush(HBRUSH brush);
 Region* find_region(HRGN h);

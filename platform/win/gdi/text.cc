@@ -1,12 +1,14 @@
 #include "platform/win/gdi/text.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/win/gdi/dc.h"
 #include "platform/win/gdi/font_engine.h"
+#include "platform/win/gdi/mapping.h"
 #include "platform/win/gdi/raster.h"
 #include "platform/win/core/rect.h"
 #include "platform/win/core/system.h"
@@ -14,10 +16,24 @@
 namespace mrv::win {
 namespace {
 
+// The selected font at its size in device units: a map mode scales its height and width.
 const RealFont& font_of(const Canvas& c) {
   FontObject* f = find_gdi_as<FontObject>(c.state->font);
   if (!f) f = find_gdi_as<FontObject>(GetStockObject(SYSTEM_FONT));
-  return sys().fonts().realize(f->log);
+  const Mapping& m = c.state->mapping;
+  if (identity(m)) return sys().fonts().realize(f->log);
+  LOGFONT lf = f->log;
+  int height = device_height(m, std::abs(lf.lfHeight));
+  lf.lfHeight = lf.lfHeight < 0 ? -std::max(height, 1) : lf.lfHeight > 0 ? std::max(height, 1) : 0;
+  if (lf.lfWidth != 0) lf.lfWidth = std::max(device_width(m, lf.lfWidth), 1);
+  return sys().fonts().realize(lf);
+}
+
+// The caller's per-character advances in device units.
+std::vector<int> device_advances(const Canvas& c, const int* dx, std::size_t n) {
+  std::vector<int> out(n);
+  for (std::size_t i = 0; i < n; ++i) out[i] = identity(c.state->mapping) ? dx[i] : device_width(c.state->mapping, dx[i]);
+  return out;
 }
 
 int advance_at(const RealFont& font, const std::string& s, std::size_t i, const int* dx) {
@@ -31,17 +47,22 @@ int extent(const RealFont& font, const std::string& s, const int* dx = nullptr) 
 }
 
 void fill_box(Canvas& c, const Region& clip, RECT r, COLORREF color) {
+  if (c.device) {
+    c.device->fill(clip & Region(r), Paint::solid(color & 0xFFFFFF));
+    return;
+  }
   fill_rect({*c.surface, clip}, r, Paint::solid(c.surface->mono() ? to_mono(color) : color), rop3_of(PATCOPY));
 }
 
-// Draws a run with its cell's top-left corner at (left, top), surface coordinates.
-void draw_run(Canvas& c, const Region& clip, const RealFont& font, int left, int top, const std::string& s,
-              const int* dx, const std::vector<std::size_t>& underlined = {}) {
-  const FontMetrics& m = font.metrics();
-  int width = extent(font, s, dx);
-  if (c.state->bk_mode == OPAQUE) fill_box(c, clip, {left, top, left + width, top + m.height}, c.state->bk_color);
-  int baseline = top + m.ascent;
+void draw_glyphs(Canvas& c, const Region& clip, const RealFont& font, int left, int baseline, const std::string& s,
+                 const int* dx) {
   COLORREF color = c.state->text_color;
+  if (c.device) {
+    std::vector<int> advances(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) advances[i] = advance_at(font, s, i, dx);
+    c.device->text({left, baseline}, s, advances, font, color & 0xFFFFFF, clip);
+    return;
+  }
   int x = left;
   for (std::size_t i = 0; i < s.size(); ++i) {
     const Glyph& g = font.glyph(static_cast<BYTE>(s[i]));
@@ -52,6 +73,21 @@ void draw_run(Canvas& c, const Region& clip, const RealFont& font, int left, int
         if (clip.contains(p)) c.surface->set_pixel(p.x, p.y, color);
       }
     }
+    x += advance_at(font, s, i, dx);
+  }
+}
+
+// Draws a run with its cell's top-left corner at (left, top), surface coordinates.
+void draw_run(Canvas& c, const Region& clip, const RealFont& font, int left, int top, const std::string& s,
+              const int* dx, const std::vector<std::size_t>& underlined = {}) {
+  const FontMetrics& m = font.metrics();
+  int width = extent(font, s, dx);
+  if (c.state->bk_mode == OPAQUE) fill_box(c, clip, {left, top, left + width, top + m.height}, c.state->bk_color);
+  int baseline = top + m.ascent;
+  COLORREF color = c.state->text_color;
+  draw_glyphs(c, clip, font, left, baseline, s, dx);
+  int x = left;
+  for (std::size_t i = 0; i < s.size(); ++i) {
     int adv = advance_at(font, s, i, dx);
     bool line = m.underline || std::find(underlined.begin(), underlined.end(), i) != underlined.end();
     if (line) fill_box(c, clip, {x, baseline + 1, x + adv, baseline + 2}, color);
@@ -89,18 +125,22 @@ bool text_out(HDC hdc, int x, int y, UINT options, const RECT* rect, const std::
     y = state.position.y;
   }
   const RealFont& font = font_of(c);
-  int width = extent(font, s, dx);
+  std::vector<int> advances;
+  if (dx) advances = device_advances(c, dx, s.size());
+  const int* ddx = dx ? advances.data() : nullptr;
+  int width = extent(font, s, ddx);
   if (update_cp) {
     UINT align = state.text_align;
-    if ((align & TA_CENTER) != TA_CENTER) state.position.x = (align & TA_RIGHT) ? x - width : x + width;
+    int logical = identity(state.mapping) ? width : logical_width(state.mapping, width);
+    if ((align & TA_CENTER) != TA_CENTER) state.position.x = (align & TA_RIGHT) ? x - logical : x + logical;
   }
-  if (!c.surface) return true;
+  if (!c.drawable()) return true;
   if (rect && (options & ETO_OPAQUE)) fill_box(c, c.clip, c.to_surface(*rect), c.state->bk_color);
   Region clip = c.clip;
   if (rect && (options & ETO_CLIPPED)) clip = clip & Region(c.to_surface(*rect));
-  Placed p = place(c, font, x, y, width);
-  POINT at = c.to_surface(POINT{p.left, p.top});
-  draw_run(c, clip, font, at.x, at.y, s, dx);
+  POINT at = c.to_surface(POINT{x, y});
+  Placed p = place(c, font, at.x, at.y, width);
+  draw_run(c, clip, font, p.left, p.top, s, ddx);
   return true;
 }
 
@@ -162,21 +202,7 @@ std::vector<std::string> wrap(const std::string& p, const RealFont& font, int wi
   return lines;
 }
 
-}  // namespace
-
-BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int count) {
-  return text_out(hdc, x, y, 0, nullptr, std::string(text, static_cast<std::size_t>(std::max(count, 0))), nullptr);
-}
-
-BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count, const int* dx) {
-  return text_out(hdc, x, y, options, rect, std::string(text ? text : "", text ? count : 0), dx);
-}
-
-int DrawText(HDC hdc, LPCSTR text, int count, RECT* rect, UINT format) {
-  Canvas c = canvas_of(hdc);
-  if (!c.state) return 0;
-  std::string s(text, count < 0 ? std::strlen(text) : static_cast<std::size_t>(count));
-  const RealFont& font = font_of(c);
+int draw_text_lines(Canvas& c, const RealFont& font, const std::string& s, RECT* rect, UINT format) {
   const FontMetrics& m = font.metrics();
   int line_height = m.height + ((format & DT_EXTERNALLEADING) ? m.external_leading : 0);
   bool single = (format & DT_SINGLELINE) != 0, no_prefix = (format & DT_NOPREFIX) != 0;
@@ -205,7 +231,7 @@ int DrawText(HDC hdc, LPCSTR text, int count, RECT* rect, UINT format) {
     rect->bottom = rect->top + height;
     return result;
   }
-  if (!c.surface) return result;
+  if (!c.drawable()) return result;
   Region clip = (format & DT_NOCLIP) ? c.clip : c.clip & Region(c.to_surface(*rect));
   for (std::size_t i = 0; i < lines.size(); ++i) {
     int w = extent(font, lines[i].text);
@@ -220,19 +246,65 @@ int DrawText(HDC hdc, LPCSTR text, int count, RECT* rect, UINT format) {
   return result;
 }
 
+// DrawText under a map mode: the layout runs in device units over the rectangle mapped, and what it measured
+// goes back in logical units.
+int draw_text_mapped(Canvas& c, const RealFont& font, const std::string& s, RECT* rect, UINT format) {
+  const Mapping& m = c.state->mapping;
+  RECT device = to_device(m, *rect);
+  Canvas at_device = c;
+  DcState flat = *c.state;
+  flat.mapping = Mapping{};
+  at_device.state = &flat;
+  int result = draw_text_lines(at_device, font, s, &device, format);
+  if (format & DT_CALCRECT) {
+    RECT measured = to_logical(m, device);
+    rect->right = rect->left + rect_width(measured);
+    int height = rect_height(measured);
+    bool upward = (m.viewport_ext.y < 0) != (m.window_ext.y < 0);
+    rect->bottom = upward ? rect->top - height : rect->top + height;
+  }
+  return logical_height(m, result);
+}
+
+}  // namespace
+
+BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int count) {
+  return text_out(hdc, x, y, 0, nullptr, std::string(text, static_cast<std::size_t>(std::max(count, 0))), nullptr);
+}
+
+BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count, const int* dx) {
+  return text_out(hdc, x, y, options, rect, std::string(text ? text : "", text ? count : 0), dx);
+}
+
+int DrawText(HDC hdc, LPCSTR text, int count, RECT* rect, UINT format) {
+  Canvas c = canvas_of(hdc);
+  if (!c.state) return 0;
+  std::string s(text, count < 0 ? std::strlen(text) : static_cast<std::size_t>(count));
+  const RealFont& font = font_of(c);
+  if (!identity(c.state->mapping)) return draw_text_mapped(c, font, s, rect, format);
+  return draw_text_lines(c, font, s, rect, format);
+}
+
 DWORD GetTextExtent(HDC hdc, LPCSTR text, int count) {
   Canvas c = canvas_of(hdc);
   if (!c.state) return 0;
   const RealFont& font = font_of(c);
   std::string s(text, static_cast<std::size_t>(std::max(count, 0)));
-  return static_cast<DWORD>(MAKELONG(static_cast<WORD>(extent(font, s)), static_cast<WORD>(font.metrics().height)));
+  const Mapping& m = c.state->mapping;
+  int width = extent(font, s), height = font.metrics().height;
+  if (!identity(m)) width = logical_width(m, width), height = logical_height(m, height);
+  return static_cast<DWORD>(MAKELONG(static_cast<WORD>(width), static_cast<WORD>(height)));
 }
 
 BOOL GetCharWidth(HDC hdc, UINT first, UINT last, int* widths) {
   Canvas c = canvas_of(hdc);
   if (!c.state || first > last || last > 255) return FALSE;
   const RealFont& font = font_of(c);
-  for (UINT ch = first; ch <= last; ++ch) widths[ch - first] = font.advance(static_cast<BYTE>(ch));
+  const Mapping& m = c.state->mapping;
+  for (UINT ch = first; ch <= last; ++ch) {
+    int w = font.advance(static_cast<BYTE>(ch));
+    widths[ch - first] = identity(m) ? w : logical_width(m, w);
+  }
   return TRUE;
 }
 
@@ -260,6 +332,12 @@ BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* tm) {
   tm->tmCharSet = m.char_set;
   tm->tmDigitizedAspectX = 96;
   tm->tmDigitizedAspectY = 96;
+  const Mapping& map = c.state->mapping;
+  if (!identity(map)) {
+    for (int* v : {&tm->tmHeight, &tm->tmAscent, &tm->tmDescent, &tm->tmInternalLeading, &tm->tmExternalLeading})
+      *v = logical_height(map, *v);
+    for (int* v : {&tm->tmAveCharWidth, &tm->tmMaxCharWidth}) *v = logical_width(map, *v);
+  }
   return TRUE;
 }
 

@@ -51,6 +51,7 @@ std::string JournalEntry::describe() const {
   char buf[96];
   switch (effect.kind) {
     case OutsideEffect::Kind::kBeep: std::snprintf(buf, sizeof buf, "beep %u", static_cast<unsigned>(effect.beep)); break;
+    case OutsideEffect::Kind::kWakeScreen: std::snprintf(buf, sizeof buf, "wake screen"); break;
     case OutsideEffect::Kind::kSend:
     case OutsideEffect::Kind::kPost:
       std::snprintf(buf, sizeof buf, "%s %u w=%u l=%ld", effect.kind == OutsideEffect::Kind::kSend ? "send" : "post",
@@ -333,20 +334,16 @@ Surface HeadlessDesktop::picture(HWND hwnd) {
 
 Surface HeadlessDesktop::screen() {
   settle();
-  Window& desk = desktop_window();
-  Surface out = *desk.surface;
-  const auto& order = desk.children;
-  for (auto it = order.rbegin(); it != order.rend(); ++it) {
-    Window* t = find_window(*it);
-    if (!t || t->outside || !t->surface || !shown_on_screen(*it)) continue;
-    for (int y = 0; y < t->surface->height(); ++y)
-      for (int x = 0; x < t->surface->width(); ++x) out.set_pixel(t->rect.left + x, t->rect.top + y, t->surface->row(y)[x]);
-  }
-  return out;
+  return composed_screen();
 }
 
 HWND HeadlessDesktop::add_outside_window(LPCSTR class_name, LPCSTR title, int pid) {
   return create_outside_window(class_name, title, pid);
+}
+
+void HeadlessDesktop::activate_outside(HWND hwnd) {
+  for (HWND top : snapshot_children(GetDesktopWindow()))
+    if (Window* w = find_window(top); w && w->outside) w->outside_active = top == hwnd;
 }
 
 void HeadlessDesktop::post_from(int pid, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -94,6 +94,8 @@ class HeadlessDesktop : private Host {
 
   // A window of another program, found by FindWindow; what it is sent or posted goes to the journal.
   HWND add_outside_window(LPCSTR class_name, LPCSTR title, int pid = 0);
+  // The user works in that outside window now, or (none) in the program again.
+  void activate_outside(HWND hwnd);
   // A message posted to the program by another program's process, as the desktop registry brings one.
   void post_from(int pid, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   const std::vector<JournalEntry>& journal() const { return journal_; }

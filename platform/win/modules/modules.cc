@@ -64,6 +64,7 @@ HINSTANCE LoadLibrary(LPCSTR path) {
   auto m = std::make_unique<Module>();
   m->name = module_name_of(file);
   m->library = def;
+  if (def->resources) m->resources.push_back(def->resources());
   HINSTANCE h(sys().modules().table.add(std::move(m)));
   if (h && def->load) def->load(h);
   return h ? h : kFileNotFound;
@@ -84,7 +85,13 @@ HINSTANCE GetModuleHandle(LPCSTR name) {
 
 FARPROC GetProcAddress(HINSTANCE module, LPCSTR name) {
   const Module* m = find_module(module);
-  if (!m || !m->library || !name || IS_INTRESOURCE(name)) return nullptr;
+  if (!m || !m->library || !name) return nullptr;
+  if (IS_INTRESOURCE(name)) {
+    WORD ordinal = static_cast<WORD>(reinterpret_cast<std::uintptr_t>(name));
+    for (const LibraryEntry& e : m->library->entries)
+      if (e.ordinal != 0 && e.ordinal == ordinal) return e.address();
+    return nullptr;
+  }
   for (const LibraryEntry& e : m->library->entries)
     if (upper(e.name) == upper(name)) return e.address();
   return nullptr;

@@ -42,11 +42,12 @@ class FARPROC {
   DWORD address_ = 0;
 };
 
-FARPROC GetProcAddress(HINSTANCE module, LPCSTR name);  // nullptr for no such entry
+FARPROC GetProcAddress(HINSTANCE module, LPCSTR name);  // by name or ordinal; nullptr for no such entry
 
 struct LibraryEntry {
   const char* name;
   FARPROC (*address)();
+  WORD ordinal = 0;  // also found by this number (GetProcAddress(module, MAKEINTRESOURCE(n))); 0 for none
 };
 
 struct LibraryDef {
@@ -55,6 +56,7 @@ struct LibraryDef {
   void (*unload)(HINSTANCE);
   bool present_by_default = true;
   std::vector<LibraryEntry> entries;
+  const ResourceTable* (*resources)() = nullptr;  // the library's own resources (its dialogs)
 };
 
 struct Module {

@@ -8,9 +8,13 @@
 
 #include "platform/win/controls/bwcc.h"
 #include "platform/win/controls/twirl.h"
+#include "platform/win/core/debug_journal.h"
+#include "platform/win/print/printer_driver.h"
+#include "platform/win/services/profile.h"
 #include "platform/win/services/program.h"
 #include "platform/win/services/program_services.h"
 #include "platform/win/services/sound.h"
+#include "platform/win/services/spawn.h"
 #include "platform/win/core/system.h"
 
 namespace mrv::win {
@@ -29,10 +33,25 @@ int vns_get_user_name(LPSTR buffer) {
   return 0;
 }
 
+// The outside paging program: the command of [Paging] Command= in Marovane.ini.
+std::string paging_command() {
+  char command[256] = {};
+  GetPrivateProfileString("Paging", "Command", "", command, sizeof command, "Marovane.ini");
+  return command;
+}
+
 int wapi_logon(HINSTANCE, HWND, LPCSTR, LPSTR, DWORD, DWORD, DWORD, DWORD) { return 0; }
+// The pager's name and the text reach the command as its two arguments, without a shell.
 int wapi_simple_send(LPCSTR pager, LPCSTR text) {
   sys().services().pages.push_back({pager ? pager : "", text ? text : ""});
-  return 0;
+  const std::string command = paging_command();
+  if (command.empty()) return 0;
+  SpawnOptions options;
+  options.quiet = true;
+  options.new_session = true;
+  Spawned s = spawn_program(command, {pager ? pager : "", text ? text : ""}, options);
+  if (s.error) journal_failure("WAPISimpleSend: cannot start " + command);
+  return s.error ? 1 : 0;
 }
 int wapi_logoff(LPSTR, DWORD, DWORD) { return 0; }
 
@@ -63,6 +82,7 @@ const LibraryDef kLibraries[] = {
      {{"WAPILogon", [] { return entry<WapiLogonProc>(wapi_logon); }},
       {"WAPISimpleSend", [] { return entry<WapiSimpleSendProc>(wapi_simple_send); }},
       {"WAPILogoff", [] { return entry<WapiLogoffProc>(wapi_logoff); }}}},
+    printer_driver_library(),
 };
 
 }  // namespace
@@ -75,7 +95,10 @@ const LibraryDef* find_builtin_library(const std::string& file_name) {
 
 bool library_present(const LibraryDef& library, const ServiceOptions& options) {
   auto it = options.libraries.find(library.file_name);
-  return it == options.libraries.end() ? library.present_by_default : it->second;
+  if (it != options.libraries.end()) return it->second;
+  // The paging library is there once the settings name the paging program.
+  if (std::string(library.file_name) == "WAPI.DLL") return !paging_command().empty();
+  return library.present_by_default;
 }
 
 std::string module_file_name(const Module& module) {

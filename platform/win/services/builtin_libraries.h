@@ -7,8 +7,11 @@
 //                   (the setting, else the Unix account's name) and 0;
 //   "WAPI.DLL"      the paging program's library: "WAPILogon", "WAPISimpleSend" (pager, text), "WAPILogoff";
 //                   no paging program comes with the system, so it is absent unless set present, and then keeps
-//                   the pages it is given.
-// Each is present unless the settings say otherwise (WAPI.DLL: absent unless they say so).
+//                   the pages it is given;
+//   "PDFPRINT.DRV"  the printer driver of every printer (print/printer_driver.h).
+// Each is present unless the settings say otherwise (WAPI.DLL: absent unless they say so, or unless
+// Marovane.ini's [Paging] Command= names the paging program, which each page is then handed to: the pager's
+// name and the text as its two arguments, no shell).
 //
 #pragma once
 

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "platform/dosfs/dosfs.h"
+#include "platform/win/services/printer_list.h"
 #include "platform/win/services/profile_file.h"
 #include "platform/win/services/program_services.h"
 #include "platform/win/core/system.h"
@@ -114,9 +115,30 @@ std::string profile_path(const std::string& name) {
   return in_directory(windows_directory(), name, false);
 }
 
-int GetProfileString(LPCSTR section, LPCSTR key, LPCSTR default_value, LPSTR buffer, int size) {
-  return get_string(profile_path(kWinIni), section, key, default_value, buffer, size);
+namespace {
+
+// WIN.INI with the printers the stand-in adds where the file has none of its own.
+int get_win_ini_string(LPCSTR section, LPCSTR key, LPCSTR default_value, LPSTR buffer, int size) {
+  std::string path = profile_path(kWinIni);
+  if (!section) return copy_out("", buffer, size);
+  if (!key) {
+    std::vector<std::string> keys = read_profile_keys(path, section).value_or(std::vector<std::string>{});
+    for (const std::string& k : printer_profile_keys(section))
+      if (std::none_of(keys.begin(), keys.end(), [&](const std::string& f) { return lower(f) == lower(k); }))
+        keys.push_back(k);
+    return copy_keys(keys, buffer, size);
+  }
+  std::optional<std::string> v = read_profile_value(path, section, key);
+  if (!v) v = printer_profile_value(section, key);
+  return copy_out(v ? *v : default_value ? default_value : "", buffer, size);
 }
+
+}  // namespace
+
+int GetProfileString(LPCSTR section, LPCSTR key, LPCSTR default_value, LPSTR buffer, int size) {
+  return get_win_ini_string(section, key, default_value, buffer, size);
+}
+
 
 int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR default_value, LPSTR buffer, int size, LPCSTR file) {
   return get_string(profile_path(file ? file : kWinIni), section, key, default_value, buffer, size);

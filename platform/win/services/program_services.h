@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/win/services/clipboard.h"
+#include "platform/win/services/printer_list.h"
 #include "platform/win/services/service_options.h"
 #include "platform/win/core/types.h"
 
@@ -44,6 +45,7 @@ struct ProgramServices {
   std::string dos_environment;                        // GetDOSEnvironment's block
   std::vector<std::string> dos_sessions;              // the DOS sessions WinExec started, by name
   std::map<int, DosBox> dos_boxes;                    // by the session's process, while it runs
+  std::optional<HostPrinters> host_printers;          // asked of the host once
 };
 
 }  // namespace mrv::win

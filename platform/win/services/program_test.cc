@@ -57,6 +57,25 @@ TEST_F(ProgramTest, WinExecHandsTheTailOverLiterally) {
   EXPECT_FALSE(std::filesystem::exists(marker));
 }
 
+TEST_F(ProgramTest, ASecretReachesTheProgramOnItsDescriptorAndNeverItsCommandLine) {
+  const std::string script = dir_.path() + "/secret.sh";
+  std::ofstream(script) << "#!/bin/sh\n"
+                           "eval \"cat <&$SECRET_FD\" > \"$1.secret\"\n"
+                           "tr '\\0' ' ' < /proc/$$/cmdline > \"$1.cmd\"\n"
+                           "touch \"$1.done\"\n";
+  chmod(script.c_str(), 0755);
+  const ExecStarted started = exec_program(script + " " + out_, SW_SHOWNORMAL, {"SECRET_FD", "pass word"});
+  ASSERT_GE(started.result, 32u);
+  EXPECT_GT(started.pid, 0);
+  for (int i = 0; i < 500 && !std::filesystem::exists(out_ + ".done"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::stringstream secret, command;
+  secret << std::ifstream(out_ + ".secret").rdbuf();
+  command << std::ifstream(out_ + ".cmd").rdbuf();
+  EXPECT_EQ(secret.str(), "pass word");
+  EXPECT_EQ(command.str().find("pass"), std::string::npos) << command.str();
+}
+
 TEST_F(ProgramTest, WinExecWithoutATailGivesNoArgument) {
   EXPECT_GE(WinExec(MRV_WIN_EXEC_STUB, SW_SHOW), 32u);
   EXPECT_EQ(stub_arguments(out_), (std::vector<std::string>{"0"}));

@@ -46,7 +46,16 @@ Spawned spawn_program(const std::string& path, const std::vector<std::string>& a
   env.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  if (options.quiet)
+  int pipe_fds[2] = {-1, -1};
+  if (options.output) {
+    if (pipe2(pipe_fds, O_CLOEXEC) != 0) {
+      posix_spawn_file_actions_destroy(&actions);
+      return {0, errno};
+    }
+    posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  }
+  if (options.quiet && !options.output)
     for (int fd : {0, 1, 2}) posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
   for (const auto& [open, number] : options.descriptors) posix_spawn_file_actions_adddup2(&actions, open, number);
   posix_spawnattr_t attributes;
@@ -58,19 +67,34 @@ Spawned spawn_program(const std::string& path, const std::vector<std::string>& a
               : posix_spawn(&pid, path.c_str(), &actions, &attributes, argv.data(), env.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
+  if (options.output) {
+    close(pipe_fds[1]);
+    if (r == 0) {
+      char chunk[4096];
+      ssize_t n;
+      while ((n = read(pipe_fds[0], chunk, sizeof chunk)) != 0) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) break;
+        options.output->append(chunk, static_cast<std::size_t>(n));
+      }
+    }
+    close(pipe_fds[0]);
+  }
   if (r != 0) return {0, r};
   if (!options.reap) return {pid, 0};
-  bool wait = options.wait;
-  auto reap = [pid] {
-    int status;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-  };
-  if (wait)
-    reap();
-  else
-    std::thread(reap).detach();
-  return {pid, 0};
+  bool wait = options.wait || options.output;
+  if (!wait) {
+    std::thread([pid] {
+      int status;
+      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+    }).detach();
+    return {pid, 0};
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return {pid, 0, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }
 
 }  // namespace mrv::win

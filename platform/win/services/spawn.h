@@ -11,6 +11,7 @@ namespace mrv::win {
 struct Spawned {
   int pid = 0;
   int error = 0;  // errno of the failed start, 0 when it started
+  int exit_code = -1;  // when waited for: its exit code, -1 when a signal ended it
 };
 
 struct SpawnOptions {
@@ -19,6 +20,7 @@ struct SpawnOptions {
   bool quiet = false;  // its standard input and output on /dev/null
   bool new_session = false;  // out of reach of the terminal's signals to this program
   std::vector<std::string> environment;  // "NAME=value" added to this program's
+  std::string* output = nullptr;  // its standard output, read to the end (implies wait); stderr to /dev/null
   std::vector<std::pair<int, int>> descriptors;  // (open descriptor, its number in the program) it inherits
 };
 

@@ -128,8 +128,18 @@ void handle_event(X11State& x, XEvent& e) {
       key_event(e.xkey, true);
       break;
     case KeyRelease: key_event(e.xkey, false); break;
+    case FocusOut:
+      if (e.xfocus.mode == NotifyNormal && e.xfocus.detail != NotifyInferior) {
+        x.has_focus = false;
+        publish_windows(x);
+      }
+      break;
     case FocusIn:
       x.behind = false;
+      if (!x.has_focus) {
+        x.has_focus = true;
+        publish_windows(x);
+      }
       if (h != GetActiveWindow() && IsWindowEnabled(h) && !IsIconic(h) && !w.override_redirect) {
         x.focused = h;
         call_in_program([h] {
@@ -299,6 +309,11 @@ void X11Desktop::wait_for_work(std::optional<DWORD> next_timer_due) {
 void X11Desktop::outside_effect(const OutsideEffect& effect) {
   if (effect.kind == OutsideEffect::Kind::kBeep) {
     XBell(impl_->x.display, 0);
+    XFlush(impl_->x.display);
+  }
+  if (effect.kind == OutsideEffect::Kind::kWakeScreen) {
+    XResetScreenSaver(impl_->x.display);
+    XForceScreenSaver(impl_->x.display, ScreenSaverReset);
     XFlush(impl_->x.display);
   }
 }

@@ -156,7 +156,7 @@ void put_frame(X11State& x, XWindow& w, const std::vector<COLORREF>& frame) {
     XPutImage(x.display, w.xw, gc, w.image, 0, 0, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
 }
 
-OtherWindow published_form(const Window& t) {
+OtherWindow published_form(const Window& t, bool has_focus) {
   OtherWindow o;
   o.hwnd = t.hwnd;
   o.class_name = class_name_of(t);
@@ -165,6 +165,7 @@ OtherWindow published_form(const Window& t) {
   o.visible = (t.style & WS_VISIBLE) != 0;
   o.minimized = (t.style & WS_MINIMIZE) != 0;
   o.topmost = (t.ex_style & WS_EX_TOPMOST) != 0;
+  o.active = has_focus && t.hwnd == GetActiveWindow();
   return o;
 }
 
@@ -172,7 +173,8 @@ bool same(const std::vector<OtherWindow>& a, const std::vector<OtherWindow>& b) 
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
     if (a[i].hwnd != b[i].hwnd || a[i].class_name != b[i].class_name || a[i].title != b[i].title ||
-        a[i].visible != b[i].visible || a[i].minimized != b[i].minimized || a[i].topmost != b[i].topmost)
+        a[i].visible != b[i].visible || a[i].minimized != b[i].minimized || a[i].topmost != b[i].topmost ||
+        a[i].active != b[i].active)
       return false;
   return true;
 }
@@ -278,7 +280,7 @@ void publish_windows(X11State& x) {
   if (!x.registry) return;
   std::vector<OtherWindow> mine;
   for (HWND h : desktop_window().children)
-    if (Window* t = find_window(h); t && !t->outside) mine.push_back(published_form(*t));
+    if (Window* t = find_window(h); t && !t->outside) mine.push_back(published_form(*t, x.has_focus));
   if (same(mine, x.published)) return;
   x.registry->publish(mine);
   x.published = std::move(mine);

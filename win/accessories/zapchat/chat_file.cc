@@ -82,6 +82,7 @@ bool PLACE_ZAPCHAT_CALL(Session& session, ChatState& chat, int own, int partner)
   chat.own = own;
   chat.partner = partner;
   chat.path = chat_directory(session) + chat_file_name(partner, own);
+  MAKE_DIRECTORY_PATH(session.data_directory + "\\T");  // a data directory made without one
   dosfs::Handle created = CREATE_SHARED_FILE(session, chat.path, kNormalFile);
   if (created <= 0) return false;
   CLOSE_FILE(created);

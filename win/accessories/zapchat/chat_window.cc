@@ -109,9 +109,13 @@ win::LRESULT ZAPCHATINPUTPROC(win::HWND hwnd, win::UINT message, win::WPARAM wPa
     win::PostMessage(hwnd, win::WM_CHAR, 10, 0);
     return 0;
   }
+  if (message == win::WM_CHAR && wParam == '\r') return 0;  // the key-down's own character: the line feed stands for it
   ZapchatContext* c = context_of(win::GetParent(hwnd));
   if (!c || !c->edit_proc) return win::DefWindowProc(hwnd, message, wParam, lParam);
-  return win::CallWindowProc(c->edit_proc, hwnd, message, wParam, lParam);
+  win::LRESULT result = win::CallWindowProc(c->edit_proc, hwnd, message, wParam, lParam);
+  // The dialog keys must leave Enter to the edit, which then makes it a new line.
+  if (message == win::WM_GETDLGCODE && wParam == win::VK_RETURN) result |= win::DLGC_WANTMESSAGE;
+  return result;
 }
 
 win::BOOL ZAPCHATDLG(win::HWND dlg, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {

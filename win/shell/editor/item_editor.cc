@@ -181,7 +181,7 @@ void apply_kind(ItemEditor& e, int kind) {
     SHOW_DLG_CONTROL(e.dlg, kEdRepeat, false);
     session.edit.repeat.kind = 0;
     set_start(r, 0);
-    r.duration = 96;
+    r.duration = 95;  // 00:00 to 23:45, as a mark is stored
     for (int id : {kEdStartTime, kEdStepStartTime, kEdEndTime, kEdStepEndTime, kEdSelectTime, kEdLeadTime,
                    kEdStepLeadTime})
       ENABLE_DLG_CONTROL(e.dlg, id, false, false);
@@ -195,8 +195,6 @@ void apply_kind(ItemEditor& e, int kind) {
     }
     TEST_AND_SET_BIT(session.edit.item.guests, session.client.current_user);
     redisplay(e);
-    SetDlgItemText(e.dlg, kEdStartTime, "00:00");
-    SetDlgItemText(e.dlg, kEdEndTime, "23:45");
   } else {
     if (!holiday) {
       r.second_date = r.date;

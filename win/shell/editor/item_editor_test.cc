@@ -20,6 +20,7 @@
 #include "store/directory/name_list.h"
 #include "store/maintenance/user_maintenance.h"
 #include "store/edit/item_lock.h"
+#include "store/items/repeat_copies.h"
 #include "store/items/repeat_rule.h"
 #include "store/items/save_item.h"
 #include "store/users/groups.h"
@@ -566,6 +567,59 @@ TEST_F(ItemEditorTest, TheThreeTemplatesAsTheyOpen) {
     shoot(std::string("editor_") + c.golden);
     press(IDCANCEL);
   }
+}
+
+TEST_F(ItemEditorTest, ATimeChangeOfASeriesMemberAnsweredYesMovesTheLaterCopies) {
+  UserSet guests{};
+  TOGGLE_BIT(guests.bits, smith_);
+  TOGGLE_BIT(guests.bits, jones_);
+  testing::put_new_appointment(session_, smith_, kToday, guests, {}, "Daily");
+  session_.edit.description.resize(14, 0);
+  RepeatRule& rule = session_.edit.repeat;
+  rule.kind = kRepeatEveryNDays;
+  rule.value = 1;
+  rule.span = 2;
+  rule.allow_saturday = rule.allow_sunday = 1;
+  ASSERT_TRUE(SAVE_ITEM(session_));
+  ASSERT_TRUE(CREATE_REPEATS(session_));
+  session_.edit = EditBuffer{};
+  open_listed();
+  set(kEdStartTime, "14:00");
+  press(IDOK);
+  EXPECT_EQ(message(IDOK), "Affect repeated copies?");
+  EXPECT_FALSE(desk_.running());
+  std::string hours;
+  for (int d : {10, 11, 12}) {
+    DayList list;
+    const DosDate date{static_cast<std::uint8_t>(d), 3, 2025};
+    LOAD_ITEMS_IN_RANGE(session_, list, kAppointments, jones_, date, date, DayRead{});
+    for (int i = 0; i < list.size(); ++i)
+      if (!(list[i].flags & kItemNotice)) hours += std::to_string(list[i].start_hour) + " ";
+  }
+  EXPECT_EQ(hours, "14 14 14 ");
+}
+
+TEST_F(ItemEditorTest, AHolidayOverAnotherMarkIsRefusedAndTheEditorStays) {
+  for (const int index : {1, 2}) {  // Holiday, then Vacation over it
+    open_new();
+    SendMessage(control(kEdKindCombo), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    desk_.post(dlg_, WM_COMMAND, kEdKindCombo, MAKELONG(0, CBN_SELCHANGE));
+    desk_.settle();
+    EXPECT_EQ(time_shown(kEdStartTime), "00:00");
+    EXPECT_EQ(time_shown(kEdEndTime), "23:45");
+    EXPECT_FALSE(enabled(kEdStartTime));
+    EXPECT_TRUE(enabled(kEdEndDate)) << "a mark's last day";
+    type_description(index == 1 ? "Fair" : "Away");
+    press(IDOK);
+    if (index == 1) {
+      EXPECT_FALSE(desk_.running());
+      continue;
+    }
+    EXPECT_EQ(message().rfind(" Sorry, you may not overlap this with ", 0), 0u);
+    EXPECT_TRUE(desk_.running());
+    press(IDCANCEL);
+  }
+  EXPECT_EQ(day(smith_), "0:00+95 Fair");
 }
 
 }  // namespace

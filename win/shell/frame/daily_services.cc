@@ -5,13 +5,14 @@
 
 #include "platform/win/win16.h"
 #include "win/kit/texts/text_loader.h"
-#include "win/shell/editor/item_card.h"
 #include "win/shell/editor/item_editor.h"
-#include "win/shell/frame/print_screen.h"
+#include "win/shell/frame/print_defaults.h"
 #include "win/shell/helpers/item_clipboard.h"
 #include "win/shell/picker/picker.h"
 #include "win/shell/step_out/step_out.h"
 #include "win/views/frame_commands.h"
+#include "win/views/list/list_view.h"
+#include "win/views/view_item/view_item.h"
 
 namespace mrv::shell {
 namespace {
@@ -38,6 +39,23 @@ void fill_accessory_defaults(ClientShell& client) {
 
 }  // namespace
 
+void fill_view_item_host(ClientShell& client) {
+  views::ViewItemHost& host = client.view_item;
+  ClientShell* c = &client;
+  host.session = &client.shell.session;
+  host.text = [c](int n) { return std::string(LOAD_TEXT(c->shell, n)); };
+  host.description_font = [c] { return c->shell.objects.made ? c->shell.objects.description_font : win::HFONT{}; };
+  host.print_item = [c](win::HWND owner, const ItemRecord& item) { c->print.print_item(owner, item, 1); };
+  host.list_view = [c] { return c->shell.list_view; };
+  host.active_view = [c] { return c->active_view; };
+  host.current_item = [c]() -> const ItemRecord* {
+    views::ListViewState* list = c->shell.list_view ? views::list_view_state(c->shell.list_view) : nullptr;
+    return list ? views::list_selected_item(*list) : nullptr;
+  };
+  host.editor = &client.daily_host.editor;
+  host.window = &client.view_item_window;
+}
+
 void fill_daily_services(ClientShell& client) {
   fill_print_defaults(client);
   fill_accessory_defaults(client);
@@ -46,14 +64,14 @@ void fill_daily_services(ClientShell& client) {
   ClientShell* c = &client;
   sv.edit_item = [c, editor](win::HWND owner, const std::string& name, std::uint32_t parameter,
                              ItemRecord* item) { return RUN_ITEM_EDITOR(*c, owner, name, parameter, item, *editor); };
+  fill_view_item_host(client);
   sv.view_item_modal = [c](win::HWND owner, std::uint32_t parameter, const ItemRecord& item) {
     c->stand_ins.ask("VIEWAPPTDLG modal " + hex(parameter));
-    return RUN_ITEM_CARD(*c, owner, make_item_card(*c, "ViewApptDlg", &item, false));
+    return views::RUN_VIEW_ITEM_MODAL(c->view_item, c->shell.instance, owner, parameter, item);
   };
   sv.open_viewer = [c](win::HWND owner, const ItemRecord& item) {
     c->stand_ins.ask("VIEWAPPTDLG");
-    c->view_item_window = OPEN_ITEM_CARD(*c, owner, make_item_card(*c, "ViewApptDlg", &item, false));
-    return c->view_item_window;
+    return views::OPEN_VIEW_ITEM_WINDOW(c->view_item, c->shell.instance, owner, item);
   };
   sv.phone_message = [c](win::HWND owner, std::uint32_t parameter, const ItemRecord& item) {
     return c->accessories.pinkpad_dlg(owner, parameter, item);

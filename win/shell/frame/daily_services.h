@@ -1,4 +1,4 @@
-// The daily view's services in this client: the item card in the editor's and the viewer's place, the print
+// The views' services in this client: the item card in the editor's place, the view-item window, the print
 // and accessory seams, the guest list's box, stepping in or out, the change of user as the panel does it, the
 // clipboard, and the stand-ins' record.
 #pragma once
@@ -7,6 +7,8 @@
 
 namespace mrv::shell {
 
+// The view-item window's view of the client.
+void fill_view_item_host(ClientShell& client);
 void fill_daily_services(ClientShell& client);
 
 }  // namespace mrv::shell

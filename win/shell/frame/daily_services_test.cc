@@ -1,5 +1,5 @@
-// The daily view's commands in the running client: Enter opens the item editor, View the
-// viewer's card at the view's corner, the guest list shows the box of the parts not built, printing and the
+// The daily view's commands in the running client: Enter opens the item editor, View the view-item window at
+// the view's corner, the guest list shows the box of the parts not built, printing and the
 // change of user are recorded, and the in/out button goes through the step-out dialog.
 #include <string>
 
@@ -68,12 +68,13 @@ TEST_F(DailyServicesTest, EnterOpensTheEditorOnTheAppointment) {
   EXPECT_FALSE(client_->shell.item_editor_window);
 }
 
-TEST_F(DailyServicesTest, ViewOpensTheViewersCardAtTheViewsCorner) {
+TEST_F(DailyServicesTest, ViewOpensTheViewWindowAtTheViewsCorner) {
   ASSERT_TRUE(client_);
   command(1011);
-  HWND card = find("ViewApptDlg");
+  HWND card = find(" View Description");
   ASSERT_TRUE(card);
   EXPECT_EQ(client_->view_item_window, card);
+  EXPECT_EQ(desk_.text(GetDlgItem(card, 110)), kText);
   RECT r{}, v{};
   GetWindowRect(card, &r);
   GetWindowRect(view(), &v);

@@ -1,10 +1,12 @@
 // The frame over the view stand-ins, in a client started by its WinMain: view switches and their menus, the
 // holiday-mode filter, the look-ahead guard, the help contexts, guests and the re-layout.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
+#include <sstream>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "platform/win/core/system.h"
 #include "platform/win/win16.h"
 #include "store/base/intl_settings.h"
+#include "store/base/texts.h"
 #include "store/users/passwords.h"
 #include "store/users/user_records.h"
 #include "win/shell/frame/packed_date.h"
@@ -28,6 +31,17 @@ namespace mrv::shell {
 namespace {
 
 using namespace mrv::win;
+
+std::string run_command(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char chunk[4096];
+    std::size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, p)) > 0) out.append(chunk, n);
+    pclose(p);
+  }
+  return out;
+}
 
 class FrameTest : public ClientTest {
  protected:
@@ -309,32 +323,89 @@ TEST_F(FrameTest, FindSearchesFromNinetyDaysBackToThirtyAheadButNotInTheMonthlyV
   EXPECT_EQ(client_->shell.find_to.day, 14);
   EXPECT_EQ(client_->shell.find_to.month, 4);
   answer("lunch");
-  EXPECT_EQ(count("FIND_TEXT_IN_ITEMS LUNCH 90 30") + count("FIND_TEXT_IN_ITEMS lunch 90 30"), 1);
+  // Nothing of the kind holds the text: the search says so once and the date comes back.
+  HWND box = GetActiveWindow();
+  ASSERT_TRUE(box);
+  EXPECT_EQ(desk_.text(GetDlgItem(box, 100)), text_by_number(427));
+  desk_.key(VK_RETURN);
+  desk_.settle();
+  EXPECT_EQ(client_->shell.session.client.selected_date, (DosDate{15, 3, 2025}));
+  EXPECT_FALSE(client_->daily_host.editor.find_in_progress);
   command(53);
   desk_.post(frame_, WM_COMMAND, 33008, 0);
   desk_.settle();
   EXPECT_FALSE(find("Item Search"));
 }
 
-TEST_F(FrameTest, PrintScreenTakesThePictureAndPrintsItOnlyWhenTheJobStarts) {
+TEST_F(FrameTest, PrintScreenPrintsTheActiveWindowAsOnePicture) {
+  const std::string out = install_.temp.path() + "/printed";
+  std::filesystem::create_directories(out);
+  WriteProfileString("windows", "device", "PDF File,PDFPRINT,FILE:");
+  WriteProfileString("PDF File,FILE:", "directory", out.c_str());
   start_list();
   command(61);
-  EXPECT_EQ(count("BEGIN_PRINT_JOB 1 portrait"), 1);
-  EXPECT_EQ(count("PRINT_DIB"), 0) << "no printer: nothing printed";
-  bool started = false;
-  SIZE printed{};
-  client_->print.begin_print_job = [&](int, bool) { return started = true; };
-  client_->print.print_dib = [&](HBITMAP picture) {
-    BITMAP info;
-    GetObject(picture, sizeof info, &info);
-    printed = {info.bmWidth, info.bmHeight};
-  };
-  command(61);
-  EXPECT_TRUE(started);
+  std::vector<std::filesystem::path> pdfs;
+  for (const auto& e : std::filesystem::directory_iterator(out)) pdfs.push_back(e.path());
+  ASSERT_EQ(pdfs.size(), 1u);
+  EXPECT_EQ(pdfs[0].filename().string().rfind("Marovane Report ", 0), 0u) << pdfs[0];
   RECT r{};
   GetWindowRect(frame_, &r);
-  EXPECT_EQ(printed.cx, r.right - r.left);
-  EXPECT_EQ(printed.cy, r.bottom - r.top);
+  std::string list = run_command("pdfimages -list '" + pdfs[0].string() + "'");
+  // As much of the window as the screen shows.
+  int width_shown = std::min<int>(r.right, GetSystemMetrics(SM_CXSCREEN)) - std::max<int>(r.left, 0);
+  int height_shown = std::min<int>(r.bottom, GetSystemMetrics(SM_CYSCREEN)) - std::max<int>(r.top, 0);
+  std::string size = std::to_string(width_shown) + " " + std::to_string(height_shown);
+  std::string row = list.substr(list.rfind("---\n") + 4);
+  std::istringstream fields(row);
+  std::string page, num, type, width, height, colour;
+  fields >> page >> num >> type >> width >> height >> colour;
+  EXPECT_EQ(width + " " + height, size) << list;
+  EXPECT_EQ(colour, "rgb") << "the window's colours, not the bare desktop";
+  EXPECT_FALSE(find("Marovane Reports")) << "the abort window is gone";
+}
+
+TEST_F(FrameTest, PrintScreenWithoutAPrinterSaysSo) {
+  WriteProfileString("windows", "device", "Gone,NODRIVER,LPT1:");
+  start_list();
+  command(61);
+  HWND note = find("Please Note");
+  ASSERT_TRUE(note);
+  EXPECT_EQ(desk_.text(GetDlgItem(note, 100)), "Cannot Access Printer");
+  desk_.key(VK_RETURN);
+  desk_.settle();
+  EXPECT_FALSE(find("Marovane Reports"));
+  EXPECT_EQ(client_->print_job.state, 255);
+}
+
+TEST_F(FrameTest, ThePrinterChoiceListsThePrintersOnTheirPortsAndKeepsTheOneTaken) {
+  WriteProfileString("devices", "Old Laser", "HPPCL,None,LPT2:");
+  WriteProfileString("devices", "Unplugged", "HPPCL,None");
+  start_list();
+  desk_.post(frame_, WM_COMMAND, 2, 0);
+  desk_.settle();
+  HWND dlg = find("Select Printer");
+  ASSERT_TRUE(dlg);
+  HWND list = GetDlgItem(dlg, 100);
+  std::vector<std::string> shown;
+  for (LRESULT i = 0, n = SendMessage(list, LB_GETCOUNT, 0, 0); i < n; ++i) {
+    char text[128];
+    SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), ParamRef(text));
+    shown.push_back(text);
+  }
+  std::vector<std::string> listed{"Old Laser on LPT2:", "PDF File on FILE:"};
+  for (const std::string& s : shown) EXPECT_EQ(s.find("None"), std::string::npos) << s;
+  EXPECT_TRUE(std::find(shown.begin(), shown.end(), listed[0]) != shown.end());
+  EXPECT_TRUE(std::find(shown.begin(), shown.end(), listed[1]) != shown.end());
+  EXPECT_TRUE(std::find(shown.begin(), shown.end(), "Unplugged on None") == shown.end());
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(dlg, 101))) << "the hidden list";
+  LRESULT at = SendMessage(list, LB_SELECTSTRING, static_cast<WPARAM>(-1), ParamRef("PDF File on FILE:"));
+  ASSERT_GE(at, 0);
+  desk_.post(dlg, WM_COMMAND, IDOK, 0);
+  desk_.settle();
+  EXPECT_FALSE(find("Select Printer"));
+  char device[81];
+  GetPrivateProfileString("Marovane", "device", "", device, sizeof device, "Marovane.ini");
+  EXPECT_STREQ(device, "PDF File,PDFPRINT,FILE:");
 }
 
 TEST_F(FrameTest, CloseWaitsForTheOpenItemWindow) {

@@ -1,6 +1,5 @@
-// What printing a picture of the screen or an item asks of the printing part of the client: the abort dialog,
-// the job, the picture printed stretched to the page, and one item. Until that part exists each call is
-// recorded among the client's stand-ins and the job does not start, as with no printer.
+// What the views ask of the item print: one item printed from a view. Until it exists each call is recorded
+// among the client's stand-ins.
 #pragma once
 
 #include <functional>
@@ -11,10 +10,6 @@
 namespace mrv::shell {
 
 struct PrintServices {
-  std::function<win::HWND(win::HWND owner)> open_abort_dialog;  // the modeless "AbortDlg"
-  std::function<bool(int copies, bool portrait)> begin_print_job;  // false: the job did not start
-  std::function<void(win::HBITMAP picture)> print_dib;             // stretched to the page, map mode MM_TEXT
-  std::function<void()> end_print_job;
   // PRINT_ITEM: one item printed from a view, asked first with options 1.
   std::function<void(win::HWND owner, const ItemRecord& item, int options)> print_item;
 };

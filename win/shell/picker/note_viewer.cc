@@ -10,7 +10,7 @@
 #include "store/books/text_heap.h"
 #include "store/directory/dir_keys.h"
 #include "store/exchange/remote_guest_index.h"
-#include "win/shell/frame/print_screen.h"
+#include "win/shell/frame/print_defaults.h"
 #include "win/shell/helpers/description_lines.h"
 
 namespace mrv::shell {

@@ -65,8 +65,8 @@ class ClientTest : public ::testing::Test {
   }
 
   testing::Installation install_;
-  win::HeadlessDesktop desk_;
-  win::HINSTANCE instance_ = add_mrvw3_module();
+  // What the client reaches while it runs comes before the desktop: the desktop's end runs the client's last
+  // steps (a modal box closing, the frame activated again), which still read the clock and call back.
   FixedClock clock_{DosDateTime{{0, 20, 14, 0}, DosDate{10, 3, 2025}}};
   ClientSurroundings surroundings_;
   ClientShell* client_ = nullptr;
@@ -76,6 +76,8 @@ class ClientTest : public ::testing::Test {
   std::vector<std::string> asked_at_exit_;
   bool guest_at_exit_ = false;
   int user_at_exit_ = 0;
+  win::HeadlessDesktop desk_;
+  win::HINSTANCE instance_ = add_mrvw3_module();
 };
 
 }  // namespace mrv::shell

@@ -68,7 +68,9 @@ TEST_F(DemoDay, AnnasTodayRightAndAGridClickReachTheHoliday) {
   ASSERT_TRUE(view_);
   Session& session = client_->shell.session;
   EXPECT_EQ(session.client.selected_date, today_);
-  EXPECT_EQ(count(203), appointments(4, today_)) << "her meeting, the visit over it, the declined lunch, the copy";
+  EXPECT_EQ(count(203), appointments(7, today_))
+      << "her meeting, the visit over it, the declined lunch, the copy, the weekly briefing, the notice of the "
+         "cancelled lunch, the imported call";
   EXPECT_NE(count(303), "0") << "the task due yesterday";
   EXPECT_EQ(count(403), "1") << "the e-note sent to her";
   shoot("demo_today");

@@ -11,6 +11,8 @@
 #include "store/users/namestr_file.h"
 #include "store/users/system_header.h"
 #include "store/users/user_options.h"
+#include "win/accessories/print/print_job.h"
+#include "win/accessories/print/print_screen.h"
 #include "win/kit/dialogs/find_dialog.h"
 #include "win/kit/texts/text_loader.h"
 #include "win/shell/commands/dos_client.h"
@@ -23,12 +25,13 @@
 #include "win/shell/display/window_placement.h"
 #include "win/shell/frame/help.h"
 #include "win/shell/frame/packed_date.h"
-#include "win/shell/frame/print_screen.h"
 #include "win/shell/frame/views.h"
 #include "win/shell/helpers/bubble_help.h"
 #include "win/shell/logon/log_on.h"
 #include "win/shell/security/inter_user_security.h"
 #include "win/shell/start/init_data.h"
+#include "win/shell/frame/daily_services.h"
+#include "win/views/find/find_text.h"
 #include "win/views/frame_commands.h"
 #include "win/views/view_commands.h"
 
@@ -126,9 +129,20 @@ void find(ClientShell& client) {
   shell.find_to = selected;
   ADD_DAYS(shell.find_to, kFindDaysForward);
   std::string text;
-  if (GET_FIND_STRING(shell, text) && !text.empty())
-    client.stand_ins.ask("FIND_TEXT_IN_ITEMS " + text + " " + std::to_string(GET_DAY_NUMBER(selected) - GET_DAY_NUMBER(shell.find_from)) +
-                         " " + std::to_string(GET_DAY_NUMBER(shell.find_to) - GET_DAY_NUMBER(selected)));
+  if (GET_FIND_STRING(shell, text) && !text.empty()) {
+    fill_daily_services(client);  // the view-item window and the editor's entry a hit opens
+    views::FindHost host;
+    host.session = &shell.session;
+    host.editor = &client.daily_host.editor;
+    host.list_view = shell.list_view;
+    host.daily_view = shell.daily_view;
+    host.weekly_view = client.weekly_view;
+    host.monthly_view = client.monthly_view;
+    host.active_view = client.active_view;
+    host.text = [&shell](int n) { return std::string(LOAD_TEXT(shell, n)); };
+    views::FIND_TEXT_IN_ITEMS(host, text, selected, GET_DAY_NUMBER(selected) - GET_DAY_NUMBER(shell.find_from),
+                              GET_DAY_NUMBER(shell.find_to) - GET_DAY_NUMBER(selected));
+  }
   refresh(client);
 }
 
@@ -219,7 +233,11 @@ win::LRESULT run_command(ClientShell& client, win::HWND hwnd, int id, win::LPARA
       not_built(client, id);
       break;
     case kCmdPrintScreen:
-      PRINT_SCREEN(client);
+      accessories::PRINT_SCREEN(shell, client.print_job);
+      refresh(client);
+      break;
+    case kCmdPrinterSetup:
+      accessories::SETUP_PRINTER(shell, client.print_job, hwnd);
       refresh(client);
       break;
     case kCmdFind:

@@ -38,8 +38,10 @@
 #include "win/views/daily/daily_popup_resources.h"
 #include "win/views/daily/daily_resources.h"
 #include "win/views/list/list_resources.h"
+#include "win/views/view_item/view_item_resources.h"
 #include "win/views/frame_commands.h"
 #include "win/views/item_text/status_resources.h"
+#include "win/accessories/print/print_resources.h"
 #include "win/views/month_grid/month_grid.h"
 #include "win/views/navigator/navigator_resources.h"
 #include "win/views/trash/trash_resources.h"
@@ -273,9 +275,10 @@ win::HINSTANCE add_mrvw3_module() { return win::add_program_module(
       "MRVW3", {&kit::kit_resources(), &shell_resources(), &mrvw3_resources(), &panel_resources(), &step_out_resources(),
                                          &views::navigator_resources(), &views::status_resources(),
                                          &views::trash_resources(), &views::daily_resources(),
-                                         &views::daily_popup_resources(), &views::list_resources(), &item_card_resources(),
+                                         &views::daily_popup_resources(), &views::list_resources(), &views::view_item_resources(), &item_card_resources(),
                                          &item_editor_resources(),
-                                         &picker_resources(), &security_resources()}); }
+                                         &picker_resources(), &security_resources(),
+                                         &accessories::print_resources()}); }
 
 int POST_LOGON_SETUP(ClientShell& client) {
   Session& session = client.shell.session;

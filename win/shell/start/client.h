@@ -21,6 +21,7 @@
 #include "store/base/user_set.h"
 #include "store/dates/dos_date.h"
 #include "store/users/passwords.h"
+#include "win/accessories/print/print_job.h"
 #include "win/accessories/zapchat/chat_window.h"
 #include "win/shell/frame/print_services.h"
 #include "win/shell/panel/panel_state.h"
@@ -29,6 +30,7 @@
 #include "win/shell/start/peer_routines.h"
 #include "win/views/daily/daily_view.h"
 #include "win/views/list/list_view.h"
+#include "win/views/view_item/view_item.h"
 #include "win/views/navigator/navigator.h"
 
 namespace mrv::shell {
@@ -107,8 +109,10 @@ struct ClientShell {
   views::NavigatorHost navigator;  // what the month navigator and the month grids work with
   views::DailyViewHost daily_host;  // what the daily view works with
   views::ListViewHost list_host;    // what the list view works with
-  win::HWND view_item_window;  // ViewItemWindow: the list view's window of one item
+  win::HWND view_item_window;  // ViewItemWindow: the views' window of one item
+  views::ViewItemHost view_item;  // what the view-item window works with
   PrintServices print;
+  accessories::PrintJob print_job;
   AccessoryServices accessories;
   PickerSwitches picker;  // the member picker's switches between runs
   // What the item editor saved last beside LastSavedItem, for a new item that starts from it: its guests, its

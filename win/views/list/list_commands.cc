@@ -166,7 +166,7 @@ void OPEN_LIST_ITEM(ListViewState& s, win::UINT message, win::WPARAM wParam, win
     return;
   }
   if ((message == MSG_OPEN_LIST_ITEM || message == MSG_VIEW_LIST_ITEM) && item) {
-    if (lacks_right(session, kRightShortDescriptions) && session.client.guest_access) {
+    if (session.client.guest_access && (session.client.guest_rights & kRightShortDescriptions)) {
       SHOW_GUEST_DENIED(session);
       if (find_word) hand_back(wParam, 0);
       return;

@@ -62,7 +62,7 @@ std::string originator(const ListTextSource& src, const ItemRecord& item) {
 std::string description(const ListTextSource& src, const ItemRecord& item) {
   std::array<std::uint8_t, kDescriptionBuffer> buffer{};
   const int length = static_cast<int>(std::min<std::size_t>(item.description_length.get(), kDescriptionShown));
-  if (src.item_texts) GET_ITEM_SHOWN_TEXT(*src.item_texts, item, src.session->client.current_user, buffer, length);
+  if (src.item_texts) GET_ITEM_SHOWN_TEXT(*src.item_texts, item, text_viewer(*src.session), buffer, length);
   std::string text(reinterpret_cast<const char*>(buffer.data()), strnlen(reinterpret_cast<const char*>(buffer.data()), buffer.size()));
   if ((item.flags2 & kItem2EntryForm) && !text.empty()) {
     const char letter = GET_KEY_LETTER(*src.session, GET_RESPONSE_CODE(*src.session, item, text));
@@ -72,6 +72,10 @@ std::string description(const ListTextSource& src, const ItemRecord& item) {
 }
 
 }  // namespace
+
+int text_viewer(const Session& session) {
+  return session.client.guest_access ? session.client.logon_user : session.client.current_user;
+}
 
 int list_status_text(int code) {
   switch (code) {

@@ -36,6 +36,9 @@ struct ListRowTexts {
   bool due_red = false;              // column 1 of an open task due today or earlier
 };
 
+// Whose eyes a text is shown to: under guest access the guest's, not the book holder's.
+int text_viewer(const Session& session);
+
 // DRAW_LIST_ROW's texts of one item of the current kind.
 ListRowTexts list_row_texts(const ListTextSource& src, ItemRecord& item);
 // The originator's name in a stored copy of a remote directory entry: the text 12 bytes in, cut at the copy's

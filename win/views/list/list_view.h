@@ -18,6 +18,7 @@
 #include "win/views/item_text/item_texts.h"
 #include "win/views/list/list_geometry.h"
 #include "win/views/list/list_texts.h"
+#include "win/views/view_item/view_item.h"
 
 namespace mrv::views {
 
@@ -30,7 +31,6 @@ inline constexpr win::UINT MSG_LIST_NEXT_DAY = 1034;
 inline constexpr win::UINT MSG_REFRESH_LIST = 1035;
 inline constexpr win::UINT MSG_DELETE_ITEM = 1037;
 inline constexpr win::UINT MSG_ADD_ITEM = 1038;
-inline constexpr win::UINT MSG_VIEW_ITEM_REFRESH = 1039;
 inline constexpr win::UINT MSG_ANSWER_ITEM = 1041;
 inline constexpr win::UINT MSG_MARK_NEW_SEEN = 1042;
 inline constexpr win::UINT MSG_TOGGLE_DONE = 1043;

@@ -24,11 +24,15 @@
 #include "store/items/save_item.h"
 #include "store/users/activity_check.h"
 #include "tests/guest_fixture.h"
+#include "store/base/errors.h"
+#include "win/views/find/find_text.h"
 #include "win/views/list/list_resources.h"
 #include "win/views/list/list_view.h"
 #include "win/views/month_grid/month_grid.h"
 #include "win/views/navigator/navigator.h"
 #include "win/views/navigator/navigator_resources.h"
+#include "win/views/view_item/view_item.h"
+#include "win/views/view_item/view_item_resources.h"
 
 namespace mrv::views::testing {
 
@@ -129,6 +133,10 @@ class ListWindow : public mrv::testing::GuestFixture {
     if (running && (message == win::WM_COMMAND || message == MSG_LIST_SHOW_HELP || message == 1064))
       running->frame_messages.push_back(std::to_string(message) + " " + std::to_string(wParam) + " " +
                                         std::to_string(lParam));
+    if (message == kRunFind && running) {
+      running->run_find();
+      return 0;
+    }
     if (message == win::WM_CLOSE) {
       win::DestroyWindow(hwnd);
       win::PostQuitMessage(0);
@@ -164,6 +172,50 @@ class ListWindow : public mrv::testing::GuestFixture {
     desk.settle();
     ASSERT_TRUE(view);
     ASSERT_TRUE(s);
+  }
+  // The window of one item, as the client has it, in the place of the recorded viewer.
+  void use_view_window() {
+    viewer.session = &session;
+    viewer.text = host.text;
+    viewer.list_view = [this] { return view; };
+    viewer.active_view = [this] { return view; };
+    viewer.current_item = [this]() -> const ItemRecord* { return list_selected_item(*s); };
+    viewer.editor = &editor;
+    viewer.window = &view_item_window;
+    services.open_viewer = [this](win::HWND owner, const ItemRecord& item) {
+      asked.push_back("viewer");
+      return OPEN_VIEW_ITEM_WINDOW(viewer, module, owner, item);
+    };
+    services.view_item_modal = [this](win::HWND owner, std::uint32_t p, const ItemRecord& item) {
+      asked.push_back("view modal " + hex32(p));
+      return RUN_VIEW_ITEM_MODAL(viewer, module, owner, p, item);
+    };
+  }
+  // Find over the days around today, run in the program as the frame's command runs it.
+  void find(const std::string& what, int back = 5, int forward = 5) {
+    find_text = what;
+    find_back = back;
+    find_forward = forward;
+    desk.post(frame, kRunFind, 0, 0);
+    desk.settle();
+  }
+  void run_find() {
+    FindHost h;
+    h.session = &session;
+    h.editor = &editor;
+    h.list_view = view;
+    h.active_view = view;
+    h.text = host.text;
+    try {
+      FIND_TEXT_IN_ITEMS(h, find_text, session.client.selected_date, find_back, find_forward);
+    } catch (const AbandonOperation&) {
+      find_abandoned = true;
+    }
+  }
+  int messages_of(int number) const {
+    int n = 0;
+    for (const auto& e : ui.events) n += e.kind == "message" && e.text == text_by_number(number);
+    return n;
   }
   void command(int id, win::LPARAM lParam = 0) {
     desk.post(view, win::WM_COMMAND, static_cast<win::WPARAM>(id), lParam);
@@ -207,7 +259,12 @@ class ListWindow : public mrv::testing::GuestFixture {
     return list.size();
   }
 
+  static constexpr win::UINT kRunFind = win::WM_USER + 99;
   static inline ListWindow* running = nullptr;
+  std::string find_text;
+  int find_back = 0, find_forward = 0;
+  bool find_abandoned = false;
+  ViewItemHost viewer;
   DosDate today = kToday;
   std::vector<std::string> texts, asked, frame_messages;
   std::vector<int> results;
@@ -220,7 +277,7 @@ class ListWindow : public mrv::testing::GuestFixture {
   NavigatorHost nav;
   win::HWND view_item_window, list_view;
   win::HeadlessDesktop desk;
-  win::HINSTANCE module = win::add_program_module("LISTVIEW", {&list_resources(), &navigator_resources()});
+  win::HINSTANCE module = win::add_program_module("LISTVIEW", {&list_resources(), &navigator_resources(), &view_item_resources()});
   win::HWND frame, view;
   ListViewState* s = nullptr;
 };

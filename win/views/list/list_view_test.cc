@@ -137,6 +137,34 @@ TEST_F(ListView, PixelsOfTheSelectionTheListAndADayMark) {
   EXPECT_TRUE(maroon);
 }
 
+TEST_F(ListView, BothToolBars) {
+  bool text_buttons = true;
+  host.text_buttons = [&] { return text_buttons; };
+  open();
+  auto shown = [&](int id) { return win::IsWindowVisible(win::GetDlgItem(view, id)) != 0; };
+  auto rect = [&](int id) {
+    win::RECT r{};
+    win::GetWindowRect(win::GetDlgItem(view, id), &r);
+    return r;
+  };
+  for (int id : {600, 610, 680, 670, 650}) EXPECT_TRUE(shown(id)) << id;
+  for (int id : {700, 701, 702, 703, 705, 706}) EXPECT_FALSE(shown(id)) << id;
+  EXPECT_EQ(rect(73).left, rect(650).right) << "the strip begins after the text buttons";
+  text_buttons = false;
+  desk.send(view, win::WM_SIZE, 0, win::MAKELONG(620, 300));
+  desk.settle();
+  for (int id : {600, 610, 680, 670, 650}) EXPECT_FALSE(shown(id)) << id;
+  int x = rect(700).left;
+  const int width = rect(700).right - rect(700).left;
+  for (int id : {700, 701, 702, 703, 705, 706}) {
+    EXPECT_TRUE(shown(id)) << id;
+    EXPECT_EQ(rect(id).left, x) << id;
+    EXPECT_EQ(rect(id).right - rect(id).left, width) << id;
+    x += width;
+  }
+  EXPECT_EQ(rect(73).bottom - rect(73).top - 1, rect(700).bottom - rect(700).top);
+}
+
 TEST_F(ListView, UpOnTheFirstItemBeeps) {
   two_rows();
   open();

@@ -1,0 +1,332 @@
+// The entry screens over a real installation: an appointment created with people and a room from an empty day,
+// the editing loop's keys as scripts (what is stored, what the loop gives back), a change moving an entry in
+// every book, a refused change leaving the old one, the conflict box, and the repeat screens' answers.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dos/mrv/dayview/day_view_fixture.h"
+#include "dos/mrv/dayview/item_text.h"
+#include "dos/mrv/entry/edit_loop.h"
+#include "dos/mrv/entry/entry_actions.h"
+#include "dos/mrv/entry/entry_fixture.h"
+#include "dos/mrv/entry/entry_save.h"
+#include "dos/mrv/entry/repeat_screens.h"
+#include "store/base/bitmap.h"
+#include "store/books/book_file.h"
+#include "store/books/book_reader.h"
+#include "store/books/day_index.h"
+#include "store/books/day_queries.h"
+#include "store/edit/replace_item.h"
+#include "store/edit/series_copies.h"
+#include "store/items/repeat_copies.h"
+#include "store/items/repeat_rule.h"
+#include "store/users/activity_file.h"
+
+namespace mrv::dos::ui {
+namespace {
+
+using mrv::testing::make_date;
+using testing::keys_of;
+constexpr std::uint16_t kEsc = 0x011B, kEnter = 0x1C0D, kF5 = 0x3F00, kF8 = 0x4200, kF9 = 0x4300, kF10 = 0x4400;
+
+class EntryScreens : public testing::DayViewTest {
+ protected:
+  EntryScreens() {
+    install_entry_screens(*client);
+    client->day_view.pickers.select_item_guests = [this](Client&, const UserSet& guests, bool) -> std::optional<UserSet> {
+      ++people_picks;
+      if (!pick_people) return std::nullopt;
+      UserSet more = guests;
+      for (int u : {carl, eva})
+        if (!TEST_BIT(more.bits, u)) TOGGLE_BIT(more.bits, u);
+      return more;
+    };
+    client->day_view.pickers.select_group_members = [this](Client&, const UserSet& guests, bool) -> std::optional<UserSet> {
+      ++resource_picks;
+      UserSet more = guests;
+      if (!TEST_BIT(more.bits, room)) TOGGLE_BIT(more.bits, room);
+      return more;
+    };
+    inst.session.client.item_kind = kAppointments;
+  }
+
+  template <typename Routine>
+  auto keyed(const std::vector<std::uint16_t>& keys, Routine routine) {
+    return testing::with_keys_on(machine(), keys, routine);
+  }
+
+  // The live records of the user's book of the kind on the day.
+  std::vector<ItemRecord> day_of(int user, const DosDate& date = kToday, int kind = kAppointments) {
+    const int kept = inst.session.client.item_kind;
+    inst.session.client.item_kind = kind;
+    std::vector<ItemRecord> out;
+    {
+      BookFile book(inst.session, user, kind, OpenOptions{.may_be_missing = true});
+      const auto day = book_day_of(inst.session.range, date);
+      if (book && day && book.day_block(*day) != kNoBlock)
+        if (auto run = book.read_run(book.day_block(*day)))
+          for (std::uint32_t at : run->slot_offsets()) {
+            const ItemRecord r = run->slot_at(at).record;
+            if (!r.is_deleted() && r.owner != 0 && !(r.flags & kItemNotice)) out.push_back(r);
+          }
+    }
+    inst.session.client.item_kind = kept;
+    return out;
+  }
+
+  // A new entry of the kind in the edit buffer, as Ins leaves it.
+  void new_entry(int kind) {
+    inst.session.client.item_kind = kind;
+    LOAD_EDIT_ITEM(*client, true);
+    ItemRecord& r = inst.session.edit.item.record;
+    r.owner = static_cast<std::uint16_t>(anna);
+    r.date = r.first_date = r.second_date = kToday;
+    r.start_hour = 10;
+    r.duration = 4;
+    if (kind == kTasks) r.start_minute = '5';
+  }
+
+  bool pick_people = true;
+  int people_picks = 0, resource_picks = 0;
+};
+
+TEST_F(EntryScreens, AnEmptyDayStartsTheFormAndTheEntryReachesEveryGuestsBook) {
+  keyed(keys_of("\r10\r11\r\r\rBudget", {kF8, kF9, kF10, kEsc}), [&] { return RUN_DAY_VIEW(*client); });
+  for (int user : {anna, carl, eva, room}) {
+    const std::vector<ItemRecord> day = day_of(user);
+    ASSERT_EQ(day.size(), 1u) << user;
+    EXPECT_EQ(day[0].start_hour, 10);
+    EXPECT_EQ(day[0].duration, 4);
+    EXPECT_EQ(day[0].owner, anna);
+  }
+  EXPECT_EQ(day_of(carl)[0].flags & (kItemAccepted | kItemDeclined), 0) << "a person answers himself";
+  EXPECT_EQ(people_picks, 1);
+  EXPECT_EQ(resource_picks, 1);
+}
+
+TEST_F(EntryScreens, InvitingAtF10PicksPeopleOnce) {
+  keyed(keys_of("\r10\r11\r\r\rTeam", {kF10, 'Y', kEsc}), [&] { return RUN_DAY_VIEW(*client); });
+  EXPECT_EQ(day_of(carl).size(), 1u);
+  EXPECT_EQ(day_of(eva).size(), 1u);
+  EXPECT_EQ(people_picks, 1);
+}
+
+struct LoopCase {
+  const char* name;
+  int kind;
+  std::vector<std::uint16_t> keys;
+  bool pick_people;
+  std::size_t stored;  // entries in Anna's book afterwards
+  bool result;
+};
+
+class LoopScripts : public EntryScreens, public ::testing::WithParamInterface<LoopCase> {};
+
+TEST_P(LoopScripts, StoreOrNot) {
+  const LoopCase& c = GetParam();
+  pick_people = c.pick_people;
+  new_entry(c.kind);
+  EntryEdit edit;
+  const bool result = keyed(c.keys, [&] { return RUN_ENTRY_EDIT_LOOP(*client, edit); });
+  EXPECT_EQ(result, c.result);
+  EXPECT_EQ(day_of(anna, kToday, c.kind).size(), c.stored);
+}
+
+// F10 alone in an appointment asks "Invite people Y/[N]:"; Enter there is N.
+INSTANTIATE_TEST_SUITE_P(
+    EditLoop, LoopScripts,
+    ::testing::Values(
+        LoopCase{"EscThenF10Stores", kAppointments, keys_of("x", {kEsc, kF10}), true, 1, true},
+        LoopCase{"EscThenEnterGoesOnEditing", kAppointments, keys_of("x", {kEsc, kEnter, kF10, kEnter}), true, 1, true},
+        LoopCase{"EscThenEscAbandons", kAppointments, keys_of("x", {kEsc, kEsc}), true, 0, false},
+        LoopCase{"F10OnAnEmptyDescriptionAbandons", kAppointments, {kF10}, true, 0, false},
+        LoopCase{"ANewEntryWithTextIsStored", kAppointments, keys_of("x", {kF10, kEnter}), true, 1, true},
+        LoopCase{"F5InAnAppointmentAsksToAbort", kAppointments, keys_of("x", {kF5, kEsc}), true, 0, false},
+        LoopCase{"F5InATaskStoresAndStartsAnother", kTasks, keys_of("x", {kF5, kEsc, kEsc}), true, 1, false},
+        LoopCase{"InvitingWithoutASelectionAsksToAbort", kAppointments, keys_of("x", {kF10, 'Y', kEsc}), false, 0,
+                 false}),
+    [](const ::testing::TestParamInfo<LoopCase>& info) { return std::string(info.param.name); });
+
+TEST_F(EntryScreens, ANewTasksFirstLineStartsWithItsPriority) {
+  new_entry(kTasks);
+  EntryEdit edit;
+  keyed(keys_of("call", {kF10, kEnter}), [&] { return RUN_ENTRY_EDIT_LOOP(*client, edit); });
+  ASSERT_EQ(day_of(anna, kToday, kTasks).size(), 1u);
+  const std::string first(inst.session.edit.lines[inst.session.edit.line_order[0]].data());
+  EXPECT_EQ(first.substr(0, 2), "5>");
+}
+
+TEST_F(EntryScreens, ANewTimeMovesTheEntryInEveryBook) {
+  save(anna, kAppointments, "Review", kToday, 10, {carl});
+  show_list(kAppointments);
+  // Enter on the row; the date taken, start 9 (the end stays), Enter through end, alarm and repeat; F10 stores.
+  keyed({kEnter, kEnter, '9', kEnter, kEnter, kEnter, kEnter, kF10, kEsc}, [&] { return RUN_DAY_VIEW(*client); });
+  for (int user : {anna, carl}) {
+    const std::vector<ItemRecord> day = day_of(user);
+    ASSERT_EQ(day.size(), 1u) << user;
+    EXPECT_EQ(day[0].start_hour, 9) << user;
+  }
+}
+
+TEST_F(EntryScreens, EscInTheFieldsOfAChangeRestoresThemAndStoresNothing) {
+  const ItemRecord saved = save(anna, kAppointments, "Review", kToday, 10, {carl});
+  show_list(kAppointments);
+  keyed({kEnter, kEnter, '9', kEsc, kEsc}, [&] { return RUN_DAY_VIEW(*client); });
+  const std::vector<ItemRecord> day = day_of(anna);
+  ASSERT_EQ(day.size(), 1u);
+  EXPECT_EQ(day[0].start_hour, 10);
+  EXPECT_EQ(day[0].description_offset, saved.description_offset);
+}
+
+TEST_F(EntryScreens, AMoveToAFullDayLeavesTheOldEntryEverywhere) {
+  const DosDate next = make_date(11, 3, 2025);
+  for (int i = 0; i < 47; ++i) save(anna, kAppointments, "f" + std::to_string(i), next, 0, {}, 1);
+  const ItemRecord saved = save(anna, kAppointments, "Review", kToday, 10, {carl});
+  show_list(kAppointments);
+  inst.session.rings.items.current_row = 0;
+  LOAD_EDIT_ITEM(*client);
+  inst.session.edit.item.record.date = next;
+  inst.session.edit.previous.record = saved;
+  EXPECT_NE(REPLACE_CHANGED_ITEM(inst.session), ReplaceResult::kReplaced);
+  EXPECT_EQ(day_of(anna).size(), 1u);
+  EXPECT_EQ(day_of(carl).size(), 1u);
+}
+
+TEST_F(EntryScreens, ABusyGuestsWarningSendsBackToThePickerAndEnterStores) {
+  save(carl, kAppointments, "Busy", kToday, 10);
+  // Esc at the warning naming Carl goes back to the people picker; nothing is written.
+  inst.ui.message_answers = {27};
+  keyed(keys_of("\r10\r11\r\r\rPlan", {kF8, kF10, kEsc, kEsc, kEsc}), [&] { return RUN_DAY_VIEW(*client); });
+  ASSERT_NE(inst.ui.last("message"), nullptr);
+  EXPECT_EQ(inst.ui.last("message")->second_line, " Carl Dahl");
+  EXPECT_EQ(day_of(anna).size(), 0u);
+  EXPECT_EQ(day_of(eva).size(), 0u);
+  EXPECT_EQ(people_picks, 2);
+  // Enter at the warning stores.
+  inst.ui.message_answers = {13};
+  keyed(keys_of("\r10\r11\r\r\rPlan", {kF8, kF10, kEsc}), [&] { return RUN_DAY_VIEW(*client); });
+  EXPECT_EQ(day_of(anna).size(), 1u);
+  EXPECT_EQ(day_of(eva).size(), 1u);
+}
+
+struct RepeatCase {
+  const char* name;
+  void (*screen)(Client&);
+  std::vector<std::uint16_t> keys;
+  int kind, value, week, step, span;
+  const char* message;
+};
+
+class RepeatAnswers : public EntryScreens, public ::testing::WithParamInterface<RepeatCase> {};
+
+TEST_P(RepeatAnswers, GiveTheRuleOrTheMessage) {
+  const RepeatCase& c = GetParam();
+  client->run.batch = true;  // the messages go to the log
+  keyed(c.keys, [&] {
+    c.screen(*client);
+    return 0;
+  });
+  const RepeatRule& r = inst.session.edit.repeat;
+  EXPECT_EQ(r.kind.get(), c.kind);
+  if (c.kind != 0) {
+    EXPECT_EQ(r.value.get(), c.value);
+    EXPECT_EQ(r.week.get(), c.week);
+    EXPECT_EQ(r.step.get(), c.step);
+    EXPECT_EQ(r.span.get(), c.span);
+  }
+  EXPECT_EQ(batch_log.str(), std::string(c.message) + (c.message[0] ? "\n" : ""));
+}
+
+// "Are you sure?" answered N keeps the rule unmade; here the rule is read before that answer.
+std::vector<std::uint16_t> answers(std::initializer_list<const char*> lines) {
+  std::vector<std::uint16_t> keys;
+  for (const char* l : lines) {
+    for (const char* p = l; *p; ++p) keys.push_back(static_cast<std::uint8_t>(*p));
+    keys.push_back(kEnter);
+  }
+  return keys;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RepeatScreens, RepeatAnswers,
+    ::testing::Values(
+        RepeatCase{"DailyOf100Refused", ASK_DAILY_REPEAT, answers({"101"}), 0, 0, 0, 0, 0,
+                   " Day interval must be between 1 and 100 "},
+        RepeatCase{"Daily27TimesRefused", ASK_DAILY_REPEAT, answers({"100", "27"}), 0, 0, 0, 0, 0,
+                   " Day interval must be between 1 and 26 "},
+        RepeatCase{"WeeklyOf101Refused", ASK_WEEKLY_REPEAT, answers({"101"}), 0, 0, 0, 0, 0,
+                   " Day interval must be between 1 and 100 "},
+        RepeatCase{"SeventhWeekRefused", ASK_MONTHLY_WEEKDAY_REPEAT, answers({"7"}), 0, 0, 0, 0, 0,
+                   " Valid input is 1, 2, .., 4 or L for last "},
+        RepeatCase{"NoSuchDay", ASK_MONTHLY_WEEKDAY_REPEAT, answers({"2", "XYZ"}), 0, 0, 0, 0, 0, " Invalid day "},
+        RepeatCase{"ThirteenMonthsRefused", ASK_MONTHLY_WEEKDAY_REPEAT, answers({"2", "TU", "13"}), 0, 0, 0, 0, 0,
+                   " Sorry, invalid month. "},
+        RepeatCase{"FiveTimesThreeMonthsRefused", ASK_MONTHLY_WEEKDAY_REPEAT, answers({"L", "MON", "3", "5"}), 0, 0,
+                   0, 0, 0, " Sorry, valid input is 1 to 12 months "},
+        RepeatCase{"Day32LeavesSilently", ASK_MONTHLY_DAY_REPEAT, answers({"32"}), 0, 0, 0, 0, 0, ""},
+        RepeatCase{"Day0LeavesSilently", ASK_MONTHLY_DAY_REPEAT, answers({"0"}), 0, 0, 0, 0, 0, ""}),
+    [](const ::testing::TestParamInfo<RepeatCase>& info) { return std::string(info.param.name); });
+
+TEST(WeekdayNames, FirstThreeLettersFindTheDay) {
+  struct Case {
+    const char* answer;
+    int day;
+  };
+  for (const Case& c : {Case{"TU", 2}, Case{"T", 2}, Case{"SUN", 0}, Case{"SATURDAY", 6}, Case{"MON", 1},
+                        Case{"", 255}, Case{"XYZ", 255}, Case{"UN", 0}})
+    EXPECT_EQ(PARSE_WEEKDAY_NAME(c.answer), c.day) << c.answer;
+}
+
+TEST_F(EntryScreens, RepeatDailyMakesTheCopiesInEveryBookAndMarksTheLast) {
+  // Daily, every 2 days, 3 times, weekends N, sure: the entry and three copies, one serial.
+  keyed(keys_of("\r10\r11\r\rY\rSeries", {kF8, kF10}), [&] { return RUN_DAY_VIEW(*client); });
+  ASSERT_TRUE(client->day_view.open_repeat_menu);
+  ASSERT_EQ(day_of(anna).size(), 1u);
+  keyed(keys_of("2\r3\rNY"), [&] {
+    ASK_DAILY_REPEAT(*client);
+    return 0;
+  });
+  LEAVE_REPEAT_PERIOD(*client);
+  ASSERT_EQ(day_of(anna).size(), 1u) << batch_log.str();
+  // 10 March 2025 is a Monday: 12, 14 and (the 16th a Sunday, skipped) 18 March.
+  const std::uint16_t serial = day_of(anna)[0].serial.get();
+  for (int user : {anna, carl, eva}) {
+    int copies = 0;
+    for (int d : {12, 14, 18}) {
+      const std::vector<ItemRecord> day = day_of(user, make_date(d, 3, 2025));
+      ASSERT_EQ(day.size(), 1u) << user << " day " << d;
+      EXPECT_EQ(day[0].serial.get(), serial);
+      ++copies;
+      const bool last = d == 18;
+      EXPECT_EQ((day[0].flags2 & (kItem2Series | kItem2LastOfSeries)) == (kItem2Series | kItem2LastOfSeries), last)
+          << user << " day " << d;
+    }
+    EXPECT_EQ(copies, 3);
+    EXPECT_TRUE(day_of(user, make_date(16, 3, 2025)).empty());
+  }
+}
+
+TEST_F(EntryScreens, LeavingTheRepeatMenuWithoutASeriesClearsTheRepeatMark) {
+  keyed(keys_of("\r10\r11\r\rY\rSolo", {kF10, kEnter}), [&] { return RUN_DAY_VIEW(*client); });
+  ASSERT_TRUE(client->day_view.open_repeat_menu);
+  ASSERT_NE(day_of(anna)[0].flags2 & kItem2RepeatCopy, 0);
+  LEAVE_REPEAT_PERIOD(*client);
+  EXPECT_EQ(day_of(anna)[0].flags2 & kItem2RepeatCopy, 0);
+}
+
+TEST_F(EntryScreens, SmallTests) {
+  EXPECT_FALSE(IS_RESOURCE_GROUP(*client, 12));
+  EXPECT_FALSE(IS_RESOURCE_GROUP(*client, 1201));
+  ItemRecord entry{};
+  entry.date = kToday;
+  entry.start_hour = 10;
+  entry.duration = 4;
+  EXPECT_TRUE(IS_IN_WORK_HOURS(*client, anna, entry)) << "no work hours set: any time";
+  EXPECT_EQ(GET_REMOTE_ORIGINATOR_NAME(*client, entry), "");
+}
+
+}  // namespace
+}  // namespace mrv::dos::ui
