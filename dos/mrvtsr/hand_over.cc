@@ -30,8 +30,8 @@ std::string HAND_OVER(rt::Runtime& rt, std::uint16_t copy, const NotifierSetting
   next.popups = s.popups ? (*s.popups ? 1 : 2) : 0;
   next.no_repeat = s.no_repeat ? 1 : 0;
   next.in_out = s.in_out == InOut::kIn ? 1 : s.in_out == InOut::kOut ? 2 : 0;
-  std::vector<UserSpec> users;
-  for (const UserSpec& u : s.users) {
+  std::vector<UserSwitch> users;
+  for (const UserSwitch& u : s.users) {
     if (!u.name.empty()) users.push_back(u);
   }
   if (users.size() > kMaxUsers) return "Error: Too many MRVTSR users specified (max=10).";
@@ -72,20 +72,20 @@ void take_hand_over(ResidentNotifier& n) {
     if (!n.users.empty()) n.users.front().read_now = true;
   }
   if (h.user_count == 0 || h.user_count > kMaxUsers) return;
-  std::vector<UserSpec> specs;
+  std::vector<UserSwitch> switches;
   for (std::uint16_t i = 0; i < h.user_count; ++i) {
     const HandedUser& in = h.users[i];
-    UserSpec u;
+    UserSwitch u;
     u.name.assign(in.name, strnlen(in.name, sizeof in.name));
     u.watch_mask = in.watch_mask;
     u.no_fyi = in.no_fyi != 0;
     for (std::uint8_t k = 0; k < std::min<std::uint8_t>(in.key_count, 2); ++k) u.keys.push_back(in.keys[k]);
-    specs.push_back(u);
+    switches.push_back(u);
   }
   std::vector<WatchedUser> before = std::move(n.users);
-  std::vector<UserSpec> specs_before = std::move(n.settings.users);
+  std::vector<UserSwitch> switches_before = std::move(n.settings.users);
   n.users.clear();
-  n.settings.users = specs;
+  n.settings.users = switches;
   bool set_up = false;
   {
     std::lock_guard<std::mutex> one_step(n.engine_use);
@@ -93,7 +93,7 @@ void take_hand_over(ResidentNotifier& n) {
   }
   if (!set_up) {
     n.users = std::move(before);
-    n.settings.users = std::move(specs_before);
+    n.settings.users = std::move(switches_before);
     return;
   }
   n.current = 0;

@@ -153,7 +153,7 @@ bool read_timing(char which, std::string_view value, Timings& t) {
 }
 
 // "/U name:keys" and the user file's lines share this: the name, then ":" and the keys.
-bool read_user(std::string_view text, UserSpec& user) {
+bool read_user(std::string_view text, UserSwitch& user) {
   std::size_t colon = std::string_view::npos;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] != ':') continue;
@@ -396,13 +396,13 @@ NotifierSettings read_notifier_switches(std::string_view tail) {
       case 'I': {
         bool no_fyi = false;
         const std::uint16_t bits = ignored_kinds(after1, no_fyi);
-        for (UserSpec& u : s.users) {
+        for (UserSwitch& u : s.users) {
           u.watch_mask &= static_cast<std::uint16_t>(~bits);
           u.no_fyi = u.no_fyi || no_fyi;
         }
         if (s.users.empty()) {
           // Before any /U: for the user the environment or the network names.
-          UserSpec u;
+          UserSwitch u;
           u.watch_mask &= static_cast<std::uint16_t>(~bits);
           u.no_fyi = no_fyi;
           s.users.push_back(u);
@@ -473,7 +473,7 @@ NotifierSettings read_notifier_switches(std::string_view tail) {
           s.no_user = true;
           break;
         }
-        UserSpec u;
+        UserSwitch u;
         if (!read_user(after1, u) || u.name.empty()) return fail(t);
         // /I before the first /U applies to him.
         if (s.users.size() == 1 && s.users[0].name.empty()) {

@@ -45,7 +45,7 @@ struct Timings {
   bool given = false;                // any /T switch
 };
 
-struct UserSpec {
+struct UserSwitch {
   std::string name;                 // by the name rules
   std::vector<std::uint16_t> keys;  // the user's own call-up keys (one or two)
   std::uint16_t watch_mask = kDefaultWatchMask;
@@ -71,7 +71,7 @@ struct NotifierSettings {
   bool menu = false;                            // /A
   std::string menu_file;
   std::string user_file;  // /M
-  std::vector<UserSpec> users;
+  std::vector<UserSwitch> users;
   bool no_user = false;  // /U*
   std::uint16_t notify_key = 0x0631;
   std::uint16_t quiet_key = 0x0620;

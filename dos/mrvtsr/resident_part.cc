@@ -162,10 +162,10 @@ int RUN_RESIDENT_PART(rt::Runtime& rt, int part) {
 
   // The users.
   if (s.users.empty() || s.users.front().name.empty()) {
-    UserSpec spec = s.users.empty() ? UserSpec{} : s.users.front();
-    spec.name = user_name_of(environment_value(rt, "MRVNAME"));
+    UserSwitch wanted = s.users.empty() ? UserSwitch{} : s.users.front();
+    wanted.name = user_name_of(environment_value(rt, "MRVNAME"));
     s.users.clear();
-    if (!spec.name.empty()) s.users.push_back(spec);
+    if (!wanted.name.empty()) s.users.push_back(wanted);
   }
   if (!s.user_file.empty()) {
     const std::string why = READ_USER_FILE(rt, n->data_dir, s.user_file, s.users);

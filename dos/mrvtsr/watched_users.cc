@@ -43,24 +43,24 @@ std::string SET_UP_USERS(ResidentNotifier& n) {
   Session& session = *n.session;
   const NotifierSettings& s = n.settings;
   std::size_t numbered = 0;
-  for (const UserSpec& spec : s.users) {
+  for (const UserSwitch& wanted : s.users) {
     WatchedUser u;
     int number = 0;
     try {
-      number = find_logon_user(session, spec.name);
+      number = find_logon_user(session, wanted.name);
     } catch (const std::exception&) {
       number = 0;
     }
-    if (number <= 0) return "Cannot find user name: " + spec.name;
+    if (number <= 0) return "Cannot find user name: " + wanted.name;
     u.number = static_cast<std::uint16_t>(number);
-    u.name = spec.name;
-    u.centred = centred_name(spec.name);
-    u.keys = spec.keys;
+    u.name = wanted.name;
+    u.centred = centred_name(wanted.name);
+    u.keys = wanted.keys;
     if (u.keys.empty() && s.users.size() > 1) u.keys.push_back(numbered_key(numbered++));
-    u.watch_mask = spec.watch_mask;
-    u.no_fyi = spec.no_fyi;
+    u.watch_mask = wanted.watch_mask;
+    u.no_fyi = wanted.no_fyi;
     u.user_part = user_part_of(session, number);
-    const auto no_fyi = static_cast<std::uint16_t>(spec.no_fyi ? kNoFyiFlag : 0);
+    const auto no_fyi = static_cast<std::uint16_t>(wanted.no_fyi ? kNoFyiFlag : 0);
     try {
       UPDATE_ACTIVITY_FLAGS(session, number, static_cast<std::uint16_t>(~(kChatWaitingBit | kNoFyiFlag)),
                             static_cast<std::uint16_t>(kWatched | no_fyi));
@@ -101,7 +101,7 @@ std::string PROVE_AT_LOAD(ResidentNotifier& n) {
   return fits ? std::string() : "Error: The password fits no MRVTSR user.";
 }
 
-bool read_user_lines(std::string_view text, std::vector<UserSpec>& users, std::size_t block) {
+bool read_user_lines(std::string_view text, std::vector<UserSwitch>& users, std::size_t block) {
   std::size_t i = 0;
   while (i < text.size()) {
     const char c = text[i];
@@ -114,7 +114,7 @@ bool read_user_lines(std::string_view text, std::vector<UserSpec>& users, std::s
     while (end < text.size() && text[end] != '\r' && text[end] != '\n' && text[end] != 0x1A) ++end;
     if (end - i >= block) return false;
     std::string_view l = text.substr(i, end - i);
-    UserSpec u;
+    UserSwitch u;
     // "/I" letters after the name and keys.
     std::string_view ignore;
     for (std::size_t k = 0; k + 1 < l.size(); ++k) {
@@ -155,7 +155,7 @@ bool read_user_lines(std::string_view text, std::vector<UserSpec>& users, std::s
 }
 
 std::string READ_USER_FILE(rt::Runtime& rt, const std::string& data_dir, const std::string& name,
-                           std::vector<UserSpec>& users) {
+                           std::vector<UserSwitch>& users) {
   std::string path = name.substr(0, name.find_first_of(" /,;()+*?"));
   if (path.find('.') == std::string::npos) path += ".USR";
   if (path.size() < 2 || path[1] != ':') path = data_dir + path;

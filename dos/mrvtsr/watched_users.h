@@ -24,8 +24,8 @@ std::string PROVE_AT_LOAD(ResidentNotifier& n);
 // data directory) in 512-byte blocks; each line a name, ":" and keys, "/I" letters. The message that ends the
 // start, empty when it was read.
 std::string READ_USER_FILE(rt::Runtime& rt, const std::string& data_dir, const std::string& name,
-                           std::vector<UserSpec>& users);
+                           std::vector<UserSwitch>& users);
 // The lines of a user file's text (tests read it without DOS): false with the line too long.
-bool read_user_lines(std::string_view text, std::vector<UserSpec>& users, std::size_t block = 512);
+bool read_user_lines(std::string_view text, std::vector<UserSwitch>& users, std::size_t block = 512);
 
 }  // namespace mrv::mrvtsr
