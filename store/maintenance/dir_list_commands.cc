@@ -28,6 +28,11 @@ DirEntry entry_of(Session& session, std::uint32_t id) {
   return e;
 }
 
+// A user's name, whatever its case: the DOS client's answers come upper-cased.
+bool is_users_name(Session& session, std::string_view name) {
+  return FIND_USER_BY_NAME(session, name) != 0 || find_logon_user(session, name) != 0;
+}
+
 void show_no_exchange(Session& session) {
   session.ui.show_message(text_by_number(461), text_by_number(462), MessageKind::kError);
 }
@@ -64,7 +69,7 @@ bool RENAME_LISTED_ENTRY(Session& session, std::uint32_t id) {
   if (!typed || typed->empty()) return false;
   const std::string name = uppercase_name(*typed, kTypedNameLength);
   if (is_reserved_logon_name(name) || name.compare(0, 10, "SYSMANAGER") == 0) return false;
-  if (FIND_USER_BY_NAME(session, name) != 0) {
+  if (is_users_name(session, name)) {
     session.ui.show_message(text_by_number(150), {}, MessageKind::kError);
     return false;
   }
@@ -80,7 +85,7 @@ bool ADOPT_LISTED_ENTRY(Session& session, std::uint32_t id) {
   }
   DirEntry e = entry_of(session, id);
   // The name is checked before anything is written: a refused adoption leaves a remote entry's address alone.
-  if (FIND_USER_BY_NAME(session, dir_name(e)) != 0) {
+  if (is_users_name(session, dir_name(e))) {
     session.ui.show_message(text_by_number(150), {}, MessageKind::kError);
     return false;
   }

@@ -169,13 +169,15 @@ void page_by(Client& client, DirList& list, bool backward) {
     OpenDirIndex open(session);
     if (!open.index()) return;
     first = step_entries(session, open, dir_row(list, 0), kNameCells, backward, &made);
-    if (!backward && made < kNameCells) {
-      // Fewer than a page behind the top: the last page, from the entry 26 before the end.
+    int ahead = 0;
+    step_entries(session, open, first, kLastCell, false, &ahead);
+    if (!backward && ahead < kLastCell) {
+      // Less than a page behind it: the last page, from the entry 26 before the end.
       const std::uint32_t last = first_visible(session, *open.index(), true);
       first = step_entries(session, open, last, kLastCell, true);
     }
   }
-  if (made == 0) {
+  if (made == 0 || first == dir_row(list, 0)) {
     SOUND_TWO_TONE(client);
     return;
   }
