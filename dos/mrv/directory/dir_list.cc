@@ -30,21 +30,6 @@ constexpr std::uint16_t kUp = 0x48, kDown = 0x50, kLeft = 0x4B, kRight = 0x4D, k
 constexpr int kLastCell = kNameCells - 1, kColumnCells = 9;
 constexpr std::size_t kCellNameLength = kNameMarkColumn - 1;
 
-// The name index of the list, opened under the directory's lock for one walk.
-class OpenDirIndex {
- public:
-  explicit OpenDirIndex(Session& session)
-      : file_(session, 0), lock_(session, file_.handle()), index_(OPEN_NAME_INDEX(session, nullptr, record_)) {}
-  BTreeIndex* index() { return index_; }
-  dosfs::Handle handle() { return file_.handle(); }
-
- private:
-  DirFile file_;
-  DirLock lock_;
-  BTreeIndex record_;
-  BTreeIndex* index_;
-};
-
 std::uint32_t first_visible(Session& session, BTreeIndex& index, bool last) {
   IndexKey key{};
   REWIND_INDEX(index);
@@ -62,7 +47,7 @@ std::uint32_t first_visible(Session& session, BTreeIndex& index, bool last) {
 }
 
 // The entry `count` steps from `id` (stopping at the index's end), and how many steps were made.
-std::uint32_t step_entries(Session& session, OpenDirIndex& open, std::uint32_t id, int count, bool backward,
+std::uint32_t step_entries(Session& session, LockedDirIndex& open, std::uint32_t id, int count, bool backward,
                            int* made = nullptr) {
   int steps = 0;
   for (; steps < count; ++steps) {
@@ -142,7 +127,7 @@ void move_by(Client& client, DirList& list, int delta) {
   int made = 0;
   std::uint32_t first = 0;
   {
-    OpenDirIndex open(session);
+    LockedDirIndex open(session, LockedDirIndex::kNameIndex);
     if (!open.index()) return;
     if (target < 0) {
       first = step_entries(session, open, dir_row(list, 0), -target, true, &made);
@@ -166,7 +151,7 @@ void page_by(Client& client, DirList& list, bool backward) {
   int made = 0;
   std::uint32_t first = 0;
   {
-    OpenDirIndex open(session);
+    LockedDirIndex open(session, LockedDirIndex::kNameIndex);
     if (!open.index()) return;
     first = step_entries(session, open, dir_row(list, 0), kNameCells, backward, &made);
     int ahead = 0;
@@ -188,7 +173,7 @@ void go_to_end(Client& client, DirList& list, bool last) {
   Session& session = client.session;
   std::uint32_t first = 0, end = 0;
   {
-    OpenDirIndex open(session);
+    LockedDirIndex open(session, LockedDirIndex::kNameIndex);
     if (!open.index()) return;
     end = first_visible(session, *open.index(), last);
     first = last ? step_entries(session, open, end, kLastCell, true) : end;
@@ -204,7 +189,7 @@ void search_letter(Client& client, DirList& list, char letter) {
   Session& session = client.session;
   std::uint32_t found = 0;
   {
-    OpenDirIndex open(session);
+    LockedDirIndex open(session, LockedDirIndex::kNameIndex);
     if (!open.index()) return;
     found = LOOKUP_DIR_NAME(session, open.handle(), open.index(), std::string(1, letter), nullptr);
   }
@@ -217,10 +202,15 @@ void search_letter(Client& client, DirList& list, char letter) {
 
 }  // namespace
 
+LockedDirIndex::LockedDirIndex(Session& session, Which which)
+    : file_(session, 0), lock_(session, file_.handle()),
+      index_(which == kNameIndex ? OPEN_NAME_INDEX(session, nullptr, record_)
+                                 : OPEN_GROUP_INDEX(session, nullptr, record_)) {}
+
 void FILL_DIRECTORY_LIST(Client& client, DirList& list, std::uint32_t first) {
   Session& session = client.session;
   list.rows.fill(0);
-  OpenDirIndex open(session);
+  LockedDirIndex open(session, LockedDirIndex::kNameIndex);
   if (!open.index()) return;
   std::uint32_t id = first != 0 ? first : first_visible(session, *open.index(), false);
   for (int n = 0; n < kNameCells && id != 0; ++n) {

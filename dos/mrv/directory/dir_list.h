@@ -11,6 +11,9 @@
 #include <string>
 
 #include "dos/ui/client/client.h"
+#include "store/directory/dir_lock.h"
+#include "store/directory/dirstr.h"
+#include "store/index/btree.h"
 
 namespace mrv::dos::ui {
 
@@ -24,6 +27,23 @@ struct DirList {
   bool f3_ends = false;                           // F3 ends the loop too
   // The five mark characters of an entry; none: blanks.
   std::function<std::string(Client&, std::uint32_t id)> marks;
+};
+
+// An index of the directory opened under its whole-file lock for one walk or change: the list's name index,
+// or the current group's member index (an entry's remote guests, a list's members). None when it cannot be
+// opened.
+class LockedDirIndex {
+ public:
+  enum Which { kNameIndex, kMemberIndex };
+  LockedDirIndex(Session& session, Which which);
+  BTreeIndex* index() { return index_; }
+  dosfs::Handle handle() { return file_.handle(); }
+
+ private:
+  DirFile file_;
+  DirLock lock_;
+  BTreeIndex record_;
+  BTreeIndex* index_;
 };
 
 inline std::uint32_t dir_row(const DirList& list, int cell) { return list.rows[static_cast<std::size_t>(cell)]; }

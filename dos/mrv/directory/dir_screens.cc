@@ -57,24 +57,9 @@ void put(UserSet& set, int n, bool on) {
   if ((TEST_BIT(set.bits, n) != 0) != on) TOGGLE_BIT(set.bits, n);
 }
 
-// The current group's index under the directory's lock, for one change or one look.
-class OpenMemberIndex {
- public:
-  explicit OpenMemberIndex(Session& session)
-      : file_(session, 0), lock_(session, file_.handle()), index_(OPEN_GROUP_INDEX(session, nullptr, record_)) {}
-  BTreeIndex* index() { return index_; }
-  dosfs::Handle handle() { return file_.handle(); }
-
- private:
-  DirFile file_;
-  DirLock lock_;
-  BTreeIndex record_;
-  BTreeIndex* index_;
-};
-
 // The key flags of the entry in the current group's index; none when it is no member.
 std::optional<std::uint16_t> member_flags(Session& session, std::uint32_t id) {
-  OpenMemberIndex open(session);
+  LockedDirIndex open(session, LockedDirIndex::kMemberIndex);
   if (!open.index()) return std::nullopt;
   std::uint16_t flags = 0;
   if (GET_KEY_FLAGS(session, open.handle(), open.index(), id, nullptr, flags) != 1) return std::nullopt;
@@ -205,7 +190,7 @@ void GuestSelectionRun::toggle(std::uint32_t id, bool fyi) {
     return;
   }
   const bool busy = selection_.guests && busy_at_item_time(id);
-  OpenMemberIndex open(session_);
+  LockedDirIndex open(session_, LockedDirIndex::kMemberIndex);
   if (!open.index()) {
     SHOW_EC01_ERROR(client_);
     return;
@@ -255,7 +240,7 @@ void GuestSelectionRun::add_group_members() {
       if (!locked_out(user)) put(*selection_.guests, user, true);
       continue;
     }
-    OpenMemberIndex open(session_);
+    LockedDirIndex open(session_, LockedDirIndex::kMemberIndex);
     if (!open.index()) return;
     std::uint16_t flags = 0;
     if (GET_KEY_FLAGS(session_, open.handle(), open.index(), k.record, nullptr, flags) != 1)
@@ -460,7 +445,7 @@ void SHOW_DIR_ENTRY_NOTE(Client& client, std::uint32_t id) {
   std::uint32_t offset = 0;
   std::uint16_t length = 0;
   {
-    OpenMemberIndex open(session);
+    LockedDirIndex open(session, LockedDirIndex::kMemberIndex);
     if (open.index()) {
       IndexKey key = make_dir_key(dir_name(read_entry(session, id)), id);
       if (FIND_EXACT_KEY(key, *open.index()) == 1) {
