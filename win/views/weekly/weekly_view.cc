@@ -361,20 +361,6 @@ void draw_arrow(WeeklyViewState& s, const win::DRAWITEMSTRUCT& di) {
   }
 }
 
-void draw_trash(WeeklyViewState& s, const win::DRAWITEMSTRUCT& di) {
-  const win::RECT& r = di.rcItem;
-  win::FillRect(di.hDC, &r, win::HBRUSH(win::GetStockObject(win::LTGRAY_BRUSH)));
-  win::HBITMAP frame = NEXT_TRASH_FRAME(s.trash);
-  win::BITMAP info;
-  if (!frame || !win::GetObject(frame, sizeof info, &info)) return;
-  win::HDC memory = win::CreateCompatibleDC(di.hDC);
-  win::HGDIOBJ old = win::SelectObject(memory, frame);
-  const int x = r.left + (r.right - r.left - info.bmWidth) / 2, y = r.top + (r.bottom - r.top - info.bmHeight) / 2;
-  win::BitBlt(di.hDC, x, y, info.bmWidth, info.bmHeight, memory, 0, 0, win::SRCCOPY);
-  win::SelectObject(memory, old);
-  win::DeleteDC(memory);
-}
-
 void draw_item(WeeklyViewState& s, const win::DRAWITEMSTRUCT& di) {
   if (s.laying_out) return;
   win::HDC dc = di.hDC;
@@ -386,7 +372,7 @@ void draw_item(WeeklyViewState& s, const win::DRAWITEMSTRUCT& di) {
   const bool pressed = (di.itemState & win::ODS_SELECTED) != 0;
   win::HGDIOBJ old_font = win::SelectObject(dc, s.status_font);
   if (id == 2810) {
-    draw_trash(s, di);
+    DRAW_TRASH_BUTTON(s.trash, dc, r);
   } else if (id == 2800 || (id >= 2802 && id <= 2809)) {
     if (s.host->paint_tool_button) s.host->paint_tool_button(dc, r, id, pressed && !(di.itemState & win::ODS_DISABLED), false);
     else win::FillRect(dc, &r, win::HBRUSH(win::GetStockObject(win::LTGRAY_BRUSH)));
