@@ -128,6 +128,7 @@ TEST_F(ExchangeCycleTest, AFileThatCouldNotGoToEveryServerStays) {
 }
 
 struct RunCase {
+  const char* name;
   std::int32_t code;
   const char* text;
 };
@@ -144,10 +145,12 @@ TEST_P(FailedRuns, AreReportedWithTheirTextAndTheCycleGoesOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, FailedRuns,
-                         ::testing::Values(RunCase{-8, " ERROR-Memory Alloc. "},
-                                           RunCase{-2, " ERROR: Cannot access file "},
-                                           RunCase{-5, " ERROR: Cannot access file "}, RunCase{-6, " DOS error "},
-                                           RunCase{-7, " DOS error "}, RunCase{1, " DOS error "}));
+                         ::testing::Values(RunCase{"memory", -8, " ERROR-Memory Alloc. "},
+                                           RunCase{"not_found", -2, " ERROR: Cannot access file "},
+                                           RunCase{"denied", -5, " ERROR: Cannot access file "},
+                                           RunCase{"minus_6", -6, " DOS error "}, RunCase{"minus_7", -7, " DOS error "},
+                                           RunCase{"exit_code_1", 1, " DOS error "}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace mrv::dos
