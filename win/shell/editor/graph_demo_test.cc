@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <tuple>
+
 #include "platform/win/gdi/png_writer.h"
 #include "store/base/bitmap.h"
 #include "store/base/clock.h"
@@ -97,6 +99,21 @@ class GraphDemo : public ClientTest {
     win::POINT p{r.left + (3 + (hour - 7) * 4 + minute / 15) * char_width + char_width / 2, (r.top + r.bottom) / 2};
     win::ScreenToClient(graph, &p);
     return p;
+  }
+  // The middle of a quarter hour's busy block on the Select Time strip, in the dialog's client coordinates.
+  win::POINT strip_point(win::HWND strip, int hour, int minute, int first_hour = 7) {
+    win::RECT client{};
+    win::GetClientRect(strip, &client);
+    const int left = (client.right - kStripWidth) / 2;
+    return win::POINT{left + ((hour - first_hour) * 4 + minute / 15) * kQuarterWidth + kQuarterWidth / 2,
+                      kStripTop + kBlocksBelow + kBlocksHeight / 2};
+  }
+  win::COLORREF strip_pixel(win::HWND strip, int hour, int minute, int first_hour = 7) {
+    win::POINT p = strip_point(strip, hour, minute, first_hour);
+    win::ClientToScreen(strip, &p);
+    win::RECT window{};
+    win::GetWindowRect(strip, &window);
+    return desk_.picture(strip).pixel(p.x - window.left, p.y - window.top);
   }
   nlohmann::json busy(const std::string& guests, int days) {
     auto [out, status] = testing::run_tool(
@@ -217,6 +234,16 @@ TEST_F(GraphDemo, TheEditorsGraphAndSelectTimeHandATimeBack) {
   ASSERT_TRUE(strip);
   EXPECT_EQ(desk_.text(win::GetDlgItem(strip, kSelStartField)).substr(0, 5), "16:00");
   shoot(strip, "select_time_demo");
+  // Anna's Monday from 7:00: busy 9:00-11:30, 15:00-15:30 and 18:00-18:30; the lunch she declined is free.
+  for (auto [hour, minute, red] : {std::tuple{9, 0, true}, {11, 15, true}, {11, 30, false}, {12, 0, false},
+                                   {15, 0, true}, {16, 0, false}, {18, 15, true}})
+    EXPECT_EQ(strip_pixel(strip, hour, minute), win::RGB(255, 0, 0) * red + win::RGB(255, 255, 255) * !red)
+        << hour << ":" << minute;
+  // The end dragged past the strip: it stops at 24:00, with 12:00 to 24:00 shown.
+  desk_.drag(strip, strip_point(strip, 16, 45), win::POINT{strip_point(strip, 18, 0).x + 400, strip_point(strip, 18, 0).y}, 8);
+  desk_.settle();
+  EXPECT_EQ(desk_.text(win::GetDlgItem(strip, kSelEndField)).substr(0, 5), "24:00");
+  EXPECT_EQ(strip_pixel(strip, 12, 0, 12), win::RGB(255, 255, 255)) << "12:00 first";
   win::SendDlgItemMessage(strip, kSelEndField, win::EM_SETSEL, 0, win::MAKELONG(0, 0x7FFF));
   desk_.click(win::GetDlgItem(strip, kSelEndField), win::POINT{4, 4});
   win::SendDlgItemMessage(strip, kSelEndField, win::EM_SETSEL, 0, win::MAKELONG(0, 0x7FFF));

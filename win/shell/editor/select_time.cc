@@ -235,9 +235,38 @@ void finish(SelectTime& t, bool ok) {
   EndDialog(t.dlg, 0);
 }
 
+// The strip's pictures have a fixed size: a dialog whose units came out smaller grows around them, its controls
+// moved below the strip.
+void fit_strip(SelectTime& t) {
+  RECT client{};
+  GetClientRect(t.dlg, &client);
+  int top = client.bottom;
+  for (HWND c = GetWindow(t.dlg, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    RECT r{};
+    GetWindowRect(c, &r);
+    POINT p{r.left, r.top};
+    ScreenToClient(t.dlg, &p);
+    top = std::min(top, static_cast<int>(p.y));
+  }
+  const int dx = std::max(0, kStripWidth + 2 * kStripTop - static_cast<int>(client.right));
+  const int dy = std::max(0, kStripTop + kStripHeight + 8 - top);
+  if (dx == 0 && dy == 0) return;
+  for (HWND c = GetWindow(t.dlg, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    RECT r{};
+    GetWindowRect(c, &r);
+    POINT p{r.left, r.top};
+    ScreenToClient(t.dlg, &p);
+    MoveWindow(c, p.x + dx / 2, p.y + dy, r.right - r.left, r.bottom - r.top, FALSE);
+  }
+  RECT w{};
+  GetWindowRect(t.dlg, &w);
+  MoveWindow(t.dlg, w.left, w.top, w.right - w.left + dx, w.bottom - w.top + dy, TRUE);
+}
+
 void open(SelectTime& t) {
   Session& s = session_of(t);
   for (int id : {kSelStartLabel, kSelEndLabel}) ShowWindow(GetDlgItem(t.dlg, id), SW_HIDE);
+  fit_strip(t);
   RECT client{};
   GetClientRect(t.dlg, &client);
   t.strip_left = (client.right - kStripWidth) / 2;
