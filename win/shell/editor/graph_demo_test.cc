@@ -173,6 +173,12 @@ TEST_F(GraphDemo, AnnaBooksAFridayHourFreeForAllOfSales) {
   EXPECT_NE(label(graph, 0).find("09:00"), std::string::npos) << label(graph, 0);
   shoot(graph, "graph_demo_items");
   press_button(graph, views::kGgZoomOut);
+  press_button(graph, kGgFirstRow + 100);  // Carl grants Anna his descriptions in the graph
+  EXPECT_NE(bar(graph, 0).find("Weekly planning"), std::string::npos) << bar(graph, 0);
+  press_button(graph, views::kGgZoomOut);
+  press_button(graph, kGgFirstRow + 200);  // Eva does not
+  EXPECT_NE(bar(graph, 0).find("Access Denied"), std::string::npos) << bar(graph, 0);
+  press_button(graph, views::kGgZoomOut);
   press_button(graph, views::kGgZoomOut);
   EXPECT_EQ(label(graph, 4), "Friday");
 
