@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/win/win16.h"
+#include "store/phone/phone_messages.h"
 #include "win/kit/texts/text_loader.h"
 #include "win/shell/editor/item_editor.h"
 #include "win/shell/frame/print_defaults.h"
@@ -32,8 +33,9 @@ void fill_accessory_defaults(ClientShell& client) {
       log->ask("PINKPADDLG " + hex(parameter));
       return 1;
     };
-  if (!a.mark_phone_message_read) a.mark_phone_message_read = [log](const ItemRecord& item, bool read) {
-      log->ask("MARK_PHONE_MESSAGE_READ " + std::to_string(item.serial.get()) + " " + (read ? "1" : "0"));
+  Session* session = &client.shell.session;
+  if (!a.mark_phone_message_read) a.mark_phone_message_read = [session](const ItemRecord& item, bool read) {
+      MARK_PHONE_MESSAGE_READ(*session, item, read);
     };
 }
 
