@@ -80,7 +80,7 @@ std::optional<CardLabels> READ_CARD_LABELS(Session& session) {
 DialSettings default_dial_settings() {
   DialSettings s{};
   put_field_text(s.prefix, std::string(text_by_number(113)).c_str());
-  put_field_text(s.suffix, std::string(text_by_number(114)).c_str());
+  // The suffix's text (114) is empty: the record's zeros.
   put_field_text(s.hang_up, std::string(text_by_number(115)).c_str());
   return s;
 }

@@ -55,7 +55,7 @@ using CardLabels = std::array<std::string, kCardLabels>;
 // cut to 12.
 std::optional<CardLabels> READ_CARD_LABELS(Session& session);
 
-// The Windows client's defaults: COM1, texts 113 ("ATDT"), 114 (empty) and 115 ("ATZ").
+// The Windows client's defaults: COM1, text 113 ("ATDT"), an empty suffix and text 115 ("ATZ").
 DialSettings default_dial_settings();
 
 // READ_DIAL_SETTINGS: the current user's record over the defaults when its 71 bytes came and the word at 0
