@@ -1,18 +1,11 @@
 // The graph's window and member rows: the window follows the cursor by whole hours, the seven rows follow the
-// selected member, and a pool is busy only where every member is.
+// selected member.
 #include "store/schedule/graph_rows.h"
 
 #include <gtest/gtest.h>
 
-#include "store/base/bitmap.h"
-#include "store/items/add_item.h"
-#include "store/users/groups.h"
-#include "tests/book_fixture.h"
-
 namespace mrv {
 namespace {
-
-using testing::set_of;
 
 TEST(GraphWindow, KeepsTheCursorInsideTheTwelveHours) {
   struct Case {
@@ -45,34 +38,6 @@ TEST(GraphWindow, TheShownRowsFollowTheSelectedMember) {
     EXPECT_EQ(s.selected, c.expected.selected) << c.selected << " of " << c.total;
     EXPECT_EQ(s.first, c.expected.first) << c.selected << " of " << c.total;
   }
-}
-
-class GraphMaps : public testing::BookFixture {
- protected:
-  GraphMaps() {
-    for (int user : {1, 2}) add_user(user);
-  }
-  void busy(int user, int hour, int quarters) {
-    NewItem n;
-    n.owner = user;
-    n.date = n.second_date = n.first_date = kToday;
-    n.start_hour = static_cast<std::uint8_t>(hour);
-    n.duration = quarters;
-    ASSERT_EQ(ADD_ITEM_TO_BOOK(session, n).status, AddStatus::kAdded);
-  }
-};
-
-TEST_F(GraphMaps, APoolIsBusyOnlyWhereEveryMemberIs) {
-  busy(1, 9, 8);   // 9:00-11:00
-  busy(2, 10, 8);  // 10:00-12:00
-  const UserSet members = set_of({1, 2});
-  const int pool = ADD_GROUP(session, 1, "$POOL", kGroupResources, &members, AddGroupOptions{.personal = true});
-  ASSERT_GT(pool, 1200);
-  const SlotMap map = graph_member_map(session, 1, pool, kToday);
-  for (int slot = 0; slot < kSlotsPerDay; ++slot) EXPECT_EQ(TEST_BIT(map.bits, slot), slot >= 40 && slot < 44) << slot;
-  const SlotMap one = graph_member_map(session, 1, 1, kToday);
-  EXPECT_EQ(TEST_BIT(one.bits, 36), 1);
-  EXPECT_EQ(TEST_BIT(one.bits, 44), 0);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "store/schedule/conflicts.h"
 #include "store/schedule/free_time.h"
 #include "store/schedule/graph_rows.h"
+#include "store/schedule/group_busy.h"
 #include "store/maintenance/user_maintenance.h"
 #include "store/users/groups.h"
 #include "store/users/namestr_file.h"
@@ -72,6 +73,7 @@ class Graph {
   void cursor_from_clock();
   void fit_window() { start_hour_ = FIT_GRAPH_WINDOW(cursor_, start_hour_); }
   void members_changed();
+  BusySet busy_set() const;
   const SlotMap& member_map(std::size_t position);
   void BUILD_GROUP_WEEK_MAP();
   void draw();
@@ -127,6 +129,16 @@ void Graph::members_changed() {
   first_shown_ = s.first;
 }
 
+// Whose busy time the bars show: the selection (a plain group makes no row), the hidden members always free,
+// the remote members by their published availability.
+BusySet Graph::busy_set() const {
+  BusySet set;
+  set.guests = selection_;
+  set.info = session_.edit.info_guests;
+  set.remote = remote_;
+  return set;
+}
+
 // A member's map for the shown date, kept for the first 350 positions until the date changes; one past them
 // is read each time it is drawn.
 const SlotMap& Graph::member_map(std::size_t position) {
@@ -134,9 +146,7 @@ const SlotMap& Graph::member_map(std::size_t position) {
     std::fill(cache_.begin(), cache_.end(), std::nullopt);
     cache_date_ = date_;
   }
-  const int member = members_[position];
-  const bool hidden = member <= kLastUserNumber && TEST_BIT(session_.edit.info_guests.bits, member);
-  const auto read = [&] { return hidden ? SlotMap{} : graph_member_map(session_, session_.client.current_user, member, date_); };
+  const auto read = [&] { return member_busy_maps(session_, members_[position], date_, 1, busy_set()).front(); };
   if (position >= cache_.size()) {
     uncached_ = read();
     return uncached_;
@@ -152,22 +162,10 @@ void Graph::BUILD_GROUP_WEEK_MAP() {
   week_first_ = first;
   week_loaded_ = true;
   week_ = {};
-  UserSet users{};
-  for (int member : members_)
-    if (member <= kLastUserNumber && !TEST_BIT(session_.edit.info_guests.bits, member)) TOGGLE_BIT(users.bits, member);
-  GuestBusyMaps source(session_, users, remote_);
+  const std::vector<SlotMap> maps = set_busy_maps(session_, busy_set(), first, 7);
   DosDate day = first;
-  for (SlotMap& map : week_) {
-    if (IS_VALID_DATE(session_.range, day)) {
-      map = source.day_busy_map(day);
-      for (int member : members_)
-        if (member > kLastUserNumber) {
-          const SlotMap pool = graph_member_map(session_, session_.client.current_user, member, day);
-          OR_BITMAP(map.bits, pool.bits);
-        }
-    }
-    ADD_DAYS(day, 1);
-  }
+  for (std::size_t d = 0; d < week_.size() && d < maps.size(); ++d, ADD_DAYS(day, 1))
+    if (IS_VALID_DATE(session_.range, day)) week_[d] = maps[d];
 }
 
 void Graph::SHOW_GRAPH_HOURS() {
@@ -483,8 +481,7 @@ std::vector<int> graph_members(Session& session, const UserSet& selection) {
   REFRESH_NAME_LIST(session);
   std::vector<int> members;
   for (int entry = STEP_NAME_LIST(session, 0); entry != 0; entry = STEP_NAME_LIST(session, entry)) {
-    if (!TEST_BIT(selection.bits, entry)) continue;
-    if (entry > kLastUserNumber && !IS_POOL_GROUP(session, entry)) continue;
+    if (!TEST_BIT(selection.bits, entry) || !is_busy_member(session, entry)) continue;
     if (std::find(members.begin(), members.end(), entry) == members.end()) members.push_back(entry);
   }
   return members;
