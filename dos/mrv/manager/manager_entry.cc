@@ -128,6 +128,12 @@ void ENTER_SYSTEM_MANAGEMENT(Client& client) {
   if (m.automatic) RUN_USERS_PASS(session);
 }
 
+bool ENTER_SYSTEM_FROM_RESOURCES(Client& client) {
+  client.manager.via_resource_manager = true;
+  ENTER_SYSTEM_MANAGEMENT(client);
+  return client.manager.system_mode;
+}
+
 void LEAVE_SYSTEM_MANAGEMENT(Client& client) {
   client.manager.system_mode = false;
   client.day_view.manager_mode = client.manager.resource_mode;

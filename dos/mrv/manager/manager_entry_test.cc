@@ -125,6 +125,18 @@ TEST_F(ManagerEntryTest, AVerifiedManagerIsNotAskedAgainAndLeavingEndsTheMode) {
   EXPECT_FALSE(client->day_view.manager_mode);
 }
 
+// The resource manager's password opens System Management on his path, and verifies nobody: the next entry
+// from the menu asks the system manager's again.
+TEST_F(ManagerEntryTest, TheResourceManagersPathOpensToHisPasswordOnce) {
+  bool opened = false;
+  with_typed(keys_of("rooms\r"), [&](Client& c) { opened = menus::ENTER_SYSTEM_FROM_RESOURCES(c); });
+  EXPECT_TRUE(opened);
+  EXPECT_FALSE(client->manager.verified);
+  menus::LEAVE_SYSTEM_MANAGEMENT(*client);
+  with_typed(keys_of("rooms\r\r\r"), menus::ENTER_SYSTEM_MANAGEMENT);
+  EXPECT_FALSE(client->manager.system_mode);
+}
+
 TEST_F(ManagerEntryTest, ASysmanagerRunEndsWhenItLeavesTheMenu) {
   client->session.client.current_user = kSystemManager;
   with_typed(keys_of("boss\r"), menus::ENTER_SYSTEM_MANAGEMENT);

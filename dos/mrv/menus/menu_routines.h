@@ -53,6 +53,9 @@ void CHECK_SETUP_RIGHT(Client& client);
 void REPORT_MENU_ENTER(Client& client);
 void REPORT_MENU_EXIT(Client& client);
 void ENTER_SYSTEM_MANAGEMENT(Client& client);
+// ENTER_SYSTEM_FROM_RESOURCES: System Management on the resource manager's path (Nambox Management), where the
+// resource manager's password opens it too; true when the manager mode came on.
+bool ENTER_SYSTEM_FROM_RESOURCES(Client& client);
 void LEAVE_SYSTEM_MANAGEMENT(Client& client);
 void ENTER_RESOURCE_MANAGER(Client& client);
 void LEAVE_RESOURCE_MANAGER(Client& client);
