@@ -81,6 +81,11 @@ int ADD_USER_NAME(Session& session, std::string_view name, std::uint16_t flags, 
     std::string trimmed(name);
     TRIM_SPACES(trimmed);
     found = FIND_USER_BY_NAME(session, trimmed);
+    // An inactive user keeps his name behind a "~" (TOGGLE_USER_INACTIVE): he is that name's record too.
+    if (!found && !trimmed.empty())
+      if (const int inactive = FIND_USER_BY_NAME(session, "~" + trimmed.substr(0, 15));
+          inactive && inactive <= kLastUserNumber && IS_INACTIVE_USER(session, inactive))
+        found = inactive;
   }
   if (found) {
     if (found > kLastUserNumber || !IS_INACTIVE_USER(session, found)) return 0;

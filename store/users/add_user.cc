@@ -96,7 +96,10 @@ int ADD_USER(Session& session, const AddUserOptions& options) {
 
   const std::uint16_t flags = options.resource ? kUserResource : 0;
   bool returning = false;
-  const int n = ADD_USER_NAME(session, name, flags, password, guest_password, parse_extension(extension_text),
+  const ClearPassword& master = options.password ? *options.password : password;
+  const ClearPassword& guest = options.guest_password ? *options.guest_password : guest_password;
+  const std::uint16_t extension = options.quiet && options.extension ? *options.extension : parse_extension(extension_text);
+  const int n = ADD_USER_NAME(session, name, flags, master, guest, extension,
                               options.dir_id, options.number, &returning);
   if (n == 0) {
     refuse(session);

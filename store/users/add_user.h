@@ -7,6 +7,7 @@
 #include <string>
 
 #include "store/base/session.h"
+#include "store/users/passwords.h"
 
 namespace mrv {
 
@@ -20,6 +21,10 @@ struct AddUserOptions {
   bool want_dir_entry = true;       // make or update his directory entry
   bool resource = false;            // a room or a piece of equipment: no passwords asked, no day marks copied
   int number = 0;                   // the user number to take instead of the lowest free one
+  // A quiet add's passwords and extension when the caller has them (an import's).
+  const ClearPassword* password = nullptr;
+  const ClearPassword* guest_password = nullptr;
+  std::optional<std::uint16_t> extension;
 };
 
 // The new user's number, or 0 when nothing was added.

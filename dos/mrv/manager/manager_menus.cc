@@ -8,6 +8,7 @@
 #include "dos/mrv/lists/name_page.h"
 #include "dos/mrv/lists/user_lists.h"
 #include "dos/mrv/manager/maintenance.h"
+#include "dos/mrv/manager/team_list.h"
 #include "dos/mrv/menus/menu_engine.h"
 #include "dos/mrv/menus/menu_loop.h"
 #include "dos/mrv/menus/menu_routines.h"
@@ -36,11 +37,6 @@ void run_screen(Client& client, F&& screen) {
 template <typename F>
 void run_action(Client& client, F&& screen) {
   run_screen(client, screen);
-  client.view.menu_flags.leave = true;
-}
-
-void not_built_action(Client& client, const char* routine) {
-  ui::show_not_built(client, routine);
   client.view.menu_flags.leave = true;
 }
 
@@ -152,7 +148,9 @@ void EXPORT_USER(Client& client) {
 void PURGE_DATE_RANGE(Client& client) {
   run_action(client, [&] { ui::PURGE_DATE_RANGE(client); });
 }
-void EXTRACT_NETWORK_NAMES(Client& client) { not_built_action(client, "RUN_TEAM_LIST_PROGRAM"); }
+void EXTRACT_NETWORK_NAMES(Client& client) {
+  run_action(client, [&] { ui::RUN_TEAM_LIST_PROGRAM(client, true); });
+}
 void MAINTAIN_DIRECTORY(Client& client) {
   run_action(client, [&] {
     KeptValue<bool> selector(client.session.opener.use_sname_index, false);
