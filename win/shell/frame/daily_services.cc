@@ -6,6 +6,7 @@
 #include "platform/win/win16.h"
 #include "store/dates/date_entry.h"
 #include "store/dates/dates.h"
+#include "store/phone/phone_messages.h"
 #include "win/kit/dialogs/prompt_dialog.h"
 #include "win/kit/texts/text_loader.h"
 #include "store/base/text_format.h"
@@ -36,8 +37,9 @@ void fill_accessory_defaults(ClientShell& client) {
       log->ask("PINKPADDLG " + hex(parameter));
       return 1;
     };
-  if (!a.mark_phone_message_read) a.mark_phone_message_read = [log](const ItemRecord& item, bool read) {
-      log->ask("MARK_PHONE_MESSAGE_READ " + std::to_string(item.serial.get()) + " " + (read ? "1" : "0"));
+  Session* session = &client.shell.session;
+  if (!a.mark_phone_message_read) a.mark_phone_message_read = [session](const ItemRecord& item, bool read) {
+      MARK_PHONE_MESSAGE_READ(*session, item, read);
     };
 }
 
