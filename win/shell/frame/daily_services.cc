@@ -4,7 +4,13 @@
 #include <string>
 
 #include "platform/win/win16.h"
+#include "store/dates/date_entry.h"
+#include "store/dates/dates.h"
+#include "store/phone/phone_messages.h"
+#include "win/kit/dialogs/prompt_dialog.h"
 #include "win/kit/texts/text_loader.h"
+#include "store/base/text_format.h"
+#include "win/shell/dir_guests/dir_guests.h"
 #include "win/shell/editor/item_editor.h"
 #include "win/shell/frame/print_defaults.h"
 #include "win/shell/helpers/item_clipboard.h"
@@ -17,7 +23,6 @@
 namespace mrv::shell {
 namespace {
 
-constexpr int kNotBuiltText = 239;
 
 std::string hex(std::uint32_t value) {
   char b[12];
@@ -32,8 +37,9 @@ void fill_accessory_defaults(ClientShell& client) {
       log->ask("PINKPADDLG " + hex(parameter));
       return 1;
     };
-  if (!a.mark_phone_message_read) a.mark_phone_message_read = [log](const ItemRecord& item, bool read) {
-      log->ask("MARK_PHONE_MESSAGE_READ " + std::to_string(item.serial.get()) + " " + (read ? "1" : "0"));
+  Session* session = &client.shell.session;
+  if (!a.mark_phone_message_read) a.mark_phone_message_read = [session](const ItemRecord& item, bool read) {
+      MARK_PHONE_MESSAGE_READ(*session, item, read);
     };
 }
 
@@ -80,11 +86,7 @@ void fill_daily_services(ClientShell& client) {
   sv.mark_phone_message_read = [c](const ItemRecord& item, bool read) {
     c->accessories.mark_phone_message_read(item, read);
   };
-  // The guest list is not part of the client yet: the box of the commands not built.
-  sv.select_remote_guests = [c](win::HWND owner, const ItemRecord&) {
-    c->stand_ins.ask("SELECT_REMOTE_GUESTS 1");
-    win::MessageBox(owner, LOAD_TEXT(c->shell, kNotBuiltText), "Mrvw3", win::MB_OK | win::MB_ICONINFORMATION);
-  };
+  sv.select_remote_guests = [c](win::HWND, const ItemRecord& item) { SELECT_REMOTE_GUESTS(*c, 1, &item); };
   sv.step_in_or_out = [c] { return STEP_IN_OR_OUT(*c) != 0; };
   sv.pick_user_to_view = [c] {
     if (c->shell.session.client.holiday_mode) win::PostMessage(c->shell.main_window, win::WM_COMMAND, kCmdLeaveHolidayMode, 0);
@@ -93,6 +95,22 @@ void fill_daily_services(ClientShell& client) {
   sv.copy_item = [c](const ItemRecord& item) {
     std::string lines;
     COPY_ITEM_TO_CLIPBOARD(c->shell, &item, lines);
+  };
+  // The date picker is not part of the client yet: a typed date, as the navigator asks for one.
+  sv.pick_date = [c](win::HWND, const DosDate& from) -> std::optional<DosDate> {
+    c->stand_ins.ask("PICK_DATE");
+    Shell& shell = c->shell;
+    shell.prompt = kit::PromptRequest{};
+    shell.prompt.kind = 54;
+    std::string answer = FORMAT_DATE_TEXT(shell.session.intl, from);
+    shell.prompt.initial_text = answer;
+    if (!ACCEPT_STRING_DLG(shell, answer, 8)) return std::nullopt;
+    DosDate picked = from;
+    if (!PARSE_DATE_TEXT(shell.session, answer, picked) || !IS_VALID_DATE(shell.session.range, picked)) {
+      win::MessageBeep(0);
+      return std::nullopt;
+    }
+    return picked;
   };
   sv.record = [c](const std::string& what) { c->stand_ins.ask(what); };
   sv.companion = client.companion;

@@ -23,6 +23,8 @@ struct PickerSwitches {
   bool skip_self_guest = false;  // SkipSelfGuest: the guest loop leaves the current user out
   std::uint16_t guest_picker_flags = 0x0F00;   // GuestPickerFlags
   std::uint16_t member_picker_flags = 0x0F00;  // MemberPickerFlags
+  // RUN_GROUP_GRAPH for the picker's Graph (a user number) and Remote (0x4000); the client fills it.
+  std::function<void(win::HWND owner, int mode)> group_graph;
   int dive_entry = 0;            // DiveEntry: the group whose members the next run shows, 0 = none
   ReplyRequest reply;            // ReplyRequest
   bool members_shown_stale = false;  // the views' member display is to be drawn again
@@ -32,6 +34,12 @@ struct PickerSwitches {
   bool group_management = false;
   int group_number = 0;
   std::function<int(win::HWND)> callback;
+  // The directory guests' callers' switches: a WAN list is being edited (ListEditing), local users are chosen
+  // as keys of the selection index (LocalUsersAsKeys, cleared when the dialog closes); the member picker is open
+  // (PickerRunning).
+  bool list_editing = false;
+  bool local_users_as_keys = false;
+  bool running = false;
 };
 
 }  // namespace mrv::shell
