@@ -1,0 +1,35 @@
+// The planner pages to cut and carry: the week column of seven stacked day boxes (a day's tab with its date,
+// its day mark, its items), the vertical strip of weekday names beside it, and the weekly planner pages in
+// two sizes, the larger with a column of small month calendars. Times print compact while they run.
+#pragma once
+
+#include <array>
+
+#include "store/dates/dos_date.h"
+#include "win/accessories/print/print_job.h"
+
+namespace mrv::accessories {
+
+// The week column's geometry; the large layout unless a small page is printing.
+struct WeekRows {
+  std::array<int, 8> tops;  // Sunday, Monday to Friday, Saturday, then the bottom
+  int name_edge, name_middle;  // where the strip's names start in the first and last rows, in the others
+  int most_weekday, most_weekend;  // items in a box
+};
+inline constexpr WeekRows kLargeWeekRows{{0, 480, 1440, 2400, 3360, 4320, 5280, 5730}, 70, 350, 10, 4};
+inline constexpr WeekRows kSmallWeekRows{{0, 400, 1160, 1920, 2680, 3440, 4200, 4570}, 5, 250, 7, 3};
+inline constexpr int kNoDayMarked = 9;
+
+struct PlannerOptions {
+  bool fyi = false;  // "FYI (Info Only)": information-only copies too
+  int kind = kAppointments;
+};
+
+void PRINT_WEEK_BOXES(PrintJob& job, const WeekRows& rows, int x, int y, const DosDate& sunday, int marked,
+                      const PlannerOptions& options);
+void PRINT_WEEKDAY_STRIP(PrintJob& job, const WeekRows& rows, int x);
+// From the Sunday on or before the date.
+void PRINT_WEEKLY_PLANNER_LARGE(PrintJob& job, const DosDate& date, const PlannerOptions& options);
+void PRINT_WEEKLY_PLANNER_SMALL(PrintJob& job, const DosDate& date, const PlannerOptions& options);
+
+}  // namespace mrv::accessories

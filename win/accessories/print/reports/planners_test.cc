@@ -1,0 +1,86 @@
+#include "win/accessories/print/reports/planners.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "store/base/bitmap.h"
+#include "store/dates/dates.h"
+#include "store/items/save_item.h"
+#include "tests/book_builder.h"
+#include "tests/new_appointment.h"
+#include "win/accessories/print/report_page_fixture.h"
+#include "win/accessories/print/reports/run_report.h"
+
+namespace mrv::accessories {
+namespace {
+
+using mrv::testing::make_date;
+using testing::PdfWord;
+
+class PlannersTest : public testing::ReportPageTest {
+ protected:
+  void appointments(const DosDate& date, int count) {
+    UserSet own{};
+    TOGGLE_BIT(own.bits, 1);
+    for (int n = 0; n < count; ++n) {
+      mrv::testing::put_new_appointment(session_, 1, date, own, {}, "Visit " + std::string(1, char('A' + n)));
+      session_.edit.item.record.start_hour = static_cast<std::uint8_t>(7 + n);
+      ASSERT_TRUE(SAVE_ITEM(session_));
+    }
+  }
+  int visits(const std::vector<PdfWord>& words) {
+    int n = 0;
+    for (const auto& w : words) n += w.text == "Visit";
+    return n;
+  }
+};
+
+// In the large week column a weekday with 12 appointments shows 10 of them, a Saturday with 12 shows 4 (each
+// case in a week of its own).
+TEST_F(PlannersTest, TheBoxesHoldTheirLimits) {
+  const struct {
+    DosDate day;
+    int shown;
+  } cases[] = {{make_date(12, 3, 2025), 10}, {make_date(22, 3, 2025), 4}};
+  for (const auto& c : cases) {
+    appointments(c.day, 12);
+    std::vector<PdfWord> words = print_job([&] { PRINT_WEEKLY_PLANNER_LARGE(job_, c.day, {}); });
+    EXPECT_EQ(visits(words), c.shown) << iso_date_text(c.day);
+    EXPECT_EQ(pages_, 1);
+  }
+}
+
+// A weekly planner asked on a Wednesday prints the week from the Sunday before; one asked on a Sunday goes
+// back to the Monday six days earlier and prints from the Sunday before that.
+TEST_F(PlannersTest, TheWeekOfAWeeklyPlanner) {
+  const struct {
+    DosDate asked;
+    const char* first_day;
+    const char* last_day;
+  } cases[] = {{make_date(12, 3, 2025), "03/09/25", "03/15/25"}, {make_date(16, 3, 2025), "03/09/25", "03/15/25"}};
+  for (const auto& c : cases) {
+    ReportRun run;
+    run.kind = kReportPlanners;
+    run.planner_format = kPlannerWeeklyLarge;
+    run.start = run.end = c.asked;
+    ReportRunHost host;
+    host.not_available = [] { ADD_FAILURE() << "not available"; };
+    std::vector<PdfWord> words;
+    for (const auto& e : testing::fs::directory_iterator(out())) testing::fs::remove(e.path());
+    {
+      PrintRun print(shell_, job_, shell_.main_window);
+      RUN_REPORT(shell_, job_, run, host);
+    }
+    auto files = testing::pdfs_in(out());
+    ASSERT_EQ(files.size(), 1u);
+    words = testing::pdf_words(files[0].string());
+    const std::string text = testing::page_text(words, 1);
+    EXPECT_NE(text.find(c.first_day), std::string::npos) << text;
+    EXPECT_NE(text.find(c.last_day), std::string::npos) << text;
+    EXPECT_EQ(text.find("03/16/25"), std::string::npos) << text;
+  }
+}
+
+}  // namespace
+}  // namespace mrv::accessories
