@@ -9,6 +9,7 @@
 #include "store/items/save_item.h"
 #include "tests/book_builder.h"
 #include "tests/new_appointment.h"
+#include "win/accessories/print/print_ids.h"
 #include "win/accessories/print/report_page_fixture.h"
 #include "win/accessories/print/reports/reports_ids.h"
 
@@ -145,6 +146,33 @@ TEST_F(ReportsDialogTest, OkPrintsAndKeepsTheSettings) {
   EXPECT_EQ(GetPrivateProfileInt("Marovane", "PrintOrganizerPullValue", 9, "Marovane.ini"), 0u);
   EXPECT_EQ(reloads_, 1);
   EXPECT_EQ(job_.state, kNoJob);
+}
+
+// Preview draws the first page in its window and leaves the options open; it prints nothing.
+TEST_F(ReportsDialogTest, PreviewShowsPageOneAndKeepsTheOptions) {
+  UserSet own{};
+  TOGGLE_BIT(own.bits, 1);
+  mrv::testing::put_new_appointment(session_, 1, make_date(12, 3, 2025), own, {}, "Budget talk");
+  ASSERT_TRUE(SAVE_ITEM(session_));
+  HWND dlg = open(make_date(12, 3, 2025));
+  click(dlg, kReportSummaryKind);
+  click(dlg, kReportPreview);
+  HWND preview = dialog("Printer Preview");
+  ASSERT_TRUE(preview);
+  HWND page = GetDlgItem(preview, kPreviewPage);
+  RECT r{};
+  GetClientRect(page, &r);
+  int inked = 0;
+  for (int y = 0; y < r.bottom; y += 2)
+    for (int x = 0; x < r.right; x += 2) inked += desk_.pixel(page, {x, y}) != RGB(255, 255, 255);
+  EXPECT_GT(inked, 50) << "the page is drawn";
+  click(preview, IDOK);
+  EXPECT_FALSE(IsWindow(preview));
+  EXPECT_TRUE(IsWindow(dlg)) << "the options stay open";
+  EXPECT_TRUE(testing::pdfs_in(out()).empty());
+  EXPECT_EQ(job_.state, kNoJob);
+  EXPECT_FALSE(job_.preview);
+  click(dlg, IDCANCEL);
 }
 
 }  // namespace
