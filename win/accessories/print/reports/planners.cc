@@ -176,4 +176,26 @@ void PRINT_WEEKLY_PLANNER_SMALL(PrintJob& job, const DosDate& date, const Planne
   if (job.shell) NEW_PRINT_PAGE(*job.shell, job);
 }
 
+void PRINT_WEEKS_LANDSCAPE(PrintJob& job, const DosDate& date, int kind, bool fyi) {
+  CompactTimesScope compact(job);
+  Session& session = *job.session;
+  UserRecord user{};
+  READ_USER_NAME(session, session.client.current_user, &user, false);
+  const std::string name = ansi(GET_PRINTED_USER_NAME(session, user));
+  PRINT_WEEKDAY_STRIP(job, kLargeWeekRows, 5);
+  SELECT_PRINT_HEAD15_FONT(job, true);
+  constexpr int kStep = 100;
+  PRINT_VERTICAL_TEXT(job, 5140, 1000 - kStep, 5, "For: ", kStep);
+  PRINT_VERTICAL_TEXT(job, 5140, 1600 - kStep, static_cast<int>(name.size()), name, kStep);
+  const int marked = kind >= 10 ? kNoDayMarked : GET_WEEKDAY(date);
+  PlannerOptions options;
+  options.fyi = fyi;
+  options.kind = (kind % 10) == 0 ? kAppointments : kTasks;
+  DosDate sunday = sunday_of(date);
+  const int columns[] = {150, 2750, 5340};
+  for (int k = 0; k < 3; ++k, ADD_DAYS(sunday, 7))
+    PRINT_WEEK_BOXES(job, kLargeWeekRows, columns[k], 0, sunday, k == 0 ? marked : kNoDayMarked, options);
+  if (job.shell) NEW_PRINT_PAGE(*job.shell, job);
+}
+
 }  // namespace mrv::accessories

@@ -31,5 +31,8 @@ void PRINT_WEEKDAY_STRIP(PrintJob& job, const WeekRows& rows, int x);
 // From the Sunday on or before the date.
 void PRINT_WEEKLY_PLANNER_LARGE(PrintJob& job, const DosDate& date, const PlannerOptions& options);
 void PRINT_WEEKLY_PLANNER_SMALL(PrintJob& job, const DosDate& date, const PlannerOptions& options);
+// Three week columns on a landscape page from the Sunday of the date's week, the date's box marked; kind 0
+// appointments, else tasks; a kind of 10 or more marks nothing and stands for kind - 10.
+void PRINT_WEEKS_LANDSCAPE(PrintJob& job, const DosDate& date, int kind, bool fyi = false);
 
 }  // namespace mrv::accessories

@@ -82,5 +82,34 @@ TEST_F(PlannersTest, TheWeekOfAWeeklyPlanner) {
   }
 }
 
+// Rolling 3-Weeks (L'scape): one landscape page of three week columns from the Sunday of the start's week.
+TEST_F(PlannersTest, ThreeWeeksOnALandscapePage) {
+  appointments(make_date(26, 3, 2025), 1);
+  ReportRun run;
+  run.kind = kReportMonthly;
+  run.monthly_format = kMonthlyRolling3Landscape;
+  run.options = kIncludeAppointments;
+  run.start = run.end = make_date(12, 3, 2025);
+  ReportRunHost host;
+  host.not_available = [] { ADD_FAILURE() << "not available"; };
+  for (const auto& e : testing::fs::directory_iterator(out())) testing::fs::remove(e.path());
+  {
+    PrintRun print(shell_, job_, shell_.main_window);
+    RUN_REPORT(shell_, job_, run, host);
+  }
+  auto files = testing::pdfs_in(out());
+  ASSERT_EQ(files.size(), 1u);
+  const std::string info = testing::run_command("pdfinfo " + testing::quoted(files[0].string()));
+  const std::size_t at = info.find("Page size:");
+  ASSERT_NE(at, std::string::npos);
+  const double w = std::stod(info.substr(at + 10)), h = std::stod(info.substr(info.find(" x ", at) + 3));
+  EXPECT_GT(w, h) << "landscape";
+  const std::string text = testing::page_text(testing::pdf_words(files[0].string()), 1);
+  for (const char* day : {"03/09/25", "03/16/25", "03/23/25", "03/29/25"})
+    EXPECT_NE(text.find(day), std::string::npos) << day << ": " << text;
+  EXPECT_EQ(text.find("03/30/25"), std::string::npos) << text;
+  EXPECT_NE(text.find("Visit A"), std::string::npos) << "the third week's appointment";
+}
+
 }  // namespace
 }  // namespace mrv::accessories

@@ -64,6 +64,13 @@ void monthly(kit::Shell& shell, PrintJob& job, const ReportRun& run, const Repor
     // The rolling formats print every item whatever the filter says.
     case kMonthlyRolling4: pages(run.start, kRolling4Appointments, kRolling4Tasks, {}); break;
     case kMonthlyRolling3: pages(run.start, kRolling3Appointments, kRolling3Tasks, {}); break;
+    case kMonthlyRolling3Landscape:
+      job_of(shell, job, kLandscape, [&] {
+        const bool fyi = run.options & kIncludeFyi;
+        if (appointments) PRINT_WEEKS_LANDSCAPE(job, run.start, 10, fyi);
+        if (tasks && job.active) PRINT_WEEKS_LANDSCAPE(job, run.start, 11, fyi);
+      });
+      break;
     default: host.not_available(); break;
   }
 }
