@@ -7,6 +7,7 @@
 #include "win/accessories/print/month_page.h"
 #include "win/accessories/print/reports/item_list.h"
 #include "win/accessories/print/reports/planners.h"
+#include "win/accessories/print/reports/vertical_group.h"
 #include "win/kit/dialogs/message_dialog.h"
 
 namespace mrv::accessories {
@@ -161,8 +162,9 @@ void RUN_REPORT(kit::Shell& shell, PrintJob& job, const ReportRun& asked, const 
       break;
     case kReportGroup:
       if (run.options & kVerticalByPerson) {
-        host.not_available();
-        return;
+        job_of(shell, job, kLandscape,
+               [&] { PRINT_VERTICAL_GROUP_REPORT(job, run.start, run.options, run.people); });
+        break;
       }
       job_of(shell, job, kPortrait,
              [&] { RUN_LIST_REPORT(job, run.start, run.end, kListAppointments | kListTasks, kSelectedPeople, args); });
