@@ -1,24 +1,32 @@
 #include "win/accessories/print/reports/planners.h"
 
 #include <array>
+#include <cstdio>
 #include <string>
 
 #include "platform/win/win16.h"
+#include "store/answers/status_codes.h"
+#include "store/base/key_letters.h"
+#include "store/base/texts.h"
 #include "store/books/book_reader.h"
+#include "store/books/item_owner_name.h"
 #include "store/books/day_list.h"
 #include "store/books/day_queries.h"
 #include "store/books/shown_text.h"
 #include "store/dates/calendar.h"
 #include "store/dates/dates.h"
+#include "store/dates/day_number.h"
 #include "store/reports/printed_name.h"
 #include "store/users/user_records.h"
 #include "win/accessories/print/print_drawing.h"
 #include "win/accessories/print/print_texts.h"
+#include "win/accessories/print/month_page.h"
 #include "win/accessories/print/report_header.h"
 
 namespace mrv::accessories {
 namespace {
 
+constexpr int kPlannerLegend = 219;  // ".FYI only >Attend! Yes No Conflict Info *pending"
 constexpr int kBoxWidth = 2200, kTabWidth = 700, kTabHeight = 130, kItemLine = 80;
 
 // Times print with one-letter marks while a planner draws, and as before afterwards.
@@ -89,7 +97,143 @@ void day_items(PrintJob& job, const WeekRows& rows, int x, int top, int k, const
   }
 }
 
+// "Last, First" as "First Last".
+std::string first_last(const std::string& name) {
+  const std::size_t comma = name.find(',');
+  if (comma == std::string::npos) return name;
+  std::string first = name.substr(comma + 1);
+  first.erase(0, first.find_first_not_of(' '));
+  return first + " " + name.substr(0, comma);
+}
+
+// The planner column's sections, each a shaded title box and two lines an item, until the next item would
+// reach the limit.
+class PlannerColumn {
+ public:
+  PlannerColumn(PrintJob& job, const DosDate& day, int x, int limit)
+      : job_(job), session_(*job.session), day_(day), x_(x), limit_(limit) {}
+
+  int y() const { return y_; }
+
+  void section(const std::string& title, int kind, const DosDate& from, const DosDate& to, bool skip_day) {
+    if (y_ + 180 >= limit_) return;
+    ItemKindScope scope(session_.client, kind);
+    PRINT_SHADED_HEADER_BOX(job_, x_ - 60, y_ - 50, y_ + 90, x_ - 60 + 2272, std::min(limit_, y_ + 90));
+    SELECT_PRINT_HEAD11_FONT(job_, true);
+    PRINT_MOVE_TO(job_, x_ - 60 + 470, y_ + 70);
+    PRINT_TEXT(job_, title);
+    y_ += 180 + 90;
+    DayList list;
+    DayRead read;
+    read.filter.accept_all = true;
+    LOAD_ITEMS_IN_RANGE(session_, list, kind, session_.client.current_user, from, to, read);
+    for (int i = 0; i < list.size(); ++i) {
+      ItemRecord item = list[i];
+      if (item.is_deleted() || (item.flags & (kItemDone | kItemDeclined))) continue;
+      if (skip_day && item.date == day_) continue;
+      if (y_ + 180 >= limit_) break;
+      item_lines(item, kind);
+    }
+    y_ += 120;
+  }
+
+ private:
+  void item_lines(ItemRecord& item, int kind) {
+    const int status = GET_GUEST_STATUS(session_, item);
+    const bool dot = status == 2 || status == 128 || (status & 0x20) || (item.flags & kItemNotice) ||
+                     (item.flags2 & kItem2Fyi);
+    SELECT_PRINT_BODY_STRONG_FONT(job_);
+    PRINT_MOVE_TO(job_, x_ - 20, y_);
+    std::string first = dot ? "." : ">";
+    if (kind == kAppointments) {
+      first += time_range(job_, item);
+    } else {
+      first += padded_date(job_, item.date) + "  ";
+      if (kind == kTasks) {
+        const int n = GET_DAY_NUMBER(day_) - GET_DAY_NUMBER(item.date);
+        first += "[" + std::string(n >= -9 && n <= 9 ? " " : "") + std::to_string(n) + "]";
+      }
+      first += "    ";
+    }
+    PRINT_TEXT(job_, first + "  ");
+    SELECT_PRINT_SMALL_FONT(job_);
+    PRINT_TEXT(job_, ansi(GET_ITEM_OWNER_NAME(session_, item)));
+    y_ += 90;
+    SELECT_PRINT_BODY_FONT(job_);
+    PRINT_MOVE_TO(job_, x_ + 238, y_);
+    PRINT_TEXT(job_, std::string(1, GET_KEY_LETTER_PRINTABLE(session_, status)) + "- ");
+    SELECT_PRINT_SMALL_FONT(job_);
+    std::array<std::uint8_t, 100> text{};
+    GET_ITEM_SHOWN_TEXT(session_, item, session_.client.current_user, text, 99);
+    PRINT_TEXT_N(job_, ansi(reinterpret_cast<const char*>(text.data())), 38);
+    y_ += 120;
+  }
+
+  PrintJob& job_;
+  Session& session_;
+  DosDate day_;
+  int x_, limit_, y_ = 400;
+};
+
 }  // namespace
+
+void PRINT_DAY_PLANNER(PrintJob& job, const DosDate& date, const DosDate& month, int x, int limit, bool small) {
+  CompactTimesScope compact(job);
+  Session& session = *job.session;
+  const int list_x = small ? x : x + 1008;
+  if (!small) {
+    PRINT_SHADED_HEADER_BOX(job, x - 123, 350, 490, list_x, 5630);
+    PRINT_SHADED_HEADER_BOX(job, x - 123, 3150, 3290, list_x, 3290);
+    DosDate m = month;
+    m.day = 1;
+    PRINT_MONTH_CALENDAR(job, DosDate{}, m, kCalendarDayMarks, x, 470, 3150);
+    GO_NEXT_MONTH(m);
+    PRINT_MONTH_CALENDAR(job, DosDate{}, m, kCalendarDayMarks, x, 3270, 5630);
+  }
+  UserRecord user{};
+  READ_USER_NAME(session, session.client.current_user, &user, false);
+  const std::string name = first_last(ansi(GET_PRINTED_USER_NAME(session, user)));
+  name.size() < 17 ? SELECT_PRINT_HEAD15_FONT(job, true) : SELECT_PRINT_HEAD11_FONT(job, true);
+  PRINT_MOVE_TO(job, small ? x : x - 214, 170);
+  PRINT_TEXT(job, name);
+  SELECT_PRINT_HEAD13_FONT(job, true);
+  PRINT_MOVE_TO(job, x + (small ? 1700 : 1668), 170);
+  PRINT_TEXT(job, text_by_number(kLongDayNames + GET_WEEKDAY(date)));
+  if (!small) {
+    PRINT_MOVE_TO(job, x + 2268, 170);
+    PRINT_TEXT(job, intl_long_date(job, date, true));
+  }
+  PRINT_DAY_BUSY_BAR(job, date, 350, list_x, 1);
+  SELECT_PRINT_SMALL_FONT(job);
+  PRINT_MOVE_TO(job, list_x + 75, limit - 25);
+  PRINT_TEXT(job, text_by_number(kPlannerLegend));
+  PlannerColumn column(job, date, list_x + 60, limit);
+  DosDate from = date, to = date;
+  SUBTRACT_DAYS(from, 30);
+  ADD_DAYS(to, 7);
+  const std::string day = padded_date(job, date);
+  column.section("Appointments for: " + day, kAppointments, date, date, false);
+  column.section("Tasks for " + day, kTasks, date, date, false);
+  column.section("Overdue & Future Tasks", kTasks, from, to, true);
+  column.section("Notes", kENotes, date, date, false);
+  if (small && column.y() < limit - 740) {
+    DosDate m = date;
+    m.day = 1;
+    PRINT_MONTH_CALENDAR(job, DosDate{}, m, 0, x + 120, limit - 740, limit);
+    GO_NEXT_MONTH(m);
+    PRINT_MONTH_CALENDAR(job, DosDate{}, m, 0, x + 1250, limit - 740, limit);
+  }
+}
+
+void PRINT_DAILY_PLANNER_LARGE(PrintJob& job, const DosDate& date) {
+  PRINT_DAY_PLANNER(job, date, date, 340, 5630, false);
+  if (job.shell) NEW_PRINT_PAGE(*job.shell, job);
+}
+
+void PRINT_DAILY_PLANNER_SMALL(PrintJob& job, const DosDate& date) {
+  PRINT_DAY_PLANNER(job, date, date, 120, 4450, true);
+  if (job.shell) NEW_PRINT_PAGE(*job.shell, job);
+}
 
 void PRINT_WEEK_BOXES(PrintJob& job, const WeekRows& rows, int x, int y, const DosDate& sunday, int marked,
                       const PlannerOptions& options) {

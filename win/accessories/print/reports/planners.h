@@ -28,6 +28,11 @@ struct PlannerOptions {
 void PRINT_WEEK_BOXES(PrintJob& job, const WeekRows& rows, int x, int y, const DosDate& sunday, int marked,
                       const PlannerOptions& options);
 void PRINT_WEEKDAY_STRIP(PrintJob& job, const WeekRows& rows, int x);
+// One planner column: the day's appointments, its tasks, the overdue and coming tasks, its notes; the large
+// variant with two month calendars beside it, the small one (small) with two below when there is room.
+void PRINT_DAY_PLANNER(PrintJob& job, const DosDate& date, const DosDate& month, int x, int limit, bool small);
+void PRINT_DAILY_PLANNER_LARGE(PrintJob& job, const DosDate& date);
+void PRINT_DAILY_PLANNER_SMALL(PrintJob& job, const DosDate& date);
 // From the Sunday on or before the date.
 void PRINT_WEEKLY_PLANNER_LARGE(PrintJob& job, const DosDate& date, const PlannerOptions& options);
 void PRINT_WEEKLY_PLANNER_SMALL(PrintJob& job, const DosDate& date, const PlannerOptions& options);

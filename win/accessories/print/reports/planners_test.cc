@@ -111,5 +111,34 @@ TEST_F(PlannersTest, ThreeWeeksOnALandscapePage) {
   EXPECT_NE(text.find("Visit A"), std::string::npos) << "the third week's appointment";
 }
 
+// The daily planner lists the day's tasks and, apart, the tasks from 30 days before to 7 after with their
+// distance in days: overdue ones positive, coming ones negative; the day's own are not repeated there.
+TEST_F(PlannersTest, TheDailyPlannersTaskSections) {
+  const DosDate day = make_date(24, 3, 2025);
+  UserSet own{};
+  TOGGLE_BIT(own.bits, 1);
+  const struct {
+    DosDate date;
+    const char* text;
+  } tasks[] = {{make_date(21, 3, 2025), "Three"}, {make_date(12, 3, 2025), "Twelve"},
+               {make_date(29, 3, 2025), "Coming"}, {day, "Today"}};
+  for (const auto& t : tasks) {
+    ItemKindScope kind(session_.client, kTasks);
+    mrv::testing::put_new_appointment(session_, 1, t.date, own, {}, t.text);
+    session_.edit.item.record.start_hour = 0;
+    session_.edit.item.record.duration = 1;
+    ASSERT_TRUE(SAVE_ITEM(session_)) << t.text;
+  }
+  appointments(day, 1);
+  std::vector<PdfWord> words = print_job([&] { PRINT_DAILY_PLANNER_LARGE(job_, day); });
+  EXPECT_EQ(pages_, 1);
+  const std::string text = testing::page_text(words, 1);
+  for (const char* part : {"[ 3]", "[12]", "[ -5]", "[ 0]", "Overdue & Future Tasks", "Visit A", "Monday"})
+    EXPECT_NE(text.find(part), std::string::npos) << part << ": " << text;
+  EXPECT_EQ(find(words, "Today", 1).size(), 1u) << "the day's own task only in its section";
+  EXPECT_LT(text.find("Today"), text.find("Overdue"));
+  EXPECT_GT(text.find("Twelve"), text.find("Overdue"));
+}
+
 }  // namespace
 }  // namespace mrv::accessories

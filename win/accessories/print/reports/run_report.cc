@@ -82,6 +82,13 @@ void planners(kit::Shell& shell, PrintJob& job, const ReportRun& run, const Repo
   DosDate monday = run.start;
   SUBTRACT_DAYS(monday, GET_WEEKDAY(monday, true));
   switch (run.planner_format) {
+    case kPlannerDailyLarge:
+    case kPlannerDailySmall:
+      job_of(shell, job, kPortrait, [&] {
+        for (DosDate day = run.start; !COMPARE_DATES(day, CompareMode::kAfter, run.end) && job.active; ADD_DAYS(day, 1))
+          run.planner_format == kPlannerDailyLarge ? PRINT_DAILY_PLANNER_LARGE(job, day) : PRINT_DAILY_PLANNER_SMALL(job, day);
+      });
+      break;
     case kPlannerWeeklyLarge:
       job_of(shell, job, kPortrait, [&] { PRINT_WEEKLY_PLANNER_LARGE(job, monday, options); });
       break;
