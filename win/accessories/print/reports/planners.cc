@@ -19,6 +19,7 @@
 #include "store/reports/printed_name.h"
 #include "store/users/user_records.h"
 #include "win/accessories/print/print_drawing.h"
+#include "win/accessories/print/print_logo.h"
 #include "win/accessories/print/print_texts.h"
 #include "win/accessories/print/month_page.h"
 #include "win/accessories/print/report_header.h"
@@ -106,23 +107,37 @@ std::string first_last(const std::string& name) {
   return first + " " + name.substr(0, comma);
 }
 
-// The planner column's sections, each a shaded title box and two lines an item, until the next item would
-// reach the limit.
+// The item lines of a planner column or an organizer panel, two lines an item, until the next item would
+// reach the limit; the planner's sections each under a shaded title box.
 class PlannerColumn {
  public:
-  PlannerColumn(PrintJob& job, const DosDate& day, int x, int limit)
-      : job_(job), session_(*job.session), day_(day), x_(x), limit_(limit) {}
+  PlannerColumn(PrintJob& job, const DosDate& day, int x, int y, int limit, bool organizer = false)
+      : job_(job), session_(*job.session), day_(day), x_(x), limit_(limit), y_(y), organizer_(organizer) {}
 
   int y() const { return y_; }
 
   void section(const std::string& title, int kind, const DosDate& from, const DosDate& to, bool skip_day) {
     if (y_ + 180 >= limit_) return;
-    ItemKindScope scope(session_.client, kind);
     PRINT_SHADED_HEADER_BOX(job_, x_ - 60, y_ - 50, y_ + 90, x_ - 60 + 2272, std::min(limit_, y_ + 90));
     SELECT_PRINT_HEAD11_FONT(job_, true);
     PRINT_MOVE_TO(job_, x_ - 60 + 470, y_ + 70);
     PRINT_TEXT(job_, title);
     y_ += 180 + 90;
+    items(kind, from, to, skip_day);
+    y_ += 120;
+  }
+
+  // An organizer panel's title on its own line.
+  void title(const std::string& text) {
+    if (y_ + 180 >= limit_) return;
+    SELECT_PRINT_HEAD11_FONT(job_, true);
+    PRINT_MOVE_TO(job_, x_, y_);
+    PRINT_TEXT(job_, text);
+    y_ += 180;
+  }
+
+  void items(int kind, const DosDate& from, const DosDate& to, bool skip_day) {
+    ItemKindScope scope(session_.client, kind);
     DayList list;
     DayRead read;
     read.filter.accept_all = true;
@@ -134,7 +149,24 @@ class PlannerColumn {
       if (y_ + 180 >= limit_) break;
       item_lines(item, kind);
     }
-    y_ += 120;
+  }
+
+  // The organizer's typed note: characters below 32 left out, a CR starting a line 120 lower.
+  void note(const std::string& text) {
+    SELECT_PRINT_SMALL_FONT(job_);
+    std::string line;
+    auto flush = [&] {
+      if (y_ >= limit_) return;
+      PRINT_MOVE_TO(job_, x_, y_);
+      PRINT_TEXT(job_, line);
+      line.clear();
+      y_ += kPrintLineHeight;
+    };
+    for (char c : text) {
+      if (c == '\r') flush();
+      else if (static_cast<unsigned char>(c) >= 32) line += c;
+    }
+    if (!line.empty()) flush();
   }
 
  private:
@@ -142,6 +174,8 @@ class PlannerColumn {
     const int status = GET_GUEST_STATUS(session_, item);
     const bool dot = status == 2 || status == 128 || (status & 0x20) || (item.flags & kItemNotice) ||
                      (item.flags2 & kItem2Fyi);
+    const bool overdue = kind == kTasks && COMPARE_DATES(item.date, CompareMode::kBefore, day_);
+    if (organizer_) overdue ? SET_PRINT_TEXT_RED(job_) : SET_PRINT_TEXT_BLACK(job_);
     SELECT_PRINT_BODY_STRONG_FONT(job_);
     PRINT_MOVE_TO(job_, x_ - 20, y_);
     std::string first = dot ? "." : ">";
@@ -153,11 +187,18 @@ class PlannerColumn {
         const int n = GET_DAY_NUMBER(day_) - GET_DAY_NUMBER(item.date);
         first += "[" + std::string(n >= -9 && n <= 9 ? " " : "") + std::to_string(n) + "]";
       }
-      first += "    ";
+      if (kind == kENotes || !organizer_) first += "    ";
     }
-    PRINT_TEXT(job_, first + "  ");
+    PRINT_TEXT(job_, first);
+    if (organizer_) SELECT_PRINT_BODY_FONT(job_);
+    PRINT_TEXT(job_, "  ");
     SELECT_PRINT_SMALL_FONT(job_);
-    PRINT_TEXT(job_, ansi(GET_ITEM_OWNER_NAME(session_, item)));
+    const bool foreign = item.owner != session_.client.current_user || (item.flags2 & kItem2Remote);
+    if (!organizer_ || foreign) {
+      if (organizer_) SET_PRINT_TEXT_GREEN(job_);
+      PRINT_TEXT(job_, ansi(GET_ITEM_OWNER_NAME(session_, item)));
+      if (organizer_) overdue ? SET_PRINT_TEXT_RED(job_) : SET_PRINT_TEXT_BLACK(job_);
+    }
     y_ += 90;
     SELECT_PRINT_BODY_FONT(job_);
     PRINT_MOVE_TO(job_, x_ + 238, y_);
@@ -166,13 +207,15 @@ class PlannerColumn {
     std::array<std::uint8_t, 100> text{};
     GET_ITEM_SHOWN_TEXT(session_, item, session_.client.current_user, text, 99);
     PRINT_TEXT_N(job_, ansi(reinterpret_cast<const char*>(text.data())), 38);
+    if (organizer_) SET_PRINT_TEXT_BLACK(job_);
     y_ += 120;
   }
 
   PrintJob& job_;
   Session& session_;
   DosDate day_;
-  int x_, limit_, y_ = 400;
+  int x_, limit_, y_;
+  bool organizer_;
 };
 
 }  // namespace
@@ -207,7 +250,7 @@ void PRINT_DAY_PLANNER(PrintJob& job, const DosDate& date, const DosDate& month,
   SELECT_PRINT_SMALL_FONT(job);
   PRINT_MOVE_TO(job, list_x + 75, limit - 25);
   PRINT_TEXT(job, text_by_number(kPlannerLegend));
-  PlannerColumn column(job, date, list_x + 60, limit);
+  PlannerColumn column(job, date, list_x + 60, 400, limit);
   DosDate from = date, to = date;
   SUBTRACT_DAYS(from, 30);
   ADD_DAYS(to, 7);
@@ -223,6 +266,89 @@ void PRINT_DAY_PLANNER(PrintJob& job, const DosDate& date, const DosDate& month,
     GO_NEXT_MONTH(m);
     PRINT_MONTH_CALENDAR(job, DosDate{}, m, 0, x + 1250, limit - 740, limit);
   }
+}
+
+void PRINT_ORGANIZER_SHEET(PrintJob& job, const DosDate& date, const std::string& note, bool fyi) {
+  CompactTimesScope compact(job);
+  Session& session = *job.session;
+  SET_PRINT_DUPLEX(job);
+  PRINT_LOGO(job);
+  for (int x : {2398, 5112}) {
+    PRINT_LINE_RULE(job, x, 0, 3, 30);
+    PRINT_LINE_RULE(job, x, 5730, 3, 30);
+  }
+  // The middle panel's calendars: the two months before, the month and the next with their day marks, and
+  // four more when those lists leave room.
+  DosDate month = date;
+  month.day = 1;
+  GO_PREVIOUS_MONTH(month);
+  GO_PREVIOUS_MONTH(month);
+  for (int x : {2708, 3968}) {
+    PRINT_MONTH_CALENDAR(job, DosDate{}, month, 0, x, 200, 852);
+    GO_NEXT_MONTH(month);
+  }
+  int full = 0;
+  for (int x : {2708, 3968}) {
+    full += PRINT_MONTH_CALENDAR(job, date, month, kCalendarDayMarks, x, 952, 5188);
+    GO_NEXT_MONTH(month);
+  }
+  if (full == 0) {
+    PRINT_BOX_FRAME(job, 2606, 852, 4984, 3824);
+    const std::array<std::pair<int, int>, 4> places{{{2708, 3932}, {3968, 3932}, {2708, 4688}, {3968, 4688}}};
+    for (const auto& [x, y] : places) {
+      PRINT_MONTH_CALENDAR(job, DosDate{}, month, 0, x, y, 5288);
+      GO_NEXT_MONTH(month);
+    }
+  } else {
+    PRINT_BOX_FRAME(job, 2606, 852, 4984, 5288);
+  }
+  PRINT_MOVE_TO(job, 2708, 5338);
+  PRINT_SHADE_BOX(job, 2174, 292, false);
+  PRINT_BOX_FRAME(job, 2708, 5338, 2708 + 2174, 5338 + 292);
+  PRINT_DAY_BUSY_BAR(job, date, 360, 5278, 1);
+  PRINT_SHADED_HEADER_BOX(job, 0, 100, 300, 2143, 5630);
+  PRINT_SHADED_HEADER_BOX(job, 5278, 360, 560, 7550, 4394);
+  UserRecord user{};
+  READ_USER_NAME(session, session.client.current_user, &user, false);
+  const std::string name = first_last(ansi(GET_PRINTED_USER_NAME(session, user)));
+  SET_PRINT_TEXT_BLUE(job);
+  name.size() < 17 ? SELECT_PRINT_HEAD15_FONT(job, true) : SELECT_PRINT_HEAD11_FONT(job, true);
+  PRINT_MOVE_TO(job, 6106 - 15 * static_cast<int>(name.size()), 170);
+  PRINT_TEXT(job, name);
+  SET_PRINT_TEXT_BLACK(job);
+  SELECT_PRINT_HEAD13_FONT(job, true);
+  PRINT_MOVE_TO(job, 5800, 4600);
+  PRINT_TEXT(job, intl_long_date(job, date, true));
+  SELECT_PRINT_HEAD13_FONT(job, false);
+  PRINT_MOVE_TO(job, 5800, 4800);
+  const DosDateTime now = session.clock.now();
+  PRINT_TEXT(job, "Printed: " + padded_date(job, now.date) + " " +
+                      time_text(job, make_hour_minute(now.time.hour, now.time.minute)));
+  const std::string day = padded_date(job, date);
+  SET_PRINT_TEXT_RED(job);
+  SELECT_PRINT_HEAD11_FONT(job, true);
+  PRINT_MOVE_TO(job, 5698, 485);
+  PRINT_TEXT(job, "Appointments for: " + day);
+  PRINT_MOVE_TO(job, 650, 225);
+  PRINT_TEXT(job, "Tasks for " + day);
+  SET_PRINT_TEXT_BLACK(job);
+  SELECT_PRINT_SMALL_FONT(job);
+  PRINT_MOVE_TO(job, 5353, 4369);
+  PRINT_TEXT(job, text_by_number(kPlannerLegend));
+  PlannerColumn right(job, date, 5338, 650, 4394, true);
+  right.items(kAppointments, date, date, false);
+  right.title("Notes");
+  right.items(kENotes, date, date, false);
+  right.note(note);
+  PlannerColumn left(job, date, 60, 390, 5630, true);
+  left.items(kTasks, date, date, false);
+  DosDate from = date, to = date;
+  SUBTRACT_DAYS(from, 30);
+  ADD_DAYS(to, 7);
+  left.title("Overdue & Future Tasks");
+  left.items(kTasks, from, to, true);
+  if (job.shell) NEW_PRINT_PAGE(*job.shell, job);
+  if (job.active) PRINT_WEEKS_LANDSCAPE(job, date, 0, fyi);
 }
 
 void PRINT_DAILY_PLANNER_LARGE(PrintJob& job, const DosDate& date) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 #include "store/dates/dos_date.h"
 #include "win/accessories/print/print_job.h"
@@ -33,6 +34,9 @@ void PRINT_WEEKDAY_STRIP(PrintJob& job, const WeekRows& rows, int x);
 void PRINT_DAY_PLANNER(PrintJob& job, const DosDate& date, const DosDate& month, int x, int limit, bool small);
 void PRINT_DAILY_PLANNER_LARGE(PrintJob& job, const DosDate& date);
 void PRINT_DAILY_PLANNER_SMALL(PrintJob& job, const DosDate& date);
+// The Organizer (Trifold): a landscape sheet folded in three with the day's appointments, tasks and notes and
+// the note typed in the options; its back side the three weeks from the date's Sunday.
+void PRINT_ORGANIZER_SHEET(PrintJob& job, const DosDate& date, const std::string& note, bool fyi);
 // From the Sunday on or before the date.
 void PRINT_WEEKLY_PLANNER_LARGE(PrintJob& job, const DosDate& date, const PlannerOptions& options);
 void PRINT_WEEKLY_PLANNER_SMALL(PrintJob& job, const DosDate& date, const PlannerOptions& options);

@@ -140,5 +140,33 @@ TEST_F(PlannersTest, TheDailyPlannersTaskSections) {
   EXPECT_GT(text.find("Twelve"), text.find("Overdue"));
 }
 
+// An organizer from the 1st to the 8th prints eight sheets, each a document of its own with its back side.
+TEST_F(PlannersTest, AnOrganizerOfEightDays) {
+  appointments(make_date(3, 3, 2025), 1);
+  ReportRun run;
+  run.kind = kReportOrganizer;
+  run.start = make_date(1, 3, 2025);
+  run.end = make_date(8, 3, 2025);
+  run.note = "Bring the keys\r\nCall home";
+  ReportRunHost host;
+  host.not_available = [] { ADD_FAILURE() << "not available"; };
+  for (const auto& e : testing::fs::directory_iterator(out())) testing::fs::remove(e.path());
+  {
+    PrintRun print(shell_, job_, shell_.main_window);
+    RUN_REPORT(shell_, job_, run, host);
+  }
+  auto files = testing::pdfs_in(out());
+  ASSERT_EQ(files.size(), 8u);
+  for (const auto& f : files) EXPECT_EQ(testing::pdf_pages(f.string()), 2) << f;
+  bool visit = false, note = false;
+  for (const auto& f : files) {
+    const std::string text = testing::page_text(testing::pdf_words(f.string()), 1);
+    visit |= text.find("Visit A") != std::string::npos;
+    note |= text.find("Bring the keys") != std::string::npos && text.find("Call home") != std::string::npos;
+  }
+  EXPECT_TRUE(visit);
+  EXPECT_TRUE(note);
+}
+
 }  // namespace
 }  // namespace mrv::accessories

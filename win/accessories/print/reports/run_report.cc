@@ -132,8 +132,12 @@ void RUN_REPORT(kit::Shell& shell, PrintJob& job, const ReportRun& asked, const 
         session.ui.show_message("Error: You are Running more than ", "   Seven Copies of this report.", MessageKind::kError);
         return;
       }
-      host.not_available();
-      return;
+      // One job, one document on the file port, per day.
+      for (DosDate day = run.start; !COMPARE_DATES(day, CompareMode::kAfter, run.end); ADD_DAYS(day, 1)) {
+        job_of(shell, job, kLandscape, [&] { PRINT_ORGANIZER_SHEET(job, day, run.note, run.options & kIncludeFyi); });
+        if (job.aborted) break;
+      }
+      break;
     }
     case kReportPlanners: planners(shell, job, run, host); break;
     case kReportSummary:
