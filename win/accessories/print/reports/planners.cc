@@ -351,6 +351,55 @@ void PRINT_ORGANIZER_SHEET(PrintJob& job, const DosDate& date, const std::string
   if (job.active) PRINT_WEEKS_LANDSCAPE(job, date, 0, fyi);
 }
 
+void PRINT_THREE_WEEK_BOOKLET(PrintJob& job, const DosDate& date) {
+  SET_PRINT_DUPLEX(job);
+  Session& session = *job.session;
+  auto day_plus = [&](int n) {
+    DosDate d = date;
+    ADD_DAYS(d, n);
+    return d;
+  };
+  // Each planner's calendars two months on from the last, in the booklet's order of reading.
+  auto months_on = [&](int n) {
+    DosDate m = date;
+    m.day = 1;
+    for (int i = 0; i < n; ++i) GO_NEXT_MONTH(m);
+    return m;
+  };
+  auto next_page = [&] {
+    if (job.shell) NEW_PRINT_PAGE(*job.shell, job);
+    return job.active;
+  };
+  UserRecord user{};
+  READ_USER_NAME(session, session.client.current_user, &user, false);
+  SELECT_PRINT_SMALL_FONT(job);
+  PRINT_MOVE_TO(job, 2498, 300);
+  PRINT_TEXT(job, ansi(GET_PRINTED_USER_NAME(session, user)));
+  DosDate month = date;
+  month.day = 1;
+  GO_PREVIOUS_MONTH(month);
+  for (int k = 0; k < 7; ++k) {
+    PRINT_MONTH_CALENDAR(job, DosDate{}, month, 0, 2468, 450 + 752 * k, 7560);
+    GO_NEXT_MONTH(month);
+  }
+  PRINT_BOX_FRAME(job, 2345, kLargeWeekRows.tops[0], 3451, kLargeWeekRows.tops[7]);
+  PRINT_LOGO(job);
+  PRINT_DAY_PLANNER(job, date, months_on(0), 4240, 4670, false);
+  PRINT_WEEKDAY_STRIP(job, kLargeWeekRows, 0);
+  PRINT_WEEK_BOXES(job, kLargeWeekRows, 150, 0, sunday_of(date), kNoDayMarked, {});
+  if (!next_page()) return;
+  PRINT_DAY_PLANNER(job, day_plus(1), months_on(2), 250, 4670, false);
+  PRINT_AVAILABILITY_GRAPH(job, sunday_of(date), 4240);
+  if (!next_page()) return;
+  SET_PRINT_DUPLEX(job);
+  PRINT_DAY_PLANNER(job, day_plus(2), months_on(4), 4240, 4670, false);
+  PRINT_DAY_PLANNER(job, day_plus(5), months_on(10), 250, 4670, false);
+  if (!next_page()) return;
+  PRINT_DAY_PLANNER(job, day_plus(4), months_on(8), 4240, 4670, false);
+  PRINT_DAY_PLANNER(job, day_plus(3), months_on(6), 250, 4670, false);
+  next_page();
+}
+
 void PRINT_DAILY_PLANNER_LARGE(PrintJob& job, const DosDate& date) {
   PRINT_DAY_PLANNER(job, date, date, 340, 5630, false);
   if (job.shell) NEW_PRINT_PAGE(*job.shell, job);

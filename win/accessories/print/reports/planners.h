@@ -37,6 +37,9 @@ void PRINT_DAILY_PLANNER_SMALL(PrintJob& job, const DosDate& date);
 // The Organizer (Trifold): a landscape sheet folded in three with the day's appointments, tasks and notes and
 // the note typed in the options; its back side the three weeks from the date's Sunday.
 void PRINT_ORGANIZER_SHEET(PrintJob& job, const DosDate& date, const std::string& note, bool fyi);
+// The 3-Week (Landscape) planner: two sheets printed on both sides, six day planners from the date (a Monday)
+// with a year of month calendars among them, the week column and the six weeks' availability graph.
+void PRINT_THREE_WEEK_BOOKLET(PrintJob& job, const DosDate& date);
 // From the Sunday on or before the date.
 void PRINT_WEEKLY_PLANNER_LARGE(PrintJob& job, const DosDate& date, const PlannerOptions& options);
 void PRINT_WEEKLY_PLANNER_SMALL(PrintJob& job, const DosDate& date, const PlannerOptions& options);

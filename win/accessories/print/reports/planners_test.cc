@@ -168,5 +168,27 @@ TEST_F(PlannersTest, AnOrganizerOfEightDays) {
   EXPECT_TRUE(note);
 }
 
+// The 3-Week booklet: four landscape pages, the availability graph on the second.
+TEST_F(PlannersTest, TheThreeWeekBooklet) {
+  ReportRun run;
+  run.kind = kReportPlanners;
+  run.planner_format = kPlannerThreeWeek;
+  run.start = run.end = make_date(12, 3, 2025);
+  ReportRunHost host;
+  host.not_available = [] { ADD_FAILURE() << "not available"; };
+  for (const auto& e : testing::fs::directory_iterator(out())) testing::fs::remove(e.path());
+  {
+    PrintRun print(shell_, job_, shell_.main_window);
+    RUN_REPORT(shell_, job_, run, host);
+  }
+  auto files = testing::pdfs_in(out());
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(testing::pdf_pages(files[0].string()), 4);
+  std::vector<PdfWord> words = testing::pdf_words(files[0].string());
+  EXPECT_NE(testing::page_text(words, 2).find("6 Week Availability Graph"), std::string::npos);
+  EXPECT_NE(testing::page_text(words, 1).find("Monday"), std::string::npos) << "the Monday's planner first";
+  EXPECT_NE(testing::page_text(words, 4).find("Thursday"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace mrv::accessories

@@ -82,6 +82,9 @@ void planners(kit::Shell& shell, PrintJob& job, const ReportRun& run, const Repo
   DosDate monday = run.start;
   SUBTRACT_DAYS(monday, GET_WEEKDAY(monday, true));
   switch (run.planner_format) {
+    case kPlannerThreeWeek:
+      job_of(shell, job, kLandscape, [&] { PRINT_THREE_WEEK_BOOKLET(job, monday); });
+      break;
     case kPlannerDailyLarge:
     case kPlannerDailySmall:
       job_of(shell, job, kPortrait, [&] {
