@@ -5,6 +5,7 @@
 #include "store/dates/dates.h"
 #include "store/users/access_rights.h"
 #include "win/accessories/print/month_page.h"
+#include "win/accessories/print/reports/index_cards.h"
 #include "win/accessories/print/reports/item_list.h"
 #include "win/accessories/print/reports/planners.h"
 #include "win/accessories/print/reports/vertical_group.h"
@@ -82,6 +83,12 @@ void planners(kit::Shell& shell, PrintJob& job, const ReportRun& run, const Repo
   DosDate monday = run.start;
   SUBTRACT_DAYS(monday, GET_WEEKDAY(monday, true));
   switch (run.planner_format) {
+    case kPlannerIndexCards:
+      job_of(shell, job, kPortrait, [&] {
+        const int who = (run.options & kPeopleResources) ? kCardPeople | kCardResources : 0;
+        PRINT_INDEX_CARDS(job, run.start, run.end, who, run.people, run.options & kIncludeFyi);
+      });
+      break;
     case kPlannerThreeWeek:
       job_of(shell, job, kLandscape, [&] { PRINT_THREE_WEEK_BOOKLET(job, monday); });
       break;
