@@ -19,6 +19,7 @@
 #include "store/users/access_rights.h"
 #include "store/users/name_table.h"
 #include "store/users/user_records.h"
+#include "win/accessories/print/phone_slip.h"
 #include "win/accessories/print/print_drawing.h"
 #include "win/accessories/print/print_ids.h"
 #include "win/accessories/print/print_texts.h"
@@ -82,7 +83,9 @@ class ItemPage {
     const int length = std::clamp<int>(item_.description_length, 1, static_cast<int>(kPrintTextBytes));
     GET_ITEM_SHOWN_TEXT(session_, item_, session_.client.current_user, std::span(buffer).first(kPrintTextBytes),
                         length);
-    const std::string text = ansi(std::string(reinterpret_cast<const char*>(buffer.data()), static_cast<std::size_t>(length)));
+    // A phone message's record goes to its slip as stored; a text is printed in the Windows characters.
+    std::string text(reinterpret_cast<const char*>(buffer.data()), static_cast<std::size_t>(length));
+    if (!(item_.flags2 & kItem2EntryForm)) text = ansi(text);
     y_ = PRINT_ITEM_TEXT_BLOCK(job_, "Description", item_, text, y_, page_);
     if (!(options & (kItemPrintGuests | kItemPrintNotes))) return;
     std::optional<UserSet> read = READ_ITEM_GUESTS(session_, item_);
@@ -197,6 +200,12 @@ int PRINT_ITEM_HEADER(PrintJob& job, const ItemRecord& item, int page) {
 
 int PRINT_ITEM_TEXT_BLOCK(PrintJob& job, std::string_view label, const ItemRecord& item, std::string_view text, int y,
                           int& page) {
+  if (item.flags2 & kItem2EntryForm) {  // a phone message prints its slip
+    SELECT_PRINT_BODY_FONT(job);
+    PRINT_PHONE_SLIP(job, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
+                     y / kPrintLineHeight);
+    return y + 960;
+  }
   const std::vector<std::string> lines = text_lines(text);
   if (y + static_cast<int>(lines.size()) * kPrintLineHeight + 240 > kItemPageEnd) {
     ++page;

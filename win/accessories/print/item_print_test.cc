@@ -7,6 +7,7 @@
 #include "platform/win/win16.h"
 #include "store/base/bitmap.h"
 #include "store/items/save_item.h"
+#include "store/phone/phone_message.h"
 #include "tests/book_builder.h"
 #include "tests/new_appointment.h"
 #include "win/accessories/print/print_ids.h"
@@ -119,6 +120,34 @@ TEST_F(ItemPrintTest, ABusyJobBeeps) {
   for (const auto& e : desk_.journal()) beeped |= e.describe().rfind("beep", 0) == 0;
   EXPECT_TRUE(beeped);
   job_.state = kNoJob;
+}
+
+// A phone message prints its slip: the caller, the ticked boxes, and "Completed:" only once it is done.
+TEST_F(ItemPrintTest, APhoneMessagesSlip) {
+  for (bool done : {false, true}) {
+    PhoneMessage m{};
+    put_field_text(m.caller, "Jan Holm");
+    put_field_text(m.company, "Holm & Sons");
+    put_field_text(m.lines[0], "About the invoice");
+    m.received_date = make_date(12, 3, 2025);
+    m.received_time = make_hour_minute(9, 30);
+    m.flags = static_cast<std::uint16_t>(kPhonePleaseCall | (done ? kPhoneDone : 0));
+    const ItemRecord item = appointment({}, "x");
+    ItemRecord message = item;
+    message.flags2 = static_cast<std::uint16_t>(message.flags2 | kItem2EntryForm);
+    int page = 1;
+    std::vector<PdfWord> words = print_job([&] {
+      PRINT_ITEM_TEXT_BLOCK(job_, "Description", message,
+                            std::string_view(reinterpret_cast<const char*>(&m), sizeof m), 780, page);
+    });
+    const std::string text = testing::page_text(words, 1);
+    EXPECT_NE(text.find("Jan Holm"), std::string::npos) << text;
+    EXPECT_NE(text.find("About the invoice"), std::string::npos) << text;
+    EXPECT_NE(text.find("Please Call"), std::string::npos) << text;
+    EXPECT_NE(text.find("URGENT"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Completed:") != std::string::npos, done) << text;
+    EXPECT_NE(text.find("03/12/25-9:30"), std::string::npos) << text;
+  }
 }
 
 }  // namespace
