@@ -25,6 +25,7 @@
 #include "store/users/name_table.h"
 #include "store/users/user_records.h"
 #include "win/accessories/print/month_page.h"
+#include "win/accessories/print/phone_slip.h"
 #include "win/accessories/print/print_drawing.h"
 #include "win/accessories/print/print_texts.h"
 #include "win/accessories/print/report_header.h"
@@ -187,7 +188,8 @@ class ItemList {
       std::replace(blanks.begin(), blanks.end(), '\0', ' ');
       if (upper(ansi(blanks)).find(filter_) == std::string::npos) return false;
     }
-    text = ansi(stored);
+    // A phone message's record is kept as stored for its slip.
+    text = (item.flags2 & kItem2EntryForm) ? stored : ansi(stored);
     return true;
   }
 
@@ -195,6 +197,7 @@ class ItemList {
     const int status = GET_GUEST_STATUS(session_, item);
     line_room();
     if (templated()) return template_row(item, text);
+    if (detailed() && (item.flags2 & kItem2EntryForm)) return phone_slip(text);
     PRINT_MOVE_TO(job_, 0, job_.line_no * kPrintLineHeight);
     SELECT_PRINT_LARGE_FONT(job_);
     const bool dot = status == 2 || status == 128 || (status & 0x20) || (item.flags & kItemNotice) ||
@@ -226,6 +229,14 @@ class ItemList {
     PRINT_CHAR(job_, GET_KEY_LETTER_PRINTABLE(session_, status));
     job_.line_no += 1;
     if (detailed()) more_lines(text);
+  }
+
+  // A detailed run prints a phone message as its slip, on the slip's lines.
+  void phone_slip(const std::string& record) {
+    if (job_.line_no + kPhoneSlipLines > kLastListLine + 1) job_.line_no = kLastListLine + 1, line_room();
+    PRINT_PHONE_SLIP(job_, std::span(reinterpret_cast<const std::uint8_t*>(record.data()), record.size()),
+                     job_.line_no);
+    job_.line_no += kPhoneSlipLines;
   }
 
   std::string owner_name(int person) {

@@ -6,6 +6,7 @@
 
 #include "store/base/bitmap.h"
 #include "store/items/save_item.h"
+#include "store/phone/phone_message.h"
 #include "tests/book_builder.h"
 #include "tests/new_appointment.h"
 #include "win/accessories/print/report_page_fixture.h"
@@ -118,6 +119,31 @@ TEST_F(ItemListTest, AFullPageEndsWithMore) {
   int slots = 0;
   for (const auto& w : words) slots += w.text == "Slot";
   EXPECT_EQ(slots, 50);
+}
+
+// A detailed run prints a phone message as its slip.
+TEST_F(ItemListTest, ADetailedRunPrintsAPhoneMessagesSlip) {
+  PhoneMessage m{};
+  put_field_text(m.caller, "Jan Holm");
+  put_field_text(m.lines[0], "Call about the invoice");
+  m.received_date = make_date(11, 3, 2025);
+  m.flags = kPhoneWillCallBack;
+  UserSet own{};
+  TOGGLE_BIT(own.bits, 1);
+  {
+    ItemKindScope kind(session_.client, kENotes);
+    mrv::testing::put_new_appointment(session_, 1, make_date(11, 3, 2025), own, {},
+                                      std::string(reinterpret_cast<const char*>(&m), sizeof m));
+    session_.edit.item.record.flags2 = kItem2EntryForm;
+    session_.edit.item.record.start_hour = 0;
+    ASSERT_TRUE(SAVE_ITEM(session_));
+  }
+  std::vector<PdfWord> words =
+      run(kReportDetailed, make_date(11, 3, 2025), make_date(11, 3, 2025), kIncludeENotes);
+  const std::string text = testing::page_text(words, 1);
+  EXPECT_NE(text.find("Name: Jan Holm"), std::string::npos) << text;
+  EXPECT_NE(text.find("Call about the invoice"), std::string::npos) << text;
+  EXPECT_NE(text.find("Call Back"), std::string::npos) << text;
 }
 
 }  // namespace
