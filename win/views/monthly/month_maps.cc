@@ -14,6 +14,7 @@ namespace mrv::views {
 namespace {
 
 constexpr std::uint16_t kDirResource = 0x0020;
+constexpr std::uint16_t kEntryResource = 0x0004;  // a user's name-table flag, a group's table flag alike
 
 void copy_days(MonthBusyMap& into, const std::vector<SlotMap>& maps) {
   for (std::size_t d = 0; d < into.size() && d < maps.size(); ++d) into[d] = maps[d];
@@ -64,7 +65,7 @@ MonthMaps build_month_maps(Session& session, const DosDate& month_start, int day
       copy_days(p.busy, BUILD_REMOTE_BUSY_MAP(session, row.entry, month_start, last_day(month_start, days)));
       ++maps.remote;
     } else {
-      p.resource = row.number <= kLastUserNumber && IS_RESOURCE(session, row.number);
+      p.resource = (name_entry_flags(session, row.number) & kEntryResource) != 0;  // a resource, or a pool of them
       copy_days(p.busy, member_busy_maps(session, row.number, month_start, days, set));
       ++maps.local;
     }
