@@ -315,8 +315,18 @@ TEST_F(GraphDemo, TheMonthlyViewBooksAMarkedFridayHourForSalesAndARoom) {
   ADD_DAYS(friday_date, 4);
   desk_.post(view, views::MSG_SET_DATE, 0, views::PACK_DATE(friday_date));
   desk_.settle();
-  desk_.drag(view, month_point(view, friday_date.day, 10), month_point(view, friday_date.day, 11));
+  desk_.press(view, month_point(view, friday_date.day, 10));
+  desk_.move_mouse(view, month_point(view, friday_date.day, 11));
   desk_.settle();
+  const std::string feedback = desk_.text(win::GetDlgItem(view, views::kMonthlyFeedbackTime));
+  EXPECT_EQ(feedback.substr(0, 8), "   Time:") << feedback;
+  EXPECT_NE(feedback.find("10:00"), std::string::npos) << feedback;
+  EXPECT_NE(feedback.find("11:00"), std::string::npos) << feedback;
+  EXPECT_NE(desk_.text(win::GetDlgItem(view, views::kMonthlyFeedbackOwner)).find("Anna Berg"), std::string::npos);
+  shoot(view, "monthly_demo_marking");
+  desk_.release(view, month_point(view, friday_date.day, 11));
+  desk_.settle();
+  EXPECT_FALSE(win::IsWindowVisible(win::GetDlgItem(view, views::kMonthlyFeedbackTime)));
   win::HWND editor = find("Appointments  (Create)");
   ASSERT_TRUE(editor);
   EXPECT_EQ(desk_.text(win::GetDlgItem(editor, kEdStartTime)).substr(0, 5), "10:00");
@@ -326,6 +336,25 @@ TEST_F(GraphDemo, TheMonthlyViewBooksAMarkedFridayHourForSalesAndARoom) {
   desk_.settle();
   press_button(editor, win::IDOK);
   EXPECT_FALSE(win::IsWindow(editor));
+
+  // Carl picked in the list, then Monday's number: his day with its boxes.
+  desk_.post(view, views::MSG_SET_DATE, 0, views::PACK_DATE(monday));
+  desk_.settle();
+  const int carl = static_cast<int>(win::SendDlgItemMessage(view, views::kMonthlyPeopleList, win::LB_FINDSTRING,
+                                                            static_cast<win::WPARAM>(-1), win::ParamRef<const char>("Carl Dahl")));
+  ASSERT_GE(carl, 0);
+  win::SendDlgItemMessage(view, views::kMonthlyPeopleList, win::LB_SETCURSEL, static_cast<win::WPARAM>(carl), 0);
+  desk_.post(view, win::WM_COMMAND, views::kMonthlyPeopleList, win::MAKELONG(0, win::LBN_SELCHANGE));
+  desk_.settle();
+  EXPECT_EQ(desk_.text(win::GetDlgItem(view, views::kMonthlyZoomLabel)), "Appointments for: Carl Dahl");
+  EXPECT_EQ(desk_.text(win::GetDlgItem(view, views::kMonthlyPeople)), "Zoom Out");
+  win::POINT number = month_point(view, monday.day, 7);
+  number.y -= 24;  // the day-number row above the grid
+  desk_.click(view, number);
+  desk_.settle();
+  shoot(view, "monthly_demo_detail_day");
+  press_button(view, views::kMonthlyPeople);  // Zoom Out
+  EXPECT_EQ(desk_.text(win::GetDlgItem(view, views::kMonthlyPeople)), "People");
   desk_.post(find("Marovane"), win::WM_CLOSE, 0, 0);
   desk_.settle();
 

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 
 #include "platform/win/win16.h"
 #include "store/base/bitmap.h"
+#include "store/base/kept_value.h"
 #include "store/base/scratch_sets.h"
 #include "store/books/book_format.h"
 #include "store/dates/calendar.h"
@@ -12,7 +14,16 @@
 #include "store/dates/day_number.h"
 #include "store/dates/installed_range.h"
 #include "store/users/access_rights.h"
+#include "store/directory/name_walk.h"
+#include "store/books/book_reader.h"
+#include "store/schedule/avail_remote.h"
+#include "store/users/activity_file.h"
+#include "store/users/system_activity.h"
+#include "win/views/geometry/day_layout.h"
 #include "win/views/geometry/slots.h"
+#include "win/views/item_text/item_drawing.h"
+#include "win/views/item_text/item_texts.h"
+#include "win/views/item_actions/drag_feedback.h"
 #include "win/views/item_actions/item_actions.h"
 #include "win/views/month_grid/month_grid.h"
 #include "win/views/month_grid/packed_date.h"
@@ -32,6 +43,7 @@ constexpr UINT MSG_MONTHLY_MENU_DONE = 1548;
 constexpr int kTextWeekdays = 364, kTextJanuary = 475, kTextAppointmentsFor = 202, kTextPeople = 296;
 constexpr int kTextResources = 634, kTextYou = 635, kTextOthers = 636, kTextYouAndOthers = 637;
 constexpr int kTextOffWork = 638, kTextFree = 639, kTextZoomOut = 640;
+constexpr int kTextTime = 306, kCmdDailyView = 50;
 constexpr int kTextConflicts = 593, kTextMakeAppointment = 594, kTextCancel = 595;
 constexpr int kCmdMakeAppointment = 2600, kCmdCancelBooking = 2601, kCmdFirstPerson = 6000;
 constexpr UINT kAddItem = 1038, kOpenPreset = 1;
@@ -67,6 +79,17 @@ struct MonthlyViewState {
   std::optional<ScratchSet> kept_guests, kept_info;
   Brushes brushes;
   std::array<std::string, 7> weekday_names;
+  // The zoomed person's day, shown as a time grid with his items.
+  bool detail = false;
+  DayList items;
+  DayLayout layout;
+  LineCache cache;
+  int w0 = 0, w1 = 200;  // the working-hours slots that shade its rows: 0, 200 none; 200, 200 a day off
+  ViewContext view;
+  ItemTexts texts;
+  ViewDrawing drawing{};
+  bool drawing_made = false;
+  std::map<std::string, HBITMAP> pictures;
 };
 
 namespace {
@@ -115,6 +138,50 @@ int month_index(MonthlyViewState& s) {
   return (s.month_start.year.get() - start.year.get()) * 12 + s.month_start.month - start.month;
 }
 
+// The working-hours slots of the current user's weekday of the date that shade a detail day.
+void working_slots(MonthlyViewState& s, const DosDate& date) {
+  Session& session = session_of(s);
+  WorkHours hours{};
+  READ_WORK_HOURS(session, session.client.current_user, hours);
+  s.w0 = 0;
+  s.w1 = 200;
+  if (hours.magic != kWorkHoursMagic || hours.applies == 0) return;
+  const int w = GET_WEEKDAY(date);
+  if (hours.day_off[w]) {
+    s.w0 = s.w1 = 200;
+    return;
+  }
+  s.w0 = TIME_TO_SLOT(hours.start[w]);
+  s.w1 = TIME_TO_SLOT(hours.end[w]);
+}
+
+// The zoomed person's items of SelectedDate, laid out in eight columns.
+void load_detail_day(MonthlyViewState& s) {
+  Session& session = session_of(s);
+  const MonthPerson& p = s.maps.persons[static_cast<std::size_t>(s.zoom - 1)];
+  const DosDate date = session.client.selected_date;
+  s.items.reset();
+  s.cache.clear();
+  if (p.number == 0) {
+    s.w0 = 0;
+    s.w1 = 200;
+    LOAD_REMOTE_ITEMS(session, p.entry, date, 0, 32, s.items);
+  } else {
+    working_slots(s, date);
+    const bool may_see = !session.client.guest_access || (session.client.guest_rights & kRightAppointments);
+    if (p.number <= kLastUserNumber && may_see) {
+      session.day_list.single_day_load = true;
+      LOAD_ITEM_LIST(session, s.items, p.number, date, 96, kAppointments);
+    }
+  }
+  std::array<ItemRecord, kLayoutItems> records{};
+  const int n = std::min(s.items.size(), kLayoutItems);
+  for (int i = 0; i < n; ++i) records[static_cast<std::size_t>(i)] = s.items[i];
+  s.layout = DayLayout{};
+  s.layout.column.fill(kNotPlaced);
+  LAYOUT_DAY_ITEMS(s.view, std::span<const ItemRecord>(records.data(), static_cast<std::size_t>(n)), s.layout, kMaxColumns);
+}
+
 // 1525: the persons and the five maps of the month.
 void rebuild(MonthlyViewState& s) {
   Session& session = session_of(s);
@@ -127,6 +194,8 @@ void rebuild(MonthlyViewState& s) {
   s.maps = build_month_maps(session, s.month_start, s.days);
   session.client.item_kind = kept_kind;
   if (s.zoom > static_cast<int>(s.maps.persons.size())) s.zoom = 0;
+  if (s.zoom == 0) s.detail = false;
+  if (s.detail) load_detail_day(s);
   if (s.zoom == 0) {
     HWND people = GetDlgItem(s.window, kMonthlyPeopleList), resources = GetDlgItem(s.window, kMonthlyResourceList);
     SendMessage(people, LB_RESETCONTENT, 0, 0);
@@ -218,6 +287,46 @@ std::string hour_label(MonthlyViewState& s, int minutes) {
   return label;
 }
 
+// A detail day: its rows shaded by the working hours, the person's items in boxes as his grant lets the person
+// at the screen read them.
+void paint_detail_day(MonthlyViewState& s, HDC dc, const MonthPerson& p) {
+  Session& session = session_of(s);
+  for (int r = 0; r < s.rows_shown; ++r) {
+    const int a = s.first_hour * 4 + r * qpr(s), e = a + qpr(s) - 1;
+    const RECT row{s.grid.left, s.grid.top + r * kRowHeight, s.grid.right, s.grid.top + (r + 1) * kRowHeight};
+    if (e < s.w0 || a >= s.w1) {
+      fill(dc, row, s.brushes.nonwork);
+    } else if (a < s.w0) {
+      const int split = row.top + kRowHeight / qpr(s) * (s.w0 - a);
+      fill(dc, RECT{row.left, row.top, row.right, split}, s.brushes.nonwork);
+    } else if (e >= s.w1) {
+      const int split = row.top + kRowHeight / qpr(s) * (s.w1 - a);
+      fill(dc, RECT{row.left, split, row.right, row.bottom}, s.brushes.nonwork);
+    }
+  }
+  // The boxes follow the zoomed person's grant to the person at the screen.
+  const KeptValue<bool> access(session.client.guest_access, p.number != 0 && p.number != session.client.current_user
+                                                                ? true : session.client.guest_access);
+  const KeptValue<std::uint16_t> rights(session.client.guest_rights,
+                                        p.number >= 1 && p.number <= kLastUserNumber && p.number != session.client.current_user
+                                            ? GET_ACCESS_RIGHTS(session, session.client.logon_user, p.number)
+                                            : session.client.guest_rights);
+  const KeptValue<int> kind(session.client.item_kind, kAppointments);
+  SelectObject(dc, s.drawing.description_font);
+  SetBkMode(dc, OPAQUE);
+  for (int i = 0; i < s.items.size() && i < kLayoutItems; ++i) {
+    if (s.layout.column[static_cast<std::size_t>(i)] == kNotPlaced) continue;
+    const ItemRecord& item = s.items[i];
+    RECT box{};
+    const int placed = PLACE_ITEM_BOX(s.view, s.grid, s.first_hour, qpr(s), item, s.layout.columns_used,
+                                      s.layout.column[static_cast<std::size_t>(i)], s.layout.column_rows, box);
+    s.layout.box[static_cast<std::size_t>(i)] = box;
+    s.layout.flags[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(placed ? (kBoxShown | (placed & 6)) : 0);
+    if (placed) DRAW_ITEM_BOX(s.view, s.drawing, s.texts, dc, item, box, s.cache, i, false, s.layout.flags[static_cast<std::size_t>(i)]);
+  }
+  SetBkMode(dc, TRANSPARENT);
+}
+
 void paint(MonthlyViewState& s) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(s.window, &ps);
@@ -249,19 +358,27 @@ void paint(MonthlyViewState& s) {
     DrawText(dc, initials.c_str(), -1, &w, DT_SINGLELINE | DT_CENTER | DT_BOTTOM);
     RECT n = column_rect(s.numbers, j, s.column);
     n.left += 1;
-    fill(dc, n, HBRUSH(GetStockObject(WHITE_BRUSH)));
+    const bool detail_day = s.detail && day == session_of(s).client.selected_date;
+    fill(dc, n, detail_day ? s.brushes.navy : HBRUSH(GetStockObject(WHITE_BRUSH)));
+    SetTextColor(dc, detail_day ? RGB(255, 255, 255) : RGB(0, 0, 0));
     const std::string number = std::to_string(j + 1);
     DrawText(dc, number.c_str(), -1, &n, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+    SetTextColor(dc, RGB(0, 0, 0));
     line(dc, n.right, n.top, n.right, n.bottom + 1);
   }
-  for (int j = 0; j <= kMonthDays; ++j) {
-    const int x = s.grid.left + j * s.column;
-    line(dc, x, s.grid.top, x, s.grid.bottom);
-  }
+  if (!s.detail)
+    for (int j = 0; j <= kMonthDays; ++j) {
+      const int x = s.grid.left + j * s.column;
+      line(dc, x, s.grid.top, x, s.grid.bottom);
+    }
   const bool zoomed = s.zoom > 0 && s.zoom <= static_cast<int>(s.maps.persons.size());
   ShowWindow(GetDlgItem(s.window, kMonthlyLegend), zoomed || s.marking ? SW_HIDE : SW_SHOWNA);
   ShowWindow(GetDlgItem(s.window, kMonthlyZoomLabel), zoomed && !s.marking ? SW_SHOWNA : SW_HIDE);
-  if (zoomed) {
+  if (zoomed && s.detail) {
+    const MonthPerson& p = s.maps.persons[static_cast<std::size_t>(s.zoom - 1)];
+    SetDlgItemText(s.window, kMonthlyZoomLabel, (text_of(s, kTextAppointmentsFor) + p.name).c_str());
+    paint_detail_day(s, dc, p);
+  } else if (zoomed) {
     const MonthPerson& p = s.maps.persons[static_cast<std::size_t>(s.zoom - 1)];
     SetDlgItemText(s.window, kMonthlyZoomLabel, (text_of(s, kTextAppointmentsFor) + p.name).c_str());
     draw_runs(s, dc, person_off_work(session_of(s), p, s.month_start, s.days), s.brushes.nonwork);
@@ -277,7 +394,7 @@ void paint(MonthlyViewState& s) {
   SetDlgItemText(s.window, kMonthlyResources, text_of(s, zoomed ? kTextZoomOut : kTextResources).c_str());
   for (int r = 0; r < s.rows_shown; ++r) line(dc, s.grid.left, s.grid.top + r * kRowHeight, s.grid.right, s.grid.top + r * kRowHeight);
   if (s.marking) {
-    const RECT c = column_rect(s.grid, s.mark_day - 1, s.column);
+    const RECT c = s.detail ? s.grid : column_rect(s.grid, s.mark_day - 1, s.column);
     const int top = s.grid.top + (s.start_slot - s.first_hour * 4) * kRowHeight / qpr(s);
     const int bottom = s.grid.top + (s.end_slot - s.first_hour * 4) * kRowHeight / qpr(s);
     RECT box{c.left + 1, std::max(top, static_cast<int>(s.grid.top)), c.right, std::min(bottom, static_cast<int>(s.grid.bottom))};
@@ -346,33 +463,63 @@ int slot_at(MonthlyViewState& s, int y) {
 
 bool in(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
+// The date, the originator and the marked times under the grid while a range is marked.
+void show_feedback(MonthlyViewState& s) {
+  Session& session = session_of(s);
+  ShowWindow(GetDlgItem(s.window, kMonthlyLegend), SW_HIDE);
+  ShowWindow(GetDlgItem(s.window, kMonthlyZoomLabel), SW_HIDE);
+  for (int id : {kMonthlyFeedbackOwner, kMonthlyFeedbackDate, kMonthlyFeedbackTime}) ShowWindow(GetDlgItem(s.window, id), SW_SHOWNA);
+  DragTexts texts;
+  texts.text = s.host->text;
+  texts.date_text = s.host->date_text;
+  texts.time_text = s.host->time_text;
+  const std::string owner = drag_owner_text(texts, GET_NUMBER_NAME(session, session.client.current_user));
+  SetDlgItemText(s.window, kMonthlyFeedbackOwner, owner.c_str());
+  SetDlgItemText(s.window, kMonthlyFeedbackDate, s.host->date_text ? s.host->date_text(session.client.selected_date).c_str() : "");
+  const std::string times = drag_times_text(texts, SLOT_TO_TIME(s.start_slot), SLOT_TO_TIME(s.end_slot));
+  SetDlgItemText(s.window, kMonthlyFeedbackTime, (text_of(s, kTextTime) + times).c_str());
+}
+
+void hide_feedback(MonthlyViewState& s) {
+  for (int id : {kMonthlyFeedbackOwner, kMonthlyFeedbackDate, kMonthlyFeedbackTime}) ShowWindow(GetDlgItem(s.window, id), SW_HIDE);
+}
+
 void press(MonthlyViewState& s, POINT p) {
   Session& session = session_of(s);
-  if (in(s.numbers, p) || in(s.grid, p)) {
-    const int day = (p.x - s.numbers.left) / s.column + 1;
-    if (day < 1 || day > s.days) {
-      MessageBeep(0);
-      return;
-    }
+  if (in(s.numbers, p)) {
+    // A day number: that day in the daily view (a column past the month's end is a day of the next month).
     DosDate date = s.month_start;
-    ADD_DAYS(date, day - 1);
+    STEP_DATE_FORWARD(date, (p.x - s.numbers.left) / s.column);
     if (!IS_VALID_DATE(session.range, date)) {
       MessageBeep(0);
       return;
     }
     session.client.selected_date = date;
-    if (in(s.numbers, p)) {
-      if (s.host->main_window) PostMessage(s.host->main_window, WM_COMMAND, 50, 0);
-      return;
+    if (s.zoom > 0) {
+      s.detail = true;
+      rebuild(s);
+    } else if (s.host->main_window) {
+      PostMessage(s.host->main_window, WM_COMMAND, kCmdDailyView, 0);
     }
-    s.marking = true;
-    s.mark_day = day;
-    s.start_slot = slot_at(s, p.y);
-    s.end_slot = s.start_slot + 1;
-    s.start_y = p.y;
-    SetCapture(s.window);
-    InvalidateRect(s.window, nullptr, FALSE);
+    return;
   }
+  if (!in(s.grid, p)) return;
+  const int day = s.detail ? session.client.selected_date.day : (p.x - s.grid.left) / s.column + 1;
+  DosDate date = s.month_start;
+  ADD_DAYS(date, day - 1);
+  if (day > s.days || !IS_VALID_DATE(session.range, date)) {
+    MessageBeep(0);
+    return;
+  }
+  session.client.selected_date = date;
+  s.marking = true;
+  s.mark_day = day;
+  s.start_slot = slot_at(s, p.y);
+  s.end_slot = s.start_slot + 1;
+  s.start_y = p.y;
+  SetCapture(s.window);
+  show_feedback(s);
+  InvalidateRect(s.window, nullptr, FALSE);
 }
 
 void drag_to(MonthlyViewState& s, POINT p) {
@@ -380,6 +527,7 @@ void drag_to(MonthlyViewState& s, POINT p) {
   const int q = slot_at(s, std::min(p.y, static_cast<int>(s.grid.bottom) - 1));
   if (q > s.start_slot && q != s.end_slot) {
     s.end_slot = q;
+    show_feedback(s);
     InvalidateRect(s.window, nullptr, FALSE);
   }
 }
@@ -402,6 +550,17 @@ void book(MonthlyViewState& s) {
   if (s.host->editor) s.host->editor->new_item_mode = true;
   if (s.host->services && s.host->services->edit_item)
     s.host->services->edit_item(s.window, kApptTemplate, MAKELONG(kAddItem, kOpenPreset), nullptr);
+}
+
+// A double click in the grid: a new item of the selected day, without a preset time.
+void add_item(MonthlyViewState& s) {
+  if (s.host->editor) {
+    s.host->editor->new_item_mode = true;
+    s.host->editor->preset_entry = false;
+  }
+  if (s.host->services && s.host->services->edit_item)
+    s.host->services->edit_item(s.window, kApptTemplate, MAKELONG(kAddItem, 0), nullptr);
+  PostMessage(s.window, MSG_MONTHLY_RELOAD, 0, 0);
 }
 
 void finish_booking(MonthlyViewState& s) {
@@ -433,6 +592,7 @@ void release(MonthlyViewState& s, POINT p) {
   Session& session = session_of(s);
   ReleaseCapture();
   s.marking = false;
+  hide_feedback(s);
   InvalidateRect(s.window, nullptr, FALSE);
   if (p.y <= s.start_y) return;
   ItemRecord& r = session.edit.item.record;
@@ -466,6 +626,7 @@ void choose_persons(MonthlyViewState& s, int id) {
   if (s.menu_up) return;
   if (s.zoom > 0) {
     s.zoom = 0;
+    s.detail = false;
     SendDlgItemMessage(s.window, kMonthlyPeopleList, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
     SendDlgItemMessage(s.window, kMonthlyResourceList, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
     InvalidateRect(s.window, nullptr, TRUE);
@@ -488,7 +649,8 @@ void list_selected(MonthlyViewState& s, int id) {
   s.zoom = static_cast<int>(SendMessage(list, LB_GETITEMDATA, static_cast<WPARAM>(at), 0));
   SendDlgItemMessage(s.window, id == kMonthlyPeopleList ? kMonthlyResourceList : kMonthlyPeopleList, LB_SETCURSEL,
                      static_cast<WPARAM>(-1), 0);
-  InvalidateRect(s.window, nullptr, TRUE);
+  if (s.detail) rebuild(s);
+  else InvalidateRect(s.window, nullptr, TRUE);
 }
 
 void command(MonthlyViewState& s, int id, LPARAM lParam) {
@@ -522,8 +684,9 @@ void command(MonthlyViewState& s, int id, LPARAM lParam) {
     default:
       if (id >= kCmdFirstPerson && id < kCmdFirstPerson + static_cast<int>(s.maps.persons.size())) {
         s.zoom = id - kCmdFirstPerson + 1;
+        s.detail = true;
         s.menu_again = true;
-        InvalidateRect(s.window, nullptr, TRUE);
+        rebuild(s);
       }
       return;
   }
@@ -586,6 +749,18 @@ void create(MonthlyViewState& s) {
   int pattern = s.host->nonwork_pattern;
   b.nonwork_bitmap = LOAD_NONWORK_BRUSH(instance, pattern);
   b.nonwork = b.nonwork_bitmap ? CreatePatternBrush(b.nonwork_bitmap) : CreateSolidBrush(kLightGrey);
+  s.view.monthly_view_open = true;
+  s.view.current_user = session.client.current_user;
+  s.drawing = make_view_drawing(DescriptionFont{});
+  s.drawing_made = true;
+  s.texts.session = &session;
+  use_heap_reader(s.texts);
+  MonthlyViewState* self = &s;
+  s.drawing.bitmap = [self, instance](const std::string& name) {
+    auto [at, added] = self->pictures.try_emplace(name);
+    if (added) at->second = LoadBitmap(instance, name.c_str());
+    return at->second;
+  };
   SetScrollRange(GetDlgItem(s.window, kMonthlyHourScroll), SB_CTL, 0, 23, FALSE);
   SetScrollPos(GetDlgItem(s.window, kMonthlyHourScroll), SB_CTL, s.first_hour, FALSE);
   for (int id : {kMonthlyFeedbackOwner, kMonthlyFeedbackDate, kMonthlyFeedbackTime}) ShowWindow(GetDlgItem(s.window, id), SW_HIDE);
@@ -605,6 +780,11 @@ void destroy(MonthlyViewState& s) {
   for (HBITMAP bitmap : {b.both_bitmap, b.nonwork_bitmap})
     if (bitmap) DeleteObject(bitmap);
   b = Brushes{};
+  if (s.drawing_made) delete_view_drawing(s.drawing);
+  s.drawing_made = false;
+  for (auto& [name, bitmap] : s.pictures)
+    if (bitmap) DeleteObject(bitmap);
+  s.pictures.clear();
   restore_sets(s);
   RemovePropObject(s.window, kMonthlyProperty);
 }
@@ -649,6 +829,9 @@ BOOL MONTHLYDLG(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case WM_LBUTTONUP:
       if (s->marking) release(*s, point_of(lParam));
+      return TRUE;
+    case WM_LBUTTONDBLCLK:
+      if (in(s->grid, point_of(lParam))) add_item(*s);
       return TRUE;
     case WM_DESTROY: destroy(*s); return FALSE;
     case MSG_MONTHLY_CAPTURE: capture(*s); return TRUE;
