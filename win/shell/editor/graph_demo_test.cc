@@ -294,6 +294,17 @@ TEST_F(GraphDemo, TheMonthlyViewBooksAMarkedFridayHourForSalesAndARoom) {
   EXPECT_EQ(win::SendDlgItemMessage(view, views::kMonthlyResourceList, win::LB_GETCOUNT, 0, 0), 1) << "the pool";
   shoot(view, "monthly_demo_sales");
 
+  // The keys: Right steps a day, Home goes back to today.
+  win::SetFocus(win::GetDlgItem(view, views::kMonthlyFocus));
+  desk_.key(win::VK_RIGHT);
+  desk_.settle();
+  DosDate tuesday = monday_;
+  ADD_DAYS(tuesday, 1);
+  EXPECT_TRUE(client_->shell.session.client.selected_date == tuesday);
+  desk_.key(win::VK_HOME);
+  desk_.settle();
+  EXPECT_TRUE(client_->shell.session.client.selected_date == monday_);
+
   const auto records_at = [this](int user, int weekday, const std::string& start) {
     return records(user, day_text(weekday), start).size();
   };

@@ -374,6 +374,7 @@ void fill_monthly_host(ClientShell& client) {
   fill_daily_host(client);  // the services and switches the views share
   ClientShell* c = &client;
   host.session = &shell.session;
+  host.today = &client.today;
   host.text = client.daily_host.text;
   host.date_text = [&shell](const DosDate& date) { return FORMAT_DATE_TEXT(shell.session.intl, date); };
   host.time_text = client.daily_host.time_text;

@@ -12,6 +12,7 @@
 #include "store/users/groups.h"
 #include "store/users/system_activity.h"
 #include "tests/book_fixture.h"
+#include "tests/slot_runs.h"
 
 namespace mrv::views {
 namespace {
@@ -21,18 +22,7 @@ using mrv::testing::set_of;
 
 constexpr HourMinute hm(int h, int m) { return make_hour_minute(h, m); }
 
-std::string runs(const SlotMap& map) {
-  std::string out;
-  for (int s = 0; s < kSlotsPerDay; ++s) {
-    if (!TEST_BIT(map.bits, s)) continue;
-    int e = s;
-    while (e + 1 < kSlotsPerDay && TEST_BIT(map.bits, e + 1)) ++e;
-    if (!out.empty()) out += ' ';
-    out += std::to_string(s) + "-" + std::to_string(e);
-    s = e;
-  }
-  return out.empty() ? "free" : out;
-}
+std::string runs(const SlotMap& map) { return testing::slot_runs(map); }
 
 // March 2025. ANNA (1, the current user) is busy 9:00-10:00 on the 6th; BERT (2) 9:30-10:30 on the 6th and
 // works 8:00-17:00; ROOM (3) is booked 14:00-15:00 on the 6th, ROOM2 (4) free; the pool ROOMS holds both rooms;

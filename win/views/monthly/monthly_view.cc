@@ -44,6 +44,12 @@ constexpr int kTextWeekdays = 364, kTextJanuary = 475, kTextAppointmentsFor = 20
 constexpr int kTextResources = 634, kTextYou = 635, kTextOthers = 636, kTextYouAndOthers = 637;
 constexpr int kTextOffWork = 638, kTextFree = 639, kTextZoomOut = 640;
 constexpr int kTextTime = 306, kCmdDailyView = 50;
+constexpr int kCmdToday = 67, kCmdYearOn = 153, kCmdYearBack = 154, kCmdMonthBack = 507, kCmdMonthOn = 508;
+constexpr int kCmdTodayKey = 509, kCmdDayBack = 510, kCmdDayOn = 511, kCmdDeleteItem = 1013, kCmdAddItem = 1014;
+constexpr UINT kFollowUp = 8, kShowHelp = 1063;
+constexpr LPARAM kMonthlyHelpContext = 921;
+constexpr UINT MSG_MONTHLY_LINE_DOWN = 1031, MSG_MONTHLY_LINE_UP = 1032, MSG_MONTHLY_DAY_BACK = 1033,
+               MSG_MONTHLY_DAY_ON = 1034, MSG_MONTHLY_TAB = 1084;
 constexpr int kTextConflicts = 593, kTextMakeAppointment = 594, kTextCancel = 595;
 constexpr int kCmdMakeAppointment = 2600, kCmdCancelBooking = 2601, kCmdFirstPerson = 6000;
 constexpr UINT kAddItem = 1038, kOpenPreset = 1;
@@ -552,17 +558,6 @@ void book(MonthlyViewState& s) {
     s.host->services->edit_item(s.window, kApptTemplate, MAKELONG(kAddItem, kOpenPreset), nullptr);
 }
 
-// A double click in the grid: a new item of the selected day, without a preset time.
-void add_item(MonthlyViewState& s) {
-  if (s.host->editor) {
-    s.host->editor->new_item_mode = true;
-    s.host->editor->preset_entry = false;
-  }
-  if (s.host->services && s.host->services->edit_item)
-    s.host->services->edit_item(s.window, kApptTemplate, MAKELONG(kAddItem, 0), nullptr);
-  PostMessage(s.window, MSG_MONTHLY_RELOAD, 0, 0);
-}
-
 void finish_booking(MonthlyViewState& s) {
   restore_sets(s);
   s.zoom = 0;
@@ -653,9 +648,86 @@ void list_selected(MonthlyViewState& s, int id) {
   else InvalidateRect(s.window, nullptr, TRUE);
 }
 
+// The date commands: a valid date inside the installed range is gone to, anything else beeps.
+void go_to(MonthlyViewState& s, DosDate date) {
+  if (!IS_VALID_DATE(session_of(s).range, date)) {
+    MessageBeep(0);
+    return;
+  }
+  SendMessage(s.window, MSG_SET_DATE, 0, PACK_DATE(date));
+}
+
+void step_month(MonthlyViewState& s, int step) {
+  DosDate d = session_of(s).client.selected_date;
+  int m = d.month - 1 + step;
+  int y = d.year.get();
+  if (m < 0) {
+    m = 11;
+    --y;
+  } else if (m > 11) {
+    m = 0;
+    ++y;
+  }
+  d.month = static_cast<std::uint8_t>(m + 1);
+  d.year = static_cast<std::uint16_t>(y);
+  const std::uint8_t last = static_cast<std::uint8_t>(GET_DAYS_IN_MONTH(DosDate{1, d.month, d.year}));
+  if (d.day > last) d.day = last;
+  go_to(s, d);
+}
+
+// 1014: a new item of the kind shown, its guests kept and put back; a follow-up appointment when asked.
+void add_item_command(MonthlyViewState& s, LPARAM lParam) {
+  Session& session = session_of(s);
+  if (session.client.item_kind & kNewItemsBit) {
+    MessageBeep(0);
+    return;
+  }
+  if (session.client.guest_access && !(session.client.guest_rights & kRightCreateModify)) {
+    if (s.host->guest_denied) s.host->guest_denied();
+    return;
+  }
+  ScratchSet kept = ALLOC_SCRATCH_SET(session);
+  *kept = session.edit.item.guests;
+  const int kind = session.client.item_kind & ~kNewItemsBit;
+  const char* name = kind == kTasks ? kTaskTemplate : kind == kENotes ? kNotesTemplate : kApptTemplate;
+  if (s.host->editor) s.host->editor->new_item_mode = true;
+  int result = 0;
+  if (s.host->services && s.host->services->edit_item)
+    result = s.host->services->edit_item(s.window, name, MAKELONG(kAddItem, HIWORD(static_cast<DWORD>(lParam))), nullptr);
+  if ((result & 2) && s.host->services && s.host->services->edit_item) {
+    session.client.item_kind = kAppointments;
+    if (s.host->editor) s.host->editor->new_item_mode = true;
+    s.host->services->edit_item(s.window, kApptTemplate, MAKELONG(kAddItem, kFollowUp), nullptr);
+  }
+  session.edit.item.guests = *kept;
+  PostMessage(s.window, MSG_MONTHLY_RELOAD, 0, 0);
+}
+
 void command(MonthlyViewState& s, int id, LPARAM lParam) {
   const WORD note = HIWORD(static_cast<DWORD>(lParam));
+  DosDate day = session_of(s).client.selected_date;
   switch (id) {
+    case kCmdToday:
+    case kCmdTodayKey:
+      if (s.host->today) go_to(s, *s.host->today);
+      return;
+    case kCmdYearOn:
+    case kCmdYearBack:
+      day.year = static_cast<std::uint16_t>(day.year.get() + (id == kCmdYearOn ? 1 : -1));
+      go_to(s, day);
+      return;
+    case kCmdMonthBack: step_month(s, -1); return;
+    case kCmdMonthOn: step_month(s, 1); return;
+    case kCmdDayBack:
+      SUBTRACT_DAYS(day, 1);
+      go_to(s, day);
+      return;
+    case kCmdDayOn:
+      ADD_DAYS(day, 1);
+      go_to(s, day);
+      return;
+    case kCmdAddItem: add_item_command(s, lParam); return;
+    case kCmdDeleteItem: return;  // the view has no selected item
     case kMonthlyPeople:
     case kMonthlyResources: choose_persons(s, id); return;
     case kMonthlyPeopleList:
@@ -703,22 +775,45 @@ void menu_done(MonthlyViewState& s) {
   finish_booking(s);
 }
 
+// Scrolling the hours: lines, pages of six hours, the ends; the first hour kept so that the rows end by 25:00.
 void scroll_hours(MonthlyViewState& s, WORD code, int pos) {
   int h = s.first_hour;
   switch (code) {
     case SB_LINEUP: --h; break;
     case SB_LINEDOWN: ++h; break;
-    case SB_PAGEUP: h -= 4; break;
-    case SB_PAGEDOWN: h += 4; break;
+    case SB_PAGEUP: h -= 6; break;
+    case SB_PAGEDOWN: h += 6; break;
+    case SB_TOP: h -= 999; break;
+    case SB_BOTTOM: h += 999; break;
     case SB_THUMBPOSITION: case SB_THUMBTRACK: h = pos; break;
     default: return;
   }
-  const int visible_hours = std::max(1, s.rows_shown * qpr(s) / 4);
-  h = std::clamp(h, 0, std::max(0, 24 - visible_hours));
+  h = std::clamp(h, 0, std::max(0, (100 - s.rows_shown * qpr(s)) / 4));
+  SetFocus(GetDlgItem(s.window, kMonthlyFocus));
   if (h == s.first_hour) return;
   s.first_hour = h;
   SetScrollPos(GetDlgItem(s.window, kMonthlyHourScroll), SB_CTL, h, TRUE);
   InvalidateRect(s.window, nullptr, FALSE);
+}
+
+// MONTHLYINPUTPROC: the hidden button that holds the focus hands every key to the view.
+LRESULT MONTHLYINPUTPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_GETDLGCODE) return DLGC_WANTALLKEYS;
+  if (message == WM_KEYDOWN) {
+    HWND view = GetParent(hwnd);
+    UINT post_as = 0;
+    switch (wParam) {
+      case VK_TAB: post_as = MSG_MONTHLY_TAB; break;
+      case VK_RIGHT: post_as = MSG_MONTHLY_DAY_ON; break;
+      case VK_LEFT: post_as = MSG_MONTHLY_DAY_BACK; break;
+      case VK_UP: post_as = MSG_MONTHLY_LINE_UP; break;
+      case VK_DOWN: post_as = MSG_MONTHLY_LINE_DOWN; break;
+      default: break;
+    }
+    PostMessage(view, post_as ? post_as : WM_KEYDOWN, wParam, lParam);
+    if (post_as) return 0;
+  }
+  return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
 // MSG_RELOAD_USER: the current user alone is shown, without a zoom.
@@ -770,6 +865,7 @@ void create(MonthlyViewState& s) {
   RECT mine{};
   GetClientRect(s.window, &mine);
   layout(s, mine.right, mine.bottom);
+  SetWindowLong(GetDlgItem(s.window, kMonthlyFocus), GWL_WNDPROC, static_cast<LONG>(WNDPROC(MONTHLYINPUTPROC)));
   SetFocus(GetDlgItem(s.window, kMonthlyFocus));
 }
 
@@ -831,7 +927,26 @@ BOOL MONTHLYDLG(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
       if (s->marking) release(*s, point_of(lParam));
       return TRUE;
     case WM_LBUTTONDBLCLK:
-      if (in(s->grid, point_of(lParam))) add_item(*s);
+      if (in(s->grid, point_of(lParam))) PostMessage(dlg, WM_COMMAND, kCmdAddItem, 0);
+      return TRUE;
+    case MSG_MONTHLY_LINE_DOWN: SendMessage(dlg, WM_VSCROLL, SB_LINEDOWN, 0); return TRUE;
+    case MSG_MONTHLY_LINE_UP: SendMessage(dlg, WM_VSCROLL, SB_LINEUP, 0); return TRUE;
+    case MSG_MONTHLY_DAY_BACK: PostMessage(dlg, WM_COMMAND, kCmdDayBack, 0); return TRUE;
+    case MSG_MONTHLY_DAY_ON:
+    case MSG_MONTHLY_TAB: PostMessage(dlg, WM_COMMAND, kCmdDayOn, 0); return TRUE;
+    case WM_KEYDOWN:
+      switch (wParam) {
+        case VK_PRIOR: SendMessage(dlg, WM_VSCROLL, SB_PAGEUP, 0); break;
+        case VK_NEXT: SendMessage(dlg, WM_VSCROLL, SB_PAGEDOWN, 0); break;
+        case VK_END: SendMessage(dlg, WM_VSCROLL, SB_BOTTOM, 0); break;
+        case VK_HOME: SendMessage(dlg, WM_COMMAND, kCmdTodayKey, 0); break;
+        case VK_INSERT: PostMessage(dlg, WM_COMMAND, kCmdAddItem, 0); break;
+        case VK_DELETE: PostMessage(dlg, WM_COMMAND, kCmdDeleteItem, 0); break;
+        case VK_F1:
+          if (s->host->main_window) PostMessage(s->host->main_window, kShowHelp, 1, kMonthlyHelpContext);
+          break;
+        default: break;
+      }
       return TRUE;
     case WM_DESTROY: destroy(*s); return FALSE;
     case MSG_MONTHLY_CAPTURE: capture(*s); return TRUE;
@@ -844,10 +959,16 @@ BOOL MONTHLYDLG(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
       reload_user(*s);
       rebuild(*s);
       return TRUE;
-    case MSG_SET_DATE:
-      session_of(*s).client.selected_date = UNPACK_DATE(lParam);
+    case MSG_SET_DATE: {
+      const DosDate date = UNPACK_DATE(lParam);
+      if (!IS_VALID_DATE(session_of(*s).range, date)) {
+        MessageBeep(0);
+        return TRUE;
+      }
+      session_of(*s).client.selected_date = date;
       rebuild(*s);
       return TRUE;
+    }
     default: return FALSE;
   }
 }

@@ -26,6 +26,7 @@ struct MonthlyViewHost {
   MonthlyViewHost();
   ~MonthlyViewHost();  // the view's state is complete only in the view
   Session* session = nullptr;  // SelectedDate, CurrentUser, EditGuests, the books
+  const DosDate* today = nullptr;  // Today
   std::function<std::string(int)> text;              // the numbered texts
   std::function<std::string(const DosDate&)> date_text;  // FORMAT_DATE_TEXT
   std::function<std::string(HourMinute)> time_text;  // FORMAT_TIME_HM
