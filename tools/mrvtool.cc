@@ -85,6 +85,8 @@ const Command kCommands[] = {
     {"change", cmd_change,
      "change --data DIR --user N --date YYYY-MM-DD --offset O [--serial S] [--time HH:MM] [--text T] [--guests 2,3]"},
     {"template", cmd_template, "template --data DIR NAME [--text TEXT]"},
+    {"busy", cmd_busy,
+     "busy --data DIR --guests 1,2,1202 --date YYYY-MM-DD [--days N] [--info 4] [--remote ID,..] [--mode 1|2|3]"},
     {"suggest", cmd_suggest,
      "suggest --data DIR --guests 2,3,1201 --from YYYY-MM-DD --to YYYY-MM-DD --window HH:MM-HH:MM --quarters Q"
      " [--owner N]"},
@@ -105,6 +107,7 @@ const Command kCommands[] = {
     {"log", cmd_log, "log --data DIR --user N TEXT1 [TEXT2 [TEXT3]]"},
     {"settings", cmd_settings, "settings --data DIR USER"},
     {"rights", cmd_rights, "rights --data DIR USER"},
+    {"phone", cmd_phone, "phone --data DIR USER"},
     {"chat", cmd_chat, "chat --data DIR FROM TO [--say TEXT] [--wait SECONDS]"},
     {"wan", cmd_wan,
      "wan config --data DIR --server S --gateway G [--time H] [--msg T] | wan link --data DIR --peer DIR2 |"

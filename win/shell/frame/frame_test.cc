@@ -533,9 +533,14 @@ TEST_F(FrameTest, BackFromAnIconTheHeaderAndNamesAreReadAgainButNotBackFromMaxim
 TEST_F(FrameTest, AnOpenTimeViewIsToldOfTheNewSize) {
   start_list();
   command(52);
+  ASSERT_TRUE(client_->weekly_view);
   desk_.send(frame_, WM_SIZE, 0, MAKELONG(600, 400));
   desk_.settle();
-  EXPECT_EQ(count("WeeklyDlg message 1083 0 " + std::to_string(MAKELONG(600, 400))), 1);
+  RECT frame{}, view{};
+  GetClientRect(frame_, &frame);
+  GetWindowRect(client_->weekly_view, &view);
+  EXPECT_EQ(view.right - view.left, frame.right);
+  EXPECT_EQ(view.bottom - view.top, frame.bottom);
 }
 
 TEST_F(FrameTest, TheUpgradeMarkerClosesTheClient) {
