@@ -1,5 +1,9 @@
 #include "store/users/add_user.h"
 
+#include <cctype>
+#include <string>
+#include <string_view>
+
 #include "store/files/data_file_type.h"
 #include "store/files/file_layer.h"
 #include "store/files/opener.h"
@@ -9,7 +13,6 @@
 #include "store/base/number_text.h"
 #include "store/users/passwords.h"
 #include "store/users/system_header.h"
-#include "store/base/name_compare.h"
 #include "store/base/texts.h"
 #include "store/users/user_files.h"
 
@@ -46,6 +49,14 @@ class BeingCreated {
   bool reactivated_;
   bool kept_ = false;
 };
+
+// The reserved log-on name at the start of a typed name, whatever its case and blanks.
+bool begins_with_reserved_name(std::string_view typed) {
+  std::string letters;
+  for (char c : typed)
+    if (c != ' ') letters += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return letters.rfind("SYSMANAGER", 0) == 0;
+}
 
 void refuse(Session& session) {
   session.ui.beep();
@@ -86,7 +97,7 @@ int ADD_USER(Session& session, const AddUserOptions& options) {
   } else {
     auto typed = ui.prompt_string(options.name_prompt, text_by_number(535), 16, false);
     if (!typed) return 0;
-    if (is_reserved_logon_name(*typed)) {
+    if (begins_with_reserved_name(*typed)) {
       ui.beep();
       return 0;
     }

@@ -222,6 +222,12 @@ TEST_F(ManagementTest, PeopleListsAddANameAndRemoveTheChosenWithoutQuestionsOnNo
   press(dlg, kDirectoryButton);  // Add Name
   for (const char* a : {"CARL DAHL", "", "", "0"}) answer(a);
   EXPECT_GE(row_of(dlg, "CARL DAHL"), 0) << "the rows refilled with the new name";
+  ASSERT_TRUE(IsWindowVisible(GetDlgItem(dlg, kRenameButton))) << "Modify Name";
+  ASSERT_EQ(row_of(dlg, "BROWN"), 0);
+  press(dlg, kRenameButton);
+  EXPECT_EQ(prompt_text(), "Enter New Name For BROWN:");
+  answer("BROWNE");
+  EXPECT_EQ(row_of(dlg, "BROWNE"), 0) << "renamed in place, the list kept open";
   double_click(dlg, "JONES");
   double_click(dlg, "BROWN");
   press(dlg, kOkButton);  // Delete Selected Name(s)

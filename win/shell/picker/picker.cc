@@ -405,7 +405,7 @@ void set_titles_and_buttons(PickerRun& run) {
   }
   if (sw.people_set_mode || (sw.system_management && !(m & (kPickDirEntry | kPickManage))))
     hide(dlg, kDirectoryButton);
-  else if (!((m & kPickManage) && sw.group_management))
+  else if (!renames(run))
     hide(dlg, kRenameButton);
   if ((m & kPickOne) && !renames(run)) {
     SetDlgItemText(dlg, kRenameButton, "Remote");
@@ -494,6 +494,7 @@ void rename(PickerRun& run) {
     return;
   }
   const bool manager = run.switches().system_management;
+  run.client.shell.prompt.prefix = row_name(session, x);  // the prompt names what it renames
   if (x > kLastUserNumber) {
     if (!manager && (entry_flags(run, x) & kEntrySystemWide)) {
       SHOW_TEXT_MESSAGE(run.client.shell, kSystemWideText);
