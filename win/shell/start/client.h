@@ -55,6 +55,18 @@ struct ToolButton {
   bool enabled = true;
 };
 
+// The Management menu's state: the manager passwords given for the commands now running (ManagerPasswordOk,
+// ResourceManagerOk), and what the holiday management mode puts back when it ends (HolidaySaved).
+struct ManagementState {
+  bool manager_ok = false;
+  bool resource_manager_ok = false;
+  struct {
+    bool saved = false;
+    int user = 0, view = 0, item_kind = 1;
+    std::uint16_t intl_flags = 0;
+  } holiday;
+};
+
 struct ClientShell {
   ClientShell(Shell& s) : shell(s) {}  // NOLINT: the client state belongs to one shell
   Shell& shell;
@@ -119,6 +131,7 @@ struct ClientShell {
   accessories::PrintJob print_job;
   AccessoryServices accessories;
   PickerSwitches picker;  // the member picker's switches between runs
+  ManagementState management;
   // What the item editor saved last beside LastSavedItem, for a new item that starts from it: its guests, its
   // FYI guests and its text as typed (OEM).
   struct {
