@@ -17,6 +17,7 @@
 #include "store/base/clock.h"
 #include "store/users/groups.h"
 #include "store/users/system_header.h"
+#include "store/users/user_options.h"
 #include "tools/mrvtool.h"
 #include "tools/oem_text.h"
 #include "tools/tool_session.h"
@@ -81,6 +82,17 @@ void add_group(const std::string& data, const char* name, std::uint16_t flags, s
   UserSet set{};
   for (int m : members) set.bits[m / 8] |= static_cast<std::uint8_t>(1u << (m % 8));
   if (ADD_GROUP(t.session, 0, name, flags, &set) == 0) throw std::runtime_error(std::string("no group ") + name);
+}
+
+// The printer bits of a user's option word: model and port.
+void set_printer(const std::string& data, int user, std::uint16_t bits) {
+  Args args = with(data, {}, {});
+  ToolSession t(args);
+  LOAD_SYSTEM_HEADER(t.session);
+  UserOptions options{};
+  READ_USER_OPTIONS(t.session, user, options);
+  options.option_bits = static_cast<std::uint16_t>((options.option_bits & ~0x0F61) | bits);
+  SAVE_USER_OPTIONS(t.session, user, options);
 }
 
 // The second post office of the two-office demo: a cast of its own, a room, a group, this week's meetings.
@@ -155,6 +167,7 @@ int cmd_demo(const Args& args) {
   quietly(cmd_adduser, with(data, {"Room A"}, {{"resource", "1"}}));
   quietly(cmd_adduser, with(data, {"Room B"}, {{"resource", "1"}}));
   add_group(data, "$SALES", kGroupDefined | kGroupSystemWide, {1, 2, 3});
+  set_printer(data, 1, 0x0001);  // Anna's reports go to a LaserJet on LPT1; the others' to a plain printer there
   add_group(data, "$ROOMS", kGroupDefined | kGroupResources | kGroupSystemWide, {6, 7});
 
   struct Meeting {
