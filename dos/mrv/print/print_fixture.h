@@ -33,7 +33,7 @@ class PrintTest : public ui::testing::DayViewTest {
   void fresh() { mark_ = as_text(mrv::testing::file_bytes(lpt1)).size(); }
   static std::string as_text(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
 
-  std::string lpt1 = inst.temp.path() + "/lpt1.prn";
+  std::string lpt1 = inst.temp.path() + "/printed.out";
 
  private:
   std::size_t mark_ = 0;
