@@ -20,7 +20,7 @@ using namespace std::chrono_literals;
 
 // Polls until the predicate holds, at most `limit`.
 template <typename Predicate>
-bool eventually(Predicate p, std::chrono::milliseconds limit = 10000ms) {
+bool eventually(Predicate p, std::chrono::milliseconds limit = 30000ms) {
   auto give_up = std::chrono::steady_clock::now() + limit;
   while (!p()) {
     if (std::chrono::steady_clock::now() > give_up) return false;

@@ -85,6 +85,8 @@ const Command kCommands[] = {
     {"change", cmd_change,
      "change --data DIR --user N --date YYYY-MM-DD --offset O [--serial S] [--time HH:MM] [--text T] [--guests 2,3]"},
     {"template", cmd_template, "template --data DIR NAME [--text TEXT]"},
+    {"busy", cmd_busy,
+     "busy --data DIR --guests 1,2,1202 --date YYYY-MM-DD [--days N] [--info 4] [--remote ID,..] [--mode 1|2|3]"},
     {"suggest", cmd_suggest,
      "suggest --data DIR --guests 2,3,1201 --from YYYY-MM-DD --to YYYY-MM-DD --window HH:MM-HH:MM --quarters Q"
      " [--owner N]"},

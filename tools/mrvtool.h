@@ -60,6 +60,7 @@ int cmd_rights(const Args& args);
 int cmd_save(const Args& args);
 int cmd_settings(const Args& args);
 int cmd_suggest(const Args& args);
+int cmd_busy(const Args& args);
 int cmd_template(const Args& args);
 int cmd_transfer(const Args& args);
 int cmd_users(const Args& args);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "dos/mrv/testing/terminal_fixture.h"
+#include "dos/runtime/base/program_image.h"
 
 namespace {
 
@@ -63,6 +64,23 @@ class MrvtsrTmuxTest : public mrv::dos::mrv_client::testing::TerminalTest {
     return text;
   }
   static bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+  // The notifier's state byte: 0x7F while its loader still ends, bit 1 while a pop-up of it runs, 0 when it
+  // is resident and idle. A hot key it is not ready for is refused, so the tests press one only at 0.
+  bool notifier_idle() {
+    const unsigned psp = psp_of("MRVTSR");
+    if (psp == 0) return false;
+    const std::string state =
+        memory_text(psp, mrv::rt::kImageOffset + offsetof(mrv::rt::RtHeader, state), 1);
+    return state.size() == 1 && state[0] == 0;
+  }
+  // A call-up key, once the notifier can take it; `through_terminal` sends it as the terminal's own key.
+  void hot_key(const std::string& key, bool through_terminal = false) {
+    ASSERT_TRUE(eventually([&] { return notifier_idle(); }, std::chrono::seconds(30))) << session_->vpcctl("processes");
+    if (through_terminal)
+      session_->keys(key);
+    else
+      session_->vpcctl("key " + key);
+  }
   bool client_up() { return session_->screen_shows("[USER: Anna Berg]"); }
   // Esc back to the main menu and its exit box, Enter: the client ends.
   void leave_client() {
@@ -73,6 +91,8 @@ class MrvtsrTmuxTest : public mrv::dos::mrv_client::testing::TerminalTest {
     ASSERT_TRUE(session_->screen_shows("To Exit")) << session_->screen();
     session_->keys("Enter");
     ASSERT_TRUE(gone("Marovane")) << session_->screen();
+    // The screen comes back before the pop-up has ended; keys go to the held program only after it.
+    ASSERT_TRUE(eventually([&] { return notifier_idle(); }, std::chrono::seconds(30)));
   }
 };
 
@@ -125,7 +145,7 @@ TEST_F(MrvtsrTmuxTest, ANoticePopsUpOverTheClockAndF12CallsTheClientUpOverItAndG
   const unsigned block_segment = word_at(notifier, 0x10A), block = word_at(notifier, 0x106);
   const unsigned stack_record = word_at(notifier, 0x10E);
   const unsigned stack_top = word_at(block_segment, stack_record + 4);
-  session_->keys("F12");
+  hot_key("F12", true);
   ASSERT_TRUE(client_up()) << session_->screen();
   // It opens with Anna's new entries; Esc goes on to the main menu.
   ASSERT_TRUE(session_->screen_shows("NEW APPOINTMENT(S) STATUS:")) << session_->screen();
@@ -161,7 +181,7 @@ TEST_F(MrvtsrTmuxTest, ANoticePopsUpOverTheClockAndF12CallsTheClientUpOverItAndG
 TEST_F(MrvtsrTmuxTest, SlashRRemovesTheResidentPartAndF12ThenCallsNothingUp) {
   session_->bytes("mrvtsr /Q /DDC:\\DATA /UAnna Berg /N-\r");
   ASSERT_TRUE(session_->screen_shows("MRVTSR part 1 is resident (F12 calls the client)\nC:\\>")) << session_->screen();
-  session_->vpcctl("key f12");
+  hot_key("f12");
   ASSERT_TRUE(client_up()) << session_->screen();
   leave_client();
   ASSERT_TRUE(back_at_prompt()) << session_->screen();
@@ -191,7 +211,7 @@ TEST_F(MrvtsrTmuxTest, APartWithAResidentAboveItIsDisabledAndEnabledAgain) {
 
   session_->bytes("mrvtsr /Q\r");
   ASSERT_TRUE(session_->screen_shows("The resident MRVTSR was enabled.\nC:\\>")) << session_->screen();
-  session_->vpcctl("key f12");
+  hot_key("f12");
   ASSERT_TRUE(client_up()) << session_->screen();
   leave_client();
   session_->bytes("mrvtsr /R /Q\r");
@@ -212,7 +232,7 @@ TEST_F(MrvtsrTmuxTest, WithoutExtendedOrExpandedMemoryTheProgramWaitsInASwapFile
         found.push_back(e.path());
     return found;
   };
-  session_->keys("F12");
+  hot_key("F12", true);
   ASSERT_TRUE(client_up()) << session_->screen();
   const std::vector<std::filesystem::path> files = swap_files();
   ASSERT_EQ(files.size(), 1u);
@@ -230,7 +250,7 @@ TEST_F(MrvtsrTmuxTest, AKilledClientGivesTheHeldProgramBack) {
   ASSERT_TRUE(session_->screen_shows("MRVTSR part 1 is resident")) << session_->screen();
   session_->bytes("rtclock\r");
   ASSERT_TRUE(session_->screen_shows("RTCLOCK: the time below runs")) << session_->screen();
-  session_->keys("F12");
+  hot_key("F12", true);
   ASSERT_TRUE(client_up()) << session_->screen();
   const std::vector<std::string> client = processes_of("MRV");
   ASSERT_EQ(client.size(), 1u) << session_->vpcctl("processes");
@@ -239,7 +259,7 @@ TEST_F(MrvtsrTmuxTest, AKilledClientGivesTheHeldProgramBack) {
   ASSERT_TRUE(session_->screen_shows("RTCLOCK: the time below runs")) << session_->screen();
   const std::string held = clock_rows();
   EXPECT_TRUE(eventually([&] { return clock_rows() != held; })) << "the clock runs again";
-  session_->keys("F12");
+  hot_key("F12", true);
   ASSERT_TRUE(client_up()) << session_->screen();
   leave_client();
   EXPECT_TRUE(session_->screen_shows("RTCLOCK: the time below runs")) << session_->screen();
@@ -259,7 +279,7 @@ class MrvtsrPasswordTmuxTest : public MrvtsrTmuxTest {
     ASSERT_TRUE(tool("adduser", "'Carl Dahl' --password -", "CARLPW"));
   }
   void call_up(const std::string& person, const std::string& password) {
-    session_->vpcctl("key f12");
+    hot_key("f12");
     if (!password.empty()) {
       ASSERT_TRUE(session_->screen_shows("Enter Password:")) << session_->screen();
       session_->keys(password + " Enter");
@@ -283,8 +303,21 @@ TEST_F(MrvtsrPasswordTmuxTest, TheFirstCallUpOfEachUserAsksHisPasswordAndAWrongS
   // A second start hands Carl over: his first call-up asks his password.
   session_->bytes("mrvtsr /Q /UCarl Dahl\r");
   ASSERT_TRUE(session_->screen_shows("The resident MRVTSR was enabled.\nC:\\>")) << session_->screen();
-  std::this_thread::sleep_for(std::chrono::seconds(3));  // its next step (every 2 seconds) takes the hand-over
-  call_up("Carl Dahl", "CARLPW");
+  // The copy takes the hand-over at a later step; until then F12 still calls Anna's client up.
+  for (int tries = 0; tries < 10; ++tries) {
+    hot_key("f12");
+    ASSERT_TRUE(eventually([&] {
+      const std::string screen = session_->screen();
+      return has(screen, "Enter Password:") || has(screen, "[USER: ");
+    }, std::chrono::seconds(30))) << session_->screen();
+    if (!has(session_->screen(), "[USER: Anna Berg]")) break;
+    leave_client();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+  }
+  ASSERT_TRUE(session_->screen_shows("Enter Password:")) << session_->screen();
+  session_->keys("CARLPW Enter");
+  ASSERT_TRUE(session_->screen_shows("[USER: Carl Dahl]")) << session_->screen();
+  leave_client();
   call_up("Carl Dahl", "");
   session_->bytes("mrvtsr /Q /UNobody Here\r");
   ASSERT_TRUE(session_->screen_shows("Cannot find user name: NOBODY HERE")) << session_->screen();

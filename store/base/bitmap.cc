@@ -26,4 +26,9 @@ void OR_BITMAP(std::span<std::uint8_t> destination, std::span<const std::uint8_t
   for (std::size_t i = 0; i < n; ++i) destination[i] |= source[i];
 }
 
+void AND_BITMAP(std::span<std::uint8_t> destination, std::span<const std::uint8_t> source) {
+  const std::size_t n = std::min(destination.size(), source.size());
+  for (std::size_t i = 0; i < n; ++i) destination[i] &= source[i];
+}
+
 }  // namespace mrv

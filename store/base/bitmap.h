@@ -17,6 +17,8 @@ int TOGGLE_BIT(std::span<std::uint8_t> bitmap, int n);
 // ORs the source into the destination over the bytes that both hold (a slot map's 12, a user set's 192), and
 // never past either.
 void OR_BITMAP(std::span<std::uint8_t> destination, std::span<const std::uint8_t> source);
+// ANDs the source into the destination over the bytes that both hold.
+void AND_BITMAP(std::span<std::uint8_t> destination, std::span<const std::uint8_t> source);
 
 // Our own helpers for the routines that set or clear runs of bits; the bit must lie inside the map.
 inline void set_bit(std::span<std::uint8_t> bitmap, int n) {

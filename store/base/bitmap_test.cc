@@ -1,5 +1,7 @@
 #include "store/base/bitmap.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -73,6 +75,17 @@ TEST(Bitmap, OrBitmapCoversExactlyTheBytesOfBothMaps) {
   for (int i = 12; i < 16; ++i) EXPECT_EQ(destination[i], 0) << i;
   OR_BITMAP(std::span(destination), std::span(source).first(2));
   EXPECT_EQ(destination[12], 0);
+}
+
+TEST(Bitmap, AndBitmapCoversExactlyTheBytesOfBothMaps) {
+  std::uint8_t destination[16];
+  std::fill(std::begin(destination), std::end(destination), 0xFF);
+  const std::uint8_t source[16] = {0x10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x81, 0, 0, 0, 0};
+  AND_BITMAP(std::span(destination).first(12), std::span(source));
+  EXPECT_EQ(destination[0], 0x10);
+  EXPECT_EQ(destination[1], 0);
+  EXPECT_EQ(destination[11], 0x81);
+  for (int i = 12; i < 16; ++i) EXPECT_EQ(destination[i], 0xFF) << i;
 }
 
 }  // namespace mrv

@@ -79,6 +79,25 @@ SlotMap GET_DAY_BUSY_MAP(Session& session, int user, const DosDate& date, BusyMo
   return day_map(book ? &book : nullptr, hours ? &*hours : nullptr, date);
 }
 
+SlotMap day_busy_map_apart_from(Session& session, int user, const DosDate& date, BusyMode mode,
+                                const ItemRecord& own) {
+  SlotMap map = mode == BusyMode::kBookOnly ? SlotMap{} : nonwork_pattern(session, user, date);
+  if (mode == BusyMode::kNonWorkOnly) return map;
+  auto day = book_day_of(session.range, date);
+  if (!day) return map;
+  BookFile book(session, user, kAppointments, OpenOptions{.may_be_missing = true});
+  if (!book || book.day_block(*day) == kNoBlock) return map;
+  auto run = book.read_run(book.day_block(*day));
+  if (!run) return or_maps(map, book_day_map(book, date));
+  const bool whole_day = takes_whole_day(session, user);
+  for (std::uint32_t at : run->slot_offsets()) {
+    const ItemRecord& r = run->slot_at(at).record;
+    if (r.owner == own.owner && r.description_offset == own.description_offset) continue;
+    add_busy_slots(map, r, whole_day);
+  }
+  return map;
+}
+
 // The working hours are read once for all the days.
 std::vector<SlotMap> GET_BUSY_MAPS(Session& session, int user, const DosDate& date, int days, BusyMode mode) {
   DosDate day = date;

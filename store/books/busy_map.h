@@ -40,6 +40,11 @@ SlotMap GET_DAY_BUSY_MAP(Session& session, int user, const DosDate& date, BusyMo
 std::vector<SlotMap> GET_BUSY_MAPS(Session& session, int user, const DosDate& date, int days = 0,
                                    BusyMode mode = BusyMode::kWithNonWork);
 
+// The date's map made from the day's records, leaving out the copies of `own` (same owner and description: an
+// item being changed does not make its own time busy), in the mode.
+SlotMap day_busy_map_apart_from(Session& session, int user, const DosDate& date, BusyMode mode,
+                                const ItemRecord& own);
+
 // The non-work pattern of the user's weekday of the date, when his working hours apply; all clear otherwise.
 SlotMap nonwork_pattern(Session& session, int user, const DosDate& date);
 // The same from working hours already read (READ_WORK_HOURS), for a caller that asks about many days.

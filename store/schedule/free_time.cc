@@ -11,6 +11,7 @@
 #include "store/dates/dos_clock.h"
 #include "store/dates/time_rounding.h"
 #include "store/schedule/avail_remote.h"
+#include "store/schedule/group_busy.h"
 #include "store/schedule/guest_sets.h"
 #include "store/users/system_activity.h"
 
@@ -54,25 +55,9 @@ std::optional<FreeTime> find_free_time(const FreeTimeRequest& request, BusyMapSo
 }
 
 SlotMap GuestBusyMaps::day_busy_map(const DosDate& day) {
-  SlotMap combined{};
-  for (int user = 1; user <= kLastUserNumber; ++user) {
-    if (!TEST_BIT(users_.bits, user)) continue;
-    const SlotMap map = GET_DAY_BUSY_MAP(session_, user, day, BusyMode::kBookOnly);
-    OR_BITMAP(combined.bits, map.bits);
-    OR_BITMAP(combined.bits, nonwork_pattern(hours_of(user), day).bits);
-  }
-  for (std::uint32_t id : remote_ids_)
-    for (const SlotMap& map : BUILD_REMOTE_BUSY_MAP(session_, id, day, day)) OR_BITMAP(combined.bits, map.bits);
-  return combined;
-}
-
-const WorkHours& GuestBusyMaps::hours_of(int user) {
-  auto found = hours_.find(user);
-  if (found == hours_.end()) {
-    found = hours_.emplace(user, WorkHours{}).first;
-    READ_WORK_HOURS(session_, user, found->second);
-  }
-  return found->second;
+  set_.guests = users_;
+  set_.remote = remote_ids_;
+  return set_busy_maps(session_, set_, day, 1).front();
 }
 
 std::vector<std::uint32_t> edited_remote_guests(Session& session) {

@@ -8,13 +8,13 @@
 #include <cstdint>
 #include <optional>
 #include <utility>
-#include <unordered_map>
 #include <vector>
 
 #include "store/base/client_flavour.h"
 #include "store/base/session.h"
 #include "store/base/slot_map.h"
 #include "store/base/user_set.h"
+#include "store/schedule/group_busy.h"
 #include "store/dates/dos_date.h"
 #include "store/users/activity_file.h"
 
@@ -54,23 +54,21 @@ struct SearchMoment {
 std::optional<FreeTime> find_free_time(const FreeTimeRequest& request, BusyMapSource& source,
                                        const SearchMoment& moment);
 
-// The busy maps of local users and resources (from their appointment books, with their non-working hours) and of
-// remote guests (their published availability, by directory entry id), ORed byte by byte.
+// The busy maps of local users, resources and pools (from their appointment books, with their non-working hours)
+// and of remote guests (their published availability, by directory entry id), ORed byte by byte.
 class GuestBusyMaps : public BusyMapSource {
  public:
-  // `users`: user numbers 1 to 1200 count, groups must be expanded already; the set must outlive the source.
+  // `users`: users 1 to 1200 and pools count, groups must be expanded already; the set must outlive the source.
   GuestBusyMaps(Session& session, const UserSet& users, std::vector<std::uint32_t> remote_ids)
       : session_(session), users_(users), remote_ids_(std::move(remote_ids)) {}
   GuestBusyMaps(Session& session, const UserSet&& users, std::vector<std::uint32_t> remote_ids) = delete;
   SlotMap day_busy_map(const DosDate& day) override;
 
  private:
-  const WorkHours& hours_of(int user);
-
   Session& session_;
   const UserSet& users_;
   std::vector<std::uint32_t> remote_ids_;
-  std::unordered_map<int, WorkHours> hours_;  // each guest's working hours, read once a search
+  BusySet set_;
 };
 
 // The remote guests of the edited item: the entry ids of its remote-guest index, in key order.

@@ -280,4 +280,28 @@ int PICK_USER_FROM_LIST(Client& client, bool change_user) {
   return picked;
 }
 
+int PICK_GROUP_FROM_LIST(Client& client, bool resources) {
+  Session& session = client.session;
+  const int kind = resources ? kResourceGroupsKind : kPeopleGroups;
+  KeyLineGuard line(client, kGroupKeyLine);
+  NamePage page = group_page(kind);
+  SHOW_GROUP_PAGE(client, page, kind);
+  client.view.last_hook = nullptr;
+  if (page_entry(session, 0) == 0) {
+    SHOW_NO_ENTRIES(client);
+    return 0;
+  }
+  NameMarks marks;
+  marks.manager = client.day_view.manager_mode;
+  for (;;) {
+    if (page_entry(session, page.cell) == 0) page.cell = 0;
+    std::uint16_t key = 0;
+    const int key_class = READ_PAGE_KEY(client, page, &marks, key);
+    if (key_class == kClassEscape || key == kF10) return 0;
+    if (key == kCtrlX) throw AbortToMenu{};
+    if (key_class == kClassEnter) return page_entry(session, page.cell);
+    if (!HANDLE_LIST_COMMAND(client, page, key, key_class)) SOUND_TWO_TONE(client);
+  }
+}
+
 }  // namespace mrv::dos::ui

@@ -39,5 +39,8 @@ void MANAGE_GROUP_NAMES(Client& client, int kind);
 // PICK_USER_FROM_LIST: the user picked (change-user mode) or the last one whose passwords were changed; 0 for
 // none.
 int PICK_USER_FROM_LIST(Client& client, bool change_user);
+// PICK_GROUP_FROM_LIST: the group picked from the people groups or (resources) the resource groups and pools;
+// 0 for Esc, F10 or an empty list.
+int PICK_GROUP_FROM_LIST(Client& client, bool resources);
 
 }  // namespace mrv::dos::ui

@@ -20,7 +20,8 @@
 namespace mrv::dos::ui {
 namespace {
 
-constexpr std::uint16_t kEsc = 0x011B, kEnter = 0x1C0D, kDown = 0x5000, kF3 = 0x3D00, kF10 = 0x4400;
+constexpr std::uint16_t kEsc = 0x011B, kEnter = 0x1C0D, kDown = 0x5000, kRight = 0x4D00, kF3 = 0x3D00,
+                        kF10 = 0x4400;
 
 class UserListsTest : public testing::DayViewTest {
  protected:
@@ -98,6 +99,40 @@ TEST_F(UserListsTest, TheUserPickerChangesTheHighlightedUsersPasswords) {
   type({kDown, kDown, kEnter});
   EXPECT_EQ(PICK_USER_FROM_LIST(*client, true), eva);
 }
+
+TEST_F(UserListsTest, TheGroupPickReturnsTheHighlightedGroupOfItsKind) {
+  const UserSet members = set_of({carl, eva});
+  const UserSet rooms = set_of({room});
+  const int first = ADD_GROUP(inst.session, anna, "$AAA", 0, &members, AddGroupOptions{.personal = true});
+  const int second = ADD_GROUP(inst.session, anna, "$BBB", 0, &members, AddGroupOptions{.personal = true});
+  const int resources = ADD_GROUP(inst.session, anna, "$ROOMS", kGroupResources, &rooms, AddGroupOptions{.personal = true});
+  BUILD_NAME_LIST(inst.session);
+  struct Case {
+    bool resources;
+    std::initializer_list<std::uint16_t> keys;
+    int picked;
+  };
+  const Case cases[] = {
+      {false, {kEnter}, first},
+      {false, {kDown, kEnter}, second},
+      {false, {kRight, kEnter}, first},  // a cell without a group goes back to the first
+      {false, {kDown, kEsc}, 0},
+      {false, {kF10}, 0},
+      {true, {kEnter}, resources},
+  };
+  for (const Case& c : cases) {
+    type(c.keys);
+    EXPECT_EQ(PICK_GROUP_FROM_LIST(*client, c.resources), c.picked) << c.keys.size() << " keys";
+    EXPECT_EQ(client->stacks.key_depth, 0);
+  }
+}
+
+TEST_F(UserListsTest, TheGroupPickOfNoGroupsSaysSoAndPicksNone) {
+  client->run.batch = true;  // the box's line goes to the batch log
+  EXPECT_EQ(PICK_GROUP_FROM_LIST(*client, false), 0);
+  EXPECT_NE(batch_log.str().find("Sorry, there are no entries to examine at this time"), std::string::npos);
+}
+
 
 }  // namespace
 }  // namespace mrv::dos::ui

@@ -9,4 +9,6 @@ Client::Client(rt::Runtime& runtime, DosFiles& file_layer, std::ostream& log)
   fill_key_lines(files);
 }
 
+int first_shown_hour(const Client& client) { return client.session.directory.settings.default_top_hour; }
+
 }  // namespace mrv::dos::ui

@@ -279,4 +279,8 @@ struct Client {
   std::array<std::uint8_t, 1000> help_page{};  // the page READ_HELP_PAGE read last
 };
 
+// The first hour of the day that the personal views, the graphs and the day pages show (0-23): the
+// installation's default top hour, as the windowed views take it for a user who set none.
+int first_shown_hour(const Client& client);
+
 }  // namespace mrv::dos::ui

@@ -134,12 +134,18 @@ void handle_event(X11State& x, XEvent& e) {
         publish_windows(x);
       }
       break;
-    case FocusIn:
-      x.behind = false;
+    case FocusIn: {
+      const bool asked = e.xany.window == x.focus_asked;
+      if (asked) x.focus_asked = 0;
       if (!x.has_focus) {
         x.has_focus = true;
         publish_windows(x);
       }
+      // The answer to the program's own focus request is no user's doing: arriving late, after the program
+      // activated another program's window, it must neither bring this program back in front nor activate
+      // its window again.
+      if (asked) break;
+      x.behind = false;
       if (h != GetActiveWindow() && IsWindowEnabled(h) && !IsIconic(h) && !w.override_redirect) {
         x.focused = h;
         call_in_program([h] {
@@ -147,6 +153,7 @@ void handle_event(X11State& x, XEvent& e) {
         });
       }
       break;
+    }
     case ClientMessage:
       if (e.xclient.message_type == x.wm_protocols && static_cast<Atom>(e.xclient.data.l[0]) == x.wm_delete &&
           IsWindowEnabled(h))

@@ -51,6 +51,7 @@ struct X11State {
   // themselves only) until the user comes back to one of them.
   bool behind = false;
   HWND focused;  // the window last given the X focus
+  ::Window focus_asked = 0;  // given the X focus by this program, until the server's FocusIn for it
   bool has_focus = false;  // one of this program's windows has the X input focus
   std::optional<std::string> clipboard;  // ours while we own the CLIPBOARD selection
   std::deque<XEvent> held;  // events read while waiting for the selection, handled next

@@ -269,6 +269,7 @@ void present_windows(X11State& x) {
   auto focus = x.windows.find(static_cast<WORD>(active));
   if (!x.behind && active != x.focused && focus != x.windows.end() && focus->second.viewable && !focus->second.override_redirect) {
     XSetInputFocus(x.display, focus->second.xw, RevertToParent, CurrentTime);
+    x.focus_asked = focus->second.xw;
     x.focused = active;
   }
   if (synced) XSync(x.display, False);  // the server has read the shared images before the layer paints again

@@ -29,6 +29,7 @@
 #include "win/kit/dialogs/dialog_help.h"
 #include "win/kit/dialogs/message_dialog.h"
 #include "win/kit/texts/text_loader.h"
+#include "win/shell/dir_guests/dir_guests.h"
 #include "win/shell/editor/editor_controls.h"
 #include "win/shell/editor/editor_support.h"
 #include "win/shell/editor/item_duration.h"
@@ -977,7 +978,10 @@ void command(ItemEditor& e, int id, LPARAM lParam) {
       e.changes.guests = e.changes.changed = true;
       show_guest_count(e);
       return;
-    case kEdRemoteGuests: not_built(e, "SELECT_REMOTE_GUESTS 2"); return;
+    case kEdRemoteGuests:
+      SELECT_REMOTE_GUESTS(e.client, 2);
+      redisplay(e);
+      return;
     case kEdGraph:
       RUN_GROUP_GRAPH(e.client, e.dlg, 0x8000);
       redisplay(e);

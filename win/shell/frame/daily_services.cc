@@ -5,6 +5,7 @@
 
 #include "platform/win/win16.h"
 #include "win/kit/texts/text_loader.h"
+#include "win/shell/dir_guests/dir_guests.h"
 #include "win/shell/editor/item_editor.h"
 #include "win/shell/frame/print_defaults.h"
 #include "win/shell/helpers/item_clipboard.h"
@@ -17,7 +18,6 @@
 namespace mrv::shell {
 namespace {
 
-constexpr int kNotBuiltText = 239;
 
 std::string hex(std::uint32_t value) {
   char b[12];
@@ -80,11 +80,7 @@ void fill_daily_services(ClientShell& client) {
   sv.mark_phone_message_read = [c](const ItemRecord& item, bool read) {
     c->accessories.mark_phone_message_read(item, read);
   };
-  // The guest list is not part of the client yet: the box of the commands not built.
-  sv.select_remote_guests = [c](win::HWND owner, const ItemRecord&) {
-    c->stand_ins.ask("SELECT_REMOTE_GUESTS 1");
-    win::MessageBox(owner, LOAD_TEXT(c->shell, kNotBuiltText), "Mrvw3", win::MB_OK | win::MB_ICONINFORMATION);
-  };
+  sv.select_remote_guests = [c](win::HWND, const ItemRecord& item) { SELECT_REMOTE_GUESTS(*c, 1, &item); };
   sv.step_in_or_out = [c] { return STEP_IN_OR_OUT(*c) != 0; };
   sv.pick_user_to_view = [c] {
     if (c->shell.session.client.holiday_mode) win::PostMessage(c->shell.main_window, win::WM_COMMAND, kCmdLeaveHolidayMode, 0);

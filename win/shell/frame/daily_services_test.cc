@@ -87,13 +87,14 @@ TEST_F(DailyServicesTest, ViewOpensTheViewWindowAtTheViewsCorner) {
   EXPECT_FALSE(IsWindow(card));
 }
 
-TEST_F(DailyServicesTest, GuestListPrintAndOtherUserGoToTheirStandIns) {
+TEST_F(DailyServicesTest, GuestListPrintAndOtherUserGoToTheirDialogs) {
   ASSERT_TRUE(client_);
   command(1012);
-  HWND box = GetActiveWindow();
-  ASSERT_TRUE(box);
-  EXPECT_TRUE(was_asked("SELECT_REMOTE_GUESTS 1"));
-  desk_.key(VK_RETURN);
+  HWND guests = find("Directory");
+  ASSERT_TRUE(guests) << "the item's guests over the directory";
+  desk_.key(VK_ESCAPE);
+  desk_.settle();
+  EXPECT_FALSE(IsWindow(guests));
   command(3100);
   bool printed = false;
   for (const std::string& a : client_->stand_ins.asked) printed |= a.rfind("PRINT_ITEM ", 0) == 0;

@@ -19,6 +19,7 @@
 #include "win/kit/dialogs/dialog_help.h"
 #include "win/kit/dialogs/message_dialog.h"
 #include "win/kit/texts/text_loader.h"
+#include "win/shell/dir_guests/dir_guests.h"
 #include "win/shell/picker/note_viewer.h"
 #include "win/shell/picker/picker_rows.h"
 #include "win/shell/picker/picker_run.h"
@@ -146,9 +147,18 @@ PickResult pick_of(PickerRun& run, int n) {
   return PickResult{PickResult::Kind::kNumber, n, 0};
 }
 
-void dive_into_list(PickerRun& run, int list) {
-  run.client.stand_ins.ask("SELECT_GUESTS " + std::to_string(list));
-  not_built(run, "remote guests");
+// The directory guests over the list: one entry picked in mode 0x40, else the item's guests chosen from it.
+// False when the run has ended.
+bool dive_into_list(PickerRun& run, int list) {
+  if (run.select_mode & kPickDirEntry) {
+    const std::uint32_t id = PICK_LIST_ENTRY(run.client, list);
+    if (id == 0) return true;
+    finish(run, PickResult{PickResult::Kind::kDirEntry, 0, id}, false);
+    return false;
+  }
+  if (SELECT_DIR_GUESTS_OF_ITEM(run.client, list) != kDirGuestReply) return true;
+  finish(run, PickResult{PickResult::Kind::kReply, run.switches().reply.user, 0}, false);
+  return false;
 }
 
 // Right click, Enter outside mode 1 and message 1046 (a list number).
@@ -157,8 +167,9 @@ void right_click(PickerRun& run, int list) {
   const int e = highlighted(run);
   if (list != 0 || (e > kLastUserNumber && (entry_flags(run, e) & kEntryMailList))) {
     session.rings.names.SAVE_NAME_ROWS();
-    dive_into_list(run, list != 0 ? list : e);
+    const bool open = dive_into_list(run, list != 0 ? list : e);
     session.rings.names.RESTORE_NAME_ROWS();
+    if (!open) return;
     REDRAW_NAME_ROWS(run, false);
     redraw_all(run);
     SetFocus(GetDlgItem(run.dlg, kFocusButton));
@@ -708,10 +719,13 @@ PickResult RUN_MEMBER_PICKER(ClientShell& client, std::uint16_t flags, UserSet* 
   PickerRun run(client, flags, set, select_mode);
   const bool manage = client.picker.system_management && set && !client.picker.people_set_mode;
   ParamRef<PickerRun> param(&run);
+  const bool was_running = client.picker.running;
+  client.picker.running = true;
   DLGPROC proc = MakeProcInstance(DLGPROC(SELECTITEMSDLG), client.shell.instance);
   const int code = DialogBoxParam(client.shell.instance, manage ? "ManageDLG" : "SelectItemsDlg", GetActiveWindow(),
                                   proc, param);
   FreeProcInstance(proc);
+  client.picker.running = was_running;
   session.rings.mail_lists_excluded = false;
   if (code == -1 && run.result.kind != PickResult::Kind::kCreate) return PickResult{};  // no dialog
   return run.result;

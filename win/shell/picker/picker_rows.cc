@@ -481,24 +481,27 @@ POINT row_point(HWND dlg, int row) {
   return p;
 }
 
-bool highlight_row_at(PickerRun& run, POINT point) {
+int row_at_point(HWND dlg, POINT point) {
   for (int r = 0; r < kRowCount; ++r) {
-    HWND control = GetDlgItem(run.dlg, row_control(r));
     RECT rect{};
-    GetWindowRect(control, &rect);
-    SCREEN_TO_CLIENT_RECT(run.dlg, rect);
-    if (point.x < rect.left || point.x >= rect.right || point.y < rect.top || point.y >= rect.bottom) continue;
-    if (entry_of(run, r) == 0) return false;
-    const int old_row = run.highlight;
-    run.position = std::max(0, run.position + r - old_row);
-    run.highlight = r;
-    REPAINT_ROW(run.dlg, old_row);
-    REPAINT_ROW(run.dlg, r);
-    show_highlighted_status(run);
-    SetScrollPos(run.dlg, SB_VERT, run.position, TRUE);
-    return true;
+    GetWindowRect(GetDlgItem(dlg, row_control(r)), &rect);
+    SCREEN_TO_CLIENT_RECT(dlg, rect);
+    if (point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom) return r;
   }
-  return false;
+  return -1;
+}
+
+bool highlight_row_at(PickerRun& run, POINT point) {
+  const int r = row_at_point(run.dlg, point);
+  if (r < 0 || entry_of(run, r) == 0) return false;
+  const int old_row = run.highlight;
+  run.position = std::max(0, run.position + r - old_row);
+  run.highlight = r;
+  REPAINT_ROW(run.dlg, old_row);
+  REPAINT_ROW(run.dlg, r);
+  show_highlighted_status(run);
+  SetScrollPos(run.dlg, SB_VERT, run.position, TRUE);
+  return true;
 }
 
 }  // namespace mrv::shell

@@ -66,6 +66,8 @@ void HANDLE_LIST_KEY(PickerRun& run, int key, int count, bool may_stop);
 void SCROLL_ROWS(PickerRun& run, int request, int thumb);
 // A point inside the row, in the dialog's client coordinates: where a click meets it.
 win::POINT row_point(win::HWND dlg, int row);
+// The row under a point in the dialog's client coordinates; -1 when none is.
+int row_at_point(win::HWND dlg, win::POINT point);
 // The highlight moved to the row under a point in the dialog; false when no entry is there.
 bool highlight_row_at(PickerRun& run, win::POINT point);
 

@@ -32,6 +32,12 @@ struct PickerSwitches {
   bool group_management = false;
   int group_number = 0;
   std::function<int(win::HWND)> callback;
+  // The directory guests' callers' switches: a WAN list is being edited (ListEditing), local users are chosen
+  // as keys of the selection index (LocalUsersAsKeys, cleared when the dialog closes); the member picker is open
+  // (PickerRunning).
+  bool list_editing = false;
+  bool local_users_as_keys = false;
+  bool running = false;
 };
 
 }  // namespace mrv::shell
