@@ -20,6 +20,7 @@
 #include "store/users/user_options.h"
 #include "tools/mrvtool.h"
 #include "tools/oem_text.h"
+#include "tools/option_values.h"
 #include "tools/tool_session.h"
 
 namespace mrv::tool {
@@ -131,7 +132,8 @@ int cmd_demo(const Args& args) {
   // As every command's --data, the directory is named from the root; refused before anything is made.
   if (data.empty() || data[0] != '/') throw std::runtime_error("not a data directory: " + data);
   const SystemClock clock;
-  const DosDate today = clock.now().date;
+  // --today fixes the demo's day (for tests that print it); else it is the system clock's.
+  const DosDate today = args.has("today") ? date_value(args.option("today")) : clock.now().date;
   // Made as at seven in the morning, before the day's meetings: at a later hour they would be past, and past
   // appointments are no news, so the demo would hold no invitations waiting for an answer.
   const FixedClock morning({{0, 0, 0, 7}, today});

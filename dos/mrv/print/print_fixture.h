@@ -6,6 +6,7 @@
 
 #include "dos/mrv/dayview/day_view_fixture.h"
 #include "dos/mrv/print/printer_output.h"
+#include "platform/dos/vpc/bios_clock.h"
 #include "platform/dos/vpc/port_devices.h"
 #include "store/users/user_options.h"
 
@@ -17,6 +18,7 @@ class PrintTest : public ui::testing::DayViewTest {
  protected:
   PrintTest() {
     vpc::map_printer_port(machine(), 0, lpt1);
+    machine().dos().day_number = *vpc::day_number_of(2025, 3, 10);  // the DOS clock's today is the fixture's
     set_options(kLaser);
   }
   ~PrintTest() override { vpc::close_port_devices(); }

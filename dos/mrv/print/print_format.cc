@@ -5,6 +5,7 @@
 
 #include "dos/mrv/dayview/clock_time.h"
 #include "dos/mrv/print/pcl_commands.h"
+#include "dos/runtime/services/dos_clock.h"
 #include "store/books/busy_map.h"
 #include "store/dates/calendar.h"
 #include "store/dates/dates.h"
@@ -32,6 +33,12 @@ std::string upper(std::string_view text) {
 bool busy(const SlotMap& map, int slot) { return TEST_SLOTS_FREE(map.bits, slot, 1) == 0; }
 
 }  // namespace
+
+DosDate print_today(Client& client) {
+  rt::DosDate d{};
+  rt::GET_SYSTEM_DATE(client.rt, d);
+  return DosDate{d.day, d.month, d.year};
+}
 
 std::string_view weekday_name(int weekday) { return kWeekdays[weekday % 7]; }
 std::string_view month_name(int month) { return kMonths[(month + 11) % 12]; }

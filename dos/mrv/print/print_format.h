@@ -16,6 +16,9 @@ namespace mrv::dos::print {
 std::string_view weekday_name(int weekday);
 std::string_view month_name(int month);
 
+// Today as the DOS clock of the machine tells it.
+DosDate print_today(Client& client);
+
 // The HourMinute as the caller converted it; AM or PM by `am` unless on the 24-hour clock.
 void PRINT_TIME(Client& client, HourMinute time, bool am);
 // The time converted for the user's clock first.
