@@ -170,7 +170,10 @@ void PRINT_HOUR_SCALE(Client& client, int flags) {
 }
 
 void PRINT_DAY_BUSY_BAR(Client& client, const DosDate& date, int y, int x, bool box) {
-  const SlotMap map = GET_DAY_BUSY_MAP(client.session, client.session.client.current_user, date);
+  // A day outside the installed range has no busy map to read: it prints free.
+  const SlotMap map = IS_VALID_DATE(client.session.range, date)
+                          ? GET_DAY_BUSY_MAP(client.session, client.session.client.current_user, date)
+                          : SlotMap{};
   if (box) PRINT_FRAME(client, x, y - 120, x + 2272, y);
   const int top = client.printer.deskjet() ? y + 20 : y - 20;
   SELECT_PCL_FONT_CONDENSED(client);

@@ -580,6 +580,11 @@ void RUN_RANGE_REPORT(Client& client, const DosDate& start, const DosDate& end, 
     }
     if (letter == 'T' || letter == 'A' || letter == 'O') text.clear();
   }
+  // A guest prints only the kinds his rights let him see.
+  if (session.client.guest_access) {
+    appointments = appointments && (session.client.guest_rights & kRightAppointments);
+    tasks = tasks && (session.client.guest_rights & kRightTasks);
+  }
   const int kept_kind = session.client.item_kind;
   if (appointments && client.printer.job_open) {
     session.client.item_kind = kAppointments;

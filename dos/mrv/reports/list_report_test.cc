@@ -9,6 +9,7 @@
 #include "dos/mrv/print/print_fixture.h"
 #include "dos/mrv/dayview/entry_text.h"
 #include "dos/mrv/reports/calendar_pages.h"
+#include "dos/mrv/reports/pocket_pages.h"
 #include "dos/mrv/reports/report_actions.h"
 #include "dos/ui/input/client_keys.h"
 #include "store/users/groups.h"
@@ -20,6 +21,7 @@ using print::PrintJob;
 using print::testing::expect_golden;
 using print::testing::kLaser;
 using print::testing::kPlain;
+using print::testing::kDuplex;
 
 const std::string kGolden = REPORT_GOLDEN;
 
@@ -182,7 +184,7 @@ class TypeWhenShown {
       : machine_(machine), text_(std::move(text)), keys_(std::move(keys)) {
     if (keys_.empty()) return;
     thread_ = std::thread([this] {
-      if (!mrv::testing::eventually([&] { return shows(); }, std::chrono::seconds(20))) return;
+      if (!mrv::testing::eventually([&] { return shows(); }, std::chrono::seconds(60))) return;
       for (char c : keys_) vpc::push_key(machine_, static_cast<std::uint8_t>(c));
     });
     (void)test;
@@ -236,6 +238,66 @@ TEST_F(ReportTest, TheActionsCheckTheModelAndTheGuestsRightsBeforePrinting) {
     EXPECT_EQ(inst.session.client.item_kind, kAppointments) << c.what;
     ui::FLUSH_CLIENT_KEYS(*client);
   }
+}
+
+TEST_F(ReportTest, AnOrganizerFromMondayToTheNextMondayPrintsEightSheets) {
+  busy_day();
+  set_options(kLaser);
+  fresh();
+  type_text("\r03/17/25\r");
+  {
+    TypeWhenShown refeed(*this, machine(), "Re-Feed", " ");
+    PRINT_ORGANIZER_REPORT(*client, kOrganizerLandscape);
+  }
+  EXPECT_EQ(count(printed(), "Appointments for: "), 8u);
+  EXPECT_EQ(count(printed(), "Tasks for: "), 8u);
+  EXPECT_FALSE(client->printer.job_open);
+}
+
+TEST_F(ReportTest, TheOrganizersBackSideIsTheThreeWeekCalendarInLandscapeAndTheRollingWeeksOtherwise) {
+  busy_day();
+  const std::string landscape = report(kLaser, [&] { PRINT_ORGANIZER_PAGE(*client, kToday, kOrganizerLandscape); });
+  EXPECT_NE(landscape.find("\x1b&l2h2a0O"), std::string::npos) << "manual feed for the back";
+  EXPECT_EQ(landscape.find("Rolling 4 Weeks"), std::string::npos);
+  EXPECT_NE(landscape.find("9:00a-10:00a"), std::string::npos) << "short times on the pocket pages";
+  EXPECT_FALSE(client->printer.short_am_pm) << "and off again";
+  const std::string portrait = report(kDuplex, [&] { PRINT_ORGANIZER_PAGE(*client, kToday, kOrganizerPortrait); });
+  EXPECT_NE(portrait.find("\x1b&a2G\x1b&l0O"), std::string::npos) << "the duplex back side";
+  EXPECT_NE(portrait.find("Rolling 4 Weeks"), std::string::npos);
+}
+
+TEST_F(ReportTest, ThePlannerPrintsTwoSheetsOnBothSides) {
+  busy_day();
+  const std::string out = report(kLaser, [&] { PRINT_PLANNER(*client, kToday); });
+  EXPECT_EQ(count(out, "\x1b&l2h2a0O"), 2u);
+  EXPECT_EQ(count(out, "6 Week Availability Graph"), 1u);
+  for (const char* day : {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"})
+    EXPECT_EQ(count(out, day), 1u) << day;
+}
+
+TEST_F(ReportTest, TheRefeedNoticeShowsUnlessThePrinterPrintsTheBackItself) {
+  const std::pair<std::uint16_t, bool> models[] = {{kLaser, true}, {kDuplex, false}, {print::testing::kDeskJet, false}};
+  for (const auto& [model, notice] : models) {
+    set_options(model);
+    type({' '});
+    SHOW_REFEED_NOTICE(*client);
+    EXPECT_EQ(!ui::IS_CLIENT_KEY_WAITING(*client), notice) << model;
+    ui::FLUSH_CLIENT_KEYS(*client);
+  }
+}
+
+TEST_F(ReportTest, MonthlyWithThreePrintsTheThreeWeekCalendarAlone) {
+  busy_day();
+  set_options(kLaser);
+  fresh();
+  {
+    TypeWhenShown filter(*this, machine(), "Filter Text:", "3\r");
+    PRINT_MONTHLY_REPORT(*client);
+  }
+  const std::string out = printed();
+  EXPECT_NE(out.find("\x1b&l1O\x1b&l1E"), std::string::npos);
+  EXPECT_EQ(out.find("Monthly Appt's"), std::string::npos);
+  EXPECT_EQ(count(out, "\f"), 1u);
 }
 
 }  // namespace

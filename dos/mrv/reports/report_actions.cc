@@ -13,6 +13,7 @@
 #include "dos/mrv/print/printer_output.h"
 #include "dos/mrv/reports/calendar_pages.h"
 #include "dos/mrv/reports/list_report.h"
+#include "dos/mrv/reports/week_pages.h"
 #include "dos/ui/boxes/standard_messages.h"
 #include "dos/ui/calendar/date_field.h"
 #include "dos/ui/input/client_keys.h"
@@ -47,22 +48,6 @@ class ActionScope {
   Client& client_;
   int kind_;
 };
-
-bool laser_or_refuse(Client& client, bool deskjet_allowed = true) {
-  LOAD_PRINTER_OPTIONS(client);
-  if (client.printer.laser() && (deskjet_allowed || !client.printer.deskjet())) return true;
-  ui::PUSH_KEY_LINE(client, kLaserOnlyKeyLine);
-  ui::READ_CLIENT_KEY(client);
-  ui::POP_KEY_LINE(client);
-  return false;
-}
-
-bool guest_may_print(Client& client) {
-  const ClientState& c = client.session.client;
-  if (!c.guest_access || (c.guest_rights & kReportRights)) return true;
-  ui::SHOW_GUEST_NOT_ALLOWED(client);
-  return false;
-}
 
 // Start and end dates; the end prompt starts `days` after the start. False for Esc at either.
 bool ask_range(Client& client, DosDate& start, DosDate& end, int days) {
@@ -103,6 +88,22 @@ void template_report_over_range(Client& client, int owner, bool all_resources) {
 }
 
 }  // namespace
+
+bool laser_or_refuse(Client& client, bool deskjet_allowed) {
+  LOAD_PRINTER_OPTIONS(client);
+  if (client.printer.laser() && (deskjet_allowed || !client.printer.deskjet())) return true;
+  ui::PUSH_KEY_LINE(client, kLaserOnlyKeyLine);
+  ui::READ_CLIENT_KEY(client);
+  ui::POP_KEY_LINE(client);
+  return false;
+}
+
+bool guest_may_print(Client& client) {
+  const ClientState& c = client.session.client;
+  if (!c.guest_access || (c.guest_rights & kReportRights)) return true;
+  ui::SHOW_GUEST_NOT_ALLOWED(client);
+  return false;
+}
 
 void RUN_DATE_RANGE_REPORT(Client& client, int mode, int owner) {
   ActionScope scope(client);
@@ -162,7 +163,7 @@ void PRINT_MONTHLY_REPORT(Client& client) {
   const DosDate date = client.session.client.selected_date;
   const char letter = text.size() == 1 ? static_cast<char>(std::toupper(static_cast<unsigned char>(text[0]))) : 0;
   if (letter == '3') {
-    ui::SHOW_NOT_AVAILABLE(client);  // the three-week landscape calendar
+    PRINT_THREE_WEEK_CALENDAR(client, date);
   } else {
     const bool option = letter == 'T' || letter == 'A' || letter == '4';
     if (option) text.clear();
