@@ -18,6 +18,7 @@
 #include "store/users/groups.h"
 #include "store/users/system_header.h"
 #include "store/users/user_options.h"
+#include "store/users/access_rights.h"
 #include "tools/mrvtool.h"
 #include "tools/oem_text.h"
 #include "tools/option_values.h"
@@ -96,6 +97,14 @@ void set_printer(const std::string& data, int user, std::uint16_t bits) {
   SAVE_USER_OPTIONS(t.session, user, options);
 }
 
+// b lets a see his appointments' descriptions in the group graph and the views.
+void grant_descriptions(const std::string& data, int a, int b) {
+  Args args = with(data, {}, {});
+  ToolSession t(args);
+  LOAD_SYSTEM_HEADER(t.session);
+  SET_ACCESS_RIGHTS(t.session, a, b, GET_ACCESS_RIGHTS(t.session, a, b) | kRightGroupGraph);
+}
+
 // The second post office of the two-office demo: a cast of its own, a room, a group, this week's meetings.
 void make_south(const std::string& data, const std::function<std::string(int)>& on, const std::string& today) {
   for (const char* name : {"Jan Holm", "Karin Ek", "Lars Nord", "Maja Sand"}) quietly(cmd_adduser, with(data, {name}, {}));
@@ -171,6 +180,7 @@ int cmd_demo(const Args& args) {
   add_group(data, "$SALES", kGroupDefined | kGroupSystemWide, {1, 2, 3});
   set_printer(data, 1, 0x0001);  // Anna's reports go to a LaserJet on LPT1; the others' to a plain printer there
   add_group(data, "$ROOMS", kGroupDefined | kGroupResources | kGroupSystemWide, {6, 7});
+  grant_descriptions(data, 1, 2);  // Carl's descriptions shown to Anna in the group graph, Eva's not
 
   struct Meeting {
     int owner, weekday;

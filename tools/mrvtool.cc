@@ -107,6 +107,7 @@ const Command kCommands[] = {
     {"log", cmd_log, "log --data DIR --user N TEXT1 [TEXT2 [TEXT3]]"},
     {"settings", cmd_settings, "settings --data DIR USER"},
     {"rights", cmd_rights, "rights --data DIR USER"},
+    {"phone", cmd_phone, "phone --data DIR USER"},
     {"chat", cmd_chat, "chat --data DIR FROM TO [--say TEXT] [--wait SECONDS]"},
     {"wan", cmd_wan,
      "wan config --data DIR --server S --gateway G [--time H] [--msg T] | wan link --data DIR --peer DIR2 |"

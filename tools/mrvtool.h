@@ -36,6 +36,7 @@ int cmd_additem(const Args& args);
 int cmd_adduser(const Args& args);
 int cmd_answer(const Args& args);
 int cmd_chat(const Args& args);
+int cmd_phone(const Args& args);
 int cmd_book(const Args& args);
 int cmd_change(const Args& args);
 int cmd_check(const Args& args);

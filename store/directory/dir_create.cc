@@ -127,7 +127,7 @@ void CLEAR_DIR_USER_LINKS(Session& session) {
   }
 }
 
-bool REVISE_ALL_DIR_ENTRIES(Session& session) {
+bool REVISE_ALL_DIR_ENTRIES(Session& session, int* stopped_at) {
   if (session.hooks.ensure_local_server) session.hooks.ensure_local_server(session);
   CLEAR_DIR_USER_LINKS(session);
   Revising revising(session.dirstore);
@@ -138,7 +138,10 @@ bool REVISE_ALL_DIR_ENTRIES(Session& session) {
       SharedFile names = OPEN_DATA_FILE(session, kNameFile, 0, 0x40);
       if (!READ_USER_RECORD(session, n, record, names.handle())) continue;
     }
-    if (REVISE_USER_DIR_ENTRY(session, n, kRevisionCode) != 1) return false;
+    if (REVISE_USER_DIR_ENTRY(session, n, kRevisionCode) != 1) {
+      if (stopped_at) *stopped_at = n;
+      return false;
+    }
   }
   return true;
 }

@@ -15,7 +15,7 @@ void CREATE_DIRSTR(Session& session);
 void CLEAR_DIR_USER_LINKS(Session& session);
 
 // REVISE_ALL_DIR_ENTRIES: after the links are cleared, every active user without an entry gets a new one;
-// false at the first user whose entry cannot be made or revised.
-bool REVISE_ALL_DIR_ENTRIES(Session& session);
+// false at the first user whose entry cannot be made or revised, whose number `stopped_at` receives.
+bool REVISE_ALL_DIR_ENTRIES(Session& session, int* stopped_at = nullptr);
 
 }  // namespace mrv

@@ -55,6 +55,35 @@ void clear_entry_links(Session& session, bool with_user) {
   }
 }
 
+// The user's entry his again (his number, the local-user marks, its key the local mark); an entry on the free
+// chain or past the file is no longer his, and he gets a new one.
+bool relink_user_entry(Session& session, int user, UserRecord& record) {
+  const std::uint32_t id = record.dir_id;
+  {
+    DirFile file(session, 0);
+    const dosfs::Handle h = file.handle();
+    DirLock lock(session, h);
+    DirEntry entry{};
+    if (READ_DIR_ENTRY(session, h, id, entry) == kDirEntrySize && !(entry.flags & kDirFree)) {
+      entry.user = static_cast<std::uint16_t>(user);
+      entry.flags = static_cast<std::uint16_t>((entry.flags | kDirLocalUser | kDirPeerUser) & ~kDirResource);
+      if (IS_RESOURCE(session, user)) entry.flags |= kDirResource;
+      if (!UPDATE_DIR_ENTRY(session, h, id, entry)) return false;
+      BTreeIndex index_record;
+      BTreeIndex* index = OPEN_NAME_INDEX(session, nullptr, index_record);
+      IndexKey key = make_dir_key(dir_name(entry), id);
+      if (index && FIND_EXACT_KEY(key, *index) == 1) SET_INDEX_KEY_FLAGS(session, h, index, key, 0, kKeyLocalUser);
+      return true;
+    }
+  }
+  {
+    SharedFile names = OPEN_DATA_FILE(session, kNameFile, 0, dosfs::kReadWrite);
+    record.dir_id = 0;
+    WRITE_USER_RECORD(session, user, record, names.handle());
+  }
+  return ADD_USER_DIR_ENTRY(session, user, field_text(record.name), 0) == 1;
+}
+
 }  // namespace
 
 void DETACH_ALL_USERS_FROM_DIRECTORY(Session& session) {
@@ -70,7 +99,7 @@ int REVISE_USER_DIR_ENTRY(Session& session, int user, int code) {
     if (!READ_USER_RECORD(session, user, record, names.handle())) return 0;
   }
   if (record.dir_id == 0) return ADD_USER_DIR_ENTRY(session, user, field_text(record.name), 0) == 1 ? 1 : 0;
-  return 0;
+  return relink_user_entry(session, user, record) ? 1 : 0;
 }
 
 void RUN_USERS_PASS(Session& session) {

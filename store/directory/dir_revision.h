@@ -15,8 +15,9 @@ inline constexpr int kRevisionCode = 0x1234;  // counts as code 0
 // every entry loses its user and flag 0x0002 (its name key the local-user mark) and is rewritten.
 void DETACH_ALL_USERS_FROM_DIRECTORY(Session& session);
 
-// REVISE_USER_DIR_ENTRY: a user without an entry gets one made from his name (1, or 0 when it cannot be
-// made); a user with one is revised only through the WAN address list, which this client never finds (0).
+// REVISE_USER_DIR_ENTRY: a user without an entry gets one made from his name; a user with one has it linked
+// to him again (his number, the local-user marks), or a new one when it is free now. 1, or 0 when it cannot be
+// made or written.
 int REVISE_USER_DIR_ENTRY(Session& session, int user, int code);
 
 // RUN_USERS_PASS: every user in use loses flags 0x2000 and 0x4000, then every entry flag 0x0002.

@@ -115,10 +115,25 @@ TEST_F(UserEntries, AMissingDirectoryIsMadeWithEveryActiveUsersEntry) {
   expect_sound();
 }
 
-TEST_F(UserEntries, ARevisionStopsAtAUserWhoHasAnEntryAlready) {
-  inst.add("ANNA");
-  EXPECT_FALSE(REVISE_ALL_DIR_ENTRIES(session));
-  EXPECT_EQ(key_texts(), std::vector<std::string>{"ANNA"});
+// The revision first cuts every entry's link; each active user's entry is then his again, and a user whose
+// entry went onto the free chain gets a new one.
+TEST_F(UserEntries, ARevisionLinksEveryUsersEntryToHimAgain) {
+  const int anna = inst.add("ANNA");
+  const int bert = inst.add("BERT");
+  const std::uint32_t bert_entry = record_of(bert).dir_id;
+  DirHeader header{};
+  ASSERT_TRUE(DELETE_DIR_ENTRY(session, 0, bert_entry, read(bert_entry), header));
+  int stopped_at = 0;
+  EXPECT_TRUE(REVISE_ALL_DIR_ENTRIES(session, &stopped_at));
+  EXPECT_EQ(stopped_at, 0);
+  for (int user : {anna, bert}) {
+    const DirEntry e = read(record_of(user).dir_id);
+    EXPECT_EQ(e.user, user);
+    EXPECT_EQ(e.flags & (kDirLocalUser | kDirPeerUser), kDirLocalUser | kDirPeerUser);
+  }
+  EXPECT_NE(record_of(bert).dir_id, 0u);
+  EXPECT_EQ(key_texts(), (std::vector<std::string>{"ANNA", "BERT"}));
+  expect_sound();
 }
 
 }  // namespace

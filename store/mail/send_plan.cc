@@ -75,8 +75,13 @@ std::optional<OutgoingMail> email_copy(Session& session, int user, std::uint16_t
   return m;
 }
 
-void write_all(Session& session, const OutgoingItem& what, const std::vector<OutgoingMail>& plan) {
-  for (const OutgoingMail& m : plan) WRITE_OUTGOING_ITEM(session, what, m);
+WanSendCount write_all(Session& session, const OutgoingItem& what, const std::vector<OutgoingMail>& plan) {
+  WanSendCount count;
+  for (const OutgoingMail& m : plan) {
+    ++count.planned;
+    if (WRITE_OUTGOING_ITEM(session, what, m)) ++count.written;
+  }
+  return count;
 }
 
 // The switch that says a change notice is being sent, off again however the sending ends.
@@ -180,15 +185,15 @@ UserSet take_in_local_guests(Session& session, const ItemRecord& item, const Use
   return now;
 }
 
-void SEND_ITEM_OVER_WAN(Session& session, const ItemRecord& item, const UserSet& given, std::uint16_t code,
-                        const std::optional<ReplacedCopy>& replaced, int mode) {
+WanSendCount SEND_ITEM_OVER_WAN(Session& session, const ItemRecord& item, const UserSet& given, std::uint16_t code,
+                                const std::optional<ReplacedCopy>& replaced, int mode) {
   const UserSet guests = take_in_local_guests(session, item, given);
   const UserSet expanded = EXPAND_GROUPS(session, item.owner, guests);
   OutgoingItem what;
   what.item = &item;
   what.guests = &expanded;
   what.replaced = replaced;
-  write_all(session, what, plan_item_over_wan(session, item, guests, code, mode));
+  return write_all(session, what, plan_item_over_wan(session, item, guests, code, mode));
 }
 
 std::vector<OutgoingMail> plan_forward_to_mail_addresses(Session& session, int user, const ItemRecord& item,

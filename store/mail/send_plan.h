@@ -28,8 +28,13 @@ inline constexpr int kResendMode = 0x0001;
 // remote guests (only those flagged 0x4000 in the re-send mode).
 std::vector<OutgoingMail> plan_item_over_wan(Session& session, const ItemRecord& item, const UserSet& guests,
                                              std::uint16_t code, int mode = 0);
-void SEND_ITEM_OVER_WAN(Session& session, const ItemRecord& item, const UserSet& guests, std::uint16_t code,
-                        const std::optional<ReplacedCopy>& replaced = std::nullopt, int mode = 0);
+// How many message files a send planned and how many it wrote.
+struct WanSendCount {
+  int planned = 0;
+  int written = 0;
+};
+WanSendCount SEND_ITEM_OVER_WAN(Session& session, const ItemRecord& item, const UserSet& guests, std::uint16_t code,
+                                const std::optional<ReplacedCopy>& replaced = std::nullopt, int mode = 0);
 
 // FORWARD_TO_MAIL_ADDRESSES's plan: the originator's first address (an item from another server, or one the
 // user owns), then a forwarding user's further addresses.

@@ -7,6 +7,7 @@
 #include "store/mail/outgoing_item.h"
 #include "store/base/text_format.h"
 #include "store/mail/phone_message.h"
+#include "store/phone/phone_message.h"
 #include "store/mail/send_plan.h"
 
 namespace mrv {
@@ -234,26 +235,27 @@ TEST_F(TextMail, AnOverlappingItemOfTheAddresseeIsListedAsAConflict) {
 // A phone message goes as its lines: summary with single blanks, who took it when, the caller, the message
 // pairs that hold something, the notes; never its raw record.
 TEST_F(TextMail, APhoneMessageGoesAsItsLines) {
-  PhoneMessageForm form{};
+  PhoneMessage form{};
   const auto put = [](auto& field, const char* text) { std::memcpy(field, text, std::strlen(text)); };
-  put(form.summary, "Please   call  back");
+  put(form.summary, "\x07Please   call  back");
   form.received_date = kToday;
   form.received_time = make_hour_minute(14, 30);
   put(form.taker, "Eva");
   put(form.caller, "Mr Olsen");
   put(form.company, "Olsen AB");
-  put(form.telephone, "555 0101");
+  put(form.phone, "555 0101");
   put(form.extension, "12");
   put(form.lines[0], "  About the");
   put(form.lines[1], "offer  ");
   put(form.lines[5], "today");
-  put(form.notes, "Urgent");
+  put(form.notes[0], "Urgent");
+  put(form.notes[1], " today ");
   const std::vector<std::uint8_t> lines =
       PHONE_MESSAGE_TO_LINES(session, {reinterpret_cast<const std::uint8_t*>(&form), sizeof form});
   const std::string when = FORMAT_DATE_TEXT(session.intl, kToday) + " " + short_time_text(session, make_hour_minute(14, 30));
   const std::string expected = std::string("Please call back") + '\0' + "Operator: Eva " + when + '\0' +
                                "Mr Olsen Company: Olsen AB Tel: 555 0101 Ext: 12" + '\0' + "About the offer" + '\0' +
-                               "today" + '\0' + "Urgent" + std::string(5, '\0');
+                               "today" + '\0' + "Urgent today" + std::string(5, '\0');
   EXPECT_EQ(std::string(lines.begin(), lines.end()), expected);
 
   ItemRecord item = save_with(set_of({kOwner}), {}, std::string(reinterpret_cast<const char*>(&form), sizeof form));

@@ -20,6 +20,7 @@ namespace mrv {
 namespace {
 
 constexpr std::size_t kTypedNameLength = 16;
+constexpr int kDeletePromptKind = 27, kNewNamePromptKind = 48;
 
 DirEntry entry_of(Session& session, std::uint32_t id) {
   DirEntry e{};
@@ -27,19 +28,27 @@ DirEntry entry_of(Session& session, std::uint32_t id) {
   return e;
 }
 
-bool is_local_user_in_use(const Session& session, const DirEntry& e) {
-  return (e.flags & kDirLocalUser) && e.user != 0 && IS_NUMBER_IN_USE(session, e.user);
+// A user's name, whatever its case: the DOS client's answers come upper-cased.
+bool is_users_name(Session& session, std::string_view name) {
+  return FIND_USER_BY_NAME(session, name) != 0 || find_logon_user(session, name) != 0;
 }
 
 void show_no_exchange(Session& session) {
   session.ui.show_message(text_by_number(461), text_by_number(462), MessageKind::kError);
 }
 
-bool delete_entry(Session& session, std::uint32_t id) {
+}  // namespace
+
+bool IS_LOCAL_USER_ENTRY(Session& session, std::uint32_t id) {
   const DirEntry e = entry_of(session, id);
-  if (is_local_user_in_use(session, e)) return false;
-  const auto answer =
-      session.ui.prompt_string(0, std::string(dir_name(e)) + std::string(text_by_number(506)), 1, false);
+  return (e.flags & kDirLocalUser) && e.user != 0 && IS_NUMBER_IN_USE(session, e.user);
+}
+
+bool DELETE_LISTED_ENTRY(Session& session, std::uint32_t id) {
+  if (IS_LOCAL_USER_ENTRY(session, id)) return false;
+  const DirEntry e = entry_of(session, id);
+  const auto answer = session.ui.prompt_string(kDeletePromptKind,
+                                               std::string(dir_name(e)) + std::string(text_by_number(506)), 1, false);
   if (!answer || answer->empty() || (*answer)[0] != GET_KEY_LETTER(session, 0)) return false;
   DirHeader header{};
   if (!DELETE_DIR_ENTRY(session, 0, id, e, header)) return false;
@@ -54,12 +63,13 @@ bool delete_entry(Session& session, std::uint32_t id) {
   return true;
 }
 
-bool rename_entry(Session& session, std::uint32_t id) {
-  const auto typed = session.ui.prompt_string(0, dir_name(entry_of(session, id)), kTypedNameLength, false);
-  if (!typed) return false;
+bool RENAME_LISTED_ENTRY(Session& session, std::uint32_t id) {
+  if (IS_LOCAL_USER_ENTRY(session, id)) return false;
+  const auto typed = session.ui.prompt_string(kNewNamePromptKind, dir_name(entry_of(session, id)), kTypedNameLength, false);
+  if (!typed || typed->empty()) return false;
   const std::string name = uppercase_name(*typed, kTypedNameLength);
   if (is_reserved_logon_name(name) || name.compare(0, 10, "SYSMANAGER") == 0) return false;
-  if (FIND_USER_BY_NAME(session, name) != 0) {
+  if (is_users_name(session, name)) {
     session.ui.show_message(text_by_number(150), {}, MessageKind::kError);
     return false;
   }
@@ -68,37 +78,37 @@ bool rename_entry(Session& session, std::uint32_t id) {
   return CHANGE_DIR_ENTRY(session, id, name, old_name, nullptr) == 1;
 }
 
-bool adopt_entry(Session& session, std::uint32_t id) {
+bool ADOPT_LISTED_ENTRY(Session& session, std::uint32_t id) {
   if (!session.directory.settings.wan_exchange) {
     show_no_exchange(session);
     return false;
   }
   DirEntry e = entry_of(session, id);
-  put_field_text(e.address, session.directory.settings.gateway_name.c_str());
-  UPDATE_DIR_ENTRY(session, 0, id, e);
-  if (FIND_USER_BY_NAME(session, dir_name(e)) != 0) {
+  // The name is checked before anything is written: a refused adoption leaves a remote entry's address alone.
+  if (is_users_name(session, dir_name(e))) {
     session.ui.show_message(text_by_number(150), {}, MessageKind::kError);
     return false;
   }
+  put_field_text(e.address, session.directory.settings.gateway_name.c_str());
+  UPDATE_DIR_ENTRY(session, 0, id, e);
   return ADOPT_DIR_ENTRY(session, id, true) != 0;
 }
 
-}  // namespace
 
 int DIRECTORY_LIST_COMMANDS(Session& session, const DirListKeySource& keys) {
   int changed = 0;
   for (auto k = keys(); k && k->key != kListEscape && k->key != kListF10; k = keys()) {
     if (k->id == 0) continue;
     if (k->key == 'S' || k->key == 's') {
-      changed += delete_entry(session, k->id) ? 1 : 0;
+      changed += DELETE_LISTED_ENTRY(session, k->id) ? 1 : 0;
     } else if (k->key == kListEnter) {
-      if (is_local_user_in_use(session, entry_of(session, k->id))) {
+      if (IS_LOCAL_USER_ENTRY(session, k->id)) {
         session.ui.show_message(text_by_number(507), {}, MessageKind::kInformation);
         break;
       }
-      changed += rename_entry(session, k->id) ? 1 : 0;
+      changed += RENAME_LISTED_ENTRY(session, k->id) ? 1 : 0;
     } else if (k->key == kListSpace && !session.opener.use_sname_index) {
-      changed += adopt_entry(session, k->id) ? 1 : 0;
+      changed += ADOPT_LISTED_ENTRY(session, k->id) ? 1 : 0;
     }
   }
   return changed;

@@ -36,7 +36,9 @@ void refuse(Session& session) {
 // user in use whose book is there. A number another client has just taken may have no book yet (his files
 // are being made); he has no marks of his own to give, and opening his book would fail the add.
 int day_mark_source(Session& session, int n) {
-  if (session.client.logon_user != kNoUser) return session.client.current_user;
+  // The person who adds him, unless that is the system manager (no book of his own) or a resource's run.
+  const int current = session.client.current_user;
+  if (session.client.logon_user != kNoUser && current >= 1 && current <= kLastUserNumber && current != n) return current;
   for (int i = 1; i <= kLastUserNumber; ++i)
     if (i != n && IS_NUMBER_IN_USE(session, i) && FILE_EXISTS(BUILD_DATA_PATH(session, kAppointmentBook, i)))
       return i;

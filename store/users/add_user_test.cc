@@ -163,6 +163,21 @@ TEST_F(AddUser, CopiesDayMarksFromTheFirstOtherUserAndKeepsTheDirectoryEntryHook
   EXPECT_EQ(calls, (std::vector<std::string>{"entry 3 ROOM"}));
 }
 
+// The system manager (current user 0xFFFF, no book of his own) adds a person: the marks come from the first
+// other user, and no file is made under the manager's number.
+TEST_F(AddUser, TheSystemManagersAddTakesTheMarksFromTheFirstOtherUser) {
+  inst.add("FIRST");
+  LOAD_SYSTEM_HEADER(session);
+  session.client.logon_user = session.client.current_user = 0xFFFF;
+  std::vector<int> sources;
+  session.hooks.copy_day_marks = [&](Session&, int source, int, int) { sources.push_back(source); };
+  AddUserOptions options;
+  options.name = "SECOND";
+  options.quiet = true;
+  EXPECT_EQ(ADD_USER(session, options), 2);
+  EXPECT_EQ(sources, (std::vector<int>{1, 1, 1, 1}));
+}
+
 // Another client has taken number 1 and not yet made his files: the marks come from the next user, and the
 // add does not fail on the missing book.
 TEST_F(AddUser, ANumberWhoseBookIsNotYetMadeGivesNoDayMarks) {

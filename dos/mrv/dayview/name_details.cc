@@ -219,7 +219,9 @@ void SHOW_NAME_LOCATION(Client& client, int number, std::uint32_t id) {
   }
   const DisplayName name = GET_DIR_DISPLAY_NAME(session, user ? number : 0, id, true);
   std::string lead;
-  if ((name.flags & kDirMailAddress) || !user) lead = " Marovane Server ";
+  if (!user && number == 0 && !client.session.opener.use_sname_index)
+    lead = (name.flags & kDirPeerUser) ? " Remote: " : (name.flags & kDirLocalUser) ? " Local User " : " Non-Mrv: ";
+  else if ((name.flags & kDirMailAddress) || !user) lead = " Marovane Server ";
   else if (!(name_entry_flags(session, number) & kUserRemote)) lead = " Local User ";
   else lead = (name.flags & kDirPeerUser) ? " Remote: " : " Non-Mrv: ";
   write_row_14(client, lead, name.text, " ");

@@ -21,6 +21,7 @@
 #include "store/books/edit_buffer.h"
 #include "store/items/save_item.h"
 #include "store/schedule/conflicts.h"
+#include "store/schedule/free_time.h"
 #include "store/schedule/guest_sets.h"
 
 namespace mrv::dos::ui {
@@ -238,7 +239,9 @@ bool EditLoop::ordinary_key(int key, bool& result) {
   const bool day_mark = day_mark_mode(client_) != 0;
   if (key == kF10Word) {
     const bool alone = !HAS_MEMBER_EXCEPT(e_.item.record.owner, e_.item.guests);
-    if (!invited_ && !day_mark && alone && e_.item.record.remote_list_offset == 0) {
+    // People of other servers picked in the directory count as guests too.
+    if (!invited_ && !day_mark && alone && e_.item.record.remote_list_offset == 0 &&
+        edited_remote_guests(session).empty()) {
       const bool yes = yes_at(client_, kInvitePrompt, kInviteRowOffset);
       if (yes) {
         invited_ = true;

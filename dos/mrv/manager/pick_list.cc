@@ -7,6 +7,7 @@
 #include "dos/mrv/dayview/name_details.h"
 #include "dos/mrv/dayview/name_lists.h"
 #include "dos/mrv/dayview/rows.h"
+#include "dos/mrv/directory/dir_screens.h"
 #include "dos/mrv/lists/name_page.h"
 #include "dos/runtime/screen/screen_write.h"
 #include "dos/ui/boxes/message_box.h"
@@ -155,6 +156,7 @@ class PickRun {
   Outcome key(std::uint16_t key, int key_class);
   Outcome enter(int entry);
   Outcome show_selection();
+  Outcome select_directory_guests(int group);
   void toggle(int entry);
   void toggle_fyi(int entry);
   void select_all();
@@ -278,7 +280,7 @@ void PickRun::toggle(int entry) {
     return;
   }
   if (group && (flags & kGroupList)) {
-    show_not_built(client_, "SELECT_DIR_GUESTS");
+    select_directory_guests(entry);
     return;
   }
   // A member changed while the filter group itself is chosen: the group gives way to its members.
@@ -362,10 +364,8 @@ Outcome PickRun::show_selection() {
   if (ended != kF3) return Outcome::kGoOn;
   const ItemRecord& r = session_.edit.item.record;
   const ClientState& c = session_.client;
-  if (r.remote_list_offset != 0) {
-    show_not_built(client_, "OPEN_DIR_GUEST_SELECTION");
-    return Outcome::kAbandon;
-  }
+  if (r.remote_list_offset != 0)
+    return OPEN_DIR_GUEST_SELECTION(client_, set_, pick_.fyi) ? Outcome::kSave : Outcome::kAbandon;
   if (r.flags & kItemSystemWide) {
     SHOW_SYSTEM_WIDE_ONLY(client_);
     return Outcome::kAbandon;
@@ -381,6 +381,22 @@ Outcome PickRun::show_selection() {
   return Outcome::kGoOn;
 }
 
+// The directory pick of an entry's guests: the people of other servers join its remote-guest index, local
+// users its set. Only an entry has remote guests.
+Outcome PickRun::select_directory_guests(int group) {
+  if (!pick_.for_item || pick_.view_only) {
+    SOUND_TWO_TONE(client_);
+    return Outcome::kGoOn;
+  }
+  {
+    NameRowsKeeper rows(session_);
+    OPEN_DIR_GUEST_SELECTION(client_, set_, pick_.fyi, group);
+  }
+  MARK_SELECTIONS(session_, set_);
+  draw();
+  return Outcome::kGoOn;
+}
+
 Outcome PickRun::enter(int entry) {
   if (entry == 0) {
     SOUND_TWO_TONE(client_);
@@ -392,10 +408,7 @@ Outcome PickRun::enter(int entry) {
     restart();
     return Outcome::kGoOn;
   }
-  if (entry > kLastUserNumber && (flags & kGroupList)) {
-    show_not_built(client_, "SELECT_DIR_GUESTS");
-    return Outcome::kGoOn;
-  }
+  if (entry > kLastUserNumber && (flags & kGroupList)) return select_directory_guests(entry);
   if (entry > kLastUserNumber) {
     pick_.filter_group = entry;
     pick_.group_chosen = true;
@@ -440,7 +453,7 @@ Outcome PickRun::key(std::uint16_t key, int key_class) {
       return Outcome::kGoOn;
     case kF7: SHOW_ENTRY_CARD(client_, entry); return Outcome::kGoOn;
     case kF8:
-      if (!pick_.security) show_not_built(client_, "SELECT_DIR_GUESTS");
+      if (!pick_.security) return select_directory_guests(kDirectoryGroup);
       return Outcome::kGoOn;
     case kAltW: return Outcome::kGoOn;
     case kCtrlX: throw AbortToMenu{};

@@ -57,7 +57,15 @@ std::optional<std::string> DosStoreUi::prompt_string(int prompt_kind_number, std
   int kind = prompt_kind_number;
   if (secret && prompt_kind(kind).mode != AnswerMode::kPassword) kind = kPasswordKind;
   client_.prompt.kind = kind;
-  if (prompt_kind(kind).takes_name) client_.prompt.name = std::string(text);
+  client_.prompt.server_list = client_.session.opener.use_sname_index;
+  const PromptKindInfo info = prompt_kind(kind, true, client_.prompt.server_list);
+  if (info.takes_name) {
+    // The engine's question may carry the kind's own ending (" Y/[N]"), which the box adds itself.
+    std::string_view name = text;
+    if (const std::string_view suffix = info.suffix; !suffix.empty() && name.ends_with(suffix))
+      name.remove_suffix(suffix.size());
+    client_.prompt.name = std::string(name);
+  }
   const std::size_t width = std::clamp<std::size_t>(max_length, 1, kWidestAnswer);
   std::vector<char> buffer(width + 1, 0);
   const int answered = ASK_ON_PROMPT_LINE(client_, buffer, static_cast<int>(width));

@@ -56,6 +56,24 @@ TEST_F(DosStoreUiTest, PromptsTakeTheNameTheEngineGivesAndKeepThePresetOnEnter) 
   EXPECT_EQ(ui.select_guests(UserSet{}, GuestList::kPeople), std::nullopt);
 }
 
+// The engine's delete question carries its own " Y/[N]", which the box of kind 27 writes once, after
+// "Delete User " or, while the server selector is on, "Delete Server ".
+TEST_F(DosStoreUiTest, TheDeleteQuestionNamesAUserOrAServer) {
+  DosStoreUi ui(*client);
+  for (const bool servers : {false, true}) {
+    std::string seen;
+    client->parts.print_screen = [&] {
+      for (int r = 0; r < 25; ++r) seen += row_text(r) + "\n";
+    };
+    client->session.opener.use_sname_index = servers;
+    type({kCtrlP, 'Y'});
+    EXPECT_EQ(ui.prompt_string(27, "SOUTH Y/[N]", 1, false), std::optional<std::string>("Y"));
+    EXPECT_NE(seen.find(servers ? " Delete Server SOUTH Y/[N]: " : " Delete User SOUTH Y/[N]: "), std::string::npos)
+        << seen;
+  }
+  client->session.opener.use_sname_index = false;
+}
+
 TEST_F(DosStoreUiTest, GuestsArePickedInThePeopleListWhenTheClientHasOne) {
   DosStoreUi ui(*client);
   UserSet given{};

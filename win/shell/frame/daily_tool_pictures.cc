@@ -23,6 +23,7 @@ bool user_is_in(ClientShell& client) {
 win::HBITMAP daily_tool_picture(ClientShell& client, int id) {
   Shell& shell = client.shell;
   switch (id) {
+    case 2800: return named(shell, "DailyBMP");  // the weekly view's
     case 2801: return named(shell, "WeeklyBMP");
     case 2802: return named(shell, "MonthlyBMP");
     case 2803: return named(shell, "NamboxBMP");

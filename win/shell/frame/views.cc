@@ -26,6 +26,7 @@
 #include "win/views/frame_commands.h"
 #include "win/views/month_grid/packed_date.h"
 #include "win/views/navigator/navigator.h"
+#include "win/views/weekly/weekly_view.h"
 
 namespace mrv::shell {
 namespace {
@@ -317,7 +318,53 @@ void OPEN_DAILY_VIEW(ClientShell& client) {
   client.active_view = client.shell.daily_view;
   set_menu(client, false, true);
 }
-void OPEN_WEEKLY_VIEW(ClientShell& client) { open_time_view(client, kViewWeekly, "WeeklyDlg", client.weekly_view); }
+void fill_weekly_host(ClientShell& client) {
+  views::WeeklyViewHost& host = client.weekly_host;
+  Shell& shell = client.shell;
+  const DisplaySettings& d = shell.display;
+  fill_daily_host(client);  // the services, switches and tool pictures both views share
+  const views::DailyViewHost& daily = client.daily_host;
+  host.session = &shell.session;
+  host.today = &client.today;
+  host.item_editor = &shell.item_editor_window;
+  host.text = daily.text;
+  host.date_text = [&shell](const DosDate& date) { return FORMAT_DATE_TEXT(shell.session.intl, date); };
+  host.time_text = daily.time_text;
+  host.user_name = daily.user_name;
+  host.read_today = [&client] { GET_TODAY(client); };
+  host.paint_tool_button = daily.paint_tool_button;
+  host.new_activity_blink = daily.new_activity_blink;
+  host.notifier_running = daily.notifier_running;
+  host.upgrade_marker = daily.upgrade_marker;
+  host.report_activity = daily.report_activity;
+  host.delete_movie = daily.delete_movie;
+  host.toolbar_height = d.weekly_buttons;
+  host.entries = d.weekly_entries;
+  host.rolling = d.weekly_rolling;
+  host.fyi = d.weekly_fyi;
+  host.quarters_per_row = d.daily_time_period;
+  host.top_hour = d.top_hour_weekly;
+  host.cell_height = d.daily_cell_height;
+  host.background = d.background;
+  host.description_font = daily.description_font;
+  host.time_date_font = daily.time_date_font;
+  host.services = &client.daily_host.services;
+  host.editor = &client.daily_host.editor;
+}
+
+void OPEN_WEEKLY_VIEW(ClientShell& client) {
+  if (time_views_refused(client)) return;
+  if (!win::FindResource(client.shell.instance, "WeeklyDlg", win::RT_DIALOG)) {
+    open_time_view(client, kViewWeekly, "WeeklyDlg", client.weekly_view);
+    return;
+  }
+  client.view_mode = kViewWeekly;
+  fill_weekly_host(client);
+  client.weekly_view = views::open_weekly_view(client.weekly_host, client.shell.instance, client.shell.main_window);
+  client.stand_ins.ask("create WeeklyDlg");
+  client.active_view = client.weekly_view;
+  set_menu(client, false, true);
+}
 void OPEN_MONTHLY_VIEW(ClientShell& client) {
   open_time_view(client, kViewMonthly, "MonthlyDlg", client.monthly_view);
 }

@@ -29,6 +29,7 @@
 #include "win/shell/shell.h"
 #include "win/shell/start/peer_routines.h"
 #include "win/views/daily/daily_view.h"
+#include "win/views/weekly/weekly_view.h"
 #include "win/views/list/list_view.h"
 #include "win/views/view_item/view_item.h"
 #include "win/views/navigator/navigator.h"
@@ -108,6 +109,7 @@ struct ClientShell {
   PanelState panel;
   views::NavigatorHost navigator;  // what the month navigator and the month grids work with
   views::DailyViewHost daily_host;  // what the daily view works with
+  views::WeeklyViewHost weekly_host;
   views::ListViewHost list_host;    // what the list view works with
   win::HWND view_item_window;  // ViewItemWindow: the views' window of one item
   views::ViewItemHost view_item;  // what the view-item window works with

@@ -12,23 +12,13 @@
 #include "platform/win/core/types.h"
 #include "store/books/book_format.h"
 #include "store/dates/dos_date.h"
+#include "win/views/item_actions/item_actions.h"
 #include "win/views/view_commands.h"
 
 namespace mrv::views {
 
 struct DailyViewState;
 struct DailyListPane;
-
-inline constexpr win::UINT MSG_REFRESH_VIEW = 1542;
-inline constexpr win::UINT MSG_REFRESH_ACTIVITY = 1076;
-inline constexpr win::UINT MSG_PICK_ITEM = 1537;
-inline constexpr win::UINT MSG_REPAINT_ACTIVE = 1538;
-inline constexpr win::UINT MSG_RELOAD_ACTIVE = 1539;
-inline constexpr win::UINT MSG_REQUEST_PANE = 1543;
-inline constexpr win::UINT MSG_ANSWER_SELECTED = 1544;
-inline constexpr win::UINT MSG_SELECT_APPOINTMENT = 1536;
-inline constexpr win::UINT MSG_SHOW_HELP = 1063;
-inline constexpr win::UINT MSG_SHOW_HELP_STATUS = 1064;
 
 // The view's own state for its commands: the marked range (of the range commands and of the menu on an
 // item), the last hit test, whether a menu is tracked, and its viewer window.
@@ -78,8 +68,5 @@ void DAILY_MESSAGE_DONE(DailyViewState& s);
 void DAILY_IN_OUT(DailyViewState& s);
 // kViewCmdParticipate.
 void DAILY_PARTICIPATE(DailyViewState& s);
-
-// The strict overlap of an appointment with a range: it starts before the range ends and ends after it starts.
-bool overlaps_range(const ItemRecord& item, HourMinute start, HourMinute end);
 
 }  // namespace mrv::views

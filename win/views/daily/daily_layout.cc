@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/win/win16.h"
 #include "win/views/geometry/slots.h"
 
 namespace mrv::views {
@@ -88,6 +89,24 @@ WorkingSlots DAILY_WORKING_SLOTS(const WorkHours* hours, int weekday) {
   return {TIME_TO_SLOT(hours->start[weekday]), TIME_TO_SLOT(hours->end[weekday])};
 }
 
+void FILL_WORK_ROW(win::HDC dc, const win::RECT& row, int first_slot, int q, int cell_height,
+                   const WorkingSlots& working, win::HBRUSH work, win::HBRUSH non_work) {
+  const int last = first_slot + q;  // one past the row
+  auto fill = [&](int top, int bottom, bool at_work) {
+    if (bottom <= top) return;
+    win::RECT r{row.left, top, row.right, bottom};
+    win::FillRect(dc, &r, at_work ? work : non_work);
+  };
+  const int px = cell_height / q;
+  if (last <= working.start || first_slot >= working.end) return fill(row.top, row.bottom, false);
+  int split_top = row.top, split_bottom = row.bottom;
+  if (working.start > first_slot) split_top = row.top + px * (working.start - first_slot);
+  if (working.end < last) split_bottom = row.top + px * (working.end - first_slot);
+  fill(row.top, split_top, false);
+  fill(split_top, split_bottom, true);
+  fill(split_bottom, row.bottom, false);
+}
+
 int DAILY_FIRST_HOUR(const FirstHourInput& in) {
   const int rows = in.cell_height > 0 ? in.pane_height / in.cell_height : 0;
   int first = in.top_hour;
@@ -96,6 +115,33 @@ int DAILY_FIRST_HOUR(const FirstHourInput& in) {
   // opens on the day's last hours with empty rows below them.
   const int shown = in.shown_rows > 0 ? in.shown_rows : rows;
   return std::max(0, std::min(first, (100 - shown * in.quarters_per_row) / 4));
+}
+
+void DRAW_BUSY_STRIP(win::HDC dc, const win::RECT& r, int first_hour, const SlotMap& busy) {
+  win::FillRect(dc, &r, win::HBRUSH(win::GetStockObject(win::WHITE_BRUSH)));
+  const int quarters = std::min((r.right - r.left) / 7, (24 - first_hour) * 4);
+  const int left = r.left + ((r.right - r.left) - quarters * 7) / 2;
+  win::HGDIOBJ old = win::SelectObject(dc, win::GetStockObject(win::BLACK_PEN));
+  for (int i = 0; i <= quarters; i += 4) {  // the ruler: a tick each hour
+    win::MoveTo(dc, left + i * 7, r.bottom - 5);
+    win::LineTo(dc, left + i * 7, r.bottom);
+  }
+  win::SelectObject(dc, old);
+  for (int i = 0; i < quarters; ++i) {
+    if (TEST_SLOTS_FREE(busy.bits, first_hour * 4 + i, 1)) continue;
+    win::RECT cell{left + i * 7, r.top, left + (i + 1) * 7, r.bottom};
+    win::InvertRect(dc, &cell);
+  }
+}
+
+bool BUSY_OUTSIDE_STRIP(const SlotMap& busy, int first_hour, int width, bool before) {
+  const int first = first_hour * 4;
+  const int shown = std::min(width / 7, kEndOfDaySlot - first);
+  for (int slot = 0; slot < kEndOfDaySlot; ++slot) {
+    if (before ? slot >= first : slot < first + shown) continue;
+    if (!TEST_SLOTS_FREE(busy.bits, slot, 1)) return true;
+  }
+  return false;
 }
 
 }  // namespace mrv::views

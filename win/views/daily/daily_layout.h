@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/win/core/types.h"
+#include "store/base/slot_map.h"
 #include "store/users/activity_file.h"
 
 namespace mrv::views {
@@ -52,6 +53,11 @@ struct WorkingSlots {
 };
 WorkingSlots DAILY_WORKING_SLOTS(const WorkHours* hours, int weekday);
 
+// A grid row of q quarter hours from first_slot: the working brush inside the working time, the non-work brush
+// outside it, split where work starts or ends inside the row (the daily and the weekly grid).
+void FILL_WORK_ROW(win::HDC dc, const win::RECT& row, int first_slot, int q, int cell_height,
+                   const WorkingSlots& working, win::HBRUSH work, win::HBRUSH non_work);
+
 // The grid's first hour when the view places it anew: on today the current hour, no later than the end of work
 // leaves room for (end slot + 8 - rows x q) / 4; another day the TopHourDaily setting; then no later than
 // (100 - shown rows x q) / 4 and never below 0.
@@ -65,5 +71,11 @@ struct FirstHourInput {
   int shown_rows = 0;
 };
 int DAILY_FIRST_HOUR(const FirstHourInput& in);
+
+// The busy strip of a day (the daily view's busy bar, the weekly view's strip): 7 pixels a quarter hour from
+// first_hour, cut to whole quarter hours and centred, a tick each hour, every busy quarter hour inverted.
+void DRAW_BUSY_STRIP(win::HDC dc, const win::RECT& r, int first_hour, const SlotMap& busy);
+// Whether the day is busy before the strip's first hour (before) or after its last quarter hour shown.
+bool BUSY_OUTSIDE_STRIP(const SlotMap& busy, int first_hour, int width, bool before);
 
 }  // namespace mrv::views

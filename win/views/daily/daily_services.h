@@ -6,10 +6,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/win/core/types.h"
 #include "store/books/book_format.h"
+#include "store/dates/dos_date.h"
 
 namespace mrv::views {
 
@@ -34,6 +36,8 @@ struct DailyServices {
   std::function<bool()> step_in_or_out;
   std::function<void()> pick_user_to_view;  // PICK_USER_TO_VIEW
   std::function<void(const ItemRecord& item)> copy_item;  // COPY_ITEM_TO_CLIPBOARD
+  // PICK_DATE: a day chosen from `from`; nullopt when cancelled.
+  std::function<std::optional<DosDate>(win::HWND owner, const DosDate& from)> pick_date;
   std::function<void(const std::string&)> record;         // what the parts not built are asked
   win::HINSTANCE companion;                               // the sound of the trash
 };

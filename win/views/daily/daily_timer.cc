@@ -76,16 +76,8 @@ void REFRESH_DAILY_ACTIVITY(DailyViewState& s, win::UINT message, win::WPARAM wP
   }
   REFRESH_DAILY_CLOCK(s);
   Session& session = *h.session;
-  const ClientState& c = session.client;
   std::uint16_t word = 0, extra = 0;
-  if (message == kNewActivity && c.current_user == c.logon_user && !c.guest_access) {
-    word = static_cast<std::uint16_t>(wParam);
-    extra = win::LOWORD(lParam);
-  } else if (c.current_user >= 1) {
-    int lists = 0;
-    word = GET_PENDING_KINDS(session, c.current_user, lists);
-    extra = static_cast<std::uint16_t>(lists);
-  }
+  VIEW_ACTIVITY_WORDS(session, message, wParam, lParam, word, extra);
   if (h.report_activity) h.report_activity(word, extra, message);
   DailyTicks& t = s.ticks;
   const bool changed = t.activity_known && (word != t.activity || extra != t.activity_extra);

@@ -10,20 +10,6 @@ namespace {
 
 constexpr int kFirstTool = 2801, kLastTool = 2809, kTrash = 2810;
 
-void draw_trash(DailyViewState& s, const win::DRAWITEMSTRUCT& di) {
-  const win::RECT& r = di.rcItem;
-  win::FillRect(di.hDC, &r, win::HBRUSH(win::GetStockObject(win::LTGRAY_BRUSH)));
-  win::HBITMAP frame = NEXT_TRASH_FRAME(s.trash);
-  win::BITMAP info;
-  if (!frame || !win::GetObject(frame, sizeof info, &info)) return;
-  win::HDC memory = win::CreateCompatibleDC(di.hDC);
-  win::HBITMAP old = win::SelectObject(memory, frame);
-  const int x = r.left + (r.right - r.left - info.bmWidth) / 2, y = r.top + (r.bottom - r.top - info.bmHeight) / 2;
-  win::BitBlt(di.hDC, x, y, info.bmWidth, info.bmHeight, memory, 0, 0, win::SRCCOPY);
-  win::SelectObject(memory, old);
-  win::DeleteDC(memory);
-}
-
 }  // namespace
 
 bool daily_tool_shown(int index, std::uint16_t system_options) {
@@ -38,7 +24,7 @@ bool daily_tool_shown(int index, std::uint16_t system_options) {
 bool draw_daily_tool(DailyViewState& s, const win::DRAWITEMSTRUCT& di) {
   const int id = static_cast<int>(di.CtlID);
   if (id == kTrash) {
-    draw_trash(s, di);
+    DRAW_TRASH_BUTTON(s.trash, di.hDC, di.rcItem);
     return true;
   }
   if (id < kFirstTool || id > kLastTool) return false;

@@ -112,25 +112,6 @@ void load_list(DailyViewState& s, DailyListPane& pane, int kind, std::uint16_t r
   if (s.window) set_count(s.window, count_id, pane.list.size());
 }
 
-// The rows of a pane that lie in the working time, split where work starts or ends inside a row.
-void fill_time_row(DailyViewState& s, win::HDC dc, const win::RECT& row, int first_slot, int q) {
-  const int start = s.working.start, end = s.working.end;
-  const int last = first_slot + q;  // one past the row
-  auto fill = [&](int top, int bottom, bool work) {
-    if (bottom <= top) return;
-    win::RECT r{row.left, top, row.right, bottom};
-    win::FillRect(dc, &r, work ? s.background : s.non_work);
-  };
-  const int px = s.view.cell_height / q;
-  if (last <= start || first_slot >= end) return fill(row.top, row.bottom, false);
-  int split_top = row.top, split_bottom = row.bottom;
-  if (start > first_slot) split_top = row.top + px * (start - first_slot);
-  if (end < last) split_bottom = row.top + px * (end - first_slot);
-  fill(row.top, split_top, false);
-  fill(split_top, split_bottom, true);
-  fill(split_bottom, row.bottom, false);
-}
-
 std::string time_label(DailyViewState& s, int slot, bool off_the_hour) {
   HourMinute t = SLOT_TO_TIME(slot);
   std::string text;
@@ -169,7 +150,7 @@ void paint_appointments(DailyViewState& s, win::HDC dc, const win::RECT& update)
     win::RECT r{pane.left, pane.top + row * s.view.cell_height, pane.right, pane.top + (row + 1) * s.view.cell_height};
     if (r.bottom > pane.bottom) break;
     win::RECT cells{pane.left, r.top, pane.right - 1, r.bottom};
-    fill_time_row(s, dc, cells, first_slot, q);
+    FILL_WORK_ROW(dc, cells, first_slot, q, s.view.cell_height, s.working, s.background, s.non_work);
     DRAW_ROW_LINE(s.view, dc, pane, row);
     win::MoveTo(dc, time_cell.right + 1, r.top);
     win::LineTo(dc, time_cell.right + 1, r.bottom);
@@ -280,34 +261,6 @@ void draw_text_centred(win::HDC dc, win::RECT r, const std::string& text, win::C
   win::DrawText(dc, text.c_str(), int(text.size()), &r, win::DT_CENTER | win::DT_VCENTER | win::DT_SINGLELINE);
 }
 
-void draw_busy_bar(DailyViewState& s, win::HDC dc, const win::RECT& r) {
-  win::FillRect(dc, &r, win::HBRUSH(win::GetStockObject(win::WHITE_BRUSH)));
-  const int quarters = std::min((r.right - r.left) / 7, (24 - s.bar_first_hour) * 4);
-  const int left = r.left + ((r.right - r.left) - quarters * 7) / 2;
-  win::HGDIOBJ old = win::SelectObject(dc, win::GetStockObject(win::BLACK_PEN));
-  for (int i = 0; i <= quarters; i += 4) {  // the ruler: a tick each hour
-    win::MoveTo(dc, left + i * 7, r.bottom - 5);
-    win::LineTo(dc, left + i * 7, r.bottom);
-  }
-  win::SelectObject(dc, old);
-  for (int i = 0; i < quarters; ++i) {
-    const int slot = s.bar_first_hour * 4 + i;
-    if (TEST_SLOTS_FREE(s.busy.bits, slot, 1)) continue;
-    win::RECT cell{left + i * 7, r.top, left + (i + 1) * 7, r.bottom};
-    win::InvertRect(dc, &cell);
-  }
-}
-
-bool busy_outside(const DailyViewState& s, bool before) {
-  const int first = s.bar_first_hour * 4;
-  const int shown = std::min((s.placed.busy_bar.right - s.placed.busy_bar.left) / 7, kEndOfDaySlot - first);
-  for (int slot = 0; slot < kEndOfDaySlot; ++slot) {
-    if (before ? slot >= first : slot < first + shown) continue;
-    if (!TEST_SLOTS_FREE(s.busy.bits, slot, 1)) return true;
-  }
-  return false;
-}
-
 void draw_item(DailyViewState& s, const win::DRAWITEMSTRUCT& di) {
   win::HDC dc = di.hDC;
   const win::RECT& r = di.rcItem;
@@ -336,11 +289,11 @@ void draw_item(DailyViewState& s, const win::DRAWITEMSTRUCT& di) {
       draw_text_centred(dc, r, text, win::RGB(255, 255, 255));
       break;
     }
-    case 604: draw_busy_bar(s, dc, r); break;
+    case 604: DRAW_BUSY_STRIP(dc, r, s.bar_first_hour, s.busy); break;
     case 602:
     case 601: {
       win::FillRect(dc, &r, win::HBRUSH(win::GetStockObject(win::LTGRAY_BRUSH)));
-      const bool busy = busy_outside(s, di.CtlID == 602);
+      const bool busy = BUSY_OUTSIDE_STRIP(s.busy, s.bar_first_hour, s.placed.busy_bar.right - s.placed.busy_bar.left, di.CtlID == 602);
       draw_text_centred(dc, r, di.CtlID == 602 ? "<-" : "->", busy ? kMaroon : win::RGB(0, 0, 0));
       break;
     }

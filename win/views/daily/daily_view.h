@@ -27,10 +27,8 @@
 
 namespace mrv::views {
 
-inline constexpr win::UINT MSG_VIEW_RESIZE = 1083;
 inline constexpr win::UINT MSG_DAILY_RELOAD = 1525;
 inline constexpr win::UINT MSG_DAILY_RECTS = 1535;
-inline constexpr win::UINT MSG_RELOAD_USER = 1547;
 
 inline constexpr int kPaneAppointments = 1, kPaneTasks = 2, kPaneMessages = 4;
 

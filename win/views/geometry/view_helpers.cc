@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/win/win16.h"
+#include "store/users/activity_queue.h"
 #include "win/views/geometry/slots.h"
 
 namespace mrv::views {
@@ -88,6 +89,20 @@ void REPAINT_DLG_CONTROL(win::HWND dialog, int id, bool erase) {
       return;
     }
   win::InvalidateRect(control, nullptr, erase ? win::TRUE : win::FALSE);
+}
+
+void VIEW_ACTIVITY_WORDS(Session& session, win::UINT message, win::WPARAM wParam, win::LPARAM lParam,
+                         std::uint16_t& word, std::uint16_t& extra) {
+  const ClientState& c = session.client;
+  word = extra = 0;
+  if (message == 1065 && c.current_user == c.logon_user && !c.guest_access) {
+    word = static_cast<std::uint16_t>(wParam);
+    extra = win::LOWORD(static_cast<win::DWORD>(lParam));
+  } else if (c.current_user >= 1) {
+    int lists = 0;
+    word = GET_PENDING_KINDS(session, c.current_user, lists);
+    extra = static_cast<std::uint16_t>(lists);
+  }
 }
 
 }  // namespace mrv::views

@@ -1,11 +1,14 @@
 // Small routines every view calls: filling a cell down to its line, the black line under a grid row, moving a
 // dialog control and finding its place, lining up the grid's time labels on their separator, telling whether a dialog of the program
-// stands in front, and repainting a control (the owner-drawn ones by setting their text again).
+// stands in front, repainting a control (the owner-drawn ones by setting their text again), and the activity
+// words a view's refresh hands to the indicators.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/win/core/types.h"
+#include "store/base/session.h"
 #include "win/views/geometry/view_context.h"
 
 namespace mrv::views {
@@ -25,5 +28,10 @@ void NORMALIZE_TYPED_TIME(bool off_the_hour, char* text, std::size_t size, char 
 bool MAIN_WINDOW_IN_FRONT(win::HWND main_window);
 // Owner-drawn controls repaint by setting their own text again; any other is invalidated.
 void REPAINT_DLG_CONTROL(win::HWND dialog, int id, bool erase);
+
+// The new-activity words of a refresh: the message's own (MSG_NEW_ACTIVITY, 1065, for the logged-on user's own
+// book outside guest access), else the current user's activity file's.
+void VIEW_ACTIVITY_WORDS(Session& session, win::UINT message, win::WPARAM wParam, win::LPARAM lParam,
+                         std::uint16_t& word, std::uint16_t& extra);
 
 }  // namespace mrv::views

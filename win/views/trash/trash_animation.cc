@@ -69,4 +69,17 @@ win::HBITMAP LOAD_NONWORK_BRUSH(win::HINSTANCE instance, int& pattern) {
   return win::LoadBitmap(instance, name.c_str());
 }
 
+void DRAW_TRASH_BUTTON(TrashAnimation& trash, win::HDC dc, const win::RECT& r) {
+  win::FillRect(dc, &r, win::HBRUSH(win::GetStockObject(win::LTGRAY_BRUSH)));
+  win::HBITMAP frame = NEXT_TRASH_FRAME(trash);
+  win::BITMAP info;
+  if (!frame || !win::GetObject(frame, sizeof info, &info)) return;
+  win::HDC memory = win::CreateCompatibleDC(dc);
+  win::HGDIOBJ old = win::SelectObject(memory, frame);
+  const int x = r.left + (r.right - r.left - info.bmWidth) / 2, y = r.top + (r.bottom - r.top - info.bmHeight) / 2;
+  win::BitBlt(dc, x, y, info.bmWidth, info.bmHeight, memory, 0, 0, win::SRCCOPY);
+  win::SelectObject(memory, old);
+  win::DeleteDC(memory);
+}
+
 }  // namespace mrv::views

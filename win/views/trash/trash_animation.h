@@ -30,6 +30,8 @@ void FREE_TRASH_ANIMATION(TrashAnimation& trash);
 // The companion library's "PlaySound" with "MrvDelete" and 3, when it has one; then the run starts.
 void START_TRASH_ANIMATION(TrashAnimation& trash, win::HINSTANCE companion);
 win::HBITMAP NEXT_TRASH_FRAME(TrashAnimation& trash);
+// The trash button of a view (WM_DRAWITEM): light grey with the next frame centred.
+void DRAW_TRASH_BUTTON(TrashAnimation& trash, win::HDC dc, const win::RECT& r);
 // A pattern outside 1..8 is set to 1.
 win::HBITMAP LOAD_NONWORK_BRUSH(win::HINSTANCE instance, int& pattern);
 

@@ -1,0 +1,125 @@
+#include "store/phone/phone_messages.h"
+
+#include <vector>
+
+#include "store/base/kept_value.h"
+#include "store/base/user_set.h"
+#include "store/books/book_writer.h"
+#include "store/books/text_heap.h"
+#include "store/dates/dos_clock.h"
+#include "store/directory/dirstr.h"
+#include "store/directory/group_files.h"
+#include "store/exchange/remote_guest_index.h"
+#include "store/items/add_item.h"
+#include "store/items/remove_item.h"
+#include "store/mail/send_plan.h"
+#include "store/users/activity_queue.h"
+
+namespace mrv {
+namespace {
+
+constexpr std::uint16_t kPhoneNotice = 0x0020;
+
+// The addressee entry of a person on another server (no user number), else 0.
+std::uint32_t remote_addressee(Session& session, const PhoneMessage& m) {
+  const std::uint32_t id = m.addressee_id.get();
+  if (id == 0) return 0;
+  DirEntry e{};
+  READ_DIR_ENTRY(session, 0, id, e);
+  return e.user.get() == 0 && !(e.flags.get() & kDirFree) ? id : 0;
+}
+
+// The remote-guest index holding the one entry while the send runs; dropped again when this opened it.
+class RemoteAddressee {
+ public:
+  RemoteAddressee(Session& session, std::uint32_t id)
+      : session_(session), opened_(!session.group_files.guest_index_exists) {
+    OPEN_GUEST_INDEX(session);
+    ADD_DIR_GUEST_TO_INDEX(session, id);
+  }
+  ~RemoteAddressee() {
+    if (opened_) DISCARD_GUEST_INDEX(session_);
+  }
+  RemoteAddressee(const RemoteAddressee&) = delete;
+  RemoteAddressee& operator=(const RemoteAddressee&) = delete;
+
+ private:
+  Session& session_;
+  bool opened_;
+};
+
+}  // namespace
+
+bool is_phone_message_item(const ItemRecord& item) { return item.flags2.get() & kItem2EntryForm; }
+
+PhoneSendResult SEND_PHONE_MESSAGE(Session& session, const PhoneMessage& message) {
+  KeptValue kind(session.client.item_kind, static_cast<int>(kENotes));
+  const int addressee = message.addressee.get();
+  const std::uint32_t remote = remote_addressee(session, message);
+  UserSet guests{};
+  TEST_AND_SET_BIT(guests, addressee);
+  DosDateTime now{};
+  GET_TIMESTAMP(session.clock, now);
+  NewItem item;
+  item.owner = addressee;
+  item.date = item.second_date = item.first_date = now.date;
+  item.flags2 = kItem2EntryForm;
+  item.guests = &guests;
+  item.description = record_bytes(message);
+  item.serial = NEXT_ITEM_SERIAL(session, addressee);
+  PhoneSendResult result;
+  const AddResult added = ADD_ITEM_TO_BOOK(session, item);
+  if (added.status != AddStatus::kAdded) {
+    result.status = PhoneSendStatus::kDayFull;
+    return result;
+  }
+  result.record = added.record;
+  POST_ACTIVITY(session, addressee, added.record, 0, kPhoneNotice);
+  if (!remote) {
+    SEND_ITEM_OVER_WAN(session, added.record, guests, 0);
+    return result;
+  }
+  RemoteAddressee index(session, remote);
+  const WanSendCount sent = SEND_ITEM_OVER_WAN(session, added.record, guests, 0);
+  if (sent.planned == 0 || sent.written < sent.planned) {
+    result.status = PhoneSendStatus::kWanFailed;
+    return result;
+  }
+  ItemRecord copy = added.record;
+  REMOVE_ACTIVITY(session, addressee, copy.description_offset.get(), copy.owner.get());
+  DELETE_ITEM_FOR(session, addressee, copy, 1);
+  return result;
+}
+
+std::optional<PhoneMessage> READ_PHONE_MESSAGE(Session& session, const ItemRecord& item) {
+  if (!is_phone_message_item(item)) return std::nullopt;
+  std::vector<std::uint8_t> bytes(std::min<std::size_t>(item.description_length.get(), kPhoneMessageSize));
+  if (bytes.empty() || !READ_ITEM_TEXT(session, item.owner.get(), item.description_offset.get(), bytes, kENotes))
+    return std::nullopt;
+  return phone_message_from(bytes);
+}
+
+bool WRITE_PHONE_MESSAGE(Session& session, const ItemRecord& item, const PhoneMessage& message) {
+  KeptValue kind(session.client.item_kind, static_cast<int>(kENotes));
+  return WRITE_ITEM_TEXT(session, item.owner.get(), item.description_offset.get(), record_bytes(message));
+}
+
+bool MARK_PHONE_MESSAGE_READ(Session& session, const ItemRecord& item, bool on) {
+  std::optional<PhoneMessage> m = READ_PHONE_MESSAGE(session, item);
+  if (!m) return false;
+  const std::uint16_t flags = m->flags.get();
+  if (on == static_cast<bool>(flags & kPhoneDone)) return true;
+  if (on) {
+    DosDateTime now{};
+    GET_TIMESTAMP(session.clock, now);
+    m->completed_date = now.date;
+    m->completed_time = make_hour_minute(now.time.hour, now.time.minute);
+    m->flags = static_cast<std::uint16_t>(flags | kPhoneDone);
+  } else {
+    m->flags = static_cast<std::uint16_t>(flags & ~kPhoneDone);
+  }
+  BUILD_PHONE_SUMMARY(*m, is_forwarded(*m));
+  return WRITE_PHONE_MESSAGE(session, item, *m);
+}
+
+}  // namespace mrv

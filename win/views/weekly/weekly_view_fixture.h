@@ -1,0 +1,173 @@
+// A weekly view of the book fixture's first user open in a headless frame (640 x 480 unless a test sizes it),
+// with what the client gives it: the engine's numbered texts, date and time formats, Today read from the
+// clock, the shared services of the views recorded, and the tool pictures as plain faces that tell their button
+// by colour.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/win/headless/headless.h"
+#include "platform/win/win16.h"
+#include "store/base/texts.h"
+#include "store/items/add_item.h"
+#include "store/users/system_activity.h"
+#include "tests/book_fixture.h"
+#include "win/views/daily/daily_popup_resources.h"
+#include "win/views/item_actions/drag_cursors_resources.h"
+#include "win/views/item_text/status_resources.h"
+#include "win/views/trash/trash_resources.h"
+#include "win/views/weekly/weekly_resources.h"
+#include "win/views/weekly/weekly_view.h"
+
+namespace mrv::views::testing {
+
+class WeeklyWindow : public mrv::testing::BookFixture {
+ public:
+  WeeklyWindow() {
+    add_user(1);
+    host.session = &session;
+    host.today = &today;
+    host.text = [](int n) { return std::string(text_by_number(n)); };
+    host.date_text = [](const DosDate& d) {
+      char text[16];
+      std::snprintf(text, sizeof text, "%02d/%02d/%02d", d.month, d.day, d.year.get() % 100);
+      return std::string(text);
+    };
+    host.time_text = [](HourMinute t) {
+      char text[8];
+      std::snprintf(text, sizeof text, "%2d:%02d", t >> 8, t & 0xFF);
+      return std::string(text);
+    };
+    host.user_name = [](int user) { return "USER " + std::to_string(user); };
+    host.read_today = [this] { today = session.clock.now().date; };
+    host.paint_tool_button = [](win::HDC dc, const win::RECT& r, int id, bool pressed, bool) {
+      win::HBRUSH face = win::CreateSolidBrush(pressed ? win::RGB(0, 0, 0) : win::RGB(0, 128, id - 2800));
+      win::FillRect(dc, &r, face);
+      win::DeleteObject(face);
+    };
+    host.services = &services;
+    host.editor = &editor;
+    services.edit_item = [this](win::HWND, const std::string& name, std::uint32_t parameter, ItemRecord* item) {
+      edits.push_back(name + " " + std::to_string(win::LOWORD(parameter)) + " " +
+                      std::to_string(win::HIWORD(parameter)) + (item ? " item" : " new"));
+      return edit_result;
+    };
+    services.pick_date = [this](win::HWND, const DosDate&) { return picked_date; };
+    services.record = [this](const std::string& what) { recorded.push_back(what); };
+  }
+  ~WeeklyWindow() override {
+    close();
+    running = nullptr;
+  }
+
+  // The frame: the commands the view sends or posts to the main window are recorded.
+  static inline WeeklyWindow* running = nullptr;
+  static win::LRESULT FRAMEPROC(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
+    if (message == win::WM_COMMAND && running) running->frame_commands.push_back(static_cast<int>(wParam));
+    return win::DefWindowProc(hwnd, message, wParam, lParam);
+  }
+
+  void open(int width = 640, int height = 480) {
+    close();
+    running = this;
+    win::WNDCLASS wc;
+    if (!win::GetClassInfo(module, "WeeklyFrame", &wc)) {
+      wc.lpfnWndProc = FRAMEPROC;
+      wc.lpszClassName = "WeeklyFrame";
+      wc.hInstance = module;
+      win::RegisterClass(&wc);
+    }
+    frame = win::CreateWindow("WeeklyFrame", "frame", win::WS_POPUP | win::WS_VISIBLE, 0, 0, width, height, win::HWND{},
+                              win::HMENU{}, module, 0);
+    view = open_weekly_view(host, module, frame);
+    ASSERT_TRUE(view);
+    desk.settle();
+    s = weekly_view_state(view);
+  }
+  void close() {
+    if (view) win::DestroyWindow(view);
+    if (frame) win::DestroyWindow(frame);
+    view = frame = win::HWND{};
+    s = nullptr;
+  }
+  void add(const DosDate& date, int hour, int minute, int quarters, const std::string& text, int owner = 1,
+           std::uint16_t flags = 0) {
+    texts.push_back(text);
+    session.client.item_kind = kAppointments;
+    NewItem n;
+    n.owner = owner;
+    n.date = n.second_date = n.first_date = date;
+    n.start_hour = static_cast<std::uint8_t>(hour);
+    n.start_minute = static_cast<std::uint8_t>(minute);
+    n.duration = quarters;
+    n.flags = flags;
+    n.description = {reinterpret_cast<const std::uint8_t*>(texts.back().data()), texts.back().size()};
+    ASSERT_EQ(ADD_ITEM_TO_BOOK(session, n).status, AddStatus::kAdded) << text;
+  }
+  void add_kind(int kind, const DosDate& date, const std::string& text) {
+    texts.push_back(text);
+    session.client.item_kind = kind;
+    NewItem n;
+    n.owner = 1;
+    n.date = n.second_date = n.first_date = date;
+    n.description = {reinterpret_cast<const std::uint8_t*>(texts.back().data()), texts.back().size()};
+    ASSERT_EQ(ADD_ITEM_TO_BOOK(session, n).status, AddStatus::kAdded) << text;
+    session.client.item_kind = kAppointments;
+  }
+  void work_hours(int weekday, HourMinute start, HourMinute end, bool day_off, bool applies = true) {
+    WorkHours h{};
+    h.magic = kWorkHoursMagic;
+    h.applies = applies ? 1 : 0;
+    for (int d = 0; d < 7; ++d) {
+      h.start[d] = start;
+      h.end[d] = end;
+    }
+    h.day_off[weekday] = day_off ? 1 : 0;
+    GET_USER_NOTIFY_BITS(session, 1);  // the file of the working hours, made at the first look
+    ASSERT_TRUE(WRITE_WORK_HOURS(session, 1, h));
+  }
+  void command(int id, win::LPARAM lParam = 0) {
+    win::SendMessage(view, win::WM_COMMAND, id, lParam);
+    desk.settle();
+  }
+  void key(win::UINT vk) {
+    win::SetFocus(win::GetDlgItem(view, 59));
+    desk.key(vk);
+    desk.settle();
+  }
+  std::string text_of(int id) { return desk.text(win::GetDlgItem(view, id)); }
+  win::RECT rect_of(int id) {
+    win::RECT r{};
+    win::GetWindowRect(win::GetDlgItem(view, id), &r);
+    return r;
+  }
+  win::COLORREF pixel(int x, int y) { return desk.screen().pixel(x, y); }
+  int beeps() {
+    int n = 0;
+    for (const auto& e : desk.journal()) n += e.describe().rfind("beep", 0) == 0;
+    return n;
+  }
+
+  DosDate today = kToday;
+  std::vector<std::string> texts;
+  WeeklyViewHost host;
+  DailyServices services;
+  EditorSwitches editor;
+  std::vector<std::string> edits, recorded;
+  std::vector<int> frame_commands;
+  int edit_result = 1;
+  std::optional<DosDate> picked_date;
+  win::HeadlessDesktop desk;
+  win::HINSTANCE module = win::add_program_module(
+      "WEEKLYVIEW", {&weekly_resources(), &trash_resources(), &status_resources(), &daily_popup_resources(),
+                     &drag_cursors_resources()});
+  win::HWND frame, view;
+  WeeklyViewState* s = nullptr;
+};
+
+}  // namespace mrv::views::testing
