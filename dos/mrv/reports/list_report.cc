@@ -22,6 +22,7 @@
 #include "store/dates/calendar.h"
 #include "store/dates/dates.h"
 #include "store/dates/day_number.h"
+#include "store/reports/printed_name.h"
 #include "store/reports/report_template.h"
 #include "store/schedule/guest_sets.h"
 #include "store/users/access_rights.h"
@@ -503,7 +504,7 @@ std::string printed_user_name(Client& client, int user) {
   if (user < 1 || user > kLastUserNumber) return {};
   UserRecord record{};
   READ_USER_NAME(client.session, user, &record, false);
-  std::string name(reinterpret_cast<const char*>(record.name), strnlen(reinterpret_cast<const char*>(record.name), 18));
+  std::string name = GET_PRINTED_USER_NAME(client.session, record);
   while (!name.empty() && name.back() == ' ') name.pop_back();
   return name;
 }

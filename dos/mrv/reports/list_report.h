@@ -36,7 +36,7 @@ void PRINT_DAY_BUSY_STRIP(Client& client, const DosDate& day);
 void PRINT_HOUR_CELL(Client& client);
 void PRINT_GUEST_LIST_HEADING(Client& client, bool detailed);
 
-// The name a report prints for a user (the record's name as stored).
+// The name a report prints for a user (GET_PRINTED_USER_NAME of his record).
 std::string printed_user_name(Client& client, int user);
 
 }  // namespace mrv::dos::reports

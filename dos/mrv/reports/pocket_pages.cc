@@ -187,11 +187,8 @@ void print_time_now(Client& client) {
 
 DosDate month_step(DosDate month, int n) {
   month.day = 1;
-  for (; n > 0; --n) GO_NEXT_MONTH(month);
-  for (; n < 0; ++n) {
-    month.month = month.month == 1 ? 12 : static_cast<std::uint8_t>(month.month - 1);
-    if (month.month == 12) month.year = static_cast<std::uint16_t>(month.year - 1);
-  }
+  for (; n > 0; --n) ADVANCE_TO_NEXT_MONTH(month);
+  for (; n < 0; ++n) GO_PREVIOUS_MONTH(month);
   return month;
 }
 
