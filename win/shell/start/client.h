@@ -32,6 +32,7 @@
 #include "win/views/weekly/weekly_view.h"
 #include "win/views/list/list_view.h"
 #include "win/views/view_item/view_item.h"
+#include "win/views/monthly/monthly_view.h"
 #include "win/views/navigator/navigator.h"
 
 namespace mrv::shell {
@@ -122,6 +123,7 @@ struct ClientShell {
   views::NavigatorHost navigator;  // what the month navigator and the month grids work with
   views::DailyViewHost daily_host;  // what the daily view works with
   views::WeeklyViewHost weekly_host;
+  views::MonthlyViewHost monthly_host;
   views::ListViewHost list_host;    // what the list view works with
   win::HWND view_item_window;  // ViewItemWindow: the views' window of one item
   views::ViewItemHost view_item;  // what the view-item window works with
