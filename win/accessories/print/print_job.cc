@@ -427,6 +427,8 @@ void QUERY_PRINTER_CAPS(kit::Shell& shell, PrintJob& job) {
 }
 
 win::HBITMAP BEGIN_PRINT_JOB(kit::Shell& shell, PrintJob& job, int orientation) {
+  job.shell = &shell;
+  job.session = &shell.session;
   job.state = 0;
   job.orientation = orientation;
   auto fail = [&] {
@@ -609,6 +611,25 @@ win::BOOL ABORTDLG(win::HWND dlg, win::UINT message, win::WPARAM, win::LPARAM lP
       job->aborted = true;
       job->active = false;
       if (job->preview) win::EndDialog(dlg, 1);
+      return win::TRUE;
+    }
+    case win::WM_PAINT: {
+      // The preview draws the report's first page into its page control at each repaint.
+      PrintJob* job = win::GetPropObject<PrintJob>(dlg, kJobProperty);
+      if (!job || !job->preview || !job->preview_page || job->state != kNoJob) return win::FALSE;
+      win::PAINTSTRUCT ps;
+      win::BeginPaint(dlg, &ps);
+      win::EndPaint(dlg, &ps);
+      win::HWND page = win::GetDlgItem(dlg, kPreviewPage);
+      win::InvalidateRect(page, nullptr, win::TRUE);
+      BEGIN_PREVIEW_PAINT(*job, dlg);
+      win::RECT area{};
+      win::GetClientRect(page, &area);
+      win::FillRect(job->preview_dc, &area, win::HBRUSH(win::GetStockObject(win::WHITE_BRUSH)));
+      job->active = true;
+      job->aborted = false;
+      job->preview_page(*job);
+      END_PREVIEW_PAINT(*job, dlg);
       return win::TRUE;
     }
     case win::WM_NCDESTROY:

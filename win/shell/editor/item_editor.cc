@@ -1,4 +1,5 @@
 #include "win/shell/editor/item_editor.h"
+#include "win/shell/date_picker/date_picker.h"
 #include "win/shell/editor/select_time.h"
 
 #include <algorithm>
@@ -35,6 +36,7 @@
 #include "win/shell/editor/editor_support.h"
 #include "win/shell/editor/item_duration.h"
 #include "win/shell/editor/item_editor_save.h"
+#include "win/shell/forms/file_dialog.h"
 #include "win/shell/forms/form_dialog.h"
 #include "win/shell/intl/time_text.h"
 #include "win/shell/picker/picker.h"
@@ -659,6 +661,14 @@ void read_date(ItemEditor& e, int id) {
   redisplay(e);
 }
 
+// 519: the start date picked in "Select Date", taken as if typed.
+void pick_start_date(ItemEditor& e) {
+  const std::optional<DosDate> picked = PICK_DATE(e.client, e.dlg, edit_record(e).date);
+  if (!picked) return;
+  SetDlgItemText(e.dlg, kEdStartDate, FORMAT_DATE_TEXT(session_of(e).intl, *picked).c_str());
+  read_date(e, kEdStartDate);
+}
+
 // Message 1070: the start time typed.
 void read_start_time(ItemEditor& e) {
   ItemRecord& r = edit_record(e);
@@ -897,7 +907,7 @@ void attach(ItemEditor& e) {
 
 void description_focus(ItemEditor& e) {
   ItemRecord& r = edit_record(e);
-  if (e.attached_note_mode || !(r.flags2 & (kItem2StarForm | 0x1000))) return;
+  if (e.attached_note_mode || !(r.flags2 & (kFormStarMark | kFormMark))) return;
   HWND edit = GetDlgItem(e.dlg, kEdDescription);
   EnableWindow(edit, FALSE);
   std::string text = description_text(e.dlg, kEdDescription);
@@ -912,7 +922,25 @@ void description_focus(ItemEditor& e) {
   }
 }
 
-void overlay(ItemEditor& e) { not_built(e, "OVERLAY " + e.forms_directory); }
+// Overlay: a form file of the forms directory becomes the description; "Clear" takes the form away. The file
+// dialog lists drive C, which for its time is the forms directory.
+void overlay(ItemEditor& e) {
+  const win::DosDrive kept = win::dos_drive();
+  if (!e.forms_directory.empty()) win::set_dos_drive(e.forms_directory);
+  std::string file = "C:\\*.OVL";
+  const int chosen = RUN_FILE_OPEN_DLG(shell_of(e), file, kFormListAttributes);
+  if (chosen) {
+    ItemRecord& r = edit_record(e);
+    if (file.empty()) {
+      r.flags2 = r.flags2 & ~(kFormStarMark | kFormMark);
+      set_description_text(e, kEdDescription, "");
+    } else {
+      set_description_text(e, kEdDescription, LOAD_FORM_FILE(shell_of(e), file));
+    }
+    e.changes.changed = e.changes.description = true;
+  }
+  win::dos_drive() = kept;
+}
 
 void draw_repeat_indicator(ItemEditor& e, const DRAWITEMSTRUCT& d) {
   static const char* kNames[] = {"Daily", "Weekly", "Monthly", "", "Yearly"};
@@ -992,7 +1020,7 @@ void command(ItemEditor& e, int id, LPARAM lParam) {
       RUN_SELECT_TIME_DLG(e.client, e.dlg, true, !e.is_new());
       redisplay(e);
       return;
-    case kEdMonth: not_built(e, "PICK_DATE"); return;
+    case kEdMonth: pick_start_date(e); return;
     case kEdRepeat: repeat(e); return;
     case kEdOverlay: overlay(e); return;
     case kEdAttach: attach(e); return;
