@@ -42,6 +42,7 @@
 #include "win/views/view_item/view_item_resources.h"
 #include "win/views/frame_commands.h"
 #include "win/views/item_text/status_resources.h"
+#include "win/accessories/pinkpad/pinkpad_resources.h"
 #include "win/accessories/print/print_resources.h"
 #include "win/views/month_grid/month_grid.h"
 #include "win/views/navigator/navigator_resources.h"
@@ -279,7 +280,7 @@ win::HINSTANCE add_mrvw3_module() { return win::add_program_module(
                                          &views::daily_popup_resources(), &views::list_resources(), &views::view_item_resources(), &item_card_resources(),
                                          &item_editor_resources(),
                                          &picker_resources(), &security_resources(),
-                                         &accessories::print_resources()}); }
+                                         &accessories::print_resources(), &accessories::pinkpad_resources()}); }
 
 int POST_LOGON_SETUP(ClientShell& client) {
   Session& session = client.shell.session;
