@@ -17,6 +17,7 @@
 #include "store/base/clock.h"
 #include "store/users/groups.h"
 #include "store/users/system_header.h"
+#include "store/users/access_rights.h"
 #include "tools/mrvtool.h"
 #include "tools/oem_text.h"
 #include "tools/tool_session.h"
@@ -81,6 +82,14 @@ void add_group(const std::string& data, const char* name, std::uint16_t flags, s
   UserSet set{};
   for (int m : members) set.bits[m / 8] |= static_cast<std::uint8_t>(1u << (m % 8));
   if (ADD_GROUP(t.session, 0, name, flags, &set) == 0) throw std::runtime_error(std::string("no group ") + name);
+}
+
+// b lets a see his appointments' descriptions in the group graph and the views.
+void grant_descriptions(const std::string& data, int a, int b) {
+  Args args = with(data, {}, {});
+  ToolSession t(args);
+  LOAD_SYSTEM_HEADER(t.session);
+  SET_ACCESS_RIGHTS(t.session, a, b, GET_ACCESS_RIGHTS(t.session, a, b) | kRightGroupGraph);
 }
 
 // The second post office of the two-office demo: a cast of its own, a room, a group, this week's meetings.
@@ -156,6 +165,7 @@ int cmd_demo(const Args& args) {
   quietly(cmd_adduser, with(data, {"Room B"}, {{"resource", "1"}}));
   add_group(data, "$SALES", kGroupDefined | kGroupSystemWide, {1, 2, 3});
   add_group(data, "$ROOMS", kGroupDefined | kGroupResources | kGroupSystemWide, {6, 7});
+  grant_descriptions(data, 1, 2);  // Carl's descriptions shown to Anna in the group graph, Eva's not
 
   struct Meeting {
     int owner, weekday;

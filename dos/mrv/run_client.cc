@@ -9,6 +9,7 @@
 #include "dos/mrv/menus/menu_loop.h"
 #include "dos/mrv/month_calendar_parts.h"
 #include "dos/mrv/startup/batch_start.h"
+#include "dos/mrv/views/personal_views.h"
 #include "dos/mrv/startup/data_level.h"
 #include "dos/mrv/startup/identify.h"
 #include "dos/mrv/startup/machine_steps.h"
@@ -156,6 +157,8 @@ int RUN_CLIENT(rt::Runtime& rt) {
   client.day_view.pickers.browse_users = ui::BROWSE_USERS;
   client.day_view.pickers.find_text = ui::FIND_TEXT_IN_ENTRIES;
   ui::install_entry_screens(client);
+  ui::install_view_screens(client);
+  if (run.switches.display & 0x20) client.day_view.personal_view = 1;  // /C: the monthly view first
   ask_network(rt, files, run);
 
   rt::REDETECT_VIDEO(rt, nullptr);

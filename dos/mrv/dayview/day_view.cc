@@ -1,5 +1,7 @@
 #include "dos/mrv/dayview/day_view.h"
 
+#include "dos/ui/screen/main_screen.h"
+
 #include <algorithm>
 #include <functional>
 #include <initializer_list>
@@ -19,6 +21,7 @@
 #include "dos/ui/input/client_keys.h"
 #include "dos/ui/input/mouse.h"
 #include "dos/ui/keylines/key_line_stack.h"
+#include "dos/ui/screen/main_screen.h"
 #include "store/base/scratch_sets.h"
 #include "store/dates/dates.h"
 #include "store/dates/day_number.h"
@@ -158,7 +161,11 @@ int RUN_DAY_VIEW(Client& client) {
     return topic;
   }
   view.open_repeat_menu = false;
-  if (!view.opened_directly && empty() && !new_items_form(client) && may_create(client) &&
+  if (view.create_preset) {
+    // A view handed over a new appointment: it is made at once, whatever the day holds.
+    if (run_entry_screen(client, view.entries.create) == ActionResult::kEndView) return topic;
+    redraw_list(client);
+  } else if (!view.opened_directly && empty() && !new_items_form(client) && may_create(client) &&
       day_mark_mode(client) == 0) {
     // A day without entries starts the entry form at once.
     view.opened_directly = false;
@@ -217,7 +224,18 @@ int RUN_DAY_VIEW(Client& client) {
         redraw_list(client);
         break;
       case kClassView:
-        if (!new_items_form(client)) SHOW_NOT_AVAILABLE(client);
+        if (new_items_form(client)) break;
+        if (!view.pickers.personal_views) {
+          SHOW_NOT_AVAILABLE(client);
+          break;
+        }
+        // A view that ended with a letter (or an entry handed over) reopens through the keys typed ahead.
+        if (view.pickers.personal_views(client)) {
+          running = false;
+          break;
+        }
+        REDRAW_MAIN_SCREEN(client);
+        redraw_list(client);
         break;
       case kClassDate:
         if (new_items_form(client)) break;

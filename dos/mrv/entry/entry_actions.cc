@@ -1,5 +1,7 @@
 #include "dos/mrv/entry/entry_actions.h"
 
+#include <utility>
+
 #include "dos/mrv/dayview/item_list.h"
 #include "dos/mrv/dayview/item_text.h"
 #include "dos/mrv/dayview/preview.h"
@@ -217,13 +219,27 @@ ActionResult MODIFY_HIGHLIGHTED_ENTRY(Client& client) {
 ActionResult CREATE_NEW_ENTRY(Client& client) {
   Session& session = client.session;
   GuestIndexScope index(session);
-  LOAD_EDIT_ITEM(client, true);
   EditBuffer& e = session.edit;
-  CLEAR_DESCRIPTION_LINES(e);
-  // As the kinds' reset leaves a new entry here: at midnight for a quarter hour, until its fields are asked.
   ItemRecord& r = e.item.record;
-  r.start_hour = r.start_minute = 0;
-  r.duration = 1;
+  if (std::exchange(client.day_view.create_preset, false)) {
+    // A view or Suggest Time handed over the date, the start, the length and the guests: the steps begin at the
+    // alarm lead time.
+    const ItemRecord preset = r;
+    const UserSet guests = e.item.guests;
+    LOAD_EDIT_ITEM(client, true);
+    r.start_hour = preset.start_hour;
+    r.start_minute = preset.start_minute;
+    r.duration = preset.duration;
+    e.item.guests = guests;
+    if (!IS_SET_EMPTY_EXCEPT(session.client.current_user, guests)) r.flags |= kItemHasGuests;
+    e.start_given = e.end_given = true;
+  } else {
+    LOAD_EDIT_ITEM(client, true);
+    // As the kinds' reset leaves a new entry here: at midnight for a quarter hour, until its fields are asked.
+    r.start_hour = r.start_minute = 0;
+    r.duration = 1;
+  }
+  CLEAR_DESCRIPTION_LINES(e);
   r.owner = static_cast<std::uint16_t>(session.client.current_user);
   e.repeat_requested = false;
   CLEAR_USER_SET(e.info_guests);

@@ -95,7 +95,8 @@ void view_schedule_of(Client& client, int user) {
   {
     GuestOfUser guest(client, user, rights);
     SHOW_STATUS_BANNER(client);
-    show_not_built(client, "the personal daily view");
+    if (client.day_view.pickers.browse_day) client.day_view.pickers.browse_day(client);
+    else show_not_built(client, "the personal daily view");
   }
   REDRAW_MAIN_SCREEN(client);
 }

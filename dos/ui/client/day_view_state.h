@@ -38,6 +38,10 @@ struct GuestPickers {
   // not available.
   std::function<void(Client&, int mode)> browse_users;
   std::function<void(Client&)> find_text;
+  // F3's personal views (true when they ended with a menu's keys typed ahead) and the user browser's day of
+  // another user; none: not available.
+  std::function<bool(Client&)> personal_views;
+  std::function<void(Client&)> browse_day;
 };
 
 // The entry screens of Enter and Ins and of a reply note, which the entry folder fills (none: not available).
@@ -73,6 +77,9 @@ struct DayViewState {
   bool resource_mode = false;     // the resource manager's Resource Appointments
   bool opened_directly = false;   // the start state opened the view: no entry is created at once
   bool edit_preset = false;       // another screen filled the edit entry: the next reset keeps it
+  bool create_preset = false;     // and it is a new appointment (date, start, length, guests) made at once
+  int personal_view = 0;          // the personal views' view: 0 daily, 1 monthly, 2 the week's graph
+  bool other_users_day = false;   // the daily view shows another user's day, from the user browser
   bool open_new_activity = false;  // the view ended for the new-activity screen
   bool open_repeat_menu = false;  // the view ended for the REPEAT PERIOD menu of the entry just stored
   ItemRecord repeat_entry{};      // that entry as stored, and its guests, for the repeat screens

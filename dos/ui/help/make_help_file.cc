@@ -1,7 +1,8 @@
 // Makes the help file MRV.HLP from its text source. "@page n title" starts the page of help topic n (at
 // n x 1000: the title and up to nine lines, each ended by a zero byte); "@block n" starts text block n (at
 // 0x20000 + n x 512, its lines ended by CR LF). Lines starting with "#" are comments. A page or block that does
-// not fit its place is an error, so a page never runs into the next.
+// not fit its place is an error, so a page never runs into the next; pages lie below the blocks or, from topic
+// 164 on, behind their 64 places.
 #include <cstdint>
 #include <fstream>
 #include <iostream>
@@ -12,6 +13,8 @@
 namespace {
 
 constexpr std::size_t kPageBytes = 1000, kBlocksOffset = 0x20000, kBlockBytes = 512, kPageLines = 9;
+// The text blocks take 64 places; the pages of the topics from 164 on (the views' 200) lie behind them.
+constexpr std::size_t kBlocks = 64, kBlocksEnd = kBlocksOffset + kBlocks * kBlockBytes;
 
 bool place(std::vector<std::uint8_t>& file, std::size_t offset, std::size_t room, const std::string& bytes,
            const std::string& what) {
@@ -58,13 +61,13 @@ int main(int argc, char** argv) {
       what = kind + " " + std::to_string(n);
       if (kind == "page") {
         offset = n * kPageBytes;
-        room = offset + kPageBytes <= kBlocksOffset ? kPageBytes : 0;
+        room = offset + kPageBytes <= kBlocksOffset || offset >= kBlocksEnd ? kPageBytes : 0;
         std::string title;
         std::getline(head >> std::ws, title);
         bytes = title + std::string(1, '\0');
       } else {
         offset = kBlocksOffset + n * kBlockBytes;
-        room = kBlockBytes;
+        room = n < kBlocks ? kBlockBytes : 0;
       }
       continue;
     }

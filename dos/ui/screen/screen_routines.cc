@@ -143,4 +143,11 @@ void SHOW_ABOUT_PANEL(Client& client) {
   rt::HIDE_CURSOR(rt);
 }
 
+rt::ScreenPosition WRITE_TEXT_AT_PLACE(Client& client, int column, int row, std::string_view text) {
+  go_to(client, column, row);
+  const std::string copy(text);
+  rt::WRITE_TEXT(client.rt, copy.c_str());
+  return {static_cast<std::uint16_t>(client.rt.screen.column), static_cast<std::uint16_t>(client.rt.screen.row)};
+}
+
 }  // namespace mrv::dos::ui

@@ -34,5 +34,8 @@ void RESET_VIEW_STATE(Client& client);
 void CLEAR_LOGON_BOX(Client& client);
 void SHOW_LOGON_NAME(Client& client, std::string_view text);
 void SHOW_ABOUT_PANEL(Client& client);
+// WRITE_TEXT_AT_PLACE: the text at the place in the current colour; the place after it (where the form's value
+// goes).
+rt::ScreenPosition WRITE_TEXT_AT_PLACE(Client& client, int column, int row, std::string_view text);
 
 }  // namespace mrv::dos::ui

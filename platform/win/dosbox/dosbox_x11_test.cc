@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -37,14 +38,39 @@ bool eventually(const std::function<bool()>& p, int tries = 3000) {
   return false;
 }
 
-// The top-level X window that is on top of the others.
+// The top-level X window that is on top of the others as the user sees them: unmapped windows (a program's
+// helpers, made at any time and stacked on top) do not count.
 ::Window top_window(Display* display) {
   ::Window root, parent, *children = nullptr;
   unsigned count = 0;
   XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
-  ::Window top = count ? children[count - 1] : 0;
+  ::Window top = 0;
+  for (unsigned i = count; i-- > 0 && !top;) {
+    XWindowAttributes a;
+    if (XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable) top = children[i];
+  }
   if (children) XFree(children);
   return top;
+}
+
+// The viewable top-level windows, bottom first, with their names: what a failure shows.
+std::string stacking(Display* display) {
+  ::Window root, parent, *children = nullptr;
+  unsigned count = 0;
+  XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
+  std::string out;
+  for (unsigned i = 0; i < count; ++i) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(display, children[i], &a) || a.map_state != IsViewable) continue;
+    char* name = nullptr;
+    XFetchName(display, children[i], &name);
+    char line[160];
+    std::snprintf(line, sizeof line, "%lx %s\n", children[i], name ? name : "(no name)");
+    out += line;
+    if (name) XFree(name);
+  }
+  if (children) XFree(children);
+  return out;
 }
 
 class DosBoxX11Test : public ::testing::Test {
@@ -101,7 +127,8 @@ TEST_F(DosBoxX11Test, TheDosClientOpensInATerminalWindowThatTheProgramFindsAndRa
   SetActiveWindow(box);
   ShowWindow(box, SW_RESTORE);
   desk.present();
-  EXPECT_TRUE(eventually([&] { return top_window(display) == terminal; }));
+  EXPECT_TRUE(eventually([&] { return top_window(display) == terminal; }))
+      << "terminal " << std::hex << terminal << " cover " << covering << "\n" << stacking(display);
   DestroyWindow(cover);
 
   // Three unknown names end the client, its session and the terminal: the DOS box leaves the registry.

@@ -41,7 +41,9 @@ void raise_terminal(int terminal_pid) {
   mrv::win::SpawnOptions quiet;
   quiet.wait = true;
   quiet.quiet = true;
-  mrv::win::spawn_program("xdotool", {"search", "--pid", pid, ".", "windowmap", "windowraise", "windowfocus"}, quiet);
+  // No name pattern: with one, xdotool takes windows matching the pid OR the name, every named window on the
+  // display, and raises whichever it lists last.
+  mrv::win::spawn_program("xdotool", {"search", "--pid", pid, "windowmap", "windowraise", "windowfocus"}, quiet);
 }
 
 int exit_code(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }

@@ -75,7 +75,7 @@ class DosSessionTest : public ::testing::Test {
 };
 
 TEST_F(DosSessionTest, APifStartsItsProgramInAHeadlessSessionThatTakesKeys) {
-  ASSERT_TRUE(write_pif(programs_ + "/PROBE.PIF", {"Probe-DOS", "VPCPROBE.EXE", "", "KEYS 2"}));
+  ASSERT_TRUE(write_pif(programs_ + "/PROBE.PIF", {"Probe-DOS", "VPCPROBE.EXE", "", "KEYS 3"}));
   UINT r = WinExec((programs_ + "\\probe.pif").c_str(), SW_SHOWMAXIMIZED);
   ASSERT_GE(r, 32u) << journal_text();
   std::string name = session();
@@ -87,9 +87,14 @@ TEST_F(DosSessionTest, APifStartsItsProgramInAHeadlessSessionThatTakesKeys) {
   EXPECT_STREQ(cls, "tty");
   ASSERT_TRUE(eventually([&] { return vpcctl(name + " processes").find("VPCPROBE") != std::string::npos; }));
   vpcctl(name + " type ab");
-  ASSERT_TRUE(eventually([&] { return vpcctl(name + " transcript").find("1E61") != std::string::npos; }));
-  EXPECT_NE(vpcctl(name + " transcript").find("3062"), std::string::npos);
-  // The probe has ended with its two keys, and the session with it: the DOS box goes.
+  // The probe writes each key as it reads it; the transcript goes with the session, so the third key, which
+  // ends the probe, comes only once the first two are read there.
+  ASSERT_TRUE(eventually([&] {
+    const std::string transcript = vpcctl(name + " transcript");
+    return transcript.find("1E61") != std::string::npos && transcript.find("3062") != std::string::npos;
+  })) << vpcctl(name + " transcript");
+  vpcctl(name + " type c");
+  // The probe has ended with its third key, and the session with it: the DOS box goes.
   ASSERT_TRUE(eventually([&] {
     look();
     return !IsWindow(box);

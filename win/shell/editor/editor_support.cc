@@ -1,19 +1,33 @@
 #include "win/shell/editor/editor_support.h"
 
+#include <cstring>
 #include <vector>
 
 #include "platform/win/win16.h"
 #include "store/base/text_format.h"
 #include "store/dates/calendar.h"
 #include "win/kit/texts/text_loader.h"
+#include "win/kit/dialogs/dialog_help.h"
+#include "win/kit/dialogs/message_dialog.h"
+#include "win/shell/dir_guests/dir_guests.h"
 #include "win/shell/editor/item_editor.h"
+#include "win/shell/intl/time_text.h"
+#include "win/shell/picker/picker.h"
+#include "win/views/graph/group_graph.h"
+#include "win/views/item_text/item_texts.h"
+#include "win/views/list/list_view.h"
+#include "win/views/month_grid/month_grid.h"
+#include "win/views/month_grid/packed_date.h"
 
 namespace mrv::shell {
 namespace {
 
 using namespace mrv::win;
 
-constexpr int kShortWeekdayText = 364, kLongWeekdayText = 371, kNotBuiltText = 239;
+constexpr int kShortWeekdayText = 364, kLongWeekdayText = 371;
+constexpr int kDirectoryGroup = 1265, kGraphDescriptionLength = 38;
+constexpr LPARAM kGraphHelpContext = 910;
+constexpr std::uint16_t kIntl24Hours = 0x10;
 constexpr int kDescriptionBytes = 684;
 constexpr UINT kListRecount = 1035;
 struct KindEntry {
@@ -124,9 +138,52 @@ void REFRESH_ITEM_EDITOR(Shell& shell) {
 }
 
 void RUN_GROUP_GRAPH(ClientShell& client, HWND owner, int mode) {
-  client.stand_ins.ask("GROUPGRAPHDLG " + std::to_string(mode));
-  MessageBox(owner, LOAD_TEXT(client.shell, kNotBuiltText), "Mrvw3", MB_OK | MB_ICONINFORMATION);
-  if (client.shell.list_view && IsWindow(client.shell.list_view)) PostMessage(client.shell.list_view, kListRecount, 0, 0);
+  Shell& shell = client.shell;
+  Session& session = shell.session;
+  ClientShell* c = &client;
+  views::GraphHost host;
+  host.session = &session;
+  host.editor = &client.daily_host.editor;
+  host.edit_item_preset = &client.edit_item_preset;
+  host.guest_picker_flags = &client.picker.guest_picker_flags;
+  host.member_picker_flags = &client.picker.member_picker_flags;
+  host.text = [&shell](int n) { return std::string(LOAD_TEXT(shell, n)); };
+  host.time_text = [&shell](HourMinute t) { return FORMAT_TIME_HM(shell, t); };
+  host.parse_time = [c](const std::string& text, HourMinute& t) {
+    const auto typed = c->peers.parse_time_text(text);
+    if (typed) t = static_cast<HourMinute>(*typed);
+    return typed.has_value();
+  };
+  host.twenty_four_hours = [&session] { return (session.intl.intl_flags & kIntl24Hours) != 0; };
+  host.shown_text = [&session](const ItemRecord& item) {
+    views::ItemTexts texts;
+    texts.session = &session;
+    views::use_heap_reader(texts);
+    std::uint8_t buffer[100] = {};
+    views::GET_ITEM_SHOWN_TEXT(texts, item, session.client.logon_user, buffer, kGraphDescriptionLength);
+    const char* text = reinterpret_cast<const char*>(buffer);
+    return std::string(text, strnlen(text, sizeof buffer));
+  };
+  host.select_guests = [c](HWND) { SELECT_ITEM_GUESTS(*c); };
+  host.select_members = [c](HWND) { SELECT_GROUP_MEMBERS(*c); };
+  host.pick_directory_entry = [c](HWND) {
+    c->picker.skip_self_guest = true;
+    return PICK_LIST_ENTRY(*c, kDirectoryGroup);
+  };
+  host.remote_schedule_marker = [&session](bool on) { SET_REMOTE_SCHEDULE_MODE(session, on); };
+  host.show_message = [&shell](HWND, int text) { kit::SHOW_TEXT_MESSAGE(shell, text); };
+  host.tell_views = [c](const DosDate& date) {
+    if (c->navigator_window) SendMessage(c->navigator_window, views::MSG_NAVIGATOR_SHOW_DATE, 0, views::PACK_DATE(date));
+    for (HWND view : {c->shell.daily_view, c->weekly_view, c->monthly_view})
+      if (view && IsWindow(view)) SendMessage(view, views::MSG_SET_DATE, 0, views::PACK_DATE(date));
+  };
+  host.help = [&shell] {
+    if (shell.main_window) PostMessage(shell.main_window, kit::MSG_SHOW_HELP, 1, kGraphHelpContext);
+  };
+  host.list_view = shell.list_view;
+  host.active_view = client.active_view;
+  views::RUN_GROUP_GRAPH_DLG(host, shell.instance, owner, mode);
+  if (shell.list_view && IsWindow(shell.list_view)) PostMessage(shell.list_view, kListRecount, 0, 0);
 }
 
 }  // namespace mrv::shell

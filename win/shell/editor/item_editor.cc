@@ -1,4 +1,5 @@
 #include "win/shell/editor/item_editor.h"
+#include "win/shell/editor/select_time.h"
 
 #include <algorithm>
 #include <cctype>
@@ -987,7 +988,10 @@ void command(ItemEditor& e, int id, LPARAM lParam) {
       redisplay(e);
       return;
     case kEdSuggest: not_built(e, "SUGGESTTIMEDLG"); return;
-    case kEdSelectTime: not_built(e, "SELECTTIMEDLG"); return;
+    case kEdSelectTime:
+      RUN_SELECT_TIME_DLG(e.client, e.dlg, true, !e.is_new());
+      redisplay(e);
+      return;
     case kEdMonth: not_built(e, "PICK_DATE"); return;
     case kEdRepeat: repeat(e); return;
     case kEdOverlay: overlay(e); return;

@@ -583,10 +583,11 @@ TEST_F(FrameTest, EveryMenuCommandRunsItsDialogOrIsAnsweredByTheNotBuiltBox) {
   ASSERT_GT(ids.size(), 50u);
   const std::map<UINT, std::string> built = {
       {11, "About Marovane"},           {30, "Personal Defaults"},      {54, "Personal Working Hours"},
-      {32, "Enter Master Password:"},   {33, "Enter Guest Password:"},  {1, "Enter Name:"}};
-  const std::set<UINT> may_be_not_built = {6,    23,   57,   59,   60,   20,   21,   24,
+      {32, "Enter Master Password:"},   {33, "Enter Guest Password:"},  {1, "Enter Name:"},
+      {32908, "People / Resource Group Graph"}};
+  const std::set<UINT> may_be_not_built = {6,    23,   57,   60,   20,   21,   24,
                                            29,   31,   34,   35,   36,   58,   8193, 8194, 8195, 8196, 8197,
-                                           8198, 8200, 8201, 8202, 8203, 8204, 8205, 8206, 32908};
+                                           8198, 8200, 8201, 8202, 8203, 8204, 8205, 8206};
   std::vector<UINT> not_built;
   for (UINT id : ids) {
     if (client_->view_mode != 1) command(51);

@@ -61,6 +61,12 @@ void refuse_locked(PickerRun& run) {
 }
 
 // A part of the client this run calls that is not built yet: the request recorded, the system's own box.
+constexpr int kRemoteScheduleGraph = 0x4000;
+
+void run_group_graph(PickerRun& run, int mode) {
+  if (run.client.picker.group_graph) run.client.picker.group_graph(run.dlg, mode);
+}
+
 void not_built(PickerRun& run, const std::string& what) {
   run.client.stand_ins.ask(what);
   MessageBox(run.dlg, LOAD_TEXT(run.client.shell, kNotBuiltText), "Mrvw3", MB_OK | MB_ICONINFORMATION);
@@ -550,7 +556,7 @@ void command(PickerRun& run, int id) {
       } else if ((m & kPickOne) && !(m & kPickDirEntry)) {
         const int x = highlighted(run);
         if (locked_out(run, x)) refuse_locked(run);
-        else not_built(run, "RUN_GROUP_GRAPH " + std::to_string(x));
+        else run_group_graph(run, x);
         SetFocus(GetDlgItem(run.dlg, kOkButton));
       } else {
         PostMessage(run.dlg, MSG_DIVE_LIST, kDirectoryList, 0);
@@ -573,7 +579,7 @@ void command(PickerRun& run, int id) {
       return;
     }
     case kRenameButton:
-      if (m & kPickOne) not_built(run, "RUN_GROUP_GRAPH remote");
+      if (m & kPickOne) run_group_graph(run, kRemoteScheduleGraph);
       else not_built(run, "RENAME_GROUP " + std::to_string(highlighted(run)));
       return;
     case kit::kHelpCommand: show_help(run); return;

@@ -93,7 +93,7 @@ TEST_F(PickerDemo, CarlGrantsAnnaCreateModifyAndSheOpensHisBookAsAGuest) {
   desk_.post(dlg, win::WM_COMMAND, win::IDOK, 0);
   desk_.settle();
   stop();
-  EXPECT_EQ(rights(2)["grants"]["1"], 0x0226 | 0x0040 | 0x0001);
+  EXPECT_EQ(rights(2)["grants"]["1"], 0x0226 | 0x0100 | 0x0040 | 0x0001) << "the demo's grant of the graph's descriptions kept";
 
   start_as("Anna Berg");
   pick_from_panel("ca");

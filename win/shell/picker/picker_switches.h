@@ -23,6 +23,8 @@ struct PickerSwitches {
   bool skip_self_guest = false;  // SkipSelfGuest: the guest loop leaves the current user out
   std::uint16_t guest_picker_flags = 0x0F00;   // GuestPickerFlags
   std::uint16_t member_picker_flags = 0x0F00;  // MemberPickerFlags
+  // RUN_GROUP_GRAPH for the picker's Graph (a user number) and Remote (0x4000); the client fills it.
+  std::function<void(win::HWND owner, int mode)> group_graph;
   int dive_entry = 0;            // DiveEntry: the group whose members the next run shows, 0 = none
   ReplyRequest reply;            // ReplyRequest
   bool members_shown_stale = false;  // the views' member display is to be drawn again

@@ -8,6 +8,8 @@
 #include "store/dates/dates.h"
 #include "store/dates/day_number.h"
 #include "store/maintenance/user_maintenance.h"
+#include "win/shell/editor/editor_support.h"
+#include "win/views/graph/group_graph.h"
 #include "store/users/namestr_file.h"
 #include "store/users/system_header.h"
 #include "store/users/user_options.h"
@@ -241,7 +243,8 @@ win::LRESULT run_command(ClientShell& client, win::HWND hwnd, int id, win::LPARA
     case kCmdRemoteSchedule:
     case kCmdGroupGraph:
       if (new_only) break;
-      not_built(client, id);
+      RUN_GROUP_GRAPH(client, hwnd, id == kCmdGroupGraph ? views::kGraphMenu : views::kGraphRemoteSchedule);
+      refresh(client);
       break;
     case kCmdPrintScreen:
       accessories::PRINT_SCREEN(shell, client.print_job);

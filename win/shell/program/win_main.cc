@@ -19,8 +19,10 @@
 #include "win/shell/commands/dos_client.h"
 #include "win/shell/commands/zapchat_call.h"
 #include "win/shell/commands/item_kinds.h"
+#include "win/shell/editor/editor_support.h"
 #include "win/shell/editor/item_card_resources.h"
 #include "win/shell/editor/item_editor_resources.h"
+#include "win/shell/editor/select_time_resources.h"
 #include "win/shell/frame/views.h"
 #include "win/shell/intl/intl_settings.h"
 #include "win/shell/logon/identity.h"
@@ -40,6 +42,7 @@
 #include "win/views/weekly/weekly_resources.h"
 #include "win/views/list/list_resources.h"
 #include "win/views/view_item/view_item_resources.h"
+#include "win/views/graph/group_graph_resources.h"
 #include "win/views/frame_commands.h"
 #include "win/views/item_text/status_resources.h"
 #include "win/accessories/pinkpad/pinkpad_resources.h"
@@ -70,6 +73,7 @@ struct Run {
   Run(const std::string& data, const Clock& clock, win::HINSTANCE instance)
       : ui(shell), session(make_session({data, ui, clock})), shell(session, instance), client(shell) {
     ui.guest_picker = [this](const UserSet& guests) { return pick_guests_for_engine(client, guests); };
+    client.picker.group_graph = [this](win::HWND owner, int mode) { RUN_GROUP_GRAPH(client, owner, mode); };
     shell.run_zapchat_dlg = [this](int mode) { run_client_chat(client, mode); };
   }
   kit::WindowedUi ui;
@@ -277,8 +281,8 @@ win::HINSTANCE add_mrvw3_module() { return win::add_program_module(
       "MRVW3", {&kit::kit_resources(), &shell_resources(), &mrvw3_resources(), &panel_resources(), &step_out_resources(),
                                          &views::navigator_resources(), &views::status_resources(),
                                          &views::trash_resources(), &views::daily_resources(), &views::weekly_resources(),
-                                         &views::daily_popup_resources(), &views::list_resources(), &views::view_item_resources(), &item_card_resources(),
-                                         &item_editor_resources(),
+                                         &views::daily_popup_resources(), &views::list_resources(), &views::view_item_resources(), &views::graph_resources(), &item_card_resources(),
+                                         &item_editor_resources(), &select_time_resources(),
                                          &picker_resources(), &security_resources(),
                                          &accessories::print_resources(), &accessories::pinkpad_resources()}); }
 
