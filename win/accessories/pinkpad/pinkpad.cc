@@ -29,7 +29,7 @@ namespace {
 
 constexpr const char* kStateProp = "Pinkpad";
 constexpr win::UINT MSG_SHOW = 1025, MSG_READ = 1026, MSG_SAVE = 1027;
-constexpr int kNotBuiltText = 239, kDataInUseText = 147;
+constexpr int kNotBuiltText = 239;
 constexpr std::uint16_t kInNow = 0x0800;
 constexpr std::uint16_t kPhoneNoticeBit = 0x0020;
 constexpr HourMinute kFirstShownHour = make_hour_minute(8, 0);

@@ -11,6 +11,7 @@
 #include "win/kit/texts/text_loader.h"
 #include "store/base/text_format.h"
 #include "win/shell/dir_guests/dir_guests.h"
+#include "win/accessories/dial/dial_number.h"
 #include "win/shell/commands/zapchat_call.h"
 #include "win/shell/editor/item_editor.h"
 #include "win/shell/intl/time_text.h"
@@ -25,7 +26,7 @@
 namespace mrv::shell {
 namespace {
 
-constexpr int kPrintTextInMemory = 0x10;  // PRINT_ITEM's option: the record as the dialog holds it
+constexpr int kPrintRecordInMemory = 0x10;  // PRINT_ITEM's option: the record as the dialog holds it
 
 std::string hex(std::uint32_t value) {
   char b[12];
@@ -58,9 +59,10 @@ void fill_pinkpad_host(ClientShell& client) {
   };
   host.time_text = [c](HourMinute t) { return FORMAT_TIME_HM(c->shell, t); };
   host.print_item = [c](win::HWND owner, const ItemRecord& item, const PhoneMessage&) {
-    c->print.print_item(owner, item, kPrintTextInMemory);
+    c->print.print_item(owner, item, kPrintRecordInMemory);
   };
   host.chat_call = [c](win::HWND, int user) { call_user_to_chat(*c, user); };
+  host.dial = [c](win::HWND owner, const std::string& number) { accessories::DIAL_NUMBER(c->shell, owner, number); };
   host.find_in_progress = [c] { return c->daily_host.editor.find_in_progress; };
 }
 
