@@ -225,6 +225,14 @@ int import_server_files(Session& session) {
 
 void SCAN_GATEWAY(Session& session, const GatewayScanOptions& options) {
   const int user = session.client.current_user;
+  if (options.cycle) {
+    if (options.batch_mode == 4) CONVERT_MISCOUT_FILES(session);
+    if (options.batch_mode == 4 && !(session.directory.settings.runtime_options & kOptionGatewayScan)) return;
+    if (user >= 1 && user <= kLastUserNumber) IMPORT_GATEWAY_FILES(session, user);
+    IMPORT_GATEWAY_FILES(session, 0);
+    session.client.current_user = user;
+    return;
+  }
   if (!(session.directory.settings.runtime_options & kOptionGatewayScan) || user <= 0) return;
   CONVERT_MISCOUT_FILES(session);
   IMPORT_GATEWAY_FILES(session, user);

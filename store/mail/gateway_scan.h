@@ -33,6 +33,9 @@ int import_server_files(Session& session);
 struct GatewayScanOptions {
   int batch_mode = 0;
   bool server = false;  // the DOS client's scan: the server's files too, at every scan
+  // The DOS client's exchange cycle: \miscout converted in batch mode 4 only; the current user's files (a user
+  // 1..1200) and then the server's imported, but not in batch mode 4 without option 0x0800.
+  bool cycle = false;
 };
 
 // SCAN_GATEWAY (with system option C 0x0800 and a current user): \miscout converted, the current user's files

@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include "dos/mrv/maintenance/small_routines.h"
+#include "dos/store/wan/exchange_cycle.h"
 #include "dos/store/wan/wan_start.h"
 #include "dos/store/maintenance/directory_indexes.h"
 #include "dos/store/wan/post_user_import.h"
@@ -14,7 +16,7 @@
 namespace mrv::dos::mrv_client {
 namespace {
 
-constexpr int kRebuildIndexes = 16;
+constexpr int kRebuildIndexes = 16, kExchangeCycle = 4, kImportingCycle = 8;
 constexpr int kBatchColourSet = 5;
 
 int import_post_users(ui::Client& client, const ClientRun& run) {
@@ -25,6 +27,23 @@ int import_post_users(ui::Client& client, const ClientRun& run) {
   options.show_box = [&] { column = ui::SHOW_PREPARING_USER_BOX(client); };
   options.show_user = [&](int count, std::string_view name) { ui::SHOW_PREPARING_USER(client, column, count, name); };
   return IMPORT_POST_USERS(client.files, options);
+}
+
+// Modes 4 and 8: one WAN exchange cycle; a failed program run, an unreadable incoming file or an availability
+// file that did not reach every server ends the run with 1.
+void run_exchange_cycle(ui::Client& client, ClientRun& run) {
+  ExchangeCycle cycle;
+  cycle.batch_mode = run.switches.batch_mode;
+  cycle.gateway_options = static_cast<std::uint16_t>(run.switches.gateway);
+  cycle.program_directory = ui::GET_PROGRAM_DIRECTORY(client);
+  cycle.show_error = [&client](std::string_view text, std::string_view path) {
+    client.batch_log << text << '\n' << path << '\n';
+  };
+  const CycleOutcome outcome = RUN_WAN_EXCHANGE_CYCLE(client.files, cycle);
+  if (outcome.failed) {
+    std::cerr << "mrv: batch mode " << cycle.batch_mode << ": the exchange cycle had failures (see the log)\n";
+    run.exit_code = kRefusedExitCode;
+  }
 }
 
 }  // namespace
@@ -39,6 +58,10 @@ bool RUN_BATCH_MODE(ui::Client& client, ClientRun& run) {
     case kImportPostUsers:
     case kImportPostUsersRebuild:
       if (import_post_users(client, run) == 1) REBUILD_INDEXES_BATCH(session);
+      return false;
+    case kExchangeCycle:
+    case kImportingCycle:
+      run_exchange_cycle(client, run);
       return false;
     case kImportPostUsersOnly:
     case kRemovePostUsers:

@@ -33,7 +33,9 @@ void TAKE_DATE_ORDER(IntlSettings& intl, const UserOptions& options) {
 void APPEND_LOG_ENTRY(DosFiles& files, std::string_view text1, std::optional<std::string_view> text2,
                       std::optional<std::string_view> text3) {
   Session& session = files.session;
-  const int owner = session.client.holiday_mode ? 0 : session.client.current_user;
+  // The system manager (and a run without a user) writes the server's log: only users 1..1200 have their own.
+  const int current = session.client.current_user;
+  const int owner = session.client.holiday_mode || current < 1 || current > kLastUserNumber ? 0 : current;
   SharedFile log = OPEN_CREATING_WHEN_MISSING(files, kLogFile, owner, dosfs::kReadWrite | dosfs::kDenyAll);
   SEEK_HANDLE(files, log.handle(), nullptr, 0, dosfs::kFromEnd);
   write_text(files, log.handle(), DOS_DATE_TEXT(session.intl, session.clock.now().date));

@@ -71,6 +71,14 @@ TEST_F(LogFileTest, TheSystemWideModeWritesUserZerosLog) {
   EXPECT_FALSE(dosfs::host_path(log_path(user)).ok());
 }
 
+// The system manager's batch runs (current user 0xFFFF) have no log of their own: theirs is the server's,
+// inside the data directory.
+TEST_F(LogFileTest, TheSystemManagerWritesTheServersLog) {
+  inst.session.client.current_user = 0xFFFF;
+  APPEND_LOG_ENTRY(files, "CYCLE");
+  EXPECT_EQ(text_of(log_path(0)), "03/10/25> CYCLE \r\n\r\n");
+}
+
 TEST_F(LogFileTest, AUserAboveAThousandWritesInHisOwnTree) {
   const int high = inst.add("HUGO", 1005);
   ASSERT_EQ(high, 1005);

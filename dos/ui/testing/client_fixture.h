@@ -15,6 +15,7 @@
 #include "dos/runtime/base/runtime_test_support.h"
 #include "dos/runtime/screen/screen_write.h"
 #include "dos/store/files/dos_files.h"
+#include "dos/store/programs/swapped_run.h"
 #include "dos/ui/client/client.h"
 #include "dos/ui/screen/colour_scheme.h"
 #include "platform/dos/vpc/keyboard_ring.h"
@@ -27,7 +28,7 @@ class ClientTest : public rt::testing::RuntimeTest {
  protected:
   ClientTest() {
     rt::ProgramImage image;
-    image.static_data_bytes = 64;
+    image.static_data_bytes = kClientStaticDataBytes;
     files.emplace(inst.session, &runtime(std::move(image)));
     client.emplace(*rt_, *files, batch_log);
     FILL_COLOUR_ROLES(*client);
