@@ -8,6 +8,8 @@
 #include "platform/win/win16.h"
 #include "store/base/kept_value.h"
 #include "store/base/text_format.h"
+#include "store/cards/card_fields.h"
+#include "store/cards/card_search.h"
 #include "store/books/busy_map.h"
 #include "store/dates/dos_clock.h"
 #include "store/directory/dirstr.h"
@@ -46,6 +48,8 @@ struct PinkpadState {
   std::unique_ptr<ItemLockScope> lock;
   win::WNDPROC message_proc = nullptr, notes_proc = nullptr;
   win::WNDPROC field_procs[4] = {};  // From, Company, Phone #, Ext
+  CardSearch cards;                  // the card search behind Search Nambox, ">" and "<"
+  bool searched_by_name = false;
 };
 
 struct RunParameter {
@@ -291,6 +295,24 @@ void cancel(win::HWND dlg, PinkpadState& s) {
   win::EndDialog(dlg, 1);
 }
 
+// Search Nambox (direction 0), ">" (1) and "<" (-1): a card found fills the caller's fields and is linked.
+void search_cards(win::HWND dlg, PinkpadState& s, int direction) {
+  Session& session = session_of(s);
+  const std::string name = trimmed(oem_text(dlg, kPpFrom, 32)), company = trimmed(oem_text(dlg, kPpCompany, 32));
+  const bool by_name = (direction == 0 && !name.empty()) || (direction != 0 && s.searched_by_name) ||
+                       (direction != 0 && s.message.card_id.get() == 0 && !name.empty());
+  s.cards.viewer_name = user_name(session, session.client.current_user);
+  const auto found = FIND_CARD_FOR_MESSAGE(session, s.cards, direction, name, company, by_name, s.message.card_id.get());
+  if (!found) return;  // the fields stay as typed
+  s.searched_by_name = by_name;
+  s.message.card_id = *found;
+  const DirEntry& card = s.cards.card;
+  set_oem_text(dlg, kPpFrom, card_text(card, kCardName).substr(0, 32));
+  set_oem_text(dlg, kPpCompany, card_text(card, kCardCompany).substr(0, 32));
+  set_oem_text(dlg, kPpPhone, card_text(card, kCardVoice).substr(0, 21));
+  set_oem_text(dlg, kPpExt, card_text(card, kCardVoiceExt).substr(0, 4));
+}
+
 void add_card(win::HWND dlg, PinkpadState& s) {
   if (!s.host->add_card) return not_built(dlg, s);
   s.host->add_card(dlg, {oem_text(dlg, kPpFrom, 42), oem_text(dlg, kPpCompany, 42), oem_text(dlg, kPpPhone, 29),
@@ -442,7 +464,9 @@ win::BOOL PINKPADDLG(win::HWND dlg, win::UINT message, win::WPARAM wParam, win::
         case win::IDCANCEL: cancel(dlg, *s); return win::TRUE;
         case win::IDABORT: win::EndDialog(dlg, 1); return win::TRUE;
         case kPpFindNext: win::EndDialog(dlg, 1); return win::TRUE;
-        case kPpSearch: case kPpNext: case kPpPrevious: not_built(dlg, *s); return win::TRUE;
+        case kPpSearch: search_cards(dlg, *s, 0); return win::TRUE;
+        case kPpNext: search_cards(dlg, *s, 1); return win::TRUE;
+        case kPpPrevious: search_cards(dlg, *s, -1); return win::TRUE;
         case kPpAddCard: add_card(dlg, *s); return win::TRUE;
         case kPpDial: dial(dlg, *s); return win::TRUE;
         case kPpPrint: print(dlg, *s); return win::TRUE;
