@@ -224,14 +224,14 @@ ActionResult CREATE_NEW_ENTRY(Client& client) {
   if (std::exchange(client.day_view.create_preset, false)) {
     // A view or Suggest Time handed over the date, the start, the length and the guests: the steps begin at the
     // alarm lead time.
-    const ItemRecord preset = r;
-    const UserSet guests = e.item.guests;
+    const ItemRecord& preset = client.day_view.preset_entry;
     LOAD_EDIT_ITEM(client, true);
+    session.client.selected_date = preset.date;
     r.start_hour = preset.start_hour;
     r.start_minute = preset.start_minute;
     r.duration = preset.duration;
-    e.item.guests = guests;
-    if (!IS_SET_EMPTY_EXCEPT(session.client.current_user, guests)) r.flags |= kItemHasGuests;
+    e.item.guests = client.day_view.preset_guests;
+    if (HAS_MEMBER_EXCEPT(session.client.current_user, e.item.guests)) r.flags |= kItemHasGuests;
     e.start_given = e.end_given = true;
   } else {
     LOAD_EDIT_ITEM(client, true);

@@ -274,7 +274,7 @@ void Graph::list_member_appointments() {
     const int end = r.start_hour * 60 + r.start_minute + r.duration * 15;
     char times[16];
     std::snprintf(times, sizeof times, "%2d:%02d-%2d:%02d ", r.start_hour, r.start_minute, end / 60 % 100, end % 60);
-    const EntryText seen = GET_ENTRY_TEXT(session_, session_.client.logon_user, r, member, 60);
+    const EntryText seen = GET_ENTRY_TEXT(session_, session_.client.logon_user, r, r.owner, 60);
     write_at(client_, kNameColumn, 15 + i, client_.colours.list_normal, times + (seen.allowed ? seen.text : kAccessDeniedText));
   }
 }

@@ -131,7 +131,6 @@ bool SuggestTime::take(const FreeTime& proposal) {
   client_.session.client.selected_date = proposal.date;
   client_.calendar.force_load = true;
   SET_PENDING_APPOINTMENT(client_, proposal.date, proposal.time, duration_quarters(form_.duration), selection_);
-  client_.session.edit.end_given = client_.session.edit.start_given = true;
   return TYPE_VIEW_LETTER(client_, 'A');
 }
 
@@ -317,23 +316,30 @@ int duration_quarters(HourMinute duration) {
 }
 
 bool RUN_SUGGEST_FORM(Client& client, const UserSet& selection) {
+  // However the form ends (Ctrl-X too), a selection not taken is cleared.
+  struct Ending {
+    Client& client;
+    bool taken = false;
+    ~Ending() {
+      rt::HIDE_CURSOR(client.rt);
+      if (!taken) CLEAR_USER_SET(client.session.edit.item.guests);
+    }
+  } ending{client};
   SuggestTime form(client, selection);
-  const bool taken = form.run();
-  rt::HIDE_CURSOR(client.rt);
-  if (!taken) CLEAR_USER_SET(client.session.edit.item.guests);
-  return taken;
+  ending.taken = form.run();
+  return ending.taken;
 }
 
 void SUGGEST_TIME(Client& client) {
   const std::optional<UserSet> chosen = pick_members(client);
-  if (!chosen || IS_SET_EMPTY_EXCEPT(0, *chosen)) return;
+  if (!chosen || !HAS_MEMBER_EXCEPT(0, *chosen)) return;
   REDRAW_MAIN_SCREEN(client);
   RUN_SUGGEST_FORM(client, *chosen);
 }
 
 void GROUP_APPOINTMENTS(Client& client) {
   std::optional<UserSet> chosen = pick_members(client);
-  if (!chosen || IS_SET_EMPTY_EXCEPT(0, *chosen)) {
+  if (!chosen || !HAS_MEMBER_EXCEPT(0, *chosen)) {
     DISCARD_GUEST_INDEX(client.session);
     return;
   }

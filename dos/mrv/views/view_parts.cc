@@ -154,18 +154,17 @@ void SET_PENDING_APPOINTMENT(Client& client, const DosDate& date, HourMinute sta
                              const UserSet& guests) {
   Session& session = client.session;
   session.client.selected_date = date;
-  EditBuffer& e = session.edit;
-  e = EditBuffer{};
-  ItemRecord& r = e.item.record;
+  DayViewState& view = client.day_view;
+  ItemRecord& r = view.preset_entry;
+  r = ItemRecord{};
   r.owner = static_cast<std::uint16_t>(session.client.current_user);
   r.date = r.first_date = r.second_date = date;
   r.start_hour = static_cast<std::uint8_t>(start >> 8);
   r.start_minute = static_cast<std::uint8_t>(start & 0xFF);
   r.duration = static_cast<std::uint16_t>(quarters < 1 ? 1 : quarters);
-  e.item.guests = guests;
-  TEST_AND_SET_BIT(e.item.guests, session.client.current_user);
-  client.day_view.edit_preset = true;
-  client.day_view.create_preset = true;
+  view.preset_guests = guests;
+  TEST_AND_SET_BIT(view.preset_guests, session.client.current_user);
+  view.create_preset = true;
   session.day_list.stale = true;
 }
 

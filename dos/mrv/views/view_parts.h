@@ -63,9 +63,9 @@ DosDate first_installed_day(const Client& client);
 // The current time of the virtual PC's clock, rounded down to the minute.
 HourMinute READ_CLOCK(Client& client);
 
-// The pending items of the views. A new appointment: the edit entry preset with the date, the start, the
-// duration and the guests, which the day view creates at once; an entry to modify: handed as the text search
-// hands its match. Both leave with the typed-ahead A, C.
+// The pending items of the views. A new appointment: its date, start, duration and guests kept in the day
+// view's state, which creates it at once; an entry to modify: handed as the text search hands its match. Both
+// leave with the typed-ahead A, C.
 void SET_PENDING_APPOINTMENT(Client& client, const DosDate& date, HourMinute start, int quarters,
                              const UserSet& guests);
 void SET_PENDING_MODIFY(Client& client, const ItemRecord& entry);

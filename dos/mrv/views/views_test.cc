@@ -250,7 +250,7 @@ TEST_F(ViewsTest, TheDailyDigitsMoveTheCursorByTheHour) {
   for (const Case& c : cases) {
     type(c.keys);
     EXPECT_EQ(SHOW_PERSONAL_DAILY_VIEW(*client), 'A');
-    const ItemRecord& r = inst.session.edit.item.record;
+    const ItemRecord& r = client->day_view.preset_entry;
     EXPECT_EQ(make_hour_minute(r.start_hour, r.start_minute), c.start) << c.keys.size() << " keys";
     EXPECT_EQ(r.duration, 1);
     EXPECT_TRUE(client->day_view.create_preset);
@@ -269,13 +269,13 @@ TEST_F(ViewsTest, EnterModifiesTheAppointmentUnderTheCursorOrCreatesOne) {
   SHOW_PERSONAL_DAILY_VIEW(*client);
   EXPECT_EQ(client->day_view.found_request, FoundRequest::kNone);
   EXPECT_TRUE(client->day_view.create_preset);
-  EXPECT_EQ(inst.session.edit.item.record.start_hour, 11);
+  EXPECT_EQ(client->day_view.preset_entry.start_hour, 11);
 }
 
 TEST_F(ViewsTest, AMarkedRangeBooksTheCellsTheUserSaw) {
   type({'9', kDot, kRight, kRight, kRight, kIns});
   EXPECT_EQ(SHOW_PERSONAL_DAILY_VIEW(*client), 'A');
-  const ItemRecord& r = inst.session.edit.item.record;
+  const ItemRecord& r = client->day_view.preset_entry;
   EXPECT_EQ(make_hour_minute(r.start_hour, r.start_minute), make_hour_minute(9, 0));
   EXPECT_EQ(r.duration, 4);
   EXPECT_EQ(r.date, kToday);
@@ -365,12 +365,12 @@ TEST_F(ViewsTest, InsBooksTheGraphedMembersOrRefusesABookedRoom) {
   EXPECT_FALSE(client->day_view.create_preset);
   type({kRight, kRight, kRight, kRight, kDot, kRight, kIns});  // 9:00 for half an hour
   EXPECT_EQ(RUN_APPOINTMENT_GRAPH(*client, selection, false), 27);
-  const ItemRecord& e = inst.session.edit.item.record;
+  const ItemRecord& e = client->day_view.preset_entry;
   EXPECT_EQ(make_hour_minute(e.start_hour, e.start_minute), make_hour_minute(9, 0));
   EXPECT_EQ(e.duration, 2);
   EXPECT_EQ(e.date, kToday);
-  for (int u : {anna, carl, room}) EXPECT_TRUE(TEST_BIT(inst.session.edit.item.guests.bits, u)) << u;
-  EXPECT_FALSE(TEST_BIT(inst.session.edit.item.guests.bits, eva));
+  for (int u : {anna, carl, room}) EXPECT_TRUE(TEST_BIT(client->day_view.preset_guests.bits, u)) << u;
+  EXPECT_FALSE(TEST_BIT(client->day_view.preset_guests.bits, eva));
 }
 
 TEST_F(ViewsTest, TheIndividualFormBooksTheCursorMemberAndListsHisDay) {
@@ -379,7 +379,7 @@ TEST_F(ViewsTest, TheIndividualFormBooksTheCursorMemberAndListsHisDay) {
   BUILD_NAME_LIST(inst.session);
   type({kEnter, kDown, kIns});
   EXPECT_EQ(RUN_APPOINTMENT_GRAPH(*client, selection, true), 'A');
-  const UserSet& g = inst.session.edit.item.guests;
+  const UserSet& g = client->day_view.preset_guests;
   EXPECT_TRUE(TEST_BIT(g.bits, anna));
   EXPECT_TRUE(TEST_BIT(g.bits, eva));
   EXPECT_FALSE(TEST_BIT(g.bits, carl));
@@ -414,9 +414,31 @@ TEST_F(ViewsTest, TheIndividualMemberKeysOverTwentyMembers) {
     type(c.keys);
     type({kIns});
     EXPECT_EQ(RUN_APPOINTMENT_GRAPH(*client, selection, false), 27);
-    EXPECT_TRUE(TEST_BIT(inst.session.edit.item.guests.bits, members[static_cast<std::size_t>(c.member)]))
+    EXPECT_TRUE(TEST_BIT(client->day_view.preset_guests.bits, members[static_cast<std::size_t>(c.member)]))
         << c.keys.size() << " keys to " << c.member;
   }
+}
+
+TEST_F(ViewsTest, GroupApptsGraphsThePeopleAndResourcesPicked) {
+  BUILD_NAME_LIST(inst.session);
+  int picks = 0;
+  client->day_view.pickers.select_item_guests = [&](Client&, const UserSet&, bool) {
+    ++picks;
+    return std::optional<UserSet>(set_of({carl}));
+  };
+  client->day_view.pickers.select_group_members = [&](Client&, const UserSet& people, bool) {
+    ++picks;
+    UserSet with = people;
+    TOGGLE_BIT(with.bits, room);
+    return std::optional<UserSet>(with);
+  };
+  type({kEsc});
+  GROUP_APPOINTMENTS(*client);
+  EXPECT_EQ(picks, 2);
+  EXPECT_EQ(cells_of(0, 12, 25), " Group Appointment Graph ");
+  EXPECT_EQ(cells_of(15, 2, 9), "Carl Dahl");
+  EXPECT_EQ(cells_of(16, 2, 6), "Room A");
+  EXPECT_EQ(client->stacks.depth, 0);
 }
 
 // ---- Suggest Time ----
@@ -435,7 +457,7 @@ TEST_F(ViewsTest, SuggestTimeProposesTheFirstCommonFreeTimeAndInsHandsItOver) {
   const UserSet selection = set_of({carl, eva, room});
   type({kShiftTab, kIns});
   EXPECT_TRUE(RUN_SUGGEST_FORM(*client, selection));
-  const ItemRecord& e = inst.session.edit.item.record;
+  const ItemRecord& e = client->day_view.preset_entry;
   EXPECT_EQ(e.date, kToday);
   EXPECT_EQ(make_hour_minute(e.start_hour, e.start_minute), make_hour_minute(11, 0));
   EXPECT_EQ(e.duration, 2);
@@ -466,7 +488,7 @@ TEST_F(ViewsTest, SuggestTimeStepsThroughProposals) {
   for (const Case& c : cases) {
     type(c.keys);
     EXPECT_TRUE(RUN_SUGGEST_FORM(*client, selection));
-    const ItemRecord& e = inst.session.edit.item.record;
+    const ItemRecord& e = client->day_view.preset_entry;
     EXPECT_EQ(e.date, c.date) << c.keys.size() << " keys";
     EXPECT_EQ(make_hour_minute(e.start_hour, e.start_minute), c.start) << c.keys.size() << " keys";
   }
@@ -476,7 +498,7 @@ TEST_F(ViewsTest, SuggestTimeLeftWithoutInsClearsTheSelection) {
   inst.session.edit.item.guests = set_of({carl});
   type({kEsc});
   EXPECT_FALSE(RUN_SUGGEST_FORM(*client, set_of({carl})));
-  EXPECT_FALSE(TEST_BIT(inst.session.edit.item.guests.bits, carl));
+  EXPECT_FALSE(TEST_BIT(client->day_view.preset_guests.bits, carl));
   EXPECT_FALSE(client->day_view.create_preset);
   EXPECT_EQ(client->stacks.key_depth, 0);
 }

@@ -77,7 +77,9 @@ struct DayViewState {
   bool resource_mode = false;     // the resource manager's Resource Appointments
   bool opened_directly = false;   // the start state opened the view: no entry is created at once
   bool edit_preset = false;       // another screen filled the edit entry: the next reset keeps it
-  bool create_preset = false;     // and it is a new appointment (date, start, length, guests) made at once
+  bool create_preset = false;     // a view handed over a new appointment, which the day view makes at once:
+  ItemRecord preset_entry{};      // its date, start and length
+  UserSet preset_guests{};        // and its guests
   int personal_view = 0;          // the personal views' view: 0 daily, 1 monthly, 2 the week's graph
   bool other_users_day = false;   // the daily view shows another user's day, from the user browser
   bool open_new_activity = false;  // the view ended for the new-activity screen

@@ -7,6 +7,7 @@
 #include "platform/win/gdi/draw.h"
 #include "platform/win/gdi/gdi_objects.h"
 #include "platform/win/gdi/gdi_regions.h"
+#include "platform/win/gdi/surface.h"
 #include "platform/win/headless/headless.h"
 
 namespace mrv::win {
@@ -355,6 +356,37 @@ TEST_F(RasterTest, ClipRegionLimitsDrawing) {
   EXPECT_EQ(GetClipBox(dc, &box), COMPLEXREGION);
   EXPECT_EQ(box, (RECT{2, 0, 6, 32}));
   EXPECT_EQ(GetPixel(dc, 0, 0), CLR_INVALID);
+}
+
+}  // namespace
+}  // namespace mrv::win
+
+namespace mrv::win {
+namespace {
+
+// The display driver skips a surface whose stamp it has shown: every write must give a new stamp, a read none.
+TEST(SurfaceStamp, EveryWriteGivesANewStampAndAReadNone) {
+  Surface s(8, 8, false), other(8, 8, false);
+  EXPECT_NE(s.stamp(), other.stamp()) << "two surfaces never share a stamp";
+  const Surface copy = s;
+  EXPECT_EQ(copy.stamp(), s.stamp()) << "a copy holds the same pixels";
+
+  const std::uint64_t before = s.stamp();
+  const Surface& read = s;
+  (void)read.pixel(1, 1);
+  (void)read.row(2);
+  EXPECT_EQ(s.stamp(), before);
+
+  const std::vector<std::pair<const char*, std::function<void(Surface&)>>> writes = {
+      {"set_pixel", [](Surface& t) { t.set_pixel(1, 1, kBlack); }},
+      {"row", [](Surface& t) { t.row(3)[0] = kBlack; }},
+      {"resize", [](Surface& t) { t.resize(4, 4, kWhite); }},
+  };
+  for (const auto& [name, write] : writes) {
+    const std::uint64_t was = s.stamp();
+    write(s);
+    EXPECT_NE(s.stamp(), was) << name;
+  }
 }
 
 }  // namespace

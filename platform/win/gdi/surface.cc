@@ -1,6 +1,7 @@
 #include "platform/win/gdi/surface.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace mrv::win {
 
@@ -15,6 +16,11 @@ Surface::Surface(int width, int height, bool mono, COLORREF fill)
       mono_(mono),
       pixels_(static_cast<std::size_t>(width_) * height_, mono ? to_mono(fill) : fill & 0xFFFFFF) {}
 
+std::uint64_t Surface::next_stamp() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
+}
+
 COLORREF Surface::pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return CLR_INVALID;
   return row(y)[x];
@@ -22,7 +28,8 @@ COLORREF Surface::pixel(int x, int y) const {
 
 void Surface::set_pixel(int x, int y, COLORREF c) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-  row(y)[x] = mono_ ? to_mono(c) : c & 0xFFFFFF;
+  touch(y, y + 1);
+  pixels_[static_cast<std::size_t>(y) * width_ + x] = mono_ ? to_mono(c) : c & 0xFFFFFF;
 }
 
 void Surface::resize(int width, int height, COLORREF fill) {

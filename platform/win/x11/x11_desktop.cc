@@ -15,6 +15,7 @@
 #include "platform/win/core/message_queue.h"
 #include "platform/win/core/messages.h"
 #include "platform/win/core/rect.h"
+#include "platform/win/core/system.h"
 #include "platform/win/services/clipboard.h"
 #include "platform/win/core/user_constants.h"
 #include "platform/win/core/window.h"
@@ -71,6 +72,10 @@ void key_event(XKeyEvent& k, bool press) {
   XLookupString(&k, text, sizeof text, &typed, nullptr);
   BYTE ch = ansi_of_keysym(typed);
   bool command = (k.state & (ControlMask | Mod1Mask)) != 0;
+  if (!command && types_unstorable(typed)) {
+    call_in_program([] { MessageBeep(0); });
+    return;
+  }
   if (vk && (command || !ch || layer_types_it(vk, ch))) {
     deliver_input(key(InputEvent::Kind::kKeyDown, vk));
   } else if (ch) {

@@ -27,6 +27,7 @@ struct XWindow {
   bool shm_used = false;
   RECT at{};  // where it is on the screen, as last placed
   std::vector<COLORREF> shown;  // the pixels last put, to skip unchanged frames
+  std::uint64_t shown_stamp = 0;  // the stamp of the surface they came from
   bool exposed = true;
   bool mapped = false;
   bool viewable = false;

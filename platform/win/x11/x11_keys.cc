@@ -83,4 +83,12 @@ BYTE ansi_of_keysym(unsigned long keysym) {
   return 0;
 }
 
+bool types_unstorable(unsigned long keysym) {
+  const bool character = (keysym >= 0x20 && keysym <= 0x7E) || (keysym >= 0xA0 && keysym <= 0xFF) ||
+                         (keysym & 0xFF000000) == 0x01000000 || keysym == XK_EuroSign;
+  if (!character) return false;
+  const BYTE ch = ansi_of_keysym(keysym);
+  return ch == 0 || (ch >= 0x80 && ansi_to_oem(ch) == '?');
+}
+
 }  // namespace mrv::win

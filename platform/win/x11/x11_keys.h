@@ -13,6 +13,9 @@ namespace mrv::win {
 UINT vk_of_keysym(unsigned long keysym);  // 0 for a key Windows 3.1 had no virtual key for
 BYTE ansi_of_keysym(unsigned long keysym);
 BYTE ansi_of_unicode(char32_t c);
+// A key that types a character the shared files cannot hold (code page 437 has neither it nor a plain form of
+// it, as the euro sign or a CJK character): refused, since it would be stored as another character.
+bool types_unstorable(unsigned long keysym);
 std::string utf8_of_ansi(std::string_view ansi);  // a byte code page 1252 leaves undefined becomes "?"
 
 }  // namespace mrv::win

@@ -38,5 +38,20 @@ TEST(X11KeysTest, TypedCharactersBecomeCodePage1252) {
   for (const Case& c : cases) EXPECT_EQ(ansi_of_keysym(c.keysym), c.ch) << std::hex << c.keysym;
 }
 
+// The shared files hold code page 437: a character with neither a place there nor a plain form is refused.
+TEST(X11KeysTest, KeysTypingWhatCodePage437CannotHoldAreRefused) {
+  struct Case {
+    unsigned long keysym;
+    bool refused;
+  };
+  const Case cases[] = {
+      {XK_a, false},        {XK_eacute, false},    // in code page 437
+      {XK_Agrave, false},   {0x1002014, false},    // plain forms "A" and "-"
+      {XK_question, false}, {XK_EuroSign, true},   {0x1004E2D, true},  // U+4E2D
+      {0x1000416, true},    {XK_Return, false},    {XK_F1, false},     {XK_Shift_L, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(types_unstorable(c.keysym), c.refused) << std::hex << c.keysym;
+}
+
 }  // namespace
 }  // namespace mrv::win

@@ -130,30 +130,42 @@ void create_xwindow(X11State& x, XWindow& w, const Window& t, const RECT& area) 
   make_image(x, w, rect_width(area), rect_height(area));
 }
 
-// The pixels the X window shows: the window's buffer, or for a minimized one the desktop where its icon is.
-std::vector<COLORREF> frame_of(const Window& t, const RECT& area, bool minimized) {
-  int width = rect_width(area), height = rect_height(area);
-  std::vector<COLORREF> out(static_cast<std::size_t>(width) * height, kWhite);
-  const Surface& from = minimized ? *desktop_window().surface : *t.surface;
-  int dx = minimized ? area.left : 0, dy = minimized ? area.top : 0;
-  for (int y = 0; y < height; ++y)
+// Rows [from, to) of the pixels the X window shows (the window's buffer, or for a minimized one the desktop
+// where its icon is) into `shown`, a whole frame: the rows that differ from what it held, as a span.
+Surface::RowSpan copy_rows(const Window& t, const RECT& area, bool minimized, int from, int to,
+                           std::vector<COLORREF>& shown) {
+  const int width = rect_width(area);
+  const Surface& source = minimized ? *desktop_window().surface : *t.surface;
+  const int dx = minimized ? area.left : 0, dy = minimized ? area.top : 0;
+  Surface::RowSpan differ{to, from};
+  for (int y = from; y < to; ++y) {
+    COLORREF* out = &shown[static_cast<std::size_t>(y) * width];
+    bool changed = false;
     for (int xx = 0; xx < width; ++xx) {
-      COLORREF c = from.pixel(xx + dx, y + dy);
-      if (c != CLR_INVALID) out[static_cast<std::size_t>(y) * width + xx] = c;
+      COLORREF c = source.pixel(xx + dx, y + dy);
+      if (c == CLR_INVALID) c = kWhite;
+      if (out[xx] != c) {
+        out[xx] = c;
+        changed = true;
+      }
     }
-  return out;
+    if (changed) differ = {std::min(differ.from, y), y + 1};
+  }
+  return differ;
 }
 
-void put_frame(X11State& x, XWindow& w, const std::vector<COLORREF>& frame) {
-  int width = w.image->width, height = w.image->height;
-  for (int y = 0; y < height; ++y)
+// Rows [from, to) of the frame to the X window.
+void put_rows(X11State& x, XWindow& w, int from, int to) {
+  const int width = w.image->width;
+  for (int y = from; y < to; ++y)
     for (int xx = 0; xx < width; ++xx)
-      XPutPixel(w.image, xx, y, pixel_of(x.visual, frame[static_cast<std::size_t>(y) * width + xx]));
+      XPutPixel(w.image, xx, y, pixel_of(x.visual, w.shown[static_cast<std::size_t>(y) * width + xx]));
   GC gc = DefaultGC(x.display, x.screen);
+  const auto rows = static_cast<unsigned>(to - from);
   if (w.shm_used)
-    XShmPutImage(x.display, w.xw, gc, w.image, 0, 0, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), False);
+    XShmPutImage(x.display, w.xw, gc, w.image, 0, from, 0, from, static_cast<unsigned>(width), rows, False);
   else
-    XPutImage(x.display, w.xw, gc, w.image, 0, 0, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XPutImage(x.display, w.xw, gc, w.image, 0, from, 0, from, static_cast<unsigned>(width), rows);
 }
 
 OtherWindow published_form(const Window& t, bool has_focus) {
@@ -239,13 +251,31 @@ void present_windows(X11State& x) {
       make_image(x, w, rect_width(area), rect_height(area));
       w.exposed = true;
     }
-    std::vector<COLORREF> frame = frame_of(*t, area, minimized);
-    if (w.exposed || frame != w.shown) {
-      put_frame(x, w, frame);
-      synced = synced || w.shm_used;
-      w.shown = std::move(frame);
-      w.exposed = false;
+    // Only the rows the program has written since the last frame are copied and put, and only those that
+    // differ from what the window shows: an idle program costs the driver nothing per tick. An icon shows a
+    // piece of the desktop, whose written rows are no guide to it.
+    Surface& source = minimized ? *desktop_window().surface : *t->surface;
+    const int width = rect_width(area), height = rect_height(area);
+    const std::size_t size = static_cast<std::size_t>(width) * height;
+    Surface::RowSpan rows{0, height};
+    if (!minimized) {
+      const Surface::RowSpan written = source.take_changed_rows();
+      if (!w.exposed && w.shown.size() == size) rows = {std::max(written.from, 0), std::min(written.to, height)};
     }
+    if (w.exposed || w.shown.size() != size) {
+      w.shown.assign(size, kWhite);
+      copy_rows(*t, area, minimized, 0, height, w.shown);
+      put_rows(x, w, 0, height);
+      synced = synced || w.shm_used;
+      w.exposed = false;
+    } else if (source.stamp() != w.shown_stamp && rows.from < rows.to) {
+      const Surface::RowSpan differ = copy_rows(*t, area, minimized, rows.from, rows.to, w.shown);
+      if (differ.from < differ.to) {
+        put_rows(x, w, differ.from, differ.to);
+        synced = synced || w.shm_used;
+      }
+    }
+    w.shown_stamp = source.stamp();
     if (!w.mapped) {
       XMapWindow(x.display, w.xw);
       w.mapped = true;

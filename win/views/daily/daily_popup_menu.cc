@@ -71,21 +71,7 @@ int icon_class_of(DailyViewState& s, int pane, int index) {
 }
 
 win::HMENU build_menu(DailyViewState& s, const std::vector<DailyMenuEntry>& entries) {
-  win::HMENU menu = win::CreatePopupMenu();
-  for (const DailyMenuEntry& e : entries) {
-    if (!e.command) {
-      win::AppendMenu(menu, win::MF_SEPARATOR, 0, nullptr);
-      continue;
-    }
-    std::string text = daily_text(s, e.text);
-    if (e.command == kReviewNext) text = text.substr(std::min<std::size_t>(1, text.size())) + daily_text(s, 625);
-    win::AppendMenu(menu, win::MF_STRING, static_cast<win::UINT>(e.command), text.c_str());
-    if (s.drawing.bitmap && e.bitmap) {
-      win::HBITMAP picture = s.drawing.bitmap(std::string(1, e.bitmap) + "_ST");
-      if (picture) win::SetMenuItemBitmaps(menu, static_cast<win::UINT>(e.command), win::MF_BYCOMMAND, picture, picture);
-    }
-  }
-  return menu;
+  return BUILD_VIEW_MENU(entries, [&s](int n) { return daily_text(s, n); }, s.drawing);
 }
 
 void track(DailyViewState& s, win::HMENU menu, win::POINT screen, win::UINT align) {
@@ -103,6 +89,25 @@ int pane_at(const DailyViewState& s, win::POINT p) {
 }
 
 }  // namespace
+
+win::HMENU BUILD_VIEW_MENU(const std::vector<DailyMenuEntry>& entries, const std::function<std::string(int)>& text,
+                           const ViewDrawing& drawing) {
+  win::HMENU menu = win::CreatePopupMenu();
+  for (const DailyMenuEntry& e : entries) {
+    if (!e.command) {
+      win::AppendMenu(menu, win::MF_SEPARATOR, 0, nullptr);
+      continue;
+    }
+    std::string label = text(e.text);
+    if (e.command == kReviewNext) label = label.substr(std::min<std::size_t>(1, label.size())) + text(625);
+    win::AppendMenu(menu, win::MF_STRING, static_cast<win::UINT>(e.command), label.c_str());
+    if (drawing.bitmap && e.bitmap) {
+      win::HBITMAP picture = drawing.bitmap(std::string(1, e.bitmap) + "_ST");
+      if (picture) win::SetMenuItemBitmaps(menu, static_cast<win::UINT>(e.command), win::MF_BYCOMMAND, picture, picture);
+    }
+  }
+  return menu;
+}
 
 int DAILY_HIT_TEST(DailyViewState& s, win::POINT p) {
   switch (pane_at(s, p)) {

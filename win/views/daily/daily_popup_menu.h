@@ -6,6 +6,8 @@
 // "DLVIEW_Create_Popup" is the menu over a marked range: add an appointment there or delete what it meets.
 #pragma once
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/win/core/types.h"
@@ -37,6 +39,9 @@ struct DailyMenuEntry {
 };
 
 std::vector<DailyMenuEntry> DAILY_MENU_ENTRIES(const DailyMenuQuery& q);
+// The pop-up menu of the entries (the daily and the weekly view's), each with its text and status picture.
+win::HMENU BUILD_VIEW_MENU(const std::vector<DailyMenuEntry>& entries, const std::function<std::string(int)>& text,
+                           const ViewDrawing& drawing);
 
 // WM_RBUTTONDOWN, WM_LBUTTONDBLCLK and the count buttons 203, 303, 403.
 void DAILY_RIGHT_BUTTON(DailyViewState& s, win::POINT point, bool shift);

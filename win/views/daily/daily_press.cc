@@ -8,6 +8,7 @@
 #include "platform/win/win16.h"
 #include "store/base/guest_access.h"
 #include "store/base/text_format.h"
+#include "win/views/item_actions/drag_feedback.h"
 #include "store/books/item_owner_name.h"
 #include "store/dates/dates.h"
 #include "store/users/access_rights.h"
@@ -17,7 +18,6 @@
 namespace mrv::views {
 namespace {
 
-constexpr int kOriginatorText = 174;
 constexpr int kHitMarkerBar = 0x70;  // its top, middle and bottom
 constexpr int kDragTexts[] = {611, 612, 613};
 constexpr int kBusyBar[] = {602, 604, 601};
@@ -32,10 +32,6 @@ std::string time_without_blanks(const DailyViewState& s, HourMinute t) {
   return text;
 }
 
-std::string oem_to_ansi(std::string text) {
-  win::OemToAnsiBuff(text.data(), text.data(), static_cast<win::UINT>(text.size()));
-  return text;
-}
 
 bool refused_press(Session& session, int hit) {
   if (!session.client.guest_access) return false;
@@ -80,8 +76,9 @@ void SHOW_DAILY_DRAG_TEXTS(DailyViewState& s) {
     show_controls(s, kDragTexts, true);
     const std::string date = FORMAT_DATE_TEXT(s.host->session->intl, s.actions.range_date);
     win::SetDlgItemText(s.window, 612, date.c_str());
-    const std::string owner = daily_text(s, kOriginatorText) + ":" + oem_to_ansi(s.actions.owner_text);
-    win::SetDlgItemText(s.window, 611, owner.c_str());
+    DragTexts t;
+    t.text = [&s](int n) { return daily_text(s, n); };
+    win::SetDlgItemText(s.window, 611, drag_owner_text(t, s.actions.owner_text).c_str());
   }
   const std::string times = s.active_pane == kPaneAppointments ? time_without_blanks(s, s.actions.range_start) + "-" +
                                                                      time_without_blanks(s, s.actions.range_end)

@@ -285,7 +285,8 @@ win::LRESULT BASECALENDARPROC(win::HWND hwnd, win::UINT message, win::WPARAM wPa
       return 0;
     case MSG_MONTH_GRID_UPDATE: {
       const MonthGridCells& c = cells_of(hwnd);
-      win::RECT r{0, c.height, 7 * c.width, 7 * c.height};
+      // The cells' boxes reach one pixel below their rows: the last row's pixel line goes too.
+      win::RECT r{0, c.height, 7 * c.width, 7 * c.height + 1};
       win::InvalidateRect(hwnd, &r, win::TRUE);
       return 0;
     }

@@ -138,6 +138,22 @@ TEST_F(MonthGridTest, BoxesOfSelectedTodayAndMonthOnlyInTheMainGrid) {
   }
 }
 
+// August 2026 fills six rows; its row 6 boxes reach one pixel below the row. Moving to February (four rows) must
+// wipe that pixel row too.
+TEST_F(MonthGridTest, AMoveFromASixRowMonthLeavesNoLineUnderTheLastRow) {
+  win::HWND g = win::CreateWindow("CalendarClass", "", win::WS_CHILD | win::WS_VISIBLE, 0, 0, 7 * 20, 7 * 14 + 4,
+                                  parent, win::HMENU(static_cast<win::WORD>(kThisMonthGrid)), win::HINSTANCE{}, 0);
+  selected = date(2026, 8, 10);
+  win::InvalidateRect(g, nullptr, win::TRUE);
+  desk.settle();
+  ASSERT_EQ(desk.pixel(g, {3, 6 * 14 + 3}), kNavy) << "30 August in row 6";
+  ASSERT_EQ(desk.pixel(g, {3, 7 * 14}), kNavy) << "its box's last pixel row";
+  selected = date(2026, 2, 10);
+  win::SendMessage(g, MSG_MONTH_GRID_UPDATE, 0, 0);
+  desk.settle();
+  for (int x : {1, 3, 10, 60, 130}) EXPECT_NE(desk.pixel(g, {x, 7 * 14}), kNavy) << x;
+}
+
 TEST_F(MonthGridTest, HolidaysYellowInBothGrids) {
   // March 2026 begins on a Sunday, April on a Wednesday: 29 to 31 March lead the April grid.
   selected = date(2026, 3, 10);

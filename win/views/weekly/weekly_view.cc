@@ -16,6 +16,7 @@
 #include "store/users/system_activity.h"
 #include "win/views/daily/daily_layout.h"
 #include "win/views/geometry/slots.h"
+#include "win/views/item_actions/drag_feedback.h"
 #include "win/views/geometry/view_helpers.h"
 #include "win/views/weekly/weekly_commands.h"
 #include "win/views/weekly/weekly_press.h"
@@ -238,18 +239,6 @@ void paint_items(WeeklyViewState& s, win::HDC dc, int c, const win::RECT& update
   }
 }
 
-// The drag's feedback: only what changed between the drawn and the wanted rectangle is inverted.
-void invert_change(win::HDC dc, win::RECT& drawn, const win::RECT& wanted) {
-  if (win::EqualRect(&drawn, &wanted)) return;
-  win::HRGN old_region = win::CreateRectRgnIndirect(&drawn);
-  win::HRGN new_region = win::CreateRectRgnIndirect(&wanted);
-  win::HRGN change = win::CreateRectRgn(0, 0, 0, 0);
-  win::CombineRgn(change, old_region, new_region, win::RGN_XOR);
-  win::InvertRgn(dc, change);
-  for (win::HRGN r : {old_region, new_region, change}) win::DeleteObject(r);
-  drawn = wanted;
-}
-
 void paint(WeeklyViewState& s) {
   win::PAINTSTRUCT ps;
   win::HDC dc = win::BeginPaint(s.window, &ps);
@@ -258,33 +247,31 @@ void paint(WeeklyViewState& s) {
     return;
   }
   win::HGDIOBJ old_font = win::SelectObject(dc, s.time_font);
+  // During a drag only what the view asks for is painted anew: the feedback stands inverted over the rest.
   const bool dragging = s.drag.mode != 0;
+  win::RECT meet{}, time = time_rect(s);
   if (!dragging) {
     for (int c = 0; c < kWeekColumns; ++c) {
-      win::RECT meet{}, r = day_rect(s, c);
+      win::RECT r = day_rect(s, c);
       if (win::IntersectRect(&meet, &r, &ps.rcPaint)) s.repaint_mask |= 1 << c;
     }
   }
-  if (dragging) {  // the feedback is drawn over what stands: a repaint under it draws it anew
-    win::RECT meet{};
-    if (win::IntersectRect(&meet, &s.drag.drawn_box, &ps.rcPaint)) s.drag.drawn_box = {};
-    if (win::IntersectRect(&meet, &s.drag.drawn_band, &ps.rcPaint)) s.drag.drawn_band = {};
-  }
-  win::RECT meet{}, time = time_rect(s);
-  if (s.repaint_mask || win::IntersectRect(&meet, &time, &ps.rcPaint)) {
+  if (s.repaint_mask || (!dragging && win::IntersectRect(&meet, &time, &ps.rcPaint))) {
     if (!s.vertical_tracking)
       win::SetScrollPos(win::GetDlgItem(s.window, 2900), win::SB_CTL, s.first_hour, win::TRUE);
     paint_time_column(s, dc);
+    s.drag.drawn_band = win::RECT{};
   }
   for (int c = 0; c < kWeekColumns; ++c) {
+    if (!(s.repaint_mask & (1 << c))) continue;
     win::RECT r = day_rect(s, c);
-    if (!(s.repaint_mask & (1 << c)) && !win::IntersectRect(&meet, &r, &ps.rcPaint)) continue;
     if (!s.selection_only) paint_grid(s, dc, c);
     if (!s.vertical_tracking) paint_items(s, dc, c, ps.rcPaint);
+    if (win::IntersectRect(&meet, &r, &s.drag.drawn_box)) s.drag.drawn_box = win::RECT{};
   }
   if (dragging) {
-    invert_change(dc, s.drag.drawn_box, s.drag.box);
-    invert_change(dc, s.drag.drawn_band, s.drag.band);
+    INVERT_FEEDBACK_CHANGE(dc, s.drag.drawn_box, s.drag.box);
+    INVERT_FEEDBACK_CHANGE(dc, s.drag.drawn_band, s.drag.band);
   }
   win::HGDIOBJ old_pen = win::SelectObject(dc, win::GetStockObject(win::WHITE_PEN));
   win::MoveTo(dc, 0, s.placed.status.top - 1);
@@ -421,9 +408,7 @@ void create(WeeklyViewState& s) {
   win::HBITMAP non_work = LOAD_NONWORK_BRUSH(instance, pattern);
   s.non_work = non_work ? win::CreatePatternBrush(non_work) : win::CreateSolidBrush(kLightGrey);
   if (non_work) win::DeleteObject(non_work);
-  s.drag_single = win::LoadCursor(instance, "DragSingle");
-  s.drag_group = win::LoadCursor(instance, "DragGroup");
-  s.drag_not = win::LoadCursor(instance, "DragNot");
+  s.cursors = LOAD_DRAG_CURSORS(instance);
   reload_user(s);
   s.first_hour = s.strip_first_hour = h.top_hour;
   s.status_font = win::CreateFont(14, 0, 0, 0, 500, 0, 0, 0, 0, 7, 0, 0, 0, "Arial");
@@ -612,13 +597,13 @@ void APPLY_WEEKLY_COLUMN(WeeklyViewState& s, int column) {
   if (s.window) {
     for (int c : {s.selected_column, column}) {
       if (c < 0 || c >= kWeekColumns) continue;
-      win::RECT whole = s.placed.columns[c].weekday;
+      win::RECT whole = grown(s.placed.columns[c].weekday);
       whole.bottom = s.placed.columns[c].enotes_count.bottom;
       win::InvalidateRect(s.window, &whole, win::FALSE);
       s.repaint_mask |= 1 << c;
       for (int id : {2401 + c, 2411 + c}) REPAINT_DLG_CONTROL(s.window, id, false);
     }
-    const win::RECT time = s.placed.time_column;
+    const win::RECT time = grown(s.placed.time_column);
     win::InvalidateRect(s.window, &time, win::FALSE);
   }
   s.selection_only = false;

@@ -22,6 +22,8 @@
 #include "win/views/daily/daily_services.h"
 #include "win/views/geometry/day_layout.h"
 #include "win/views/geometry/view_context.h"
+#include "win/views/item_actions/drag_feedback.h"
+#include "win/views/item_actions/item_move.h"
 #include "win/views/item_text/item_drawing.h"
 #include "win/views/item_text/item_texts.h"
 #include "win/views/trash/trash_animation.h"
@@ -132,13 +134,15 @@ struct WeeklyViewState {
   win::HFONT status_font{}, time_font{}, small_font{};
   win::HPEN frame_pen{}, navy_pen{}, blue_pen{};
   win::HBRUSH maroon{}, cyan{}, background{}, navy{}, blue{}, hatch{}, non_work{};
-  win::HCURSOR drag_single{}, drag_group{}, drag_not{};
+  DragCursors cursors;
   win::HMENU create_menu{};
   std::map<std::string, win::HBITMAP> pictures;
   TrashAnimation trash;
   win::HWND viewer{};
   WeeklyDrag drag;
   HourMinute range_start = 0, range_end = 0;  // the range marked for 1020 / 1021
+  std::optional<ItemMove> pending_move;  // the move 1548 commits
+  MoveResult last_move = MoveResult::kRefused;
   int ticks = 0, idle = 0;
   int tick_poll = 0;
 };

@@ -18,6 +18,7 @@
 #include "store/users/system_activity.h"
 #include "tests/book_fixture.h"
 #include "win/views/daily/daily_popup_resources.h"
+#include "win/views/item_actions/drag_cursors_resources.h"
 #include "win/views/item_text/status_resources.h"
 #include "win/views/trash/trash_resources.h"
 #include "win/views/weekly/weekly_resources.h"
@@ -163,7 +164,8 @@ class WeeklyWindow : public mrv::testing::BookFixture {
   std::optional<DosDate> picked_date;
   win::HeadlessDesktop desk;
   win::HINSTANCE module = win::add_program_module(
-      "WEEKLYVIEW", {&weekly_resources(), &trash_resources(), &status_resources(), &daily_popup_resources()});
+      "WEEKLYVIEW", {&weekly_resources(), &trash_resources(), &status_resources(), &daily_popup_resources(),
+                     &drag_cursors_resources()});
   win::HWND frame, view;
   WeeklyViewState* s = nullptr;
 };
