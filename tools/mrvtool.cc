@@ -74,7 +74,7 @@ const Command kCommands[] = {
      "additem --data DIR --user N --kind appointments|tasks|enotes --date YYYY-MM-DD [--time HH:MM --quarters Q] "
      "--text T"},
     {"users", cmd_users, "users --data DIR"},
-    {"groups", cmd_groups, "groups --data DIR"},
+    {"groups", cmd_groups, "groups --data DIR [USER] (USER 0: the system-wide ones)"},
     {"dir", cmd_dir, "dir --data DIR"},
     {"check", cmd_check, "check --data DIR"},
     {"demo", cmd_demo, "demo DIR [--office NORTH|SOUTH]"},

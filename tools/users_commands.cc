@@ -9,6 +9,10 @@
 #include <iostream>
 
 #include "store/base/bitmap.h"
+#include "store/base/kept_value.h"
+#include "store/directory/dir_indexes.h"
+#include "store/directory/dir_keys.h"
+#include "store/directory/group_files.h"
 #include "store/users/add_user.h"
 #include "store/users/group_file.h"
 #include "store/users/groups.h"
@@ -172,8 +176,25 @@ int cmd_users(const Args& args) {
 
 namespace {
 
-// The groups of the table in number order that the test passes: number, name, flags, members, owner (0 for
-// the system-wide ones).
+// A list's entries: the names keyed in its file, as the owner sees them.
+nlohmann::ordered_json list_entries(ToolSession& t, int owner, int number) {
+  nlohmann::ordered_json names = nlohmann::ordered_json::array();
+  if (number == kDirectoryListNumber) return names;
+  const KeptValue<int> as_owner(t.session.client.current_user, owner);
+  GroupSelectionSaver selection(t.session);
+  SELECT_GROUP_FILE(t.session, number);
+  BTreeIndex record;
+  if (BTreeIndex* index = OPEN_GROUP_INDEX(t.session, nullptr, record)) {
+    IndexKey key{};
+    REWIND_INDEX(*index);
+    while (GET_NEXT_KEY(key, *index) == 1)
+      if (!(key_flags(key) & kKeyTakenOut)) names.push_back(oem_to_utf8(std::string(key.key_text())));
+  }
+  return names;
+}
+
+// The groups of the table in number order that the test passes: number, name, flags, members (a list's: its
+// entries' names), owner (0 for the system-wide ones).
 void add_groups(ToolSession& t, int owner, bool personal, nlohmann::ordered_json& out) {
   for (int number = kFirstGroupNumber; number < kFirstGroupNumber + kGroupTableSize; ++number) {
     const GroupEntry& e = t.session.directory.groups.entries[number - kFirstGroupNumber];
@@ -188,20 +209,22 @@ void add_groups(ToolSession& t, int owner, bool personal, nlohmann::ordered_json
                    {"name", oem_to_utf8(field_text(e.name))},
                    {"flags", e.flags.get()},
                    {"owner", personal ? owner : 0},
-                   {"members", list}});
+                   {"members", (e.flags & kGroupList) ? list_entries(t, owner, number) : list}});
   }
 }
 
 }  // namespace
 
 int cmd_groups(const Args& args) {
-  if (!args.words.empty()) throw UsageError("groups takes no words");
+  if (args.words.size() > 1) throw UsageError("groups takes at most a user number");
+  const int only = args.words.empty() ? -1 : std::stoi(args.words[0]);
   ToolSession t(args);
   LOAD_SYSTEM_HEADER(t.session);
   nlohmann::ordered_json groups = nlohmann::ordered_json::array();
   LOAD_GROUP_TABLE(t.session, 0);
-  add_groups(t, 0, false, groups);
+  if (only <= 0) add_groups(t, 0, false, groups);
   for (int n = 1; n <= kLastUserNumber; ++n) {
+    if (only >= 0 && n != only) continue;
     if (!(t.session.directory.header.user_bitmap[(n - 1) / 8] & (1 << ((n - 1) % 8)))) continue;
     LOAD_GROUP_TABLE(t.session, n);
     add_groups(t, n, true, groups);

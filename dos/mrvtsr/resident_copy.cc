@@ -108,11 +108,23 @@ bool removal_asked(const std::string& tail) {
   return false;
 }
 
+bool only_in_out_asked(const std::string& tail) {
+  bool in_out = false;
+  for (const std::string& s : switch_tokens(tail)) {
+    if (s == "NI" || s == "NO")
+      in_out = true;
+    else if (s != "Q")
+      return false;
+  }
+  return in_out;
+}
+
 std::optional<int> settle_resident_copy(rt::Runtime& rt, const std::string& tail) {
   const std::uint16_t copy = find_resident_copy(rt);
   const bool remove = removal_asked(tail);
   if (copy == 0) {
-    if (!remove) return std::nullopt;
+    // An IN or OUT request is for a resident copy; with none, such a start has nothing to do.
+    if (!remove) return only_in_out_asked(tail) ? std::optional<int>(1) : std::nullopt;
     say(rt, "Cannot remove: MRVTSR was not resident.");
   } else if (!remove) {
     set_copy_disabled(rt, copy, false);

@@ -38,6 +38,8 @@ void REMOVE_RESIDENT_COPY(rt::Runtime& rt, std::uint16_t copy);
 
 // /R or /HC in the tail.
 bool removal_asked(const std::string& tail);
+// /NI or /NO and no other switch than /Q.
+bool only_in_out_asked(const std::string& tail);
 // The start's dealings with a resident copy: the exit code when the start ends here, nothing when this copy
 // is to go on and stay resident.
 std::optional<int> settle_resident_copy(rt::Runtime& rt, const std::string& tail);

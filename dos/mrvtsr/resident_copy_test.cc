@@ -63,6 +63,8 @@ TEST_F(ResidentCopyTest, ASecondStartRemovesDisablesOrEnablesTheResidentCopy) {
       {"a start without /R", true, false, " /DDC:\\ /Q", "The resident MRVTSR was enabled.\r\n", true},
       {"pop-ups off handed over", true, false, " /Q /N-", "MRVTSR notification Pop-Up is OFF.\r\n", true},
       {"pop-ups on handed over", true, false, " /Q /N+", "MRVTSR notification Pop-Up is ON.\r\n", true},
+      {"/NI alone, nothing resident", false, false, " /Q /NI", "", false},
+      {"/NO alone, nothing resident", false, false, " /no /q", "", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

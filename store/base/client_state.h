@@ -26,6 +26,24 @@ struct ClientState {
   bool manager_proved = false;  // the System Manager's password was given in this session
   int user_being_created = 0;  // the number ADD_USER is making files for
   bool quick_alarm_set = false;  // QuickAlarmSet
+  bool item_access_test = false;  // ItemAccessTest: items shown may be other people's, test their privacy
+};
+
+// ItemAccessTest on for its lifetime (a view of another person's book, a report, a print), put back however
+// the run ends.
+class ItemAccessTestScope {
+ public:
+  explicit ItemAccessTestScope(ClientState& client, bool on = true)
+      : client_(client), former_(client.item_access_test) {
+    client.item_access_test = on;
+  }
+  ~ItemAccessTestScope() { client_.item_access_test = former_; }
+  ItemAccessTestScope(const ItemAccessTestScope&) = delete;
+  ItemAccessTestScope& operator=(const ItemAccessTestScope&) = delete;
+
+ private:
+  ClientState& client_;
+  bool former_;
 };
 
 // Turns the manager's holiday mode on for its lifetime, for the runs that work on system-wide groups and lists,
@@ -44,6 +62,19 @@ class HolidayModeScope {
  private:
   ClientState& client_;
   bool former_;
+};
+
+// ItemKind set for its lifetime (a report run of one kind), the former kind put back however the run ends.
+class ItemKindScope {
+ public:
+  ItemKindScope(ClientState& client, int kind) : client_(client), former_(client.item_kind) { client.item_kind = kind; }
+  ~ItemKindScope() { client_.item_kind = former_; }
+  ItemKindScope(const ItemKindScope&) = delete;
+  ItemKindScope& operator=(const ItemKindScope&) = delete;
+
+ private:
+  ClientState& client_;
+  int former_;
 };
 
 }  // namespace mrv

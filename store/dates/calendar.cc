@@ -56,6 +56,16 @@ void GO_NEXT_MONTH(DosDate& date) {
   date.year = static_cast<std::uint16_t>(date.year + 1);
 }
 
+void GO_PREVIOUS_MONTH(DosDate& date) {
+  date.day = 1;
+  if (date.month > 1) {
+    --date.month;
+    return;
+  }
+  date.month = 12;
+  date.year = static_cast<std::uint16_t>(date.year - 1);
+}
+
 int GET_WEEK_OF_MONTH(const DosDate& date) { return (date.day - 1) / 7 + 1; }
 
 bool IS_DATE_BETWEEN(const DosDate& date, const DosDate& first, const DosDate& last) {

@@ -19,6 +19,10 @@ int DECREMENT_DATE(DosDate& date);
 
 // The first day of the next month (December to January of the next year).
 void GO_NEXT_MONTH(DosDate& date);
+inline void ADVANCE_TO_NEXT_MONTH(DosDate& date) { GO_NEXT_MONTH(date); }  // the printed reports' name for it
+
+// The first day of the month before (January to December of the year before).
+void GO_PREVIOUS_MONTH(DosDate& date);
 
 // Which occurrence of its weekday the date is within its month, 1 to 5: the count that a monthly repeat on
 // "the n-th weekday" uses, so a rule preselected from a date brings back that date.

@@ -77,6 +77,18 @@ TEST(GoNextMonth, GoesToTheFirstOfTheNextMonth) {
   }
 }
 
+TEST(GoPreviousMonth, GoesToTheFirstOfTheMonthBefore) {
+  const StepCase cases[] = {
+      {make_date(15, 3, 2025), make_date(1, 2, 2025), 0}, {make_date(1, 1, 2026), make_date(1, 12, 2025), 0},
+      {make_date(31, 3, 2100), make_date(1, 2, 2100), 0},
+  };
+  for (const auto& c : cases) {
+    DosDate d = c.from;
+    GO_PREVIOUS_MONTH(d);
+    EXPECT_EQ(d, c.to) << iso_date_text(c.from);
+  }
+}
+
 // The week of the month is the occurrence of the date's weekday, so that the monthly repeat on that week and
 // weekday comes back to the date itself.
 TEST(GetWeekOfMonth, CountsTheOccurrencesOfTheWeekday) {

@@ -74,8 +74,8 @@ int CHANGE_USER_PASSWORD(Session& session, int user, int prompt_kind) {
   return WRITE_USER_RECORD(session, user, record, names.handle()) == sizeof record ? 1 : 0;
 }
 
-int CHANGE_MANAGER_PASSWORD(Session& session, ManagerPassword kind) {
-  auto first = ask_password(session, kPromptNewPassword);
+int CHANGE_MANAGER_PASSWORD(Session& session, ManagerPassword kind, int new_password_prompt) {
+  auto first = ask_password(session, new_password_prompt);
   if (!first) return 0;
   auto second = ask_password(session, kPromptVerifyPassword);
   if (!second) return 0;

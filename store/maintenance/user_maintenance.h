@@ -29,10 +29,10 @@ int CHANGE_USER_PASSWORD(Session& session, int user, int prompt_kind);
 enum class ManagerPassword : int { kSystemManager = 1, kResourceManager = 2, kGlobal = 3 };
 inline constexpr int kPromptNewPassword = 5;
 
-// CHANGE_MANAGER_PASSWORD: asks for the new password twice (masked); when both answers agree it is stored hashed
-// in its field of the system header, which is loaded again: 1. Cancel or two different answers (" Password not
-// verified "): 0, nothing stored.
-int CHANGE_MANAGER_PASSWORD(Session& session, ManagerPassword kind);
+// CHANGE_MANAGER_PASSWORD: asks for the new password (with the prompt kind given) and again to verify it, both
+// masked; when both answers agree it is stored hashed in its field of the system header, which is loaded
+// again: 1. Cancel or two different answers (" Password not verified "): 0, nothing stored.
+int CHANGE_MANAGER_PASSWORD(Session& session, ManagerPassword kind, int new_password_prompt = kPromptNewPassword);
 
 // RENAME_USER: 1 when the typed name was stored (record and directory entry); 0 on Cancel or "SYSMANAGER"
 // (a beep) or a name in use ("Sorry, name is in use ").

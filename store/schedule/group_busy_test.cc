@@ -12,6 +12,7 @@
 #include "store/users/groups.h"
 #include "store/users/system_activity.h"
 #include "tests/book_fixture.h"
+#include "tests/slot_runs.h"
 #include "tests/published_avail.h"
 
 namespace mrv {
@@ -21,19 +22,7 @@ using testing::set_of;
 
 constexpr HourMinute hm(int h, int m) { return make_hour_minute(h, m); }
 
-// The busy quarter hours of a map as "first-last" runs, e.g. "40-43 56-57".
-std::string runs(const SlotMap& map) {
-  std::string out;
-  for (int s = 0; s < kSlotsPerDay; ++s) {
-    if (!TEST_BIT(map.bits, s)) continue;
-    int e = s;
-    while (e + 1 < kSlotsPerDay && TEST_BIT(map.bits, e + 1)) ++e;
-    if (!out.empty()) out += ' ';
-    out += std::to_string(s) + "-" + std::to_string(e);
-    s = e;
-  }
-  return out.empty() ? "free" : out;
-}
+std::string runs(const SlotMap& map) { return testing::slot_runs(map); }
 
 // Users 1 to 3 are people, 4 and 5 the rooms of the pool ROOMS, user 9 a number the pool names but nobody holds.
 // On the 6th: user 1 is busy 10:00-11:00, user 2 works 9:00-17:00 (his book is empty), user 3 (of the group

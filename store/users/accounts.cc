@@ -161,9 +161,7 @@ void rename_for_toggle(Session& session, int n, const std::string& name, bool de
   }
 }
 
-}  // namespace
-
-int TOGGLE_USER_INACTIVE(Session& session, int n, bool purge) {
+int change_user_activity(Session& session, int n, bool purge, bool only_deactivate) {
   if (n < 1 || n > kLastUserNumber) return 0;
   bool deactivating;
   std::uint32_t dir_id;
@@ -172,6 +170,11 @@ int TOGGLE_USER_INACTIVE(Session& session, int n, bool purge) {
     SharedFile f = OPEN_DATA_FILE(session, kNameFile, 0, 0x12);
     UserRecord record;
     if (!READ_USER_RECORD(session, n, record, f.handle())) return 0;
+    if (only_deactivate && (record.flags & kUserInactive)) {
+      // Another client took him out meanwhile: he stays out.
+      session.directory.names.entries[n].flags |= kUserInactive;
+      return 0;
+    }
     record.flags = static_cast<std::uint16_t>(record.flags ^ kUserInactive);
     deactivating = (record.flags & kUserInactive) != 0;
     record.changed = today(session);
@@ -181,7 +184,9 @@ int TOGGLE_USER_INACTIVE(Session& session, int n, bool purge) {
     dir_id = record.dir_id;
     name = field_text(record.name);
   }
-  session.directory.names.entries[n].flags ^= kUserInactive;
+  session.directory.names.entries[n].flags =
+      static_cast<std::uint16_t>((session.directory.names.entries[n].flags & ~kUserInactive) |
+                                 (deactivating ? kUserInactive : 0));
   if (session.hooks.remove_personal_groups) session.hooks.remove_personal_groups(session, n);
   rename_for_toggle(session, n, name, deactivating);
   // Only a user who leaves loses his items; a returning user keeps what his book holds.
@@ -190,6 +195,12 @@ int TOGGLE_USER_INACTIVE(Session& session, int n, bool purge) {
   if (dir_id != 0 && session.hooks.detach_user_dir_entry) session.hooks.detach_user_dir_entry(session, n, dir_id);
   return 1;
 }
+
+}  // namespace
+
+int TOGGLE_USER_INACTIVE(Session& session, int n, bool purge) { return change_user_activity(session, n, purge, false); }
+
+int DEACTIVATE_USER(Session& session, int n, bool purge) { return change_user_activity(session, n, purge, true); }
 
 std::uint32_t UNLINK_USER_DIR_ENTRY(Session& session, int n) {
   if (n < 1 || n > kLastUserNumber) return 0;

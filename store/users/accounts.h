@@ -43,6 +43,8 @@ int RENAME_USER_RECORD(Session& session, int n, std::string_view new_name, Renam
 // also purges his items from the selected date on, unless `purge` is off, and detaches his directory entry.
 // 0 when n is not a user in use.
 int TOGGLE_USER_INACTIVE(Session& session, int n, bool purge = true);
+// The same for an active user only: one whom another client has taken out meanwhile stays out (0).
+int DEACTIVATE_USER(Session& session, int n, bool purge = true);
 
 // UNLINK_USER_DIR_ENTRY: user n's record keeps no directory entry id; the id it held, 0 when none (or when n is
 // not a user in use).

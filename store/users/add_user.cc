@@ -1,5 +1,9 @@
 #include "store/users/add_user.h"
 
+#include <cctype>
+#include <string>
+#include <string_view>
+
 #include "store/files/data_file_type.h"
 #include "store/files/file_layer.h"
 #include "store/files/opener.h"
@@ -16,16 +20,43 @@ namespace mrv {
 
 namespace {
 
+// The new user while his files, marks and entry are made: unless kept, he is taken out again, also when a
+// step throws (unless the write-error report has done so already).
 class BeingCreated {
  public:
-  BeingCreated(ClientState& client, int n) : client_(client) { client.user_being_created = n; }
-  ~BeingCreated() { client_.user_being_created = 0; }
+  BeingCreated(Session& session, int n, bool reactivated) : session_(session), n_(n), reactivated_(reactivated) {
+    session.client.user_being_created = reactivated ? 0 : n;
+  }
+  ~BeingCreated() {
+    const bool reported = !reactivated_ && session_.client.user_being_created != n_;
+    session_.client.user_being_created = 0;
+    if (kept_ || reported) return;
+    session_.directory.name_list_stale = true;
+    try {
+      if (reactivated_) TOGGLE_USER_INACTIVE(session_, n_, false);
+      else DELETE_NAME(session_, n_);
+    } catch (...) {
+      // The undo's own failure has been reported; the first failure is the one that goes on.
+    }
+  }
+  void keep() { kept_ = true; }
   BeingCreated(const BeingCreated&) = delete;
   BeingCreated& operator=(const BeingCreated&) = delete;
 
  private:
-  ClientState& client_;
+  Session& session_;
+  int n_;
+  bool reactivated_;
+  bool kept_ = false;
 };
+
+// The reserved log-on name at the start of a typed name, whatever its case and blanks.
+bool begins_with_reserved_name(std::string_view typed) {
+  std::string letters;
+  for (char c : typed)
+    if (c != ' ') letters += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return letters.rfind("SYSMANAGER", 0) == 0;
+}
 
 void refuse(Session& session) {
   session.ui.beep();
@@ -64,9 +95,9 @@ int ADD_USER(Session& session, const AddUserOptions& options) {
   if (options.name) {
     name = *options.name;
   } else {
-    auto typed = ui.prompt_string(kPromptName, text_by_number(535), 16, false);
+    auto typed = ui.prompt_string(options.name_prompt, text_by_number(535), 16, false);
     if (!typed) return 0;
-    if (typed->compare(0, 10, "SYSMANAGER") == 0) {
+    if (begins_with_reserved_name(*typed)) {
       ui.beep();
       return 0;
     }
@@ -103,26 +134,26 @@ int ADD_USER(Session& session, const AddUserOptions& options) {
     return 0;
   }
   {
-    BeingCreated being_created(session.client, n);
+    BeingCreated being_created(session, n, returning);
     // A returning user keeps his books, texts, activity and rights; only what is missing is made.
     if (returning)
       CREATE_MISSING_USER_FILES(session, n);
     else
       CREATE_USER_FILES(session, n);
-  }
-  if (!options.resource && session.hooks.copy_day_marks) {
-    const int source = day_mark_source(session, n);
-    if (source > 0)
-      for (int kind : {0x01, 0x08, 0x04, 0x10}) session.hooks.copy_day_marks(session, source, n, kind);
-  }
-  LOAD_SYSTEM_HEADER(session);
-  session.directory.name_list_stale = true;
-  if (session.hooks.refresh_name_list) session.hooks.refresh_name_list(session);
-  if (options.want_dir_entry && session.hooks.add_user_dir_entry &&
-      !session.hooks.add_user_dir_entry(session, n, name)) {
-    DELETE_NAME(session, n);
-    refuse(session);
-    return 0;
+    if (!options.resource && session.hooks.copy_day_marks) {
+      const int source = day_mark_source(session, n);
+      if (source > 0)
+        for (int kind : {0x01, 0x08, 0x04, 0x10}) session.hooks.copy_day_marks(session, source, n, kind);
+    }
+    LOAD_SYSTEM_HEADER(session);
+    session.directory.name_list_stale = true;
+    if (session.hooks.refresh_name_list) session.hooks.refresh_name_list(session);
+    if (options.want_dir_entry && session.hooks.add_user_dir_entry &&
+        !session.hooks.add_user_dir_entry(session, n, name)) {
+      refuse(session);
+      return 0;
+    }
+    being_created.keep();
   }
   if (session.client.logon_user == kNoUser) {
     session.client.current_user = n;

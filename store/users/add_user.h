@@ -20,9 +20,11 @@ struct AddUserOptions {
   bool want_dir_entry = true;       // make or update his directory entry
   bool resource = false;            // a room or a piece of equipment: no passwords asked, no day marks copied
   int number = 0;                   // the user number to take instead of the lowest free one
+  int name_prompt = kPromptName;    // the PromptKind the name is asked with
 };
 
-// The new user's number, or 0 when nothing was added.
+// The new user's number, or 0 when nothing was added. A refusal or a failure at any step after the name was
+// taken gives the name back (a reactivated user is made inactive again), so namestr.dat is as it was.
 int ADD_USER(Session& session, const AddUserOptions& options = {});
 
 // The phone extension as typed: the digits' value, with 0x4000 when the text begins with a zero.

@@ -61,6 +61,7 @@ inline constexpr int kCmdLanResourcePools = 8203;
 inline constexpr int kCmdDistributionLists = 8204;
 inline constexpr int kCmdGlobalPassword = 8205;
 inline constexpr int kCmdLanPeoplePools = 8206;
+inline constexpr int kCmdNotImplementedManagement = 8231;  // no menu item: "Feature not Implemented yet."
 
 inline constexpr int kCmdCtrlV = 17014;  // the look-ahead's keyboard twins
 inline constexpr int kCmdCtrlN = 17024;

@@ -1,5 +1,6 @@
 #include "dos/mrv/dayview/item_text.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -15,6 +16,8 @@
 #include "dos/ui/screen/screen_routines.h"
 #include "store/books/edit_buffer.h"
 #include "store/dates/dates.h"
+#include "store/dates/lead_time.h"
+#include "store/users/user_options.h"
 
 namespace mrv::dos::ui {
 
@@ -31,11 +34,6 @@ void label(Client& client, int column, const char* text) {
 
 void value(Client& client, const std::string& text) { rt::WRITE_TEXT(client.rt, text.c_str()); }
 
-std::string lead_time_text(const ItemRecord& r) {
-  if (r.alarm == kNoAlarm) return "None";
-  if (r.alarm == 0) return "Default";
-  return std::to_string(r.alarm - 1) + " min";
-}
 
 void write_fields(Client& client, const ItemRecord& r, bool times) {
   const int kind = base_kind(client);
@@ -68,7 +66,7 @@ void write_fields(Client& client, const ItemRecord& r, bool times) {
     }
     label(client, 54, "ALARM:");
     go_to(client, 61, kWorkTop);
-    value(client, lead_time_text(r));
+    value(client, LEAD_TIME_TEXT(client, r.alarm));
     label(client, 69, "REPEAT: ");
     go_to(client, 77, kWorkTop);
     rt::WRITE_CHAR(client.rt, (r.flags2 & kItem2RepeatCopy) ? 'Y' : 'N');
@@ -76,6 +74,20 @@ void write_fields(Client& client, const ItemRecord& r, bool times) {
 }
 
 }  // namespace
+
+HourMinute default_lead_time(Client& client) {
+  UserOptions options{};
+  LOAD_USER_OPTIONS(client.session, client.session.client.current_user, options);
+  return make_hour_minute(options.option_byte, options.lead_minutes);
+}
+
+std::string LEAD_TIME_TEXT(Client& client, std::uint8_t alarm) {
+  if (alarm == kNoAlarm) return "None";
+  const HourMinute lead = DECODE_LEAD_TIME(alarm, default_lead_time(client));
+  char text[8];
+  std::snprintf(text, sizeof text, "%d:%02d", lead >> 8, lead & 0xFF);
+  return text;
+}
 
 void LOAD_EDIT_ITEM(Client& client, bool new_entry) {
   Session& session = client.session;

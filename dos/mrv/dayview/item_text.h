@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "dos/ui/client/client.h"
 #include "store/books/book_format.h"
@@ -14,6 +15,10 @@ inline constexpr int kReadingKeyLine = 25, kENoteReadingKeyLine = 66;
 
 // LOAD_EDIT_ITEM: the entry of the highlighted row (none: a new entry) into the edit buffers.
 void LOAD_EDIT_ITEM(Client& client, bool new_entry = false);
+// The current user's default alarm lead time, and an entry's lead time as the panel and the alarm field show
+// it: "None", or hours and minutes with the default taken for an entry that keeps it.
+HourMinute default_lead_time(Client& client);
+std::string LEAD_TIME_TEXT(Client& client, std::uint8_t alarm);
 // SET_LINE_POINTERS: the nine lines in their first order; CLEAR_LINE_POINTERS: the nine lines emptied.
 void SET_LINE_POINTERS(Client& client);
 void CLEAR_LINE_POINTERS(Client& client);

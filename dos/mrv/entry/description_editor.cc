@@ -282,14 +282,27 @@ std::uint16_t EDIT_DESCRIPTION_LINES(Client& client, EditorCursor* where, bool g
   EditBuffer& edit = client.session.edit;
   TabLeavesScope tab_leaves(client);
   HelpTopicGuard topic(client, kDescriptionTopic);
+  // The form's junctions on the divider row stay where they were while the box is drawn again.
+  std::vector<int> junctions;
+  for (int c = 0; c < client.rt.screen.columns; ++c)
+    if ((rt::READ_SCREEN_CELL(client.rt, rt::cell_offset(client.rt.screen, c, kDividerRow)) & 0xFF) == kJunction)
+      junctions.push_back(c);
+  const auto draw_box = [&](Client& c) {
+    DRAW_DESCRIPTION_BOX(c);
+    OutputKeeper keep(c);
+    for (int column : junctions) {
+      go_to(c, column, kDividerRow);
+      rt::WRITE_CHAR(c.rt, kJunction);
+    }
+  };
   EditorCursor at;
   if (edit.current_item == nullptr && READ_DESCRIPTION_TEMPLATE(client, kind_template_path(client))) {
-    DRAW_DESCRIPTION_BOX(client);
+    draw_box(client);
     at = next_stop(edit, {0, 0}).value_or(EditorCursor{});
   } else if ((client.session.client.item_kind & ~kNewItemsBit) == kTasks) {
     at.column = 3;
   }
-  DRAW_DESCRIPTION_BOX(client);
+  draw_box(client);
   for (;;) {
     int cursor = at.column;
     const std::uint16_t key = EDIT_DESCRIPTION_LINE(client, at.line, cursor);
@@ -356,7 +369,7 @@ std::uint16_t EDIT_DESCRIPTION_LINES(Client& client, EditorCursor* where, bool g
       ask_template(client);
       at = {0, 0};
     }
-    DRAW_DESCRIPTION_BOX(client);
+    draw_box(client);
   }
 }
 

@@ -169,6 +169,11 @@ TEST_F(DescriptionEditorTest, SmallParts) {
   EXPECT_EQ(char_at(3, 14), 194);
   EXPECT_NE(char_at(20, 14), 194);
   EXPECT_EQ(char_at(48, 14), 194);
+  // The editor draws its box again on every key: the junctions stay.
+  with_keys(keys_of("ab", {kF10}), [&] { return EDIT_DESCRIPTION_LINES(*client, nullptr); });
+  EXPECT_EQ(char_at(3, 14), 194);
+  EXPECT_EQ(char_at(48, 14), 194);
+  EXPECT_NE(char_at(20, 14), 194);
 }
 
 }  // namespace

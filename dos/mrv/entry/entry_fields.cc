@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "dos/mrv/dayview/item_text.h"
 #include "dos/mrv/entry/time_text.h"
 #include "dos/runtime/screen/cursor.h"
 #include "dos/runtime/screen/screen_write.h"
@@ -107,24 +108,11 @@ void show_text_at(Client& client, int column, const char* text) {
   rt::WRITE_TEXT(client.rt, text);
 }
 
-HourMinute default_lead_time(Client& client) {
-  UserOptions options{};
-  LOAD_USER_OPTIONS(client.session, client.session.client.current_user, options);
-  return make_hour_minute(options.option_byte, options.lead_minutes);
-}
-
 void show_lead_time(Client& client, int column, std::uint8_t alarm) {
   go_to(client, column, kFieldRow);
   rt::REPEAT_CHAR_RIGHT(client.rt, ' ', kLeadWidth);
   go_to(client, column, kFieldRow);
-  if (alarm == kNoAlarm) {
-    rt::WRITE_TEXT(client.rt, "None");
-    return;
-  }
-  const HourMinute lead = DECODE_LEAD_TIME(alarm, default_lead_time(client));
-  char text[8];
-  std::snprintf(text, sizeof text, "%d:%02d", lead >> 8, lead & 0xFF);
-  rt::WRITE_TEXT(client.rt, text);
+  rt::WRITE_TEXT(client.rt, LEAD_TIME_TEXT(client, alarm).c_str());
 }
 
 int lead_minutes_of(Client& client, std::uint8_t alarm) {

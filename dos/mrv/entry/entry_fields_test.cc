@@ -3,6 +3,7 @@
 // steps with their walks back and the start proposed for today.
 #include <gtest/gtest.h>
 
+#include "dos/mrv/dayview/item_text.h"
 #include "dos/mrv/entry/entry_fields.h"
 #include "dos/mrv/entry/entry_fixture.h"
 #include "dos/mrv/entry/entry_steps.h"
@@ -183,6 +184,13 @@ TEST_F(EntryFieldsTest, PriorityRepeatAndAlarmFields) {
     with_keys(a.keys, [&] { return EDIT_ALARM_LEAD_TIME(*client); });
     EXPECT_EQ(record().alarm, a.after);
     EXPECT_EQ(row_text(kFieldRow, kAlarmColumn, 4), std::string(a.shown).substr(0, 4));
+    // The details panel shows the lead time as the field does, and the field leaves none of the panel's text.
+    SHOW_ITEM_DETAILS(*client, nullptr);
+    std::string shown = a.shown;
+    shown.resize(7, ' ');
+    EXPECT_EQ(row_text(kFieldRow, kAlarmColumn, 7), shown);
+    with_keys({kEnter}, [&] { return EDIT_ALARM_LEAD_TIME(*client); });
+    EXPECT_EQ(row_text(kFieldRow, kAlarmColumn, 7), shown);
   }
 }
 

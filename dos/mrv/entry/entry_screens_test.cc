@@ -3,6 +3,8 @@
 // every book, a refused change leaving the old one, the conflict box, and the repeat screens' answers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -105,6 +107,31 @@ TEST_F(EntryScreens, AnEmptyDayStartsTheFormAndTheEntryReachesEveryGuestsBook) {
   EXPECT_EQ(day_of(carl)[0].flags & (kItemAccepted | kItemDeclined), 0) << "a person answers himself";
   EXPECT_EQ(people_picks, 1);
   EXPECT_EQ(resource_picks, 1);
+}
+
+TEST_F(EntryScreens, AnAppointmentHandedOverIsMadeAtOnceWithItsTimeAndGuests) {
+  save(anna, kAppointments, "Already there", kToday, 8);
+  ItemRecord& preset = client->day_view.preset_entry;
+  preset.date = kToday;
+  preset.start_hour = 11;
+  preset.start_minute = 30;
+  preset.duration = 2;
+  client->day_view.preset_guests = set_of({anna, carl, room});
+  client->day_view.create_preset = true;
+  // The steps begin at the alarm: alarm, repeat, the text, F10; then the view is left.
+  keyed(keys_of("\r\rHanded over", {kF10, kEsc}), [&] { return RUN_DAY_VIEW(*client); });
+  EXPECT_FALSE(client->day_view.create_preset);
+  for (int user : {anna, carl, room}) {
+    const std::vector<ItemRecord> day = day_of(user);
+    const auto found = std::find_if(day.begin(), day.end(), [](const ItemRecord& r) { return r.start_hour == 11; });
+    ASSERT_NE(found, day.end()) << user;
+    EXPECT_EQ(found->start_minute, 30);
+    EXPECT_EQ(found->duration, 2);
+    EXPECT_EQ(found->owner, anna);
+  }
+  EXPECT_EQ(people_picks, 0);
+  const std::vector<ItemRecord> evas = day_of(eva);
+  EXPECT_TRUE(std::none_of(evas.begin(), evas.end(), [](const ItemRecord& r) { return r.start_hour == 11; }));
 }
 
 TEST_F(EntryScreens, InvitingAtF10PicksPeopleOnce) {

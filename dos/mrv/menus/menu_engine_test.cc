@@ -234,6 +234,17 @@ TEST_F(MenuLoopTest, AJumpOrAFatalErrorDeepInAScreenResumesAtTheMainMenu) {
   EXPECT_EQ(PEEK_TYPED_AHEAD_KEY(*client), 0);
 }
 
+TEST_F(MenuLoopTest, AJumpLeavesTheRepeatPeriodOfAnEntryAsItsLeaveHookWould) {
+  engine.calendar.step_date_by_key = [](ui::Client& c, std::uint16_t) {
+    c.day_view.open_repeat_menu = true;  // an entry stored with "repeat" waits for its series
+    ABORT_TO_MENU(c);
+  };
+  ui::REDRAW_MAIN_SCREEN(*client);
+  type({letter('a'), kRight, kEsc, kEnter});
+  run();
+  EXPECT_FALSE(client->day_view.open_repeat_menu);
+}
+
 TEST_F(MenuLoopTest, OThenQInTheMainMenuIsCtrlQ) {
   // Both show Quick Reminder's message (closed by Esc), then Esc leaves the options and "e" ends.
   std::uint32_t heard[2];

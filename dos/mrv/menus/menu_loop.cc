@@ -1,5 +1,6 @@
 #include "dos/mrv/menus/menu_loop.h"
 
+#include "dos/mrv/entry/repeat_screens.h"
 #include "dos/mrv/menus/menu_routines.h"
 #include "dos/runtime/screen/cursor.h"
 #include "dos/runtime/screen/screen_write.h"
@@ -49,6 +50,8 @@ bool resume_at_main(MenuEngine& engine, LoopState& state, const StackDepths& dep
   RESTORE_PREVIEW_KIND(c);
   CLEAR_DAY_MARK_KIND(c);
   END_MANAGER_MODES(c);
+  // An entry left in REPEAT PERIOD without a series loses its repeat mark, as the menu's leave hook does.
+  ui::LEAVE_REPEAT_PERIOD(c);
   if (c.session.client.current_user == ui::kSystemManager) return false;
   start_at_main(engine, state);
   return true;

@@ -153,6 +153,7 @@ void PRINT_FULL_BAND(PrintJob& job) {
 
 void SELECT_PRINT_LARGE_FONT(PrintJob& job) { select(job, kFontLarge); }
 void SELECT_PRINT_MEDIUM_FONT(PrintJob& job) { select(job, kFontMedium); }
+void SELECT_PRINT_BODY_FONT(PrintJob& job) { select(job, kFontBody); }
 void SELECT_PRINT_BODY_STRONG_FONT(PrintJob& job) { select(job, kFontBodyStrong); }
 void SELECT_PRINT_COMPRESSED_FONT(PrintJob& job) { select(job, kFontCompressed); }
 void SELECT_PRINT_SMALL_FONT(PrintJob& job) { select(job, kFontSmall); }

@@ -14,6 +14,7 @@ namespace mrv::accessories {
 
 inline constexpr int kPrintLineHeight = 120;  // page units from one list line to the next
 
+inline void PRINT_MOVE_TO(PrintJob& job, int x, int y) { job.PRINT_MOVE_TO(job.printer_dc, x, y); }
 void PRINT_MOVE_TO_X(PrintJob& job, int x);
 void PRINT_MOVE_BY(PrintJob& job, int dx, int dy);
 void PRINT_TEXT(PrintJob& job, std::string_view text);  // up to a zero byte
@@ -33,6 +34,7 @@ void PRINT_FULL_BAND(PrintJob& job);
 
 void SELECT_PRINT_LARGE_FONT(PrintJob& job);
 void SELECT_PRINT_MEDIUM_FONT(PrintJob& job);
+void SELECT_PRINT_BODY_FONT(PrintJob& job);
 void SELECT_PRINT_BODY_STRONG_FONT(PrintJob& job);
 void SELECT_PRINT_COMPRESSED_FONT(PrintJob& job);
 void SELECT_PRINT_SMALL_FONT(PrintJob& job);  // the body font where no small font was made

@@ -427,6 +427,8 @@ void QUERY_PRINTER_CAPS(kit::Shell& shell, PrintJob& job) {
 }
 
 win::HBITMAP BEGIN_PRINT_JOB(kit::Shell& shell, PrintJob& job, int orientation) {
+  job.shell = &shell;
+  job.session = &shell.session;
   job.state = 0;
   job.orientation = orientation;
   auto fail = [&] {

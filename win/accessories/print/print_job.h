@@ -73,6 +73,14 @@ struct PrintJob : views::PrintScaling {
   win::HPEN old_pen;
   win::HBITMAP logo;
   win::HGLOBAL logo_block;
+  // What the job takes from the client: its shell and engine session (set by BEGIN_PRINT_JOB), and the [intl]
+  // dates and times of its shell (FORMAT_INTL_DATE with its flags, FORMAT_INTL_TIME with its flags).
+  kit::Shell* shell = nullptr;
+  Session* session = nullptr;
+  std::function<std::string(const DosDate&, int flags)> format_date;
+  std::function<std::string(HourMinute, int flags)> format_time;
+  int first_hour = 7;    // the first hour of the time views' day, where busy bars and hour scales begin
+  bool clock_24 = false;  // the user's 24-hour clock
   // The preview: the dialog being painted, its paint context, and the report that draws the first page.
   win::HWND preview_dialog;
   win::HDC preview_dc;

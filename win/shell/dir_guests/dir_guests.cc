@@ -2,14 +2,22 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/win/win16.h"
 #include "store/base/bitmap.h"
+#include "store/directory/dir_indexes.h"
+#include "store/directory/dir_keys.h"
+#include "store/directory/dir_lock.h"
 #include "store/directory/dir_names.h"
 #include "store/directory/dirstr.h"
 #include "store/directory/group_files.h"
 #include "store/exchange/remote_guest_index.h"
+#include "store/users/access_rights.h"
+#include "store/users/group_file.h"
+#include "store/users/name_table.h"
 #include "store/users/namestr_file.h"
 #include "win/kit/dialogs/dialog_help.h"
 #include "win/kit/dialogs/message_dialog.h"
@@ -24,7 +32,8 @@ namespace {
 
 using namespace mrv::win;
 
-constexpr int kLockOutText = 225, kNoAddressText = 146, kNotBuiltText = 239;
+constexpr int kLockOutText = 225, kNoAddressText = 146, kNotBuiltText = 239, kPreloadQuestion = 228,
+              kListMissingText = 599;
 constexpr LPARAM kDirGuestsHelp = 911;
 constexpr int kRemoteScheduleStep = 14;
 constexpr COLORREF kNavy = RGB(0, 0, 128), kLightGray = RGB(192, 192, 192), kWhite = RGB(255, 255, 255),
@@ -114,8 +123,79 @@ void message(DirGuestRun& run, int text) {
 }
 
 void end(DirGuestRun& run, int result) {
-  run.client.picker.local_users_as_keys = false;
+  PickerSwitches& sw = run.client.picker;
+  sw.local_users_as_keys = false;
+  sw.preload_list = 0;
+  sw.preload_fyi = false;
   EndDialog(run.dlg, result);
+}
+
+std::string list_name(Session& session, int list) {
+  std::string name(field_text(session.directory.groups.entries.at(static_cast<std::size_t>(list - kFirstGroupNumber)).name));
+  if (!name.empty() && name[0] == '$') name.erase(0, 1);
+  if (name.size() >= 2 && name.front() == '[' && name.back() == ']') name = name.substr(1, name.size() - 2);
+  return name;
+}
+
+// The keys of the list's file; none when it cannot be opened.
+std::optional<std::vector<IndexKey>> list_keys(Session& session, int list) {
+  GroupSelectionSaver selection(session);
+  SELECT_GROUP_FILE(session, list);
+  BTreeIndex record;
+  BTreeIndex* index = OPEN_GROUP_INDEX(session, nullptr, record);
+  if (!index) return std::nullopt;
+  std::vector<IndexKey> keys;
+  IndexKey key{};
+  REWIND_INDEX(*index);
+  while (GET_NEXT_KEY(key, *index) == 1)
+    if (key.record != 0 && !(key_flags(key) & kKeyTakenOut)) keys.push_back(key);
+  return keys;
+}
+
+// The members of the list the caller named, when the user takes them: local users into the item's guest set
+// (and its FYI set when asked or marked so), but none who is out of use or locks the current user out; the
+// others' keys into the selection index, in place of any key they have there. False when the list's file is
+// missing: the dialog then cancels itself.
+bool preload(DirGuestRun& run, int list, bool fyi) {
+  Session& session = run.session();
+  const std::string name = list_name(session, list);
+  if (SHOW_MESSAGE_DLG(run.client.shell, std::string(LOAD_TEXT(run.client.shell, kPreloadQuestion)) + name) != kKeyOk)
+    return true;
+  const auto keys = list_keys(session, list);
+  if (!keys) {
+    SHOW_MESSAGE_DLG(run.client.shell, name + std::string(LOAD_TEXT(run.client.shell, kListMissingText)));
+    return false;
+  }
+  EditBuffer& e = session.edit;
+  const int me = session.client.current_user;
+  DirFile file(session, 0);
+  std::vector<IndexKey> remote;
+  for (const IndexKey& key : *keys) {
+    DirEntry entry{};
+    READ_DIR_ENTRY(session, file.handle(), key.record, entry);
+    const int n = entry.user;
+    if (n < 1 || n > kLastUserNumber) {
+      IndexKey k = key;
+      if (fyi) set_key_flags(k, key_flags(k) | kKeyInformationOnly);
+      remote.push_back(k);
+      continue;
+    }
+    if (IS_INACTIVE_USER(session, n) || (n != me && (GET_ACCESS_RIGHTS(session, me, n) & kRightSelectionLockOut)))
+      continue;
+    TEST_AND_SET_BIT(e.item.guests, n);
+    if (fyi || (key_flags(key) & kKeyInformationOnly)) TEST_AND_SET_BIT(e.info_guests, n);
+  }
+  BTreeIndex record;
+  if (BTreeIndex* selection = OPEN_GROUP_INDEX(session, nullptr, record)) {
+    DirLock lock(session, file.handle());
+    for (const IndexKey& k : remote) {
+      IndexKey there = k;
+      if (FIND_EXACT_KEY(there, *selection) == 1) DELETE_KEY(there, *selection);
+      INSERT_KEY(k, *selection);
+    }
+  }
+  run.changed = true;
+  return true;
 }
 
 // The note viewer of the highlighted guest: a local user's copy, or a remote guest's key.
@@ -325,6 +405,16 @@ void open(DirGuestRun& run) {
     hide(run.dlg, kNamboxButton);
   SET_ROW_FONTS(run.dlg);
   SetWindowText(run.dlg, "Directory");
+  PickerSwitches& sw = run.client.picker;
+  if (sw.preload_list != 0) {
+    const int list = sw.preload_list;
+    sw.preload_list = 0;
+    if (!preload(run, list, sw.preload_fyi)) {
+      SetCursor(before);
+      end(run, 0);
+      return;
+    }
+  }
   const bool filled = refill(run, 0);
   SetCursor(before);
   if (!filled) {
@@ -481,9 +571,10 @@ std::uint32_t PICK_LIST_ENTRY(ClientShell& client, int list) {
   return picked;
 }
 
-int SELECT_DIR_GUESTS_OF_ITEM(ClientShell& client, int list) {
+int SELECT_DIR_GUESTS_OF_ITEM(ClientShell& client, int list, bool preload) {
   Session& session = client.shell.session;
   GroupSelectionSaver groups(session);
+  if (preload && list != kDirectoryListNumber) client.picker.preload_list = list;
   LOAD_REMOTE_GUEST_SELECTION(session, session.edit.item.record, false);
   SELECT_GROUP_NUMBER(session, list);
   SELECT_GROUP_FILE(session, kTemporaryGroupNumber);

@@ -30,8 +30,9 @@ int SELECT_REMOTE_GUESTS(ClientShell& client, int type, const ItemRecord* item =
 std::uint32_t PICK_LIST_ENTRY(ClientShell& client, int list);
 
 // The item's guests chosen from the list's entries (the directory for 1265) in choosing mode, over the item's
-// remote-guest index (built from its stored list when none is open): the dialog's result.
-int SELECT_DIR_GUESTS_OF_ITEM(ClientShell& client, int list);
+// remote-guest index (built from its stored list when none is open), the list's members offered first when
+// `preload`: the dialog's result.
+int SELECT_DIR_GUESTS_OF_ITEM(ClientShell& client, int list, bool preload = false);
 
 // The remote-schedule marker in the edit buffer's repeat rule: kind 0 with 14 in its step word.
 bool IS_REMOTE_SCHEDULE_MODE(const Session& session);

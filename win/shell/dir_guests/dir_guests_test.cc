@@ -13,7 +13,9 @@
 #include "store/directory/dir_lookup.h"
 #include "store/directory/group_files.h"
 #include "store/exchange/remote_guest_index.h"
+#include "store/files/data_file_type.h"
 #include "store/users/access_rights.h"
+#include "store/users/groups.h"
 #include "tests/directory_support.h"
 #include "tests/run_tool.h"
 #include "win/shell/dir_guests/dir_guests.h"
@@ -271,6 +273,57 @@ TEST_F(DirGuestsTest, MovingOverALongDirectory) {
   EXPECT_EQ(row(1), " ") << "the thumb past the end shows the last entry alone: " << row(0);
   press(IDCANCEL);
   EXPECT_EQ(result_, 0);
+}
+
+// A WAN list whose members the dialog offers first: the local ones join the item's guests unless out of use or
+// locking the current user out, the peer's key goes into the guest index; a list without its file says so.
+TEST_F(DirGuestsTest, AListsMembersAreOfferedFirst) {
+  CreateGroupInputs inputs;
+  inputs.name = "FRIENDS";
+  const int list = CREATE_GROUP(session_, inputs);
+  ASSERT_GT(list, kLastUserNumber);
+  {
+    GroupSelectionSaver keep(session_);
+    SELECT_GROUP_FILE(session_, list);
+    BTreeIndex record;
+    BTreeIndex* index = OPEN_GROUP_INDEX(session_, nullptr, record);
+    ASSERT_TRUE(index);
+    DirFile file(session_, 0);
+    for (const char* name : {"JONES", "BROWN", "ALAN PEER"})
+      ADD_INDEX_MEMBER(session_, file.handle(), *index, FIND_DIR_ID_BY_NAME(session_, name), nullptr, 0);
+  }
+  ASSERT_EQ(SET_ACCESS_RIGHTS(session_, smith_, brown_, 0x0226 | kRightSelectionLockOut), 1);
+  OPEN_GUEST_INDEX(session_);
+  SELECT_GROUP_FILE(session_, kTemporaryGroupNumber);
+  client_.picker.preload_list = list;
+  desk_.start([this] { return result_ = RUN_SELECT_DIR_GUESTS(client_); });
+  EXPECT_EQ(message(), " Press <Enter> to select all members of FRIENDS");
+  dlg_ = FindWindow(nullptr, "Directory");
+  ASSERT_TRUE(dlg_);
+  EXPECT_TRUE(TEST_BIT(session_.edit.item.guests.bits, jones_));
+  EXPECT_FALSE(TEST_BIT(session_.edit.item.guests.bits, brown_)) << "he locks SMITH out";
+  EXPECT_NE(row(0).find("S...?"), std::string::npos) << "the peer keyed: " << row(0);
+  EXPECT_EQ(client_.picker.preload_list, 0);
+  press(kOkButton);
+  EXPECT_EQ(result_, 1);
+
+  // The list's file gone: its name and text 599, and the dialog cancels itself.
+  const std::string groups = BUILD_DATA_PATH(session_, kGroupDirectory, smith_);
+  dosfs::FindData found;
+  std::vector<std::string> files;
+  for (auto r = dosfs::find_first(groups + "FRIENDS.*", 0, found); r.ok(); r = dosfs::find_next(found))
+    files.push_back(groups + found.name);
+  ASSERT_EQ(files.size(), 1u);
+  ASSERT_TRUE(dosfs::remove(files[0]).ok());
+  client_.picker.preload_list = list;
+  desk_.start([this] { return result_ = RUN_SELECT_DIR_GUESTS(client_); });
+  message();  // the question
+  EXPECT_EQ(message(), " ERROR: Cannot access file ") << "the opener's own report";
+  EXPECT_EQ(message(), "FRIENDS group is missing, please delete and recreate");
+  EXPECT_FALSE(desk_.running());
+  EXPECT_EQ(result_, 0);
+  DROP_GUEST_INDEX(session_, true);
+  REMOVE_GROUP(session_, smith_, list);  // as the user is told to
 }
 
 }  // namespace

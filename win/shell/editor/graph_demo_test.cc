@@ -2,13 +2,15 @@
 // $SALES with People, and the week's bars show what `mrvtool busy` reads for her, Carl and Eva; a click on
 // Monday lists the three; Zoom Out; a drag over Friday 10:00-11:00 and Make Appointment open the editor on that
 // time with the three as guests, and OK books it in their books. From the editor, the graph and the Select Time
-// strip each hand a time back.
+// strip each hand a time back. The monthly view of $SALES and $ROOMS books a marked Friday hour for all, and a
+// marked Monday hour meets the conflict menu.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <tuple>
 
 #include "platform/win/gdi/png_writer.h"
+#include "platform/win/menus/menu_paint.h"
 #include "store/base/bitmap.h"
 #include "store/base/clock.h"
 #include "store/dates/dates.h"
@@ -20,6 +22,9 @@
 #include "win/views/frame_commands.h"
 #include "win/views/graph/busy_bar.h"
 #include "win/views/graph/graph_controls.h"
+#include "win/views/month_grid/packed_date.h"
+#include "win/views/monthly/monthly_controls.h"
+#include "win/views/monthly/monthly_view.h"
 
 namespace mrv::shell {
 namespace {
@@ -132,9 +137,10 @@ class GraphDemo : public ClientTest {
         if (!r["deleted"].get<bool>() && r["start"] == start) found.push_back(r);
     return found;
   }
-  std::string friday() {
+  std::string friday() { return day_text(4); }
+  std::string day_text(int weekday) {
     DosDate d = monday_;
-    ADD_DAYS(d, 4);
+    ADD_DAYS(d, weekday);
     char text[16];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year.get(), d.month, d.day);
     return text;
@@ -262,6 +268,110 @@ TEST_F(GraphDemo, TheEditorsGraphAndSelectTimeHandATimeBack) {
   press_button(editor, win::IDCANCEL);
   desk_.post(find("Marovane"), win::WM_CLOSE, 0, 0);
   desk_.settle();
+}
+
+// The middle of the monthly grid's cell of a day and an hour (7:00 the first row, an hour a row).
+win::POINT month_point(win::HWND view, int day, int hour) {
+  win::RECT r{};
+  win::GetWindowRect(win::GetDlgItem(view, views::kMonthlyGrid), &r);
+  const int column = (r.right - r.left - 1) / 31;
+  win::POINT p{r.left + 1 + (day - 1) * column + column / 2, r.top + 1 + (hour - 7) * 16 + 8};
+  win::ScreenToClient(view, &p);
+  return p;
+}
+
+TEST_F(GraphDemo, TheMonthlyViewBooksAMarkedFridayHourForSalesAndARoom) {
+  start("list");
+  desk_.post(client_->shell.main_window, win::WM_COMMAND, kCmdMonthlyMode, 0);
+  desk_.settle();
+  win::HWND view = client_->monthly_view;
+  ASSERT_TRUE(view);
+  press_button(view, views::kMonthlyPeople);
+  pick({"SALES"});
+  press_button(view, views::kMonthlyResources);
+  pick({"ROOMS"});
+  EXPECT_EQ(win::SendDlgItemMessage(view, views::kMonthlyPeopleList, win::LB_GETCOUNT, 0, 0), 3) << "Anna, Carl, Eva";
+  EXPECT_EQ(win::SendDlgItemMessage(view, views::kMonthlyResourceList, win::LB_GETCOUNT, 0, 0), 1) << "the pool";
+  shoot(view, "monthly_demo_sales");
+
+  // The keys: Right steps a day, Home goes back to today.
+  win::SetFocus(win::GetDlgItem(view, views::kMonthlyFocus));
+  desk_.key(win::VK_RIGHT);
+  desk_.settle();
+  DosDate tuesday = monday_;
+  ADD_DAYS(tuesday, 1);
+  EXPECT_TRUE(client_->shell.session.client.selected_date == tuesday);
+  desk_.key(win::VK_HOME);
+  desk_.settle();
+  EXPECT_TRUE(client_->shell.session.client.selected_date == monday_);
+
+  const auto records_at = [this](int user, int weekday, const std::string& start) {
+    return records(user, day_text(weekday), start).size();
+  };
+  const std::size_t mondays_nine = records_at(1, 0, "09:00");
+  DosDate monday = monday_;
+  desk_.post(view, views::MSG_SET_DATE, 0, views::PACK_DATE(monday));
+  desk_.settle();
+  desk_.drag(view, month_point(view, monday.day, 9), month_point(view, monday.day, 10));
+  desk_.settle();
+  win::HWND menu = desk_.find(win::kPopupMenuClass, nullptr);
+  ASSERT_TRUE(menu) << "the conflict menu: Anna, Carl and Eva are busy";
+  shoot(menu, "monthly_demo_conflicts");
+  desk_.key(win::VK_ESCAPE);
+  desk_.settle();
+  EXPECT_FALSE(desk_.find(win::kPopupMenuClass, nullptr));
+  EXPECT_FALSE(find("Appointments  (Create)"));
+
+  DosDate friday_date = monday_;
+  ADD_DAYS(friday_date, 4);
+  desk_.post(view, views::MSG_SET_DATE, 0, views::PACK_DATE(friday_date));
+  desk_.settle();
+  desk_.press(view, month_point(view, friday_date.day, 10));
+  desk_.move_mouse(view, month_point(view, friday_date.day, 11));
+  desk_.settle();
+  const std::string feedback = desk_.text(win::GetDlgItem(view, views::kMonthlyFeedbackTime));
+  EXPECT_EQ(feedback.substr(0, 8), "   Time:") << feedback;
+  EXPECT_NE(feedback.find("10:00"), std::string::npos) << feedback;
+  EXPECT_NE(feedback.find("11:00"), std::string::npos) << feedback;
+  EXPECT_NE(desk_.text(win::GetDlgItem(view, views::kMonthlyFeedbackOwner)).find("Anna Berg"), std::string::npos);
+  shoot(view, "monthly_demo_marking");
+  desk_.release(view, month_point(view, friday_date.day, 11));
+  desk_.settle();
+  EXPECT_FALSE(win::IsWindowVisible(win::GetDlgItem(view, views::kMonthlyFeedbackTime)));
+  win::HWND editor = find("Appointments  (Create)");
+  ASSERT_TRUE(editor);
+  EXPECT_EQ(desk_.text(win::GetDlgItem(editor, kEdStartTime)).substr(0, 5), "10:00");
+  EXPECT_EQ(desk_.text(win::GetDlgItem(editor, kEdEndTime)).substr(0, 5), "11:00");
+  desk_.click(win::GetDlgItem(editor, kEdDescription), win::POINT{8, 8});
+  desk_.type("Fair stand");
+  desk_.settle();
+  press_button(editor, win::IDOK);
+  EXPECT_FALSE(win::IsWindow(editor));
+
+  // Carl picked in the list, then Monday's number: his day with its boxes.
+  desk_.post(view, views::MSG_SET_DATE, 0, views::PACK_DATE(monday));
+  desk_.settle();
+  const int carl = static_cast<int>(win::SendDlgItemMessage(view, views::kMonthlyPeopleList, win::LB_FINDSTRING,
+                                                            static_cast<win::WPARAM>(-1), win::ParamRef<const char>("Carl Dahl")));
+  ASSERT_GE(carl, 0);
+  win::SendDlgItemMessage(view, views::kMonthlyPeopleList, win::LB_SETCURSEL, static_cast<win::WPARAM>(carl), 0);
+  desk_.post(view, win::WM_COMMAND, views::kMonthlyPeopleList, win::MAKELONG(0, win::LBN_SELCHANGE));
+  desk_.settle();
+  EXPECT_EQ(desk_.text(win::GetDlgItem(view, views::kMonthlyZoomLabel)), "Appointments for: Carl Dahl");
+  EXPECT_EQ(desk_.text(win::GetDlgItem(view, views::kMonthlyPeople)), "Zoom Out");
+  win::POINT number = month_point(view, monday.day, 7);
+  number.y -= 24;  // the day-number row above the grid
+  desk_.click(view, number);
+  desk_.settle();
+  shoot(view, "monthly_demo_detail_day");
+  press_button(view, views::kMonthlyPeople);  // Zoom Out
+  EXPECT_EQ(desk_.text(win::GetDlgItem(view, views::kMonthlyPeople)), "People");
+  desk_.post(find("Marovane"), win::WM_CLOSE, 0, 0);
+  desk_.settle();
+
+  for (int user : {1, 2, 3}) EXPECT_EQ(records_at(user, 4, "10:00"), 1u) << "user " << user;
+  EXPECT_EQ(records_at(6, 4, "10:00") + records_at(7, 4, "10:00"), 1u) << "one room of the pool";
+  EXPECT_EQ(records_at(1, 0, "09:00"), mondays_nine) << "the dismissed menu booked nothing";
 }
 
 }  // namespace

@@ -35,6 +35,7 @@
 #include "win/shell/editor/editor_support.h"
 #include "win/shell/editor/item_duration.h"
 #include "win/shell/editor/item_editor_save.h"
+#include "win/shell/forms/file_dialog.h"
 #include "win/shell/forms/form_dialog.h"
 #include "win/shell/intl/time_text.h"
 #include "win/shell/picker/picker.h"
@@ -897,7 +898,7 @@ void attach(ItemEditor& e) {
 
 void description_focus(ItemEditor& e) {
   ItemRecord& r = edit_record(e);
-  if (e.attached_note_mode || !(r.flags2 & (kItem2StarForm | 0x1000))) return;
+  if (e.attached_note_mode || !(r.flags2 & (kFormStarMark | kFormMark))) return;
   HWND edit = GetDlgItem(e.dlg, kEdDescription);
   EnableWindow(edit, FALSE);
   std::string text = description_text(e.dlg, kEdDescription);
@@ -912,7 +913,25 @@ void description_focus(ItemEditor& e) {
   }
 }
 
-void overlay(ItemEditor& e) { not_built(e, "OVERLAY " + e.forms_directory); }
+// Overlay: a form file of the forms directory becomes the description; "Clear" takes the form away. The file
+// dialog lists drive C, which for its time is the forms directory.
+void overlay(ItemEditor& e) {
+  const win::DosDrive kept = win::dos_drive();
+  if (!e.forms_directory.empty()) win::set_dos_drive(e.forms_directory);
+  std::string file = "C:\\*.OVL";
+  const int chosen = RUN_FILE_OPEN_DLG(shell_of(e), file, kFormListAttributes);
+  if (chosen) {
+    ItemRecord& r = edit_record(e);
+    if (file.empty()) {
+      r.flags2 = r.flags2 & ~(kFormStarMark | kFormMark);
+      set_description_text(e, kEdDescription, "");
+    } else {
+      set_description_text(e, kEdDescription, LOAD_FORM_FILE(shell_of(e), file));
+    }
+    e.changes.changed = e.changes.description = true;
+  }
+  win::dos_drive() = kept;
+}
 
 void draw_repeat_indicator(ItemEditor& e, const DRAWITEMSTRUCT& d) {
   static const char* kNames[] = {"Daily", "Weekly", "Monthly", "", "Yearly"};

@@ -30,6 +30,8 @@
 #include "win/shell/editor/editor_controls.h"
 #include "win/shell/editor/editor_support.h"
 #include "win/shell/editor/item_editor.h"
+#include "win/shell/forms/file_dialog.h"
+#include "win/shell/forms/form_dialog.h"
 #include "win/shell/program/client_state_fixture.h"
 
 namespace mrv::shell {
@@ -543,6 +545,36 @@ TEST_F(ItemEditorTest, AGuestAnswersAndAttachesANoteOnAnotherUsersItem) {
   const ItemRecord* mine = listed();
   ASSERT_NE(mine, nullptr);
   EXPECT_NE(mine->answers_or_note_offset.get(), 0u) << "the note on SMITH's copy";
+}
+
+// Overlay lists the forms directory; a chosen form becomes the description and marks the item; Clear takes it away.
+TEST_F(ItemEditorTest, OverlayLoadsAFormAndClearTakesItAway) {
+  std::ofstream(install_.data + "/SALES.OVL") << "Client:     \r\nAmount: \r\n";
+  client_.data_directory = install_.data;  // the forms directory when the program's has no forms
+  open_new();
+  ASSERT_TRUE(shown(kEdOverlay));
+  desk_.post(dlg_, WM_COMMAND, static_cast<WPARAM>(kEdOverlay), 0);
+  desk_.settle();
+  HWND files = FindWindow(nullptr, "Open Form");
+  ASSERT_TRUE(files);
+  EXPECT_EQ(desk_.text(GetDlgItem(files, 100)), "*.OVL");
+  SetDlgItemText(files, 100, "sales");
+  desk_.post(files, WM_COMMAND, IDOK, 0);
+  desk_.settle();
+  EXPECT_FALSE(IsWindow(files));
+  EXPECT_EQ(text(kEdDescription), "Client:     \r\nAmount: \r\n");
+  EXPECT_TRUE(session_.edit.item.record.flags2 & kFormMark);
+
+  desk_.post(dlg_, WM_COMMAND, static_cast<WPARAM>(kEdOverlay), 0);
+  desk_.settle();
+  files = FindWindow(nullptr, "Open Form");
+  ASSERT_TRUE(files);
+  desk_.post(files, WM_COMMAND, static_cast<WPARAM>(kClearForm), 0);
+  desk_.settle();
+  EXPECT_EQ(text(kEdDescription), "");
+  EXPECT_FALSE(session_.edit.item.record.flags2 & (kFormMark | kFormStarMark));
+  press(IDCANCEL);
+  message();
 }
 
 TEST_F(ItemEditorTest, TheThreeTemplatesAsTheyOpen) {

@@ -11,6 +11,7 @@
 namespace mrv::shell {
 
 inline constexpr int kClearForm = 503;
+inline constexpr win::UINT kFormListAttributes = 0x4010;  // files, directories and drives
 
 // `buffer` holds the pattern (the forms directory with "*.OVL"); 1 with the chosen file's full path in it, 1
 // with it empty after "C&lear", 0 after Cancel.

@@ -17,6 +17,7 @@
 #include "platform/win/win16.h"
 #include "store/base/intl_settings.h"
 #include "store/base/texts.h"
+#include "store/maintenance/user_maintenance.h"
 #include "store/users/passwords.h"
 #include "store/users/user_records.h"
 #include "win/shell/frame/packed_date.h"
@@ -69,6 +70,11 @@ class FrameTest : public ClientTest {
     int n = 0;
     for (const std::string& a : client_->stand_ins.asked) n += a == what;
     return n;
+  }
+  // The System Manager's password as a new installation has it.
+  void set_manager_password() {
+    install_.ui.prompt_answers = {"VUZDEQ", "VUZDEQ"};
+    ASSERT_EQ(CHANGE_MANAGER_PASSWORD(install_.session, ManagerPassword::kSystemManager), 1);
   }
   int smith_ = 0, jones_ = 0;
   HWND frame_;
@@ -463,13 +469,19 @@ TEST_F(FrameTest, AMissingNavigatorIsMadeAgainAtTheReLayout) {
 }
 
 TEST_F(FrameTest, RestoreUserLeavesTheHolidayModeAndAnOrdinaryCommandForgetsTheManagersPassword) {
+  set_manager_password();
   start_list();
   ASSERT_EQ(client_->shell.session.client.current_user, 1);
-  client_->shell.session.client.holiday_mode = true;
-  client_->shell.session.edit.day_mark_kind = 21;
+  command(8198);
+  ASSERT_EQ(prompt_text(), "Enter System Mgr Password:");
+  desk_.type("vuzdeq");
+  desk_.key(VK_RETURN);
+  desk_.settle();
+  ASSERT_TRUE(client_->shell.session.client.holiday_mode);
+  EXPECT_EQ(client_->shell.session.edit.day_mark_kind, 21);
   command(13);
-  EXPECT_EQ(count("LEAVE_HOLIDAY_MODE"), 1);
-  client_->shell.session.client.holiday_mode = false;
+  EXPECT_FALSE(client_->shell.session.client.holiday_mode);
+  EXPECT_EQ(client_->shell.session.edit.day_mark_kind, 0);
   client_->shell.session.client.manager_proved = true;
   command(37);
   EXPECT_FALSE(client_->shell.session.client.manager_proved);
@@ -542,6 +554,44 @@ TEST_F(FrameTest, TheUpgradeMarkerClosesTheClient) {
   }
 }
 
+TEST_F(FrameTest, TheHolidayModeOpensTheManagersListAndItsLeavingPutsTheUserViewAndKindBack) {
+  set_manager_password();
+  write_ini("Marovane", "DefaultScreen", "list");
+  start("/U jones");
+  ASSERT_TRUE(client_);
+  frame_ = client_->shell.main_window;
+  command(52);
+  command(32878);  // tasks
+  ASSERT_EQ(client_->view_mode, 3);
+  const int kind = client_->shell.session.client.item_kind;
+  command(8198);
+  desk_.type("VUZDEQ");
+  desk_.key(VK_RETURN);
+  desk_.settle();
+  const ClientState& state = client_->shell.session.client;
+  ASSERT_TRUE(state.holiday_mode);
+  EXPECT_EQ(state.current_user, 1);
+  EXPECT_EQ(state.item_kind, 1);
+  EXPECT_EQ(client_->view_mode, 1);
+  EXPECT_TRUE(client_->shell.list_view);
+  EXPECT_FALSE(client_->weekly_view);
+  EXPECT_EQ(client_->current_user_name, "System Manager");
+  command(16);
+  command(16);
+  EXPECT_TRUE(state.manager_proved) << "an ordinary command of the mode keeps the manager's proof";
+  command(8199);  // the panel's Change User, behind the password again after an ordinary command
+  ASSERT_EQ(prompt_text(), "Enter System Mgr Password:");
+  desk_.type("VUZDEQ");
+  desk_.key(VK_RETURN);
+  desk_.settle();
+  EXPECT_FALSE(state.holiday_mode);
+  EXPECT_FALSE(state.manager_proved);
+  EXPECT_EQ(state.current_user, jones_);
+  EXPECT_EQ(state.item_kind, kind);
+  EXPECT_EQ(client_->view_mode, 3);
+  EXPECT_EQ(client_->current_user_name, "JONES");
+}
+
 TEST_F(FrameTest, InHolidayModeEveryOtherCommandBeeps) {
   start_list();
   client_->shell.session.client.holiday_mode = true;
@@ -584,6 +634,8 @@ TEST_F(FrameTest, EveryMenuCommandRunsItsDialogOrIsAnsweredByTheNotBuiltBox) {
   const std::map<UINT, std::string> built = {
       {11, "About Marovane"},           {30, "Personal Defaults"},      {54, "Personal Working Hours"},
       {32, "Enter Master Password:"},   {33, "Enter Guest Password:"},  {1, "Enter Name:"},
+      {34, "Enter Name:"},              {58, "Enter the name for the pool:"},
+      {8193, "Enter System Mgr Password:"}, {8200, "Enter Resource Mgr Password:"},
       {32908, "People / Resource Group Graph"}};
   const std::set<UINT> may_be_not_built = {6,    23,   57,   60,   20,   21,   24,
                                            29,   31,   34,   35,   36,   58,   8193, 8194, 8195, 8196, 8197,

@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "win/shell/intl/date_text.h"
+#include "win/shell/intl/time_text.h"
+
 namespace mrv::shell {
 
 void fill_print_defaults(ClientShell& client) {
@@ -10,6 +13,16 @@ void fill_print_defaults(ClientShell& client) {
   if (!p.print_item) p.print_item = [log](win::HWND, const ItemRecord& item, int options) {
       log->ask("PRINT_ITEM " + std::to_string(item.serial.get()) + " " + std::to_string(options) + " 0 0");
     };
+}
+
+void fill_print_job(ClientShell& client) {
+  accessories::PrintJob& job = client.print_job;
+  Shell& shell = client.shell;
+  job.session = &shell.session;
+  job.format_date = [&shell](const DosDate& date, int flags) { return FORMAT_INTL_DATE(shell, date, flags); };
+  job.format_time = [&shell](HourMinute time, int flags) { return FORMAT_INTL_TIME(shell, time, flags); };
+  job.first_hour = shell.display.top_hour_daily;
+  job.clock_24 = shell.intl.clock24;
 }
 
 }  // namespace mrv::shell

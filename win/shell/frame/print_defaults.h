@@ -1,5 +1,6 @@
 // The one print the client still asks of a stand-in: an item printed from a view, recorded among the
-// client's stand-ins until the item print exists.
+// client's stand-ins until the item print exists; and what the print job takes from the client before a
+// report draws: its [intl] dates and times, the first hour of its time views, its clock.
 #pragma once
 
 #include "win/shell/start/client.h"
@@ -7,5 +8,6 @@
 namespace mrv::shell {
 
 void fill_print_defaults(ClientShell& client);
+void fill_print_job(ClientShell& client);
 
 }  // namespace mrv::shell

@@ -26,6 +26,8 @@
 #include "win/views/frame_commands.h"
 #include "win/views/month_grid/packed_date.h"
 #include "win/views/navigator/navigator.h"
+#include "store/base/guest_access.h"
+#include "win/shell/picker/picker.h"
 #include "win/views/weekly/weekly_view.h"
 
 namespace mrv::shell {
@@ -365,8 +367,44 @@ void OPEN_WEEKLY_VIEW(ClientShell& client) {
   client.active_view = client.weekly_view;
   set_menu(client, false, true);
 }
+void fill_monthly_host(ClientShell& client) {
+  views::MonthlyViewHost& host = client.monthly_host;
+  Shell& shell = client.shell;
+  const DisplaySettings& d = shell.display;
+  fill_daily_host(client);  // the services and switches the views share
+  ClientShell* c = &client;
+  host.session = &shell.session;
+  host.today = &client.today;
+  host.text = client.daily_host.text;
+  host.date_text = [&shell](const DosDate& date) { return FORMAT_DATE_TEXT(shell.session.intl, date); };
+  host.time_text = client.daily_host.time_text;
+  host.select_guests = [c](win::HWND) { SELECT_ITEM_GUESTS(*c); };
+  host.select_members = [c](win::HWND) { SELECT_GROUP_MEMBERS(*c); };
+  host.guest_picker_flags = &client.picker.guest_picker_flags;
+  host.member_picker_flags = &client.picker.member_picker_flags;
+  host.guest_denied = [&shell] { SHOW_GUEST_DENIED(shell.session); };
+  host.main_window = shell.main_window;
+  host.quarters_per_row = d.daily_time_period;
+  host.top_hour = d.top_hour_monthly;
+  host.nonwork_pattern = d.nonwork_pattern;
+  host.background = d.background;
+  host.services = &client.daily_host.services;
+  host.editor = &client.daily_host.editor;
+}
+
 void OPEN_MONTHLY_VIEW(ClientShell& client) {
-  open_time_view(client, kViewMonthly, "MonthlyDlg", client.monthly_view);
+  if (time_views_refused(client)) return;
+  if (!win::FindResource(client.shell.instance, "MonthlyDlg", win::RT_DIALOG)) {
+    open_time_view(client, kViewMonthly, "MonthlyDlg", client.monthly_view);
+    return;
+  }
+  client.view_mode = kViewMonthly;
+  fill_monthly_host(client);
+  client.monthly_view = views::open_monthly_view(client.monthly_host, client.shell.instance, client.shell.main_window);
+  client.stand_ins.ask("create MonthlyDlg");
+  client.active_view = client.monthly_view;
+  set_menu(client, false, false);
+  win::EnableMenuItem(client.main_menu, kCmdFind, win::MF_GRAYED | win::MF_DISABLED);
 }
 
 void CLOSE_LIST_VIEW(ClientShell& client) {

@@ -69,6 +69,12 @@ void SHOW_USER_TITLE(ClientShell &client) {
     while (!name.empty() && name.back() == ' ') name.pop_back();
     client.current_user_name = name;
   }
+  SHOW_TITLE_NAME(client);
+}
+
+void SHOW_TITLE_NAME(ClientShell &client) {
+  Shell &shell = client.shell;
+  Session &session = shell.session;
   if (!shell.list_view) return;
   bool guest = session.client.guest_access && !session.client.holiday_mode;
   std::string title = std::string(LOAD_TEXT(shell, guest ? 520 : 519)) + client.current_user_name;

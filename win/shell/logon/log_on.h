@@ -17,6 +17,8 @@ inline constexpr int kTitleControl = 68;
 int LOG_ON(ClientShell& client, int user, bool at_start);
 
 void SHOW_USER_TITLE(ClientShell& client);
+// The title with CurrentUserName as it stands.
+void SHOW_TITLE_NAME(ClientShell& client);
 
 // The Change User and Restore User commands; the new CurrentUser.
 int CHANGE_USER(ClientShell& client);

@@ -29,11 +29,13 @@ namespace {
 
 using namespace mrv::win;
 
-constexpr std::uint16_t kEntryResource = 0x0004, kEntryUnselectable = 0x0400, kEntryMailList = 0x8000;
+constexpr std::uint16_t kEntryResource = 0x0004, kEntrySystemWide = 0x0020, kEntryUnselectable = 0x0400,
+                        kEntryMailList = 0x8000;
 constexpr int kDirectoryList = 1265;
 constexpr int kDayMarkOfKind4 = 4;
 constexpr LPARAM kPickerHelp = 911;
-constexpr int kLockOutText = 225, kNoEntriesText = 153, kNotAvailableText = 162, kNotBuiltText = 239;
+constexpr int kLockOutText = 225, kNoEntriesText = 153, kNotAvailableText = 162, kNotBuiltText = 239,
+              kSystemWideText = 149;
 constexpr COLORREF kNavy = RGB(0, 0, 128), kLightGray = RGB(192, 192, 192), kWhite = RGB(255, 255, 255),
                    kDarkYellow = RGB(192, 192, 0), kDarkRed = RGB(128, 0, 0), kBlue = RGB(0, 0, 255),
                    kBlack = RGB(0, 0, 0);
@@ -162,7 +164,7 @@ bool dive_into_list(PickerRun& run, int list) {
     finish(run, PickResult{PickResult::Kind::kDirEntry, 0, id}, false);
     return false;
   }
-  if (SELECT_DIR_GUESTS_OF_ITEM(run.client, list) != kDirGuestReply) return true;
+  if (SELECT_DIR_GUESTS_OF_ITEM(run.client, list, run.directory_flag) != kDirGuestReply) return true;
   finish(run, PickResult{PickResult::Kind::kReply, run.switches().reply.user, 0}, false);
   return false;
 }
@@ -370,6 +372,11 @@ void set_scroll_range(PickerRun& run) {
 void hide(HWND dlg, int id) { ShowWindow(GetDlgItem(dlg, id), SW_HIDE); }
 void show(HWND dlg, int id) { ShowWindow(GetDlgItem(dlg, id), SW_SHOW); }
 
+// Button 396 renames: in the group management's first run and in the manager's name lists.
+bool renames(PickerRun& run) {
+  return (run.select_mode & kPickManage) && (run.switches().group_management || run.switches().callback);
+}
+
 void set_titles_and_buttons(PickerRun& run) {
   HWND dlg = run.dlg;
   PickerSwitches& sw = run.switches();
@@ -398,9 +405,9 @@ void set_titles_and_buttons(PickerRun& run) {
   }
   if (sw.people_set_mode || (sw.system_management && !(m & (kPickDirEntry | kPickManage))))
     hide(dlg, kDirectoryButton);
-  else if (!((m & kPickManage) && sw.group_management))
+  else if (!renames(run))
     hide(dlg, kRenameButton);
-  if (m & kPickOne) {
+  if ((m & kPickOne) && !renames(run)) {
     SetDlgItemText(dlg, kRenameButton, "Remote");
     show(dlg, kRenameButton);
   }
@@ -474,6 +481,37 @@ void open(PickerRun& run) {
   run.position = 0;
   show_highlighted_status(run);
   hide(run.dlg, kFocusButton);
+  SetFocus(GetDlgItem(run.dlg, kFocusButton));
+}
+
+// Button 396: the highlighted group or user gets a new name. A system-wide group, and any user, only in
+// system management; a renamed group closes the list, which its caller then builds anew.
+void rename(PickerRun& run) {
+  Session& session = run.session();
+  const int x = highlighted(run);
+  if (x == 0) {
+    MessageBeep(0);
+    return;
+  }
+  const bool manager = run.switches().system_management;
+  run.client.shell.prompt.prefix = row_name(session, x);  // the prompt names what it renames
+  if (x > kLastUserNumber) {
+    if (!manager && (entry_flags(run, x) & kEntrySystemWide)) {
+      SHOW_TEXT_MESSAGE(run.client.shell, kSystemWideText);
+    } else if (RENAME_GROUP(session, x) == 1) {
+      finish(run, PickResult{}, false);
+      return;
+    }
+  } else if (!manager) {
+    SHOW_TEXT_MESSAGE(run.client.shell, kSystemWideText);
+  } else if (RENAME_USER(session, x) == 1) {
+    const int keep = run.highlight;
+    fill_rows(run);
+    FILL_SELECTION_ROWS(run, *run.set, run.flags);
+    run.highlight = keep;
+    for (int r = 0; r < kRowCount; ++r) REPAINT_ROW(run.dlg, r);
+    show_highlighted_status(run);
+  }
   SetFocus(GetDlgItem(run.dlg, kFocusButton));
 }
 
@@ -579,8 +617,8 @@ void command(PickerRun& run, int id) {
       return;
     }
     case kRenameButton:
-      if (m & kPickOne) run_group_graph(run, kRemoteScheduleGraph);
-      else not_built(run, "RENAME_GROUP " + std::to_string(highlighted(run)));
+      if ((m & kPickOne) && !renames(run)) run_group_graph(run, kRemoteScheduleGraph);
+      else rename(run);
       return;
     case kit::kHelpCommand: show_help(run); return;
     default: return;

@@ -40,6 +40,10 @@ struct PickerSwitches {
   bool list_editing = false;
   bool local_users_as_keys = false;
   bool running = false;
+  // The list whose members the directory guests offer to take as the item's guests when they open (0: none),
+  // and whether they come as information only; both cleared when the dialog closes.
+  int preload_list = 0;
+  bool preload_fyi = false;
 };
 
 }  // namespace mrv::shell

@@ -30,6 +30,8 @@
 #include "win/shell/frame/views.h"
 #include "win/shell/helpers/bubble_help.h"
 #include "win/shell/logon/log_on.h"
+#include "win/shell/management/group_management.h"
+#include "win/shell/management/system_management.h"
 #include "win/shell/security/inter_user_security.h"
 #include "win/shell/start/init_data.h"
 #include "win/shell/frame/daily_services.h"
@@ -58,11 +60,11 @@ std::uint16_t options_c(ClientShell& client) { return client.shell.session.direc
 
 bool is_guest(ClientShell& client) { return client.shell.session.client.guest_access; }
 
-// The commands the holiday mode leaves to the manager.
+// The commands the holiday mode leaves to the manager, with the one that ends it (the panel's Change User).
 bool allowed_in_holiday_mode(int id) {
   switch (id) {
     case kCmdExit: case kCmdHelpIndex: case kCmdAbout: case kCmdRestoreUser: case kCmdHelpSearch:
-    case kCmdAutoHelpBubbles: case kCmdAddItem: case kCmdDeleteItem:
+    case kCmdAutoHelpBubbles: case kCmdAddItem: case kCmdDeleteItem: case kCmdLeaveHolidayMode:
       return true;
     default: return false;
   }
@@ -112,7 +114,7 @@ void change_user(ClientShell& client, win::HWND hwnd, int id) {
   if (id == kCmdRestoreUser) client.pending_user = client.shell.session.client.logon_user;
   const ClientState& state = client.shell.session.client;
   if (state.holiday_mode && client.shell.session.edit.day_mark_kind != 0 && state.current_user == 1)
-    client.stand_ins.ask("LEAVE_HOLIDAY_MODE");
+    LEAVE_HOLIDAY_MODE(client);
   CHANGE_USER(client);
   if (client.button_panel) client.peers.refresh_dlg_item(client.button_panel, 2805);
   post_to(client.shell.list_view, MSG_REFRESH_ACTIVITY);
@@ -175,13 +177,8 @@ win::LRESULT run_command(ClientShell& client, win::HWND hwnd, int id, win::LPARA
     win::MessageBeep(0);
     return 1;
   }
-  if (id >= 0x2000 && id < 0x4000) {
-    // The management commands are not part of the client yet: the box says so.
-    client.stand_ins.ask("SYSTEM_MANAGEMENT " + std::to_string(id));
-    win::MessageBox(hwnd, LOAD_TEXT(shell, 239), "Mrvw3", win::MB_OK | win::MB_ICONINFORMATION);
-    return 1;
-  }
-  shell.session.client.manager_proved = false;  // the management password is asked again after this
+  if (id >= 0x2000 && id < 0x4000) return SYSTEM_MANAGEMENT(client, id);
+  FORGET_MANAGEMENT_PASSWORDS(client);  // the management password is asked again after this
   if (is_guest(client) && owner_only(id)) {
     if (id != kCmdImportExport) SHOW_GUEST_DENIED(shell.session);
     return 0;
@@ -225,6 +222,11 @@ win::LRESULT run_command(ClientShell& client, win::HWND hwnd, int id, win::LPARA
     case kCmdGuestPassword:
       CHANGE_USER_PASSWORD(shell.session, shell.session.client.current_user, kPromptOwnGuestPassword);
       break;
+    case kCmdPeopleGroups: MANAGE_GROUPS(client, kManagePeopleGroups); break;
+    case kCmdResourceGroups: MANAGE_GROUPS(client, kManageResourceGroups); break;
+    case kCmdPeoplePools: MANAGE_GROUPS(client, kManagePeoplePools, true); break;
+    case kCmdResourcePools: MANAGE_GROUPS(client, kManageResourcePools, true); break;
+    case kCmdWanGuestLists: MANAGE_WAN_LISTS(client, kManageWanLists); break;
     case kCmdToday: post_to(client.navigator_window, MSG_NAVIGATOR_TODAY); break;
     case kCmdCopyItem: if (client.active_view) win::SendMessage(client.active_view, MSG_COPY_ITEM, 0, 0); break;
     case kCmdAddItem:
@@ -420,6 +422,7 @@ win::LRESULT WNDPROC(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win:
       break;
     case win::WM_CLOSE:
       if (item_window_closes_first(*client)) return 1;
+      LEAVE_HOLIDAY_MODE(*client);  // the manager's book and settings are not the user's
       break;
     case win::WM_WININICHANGE:
       reread_settings(*client);

@@ -44,6 +44,7 @@
 #include "win/views/list/list_resources.h"
 #include "win/views/view_item/view_item_resources.h"
 #include "win/views/graph/group_graph_resources.h"
+#include "win/views/monthly/monthly_resources.h"
 #include "win/views/frame_commands.h"
 #include "win/views/item_text/status_resources.h"
 #include "win/accessories/dial/dial_resources.h"
@@ -282,7 +283,7 @@ bool start_up(ClientShell& client, win::HINSTANCE instance, win::HINSTANCE previ
 win::HINSTANCE add_mrvw3_module() { return win::add_program_module(
       "MRVW3", {&kit::kit_resources(), &shell_resources(), &mrvw3_resources(), &panel_resources(), &step_out_resources(),
                                          &views::navigator_resources(), &views::status_resources(),
-                                         &views::trash_resources(), &views::daily_resources(), &views::weekly_resources(), &views::drag_cursors_resources(),
+                                         &views::trash_resources(), &views::daily_resources(), &views::weekly_resources(), &views::drag_cursors_resources(), &views::monthly_resources(),
                                          &views::daily_popup_resources(), &views::list_resources(), &views::view_item_resources(), &views::graph_resources(), &item_card_resources(),
                                          &item_editor_resources(), &select_time_resources(),
                                          &picker_resources(), &security_resources(),

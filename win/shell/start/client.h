@@ -33,6 +33,7 @@
 #include "win/views/weekly/weekly_view.h"
 #include "win/views/list/list_view.h"
 #include "win/views/view_item/view_item.h"
+#include "win/views/monthly/monthly_view.h"
 #include "win/views/navigator/navigator.h"
 
 namespace mrv::shell {
@@ -53,6 +54,18 @@ struct ToolButton {
   int id = 0;
   std::uint16_t condition = 0;
   bool enabled = true;
+};
+
+// The Management menu's state: the manager passwords given for the commands now running (ManagerPasswordOk,
+// ResourceManagerOk), and what the holiday management mode puts back when it ends (HolidaySaved).
+struct ManagementState {
+  bool manager_ok = false;
+  bool resource_manager_ok = false;
+  struct {
+    bool saved = false;
+    int user = 0, view = 0, item_kind = 1;
+    std::uint16_t intl_flags = 0;
+  } holiday;
 };
 
 struct ClientShell {
@@ -111,6 +124,7 @@ struct ClientShell {
   views::NavigatorHost navigator;  // what the month navigator and the month grids work with
   views::DailyViewHost daily_host;  // what the daily view works with
   views::WeeklyViewHost weekly_host;
+  views::MonthlyViewHost monthly_host;
   views::ListViewHost list_host;    // what the list view works with
   win::HWND view_item_window;  // ViewItemWindow: the views' window of one item
   views::ViewItemHost view_item;  // what the view-item window works with
@@ -119,6 +133,7 @@ struct ClientShell {
   AccessoryServices accessories;
   accessories::PinkpadHost pinkpad;  // what the phone-message pad works with
   PickerSwitches picker;  // the member picker's switches between runs
+  ManagementState management;
   // What the item editor saved last beside LastSavedItem, for a new item that starts from it: its guests, its
   // FYI guests and its text as typed (OEM).
   struct {

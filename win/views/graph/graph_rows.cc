@@ -65,12 +65,11 @@ GraphMembers COUNT_GRAPH_MEMBERS(Session& session, const std::vector<GraphRow>& 
   return members;
 }
 
-bool SCROLL_GRAPH_MEMBERS(MemberWindow& window, int total) {
-  const MemberWindow before = window;
-  window.selected = std::clamp(window.selected, 0, std::max(total - 1, 0));
-  if (window.selected >= window.first + kShownRows) window.first = window.selected - (kShownRows - 1);
-  if (window.selected < window.first) window.first = window.selected;
-  return window.first != before.first || window.selected != before.selected;
+bool keep_selected_shown(MemberWindow& window, int total) {
+  const GraphScroll s = SCROLL_GRAPH_MEMBERS(window.selected, window.first, total);
+  const bool moved = s.first != window.first || s.selected != window.selected;
+  window = MemberWindow{s.first, s.selected};
+  return moved;
 }
 
 const std::array<SlotMap, kShownRows>& GraphCaches::week(Session& session, const BusySet& set, const DosDate& first) {

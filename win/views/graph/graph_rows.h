@@ -13,11 +13,12 @@
 
 #include "store/base/session.h"
 #include "store/books/day_list.h"
+#include "store/schedule/graph_rows.h"
 #include "store/schedule/group_busy.h"
 
 namespace mrv::views {
 
-inline constexpr int kShownRows = 7;
+inline constexpr int kShownRows = kGraphShownRows;
 
 // A member row: a local number, or a remote guest's directory entry with the name of its index key.
 struct GraphRow {
@@ -49,9 +50,8 @@ struct MemberWindow {
   int selected = 0;
 };
 
-// SCROLL_GRAPH_MEMBERS: the selected row clamped to the rows, the window moved so that it is one of the seven
-// shown; true when either moved.
-bool SCROLL_GRAPH_MEMBERS(MemberWindow& window, int total);
+// The window kept around the selected row by the graphs' one rule (SCROLL_GRAPH_MEMBERS); true when it moved.
+bool keep_selected_shown(MemberWindow& window, int total);
 
 // Both caches: the week's maps by the window's first day, each member's map by row for the selected date.
 class GraphCaches {

@@ -37,7 +37,7 @@ TEST(GraphMembers, TheSelectedRowStaysAmongTheSevenShown) {
   };
   for (const Case& c : cases) {
     MemberWindow w{c.first, c.selected};
-    EXPECT_EQ(SCROLL_GRAPH_MEMBERS(w, c.total), c.moved) << c.first << " " << c.selected << " " << c.total;
+    EXPECT_EQ(keep_selected_shown(w, c.total), c.moved) << c.first << " " << c.selected << " " << c.total;
     EXPECT_EQ(w.first, c.want_first) << c.selected;
     EXPECT_EQ(w.selected, c.want_selected) << c.selected;
   }

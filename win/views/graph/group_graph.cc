@@ -304,7 +304,7 @@ void fill_rows(GroupGraphState& g) {
     DRAW_WEEK_BARS(g, g.caches.week(session_of(g), g.set, g.week_first));
   } else if (g.level == Level::kMember) {
     count_members(g);
-    SCROLL_GRAPH_MEMBERS(g.window, member_rows(g));
+    keep_selected_shown(g.window, member_rows(g));
     g.week_row = g.window.selected - g.window.first;
     show_member_rows(g, true);
     g.labels_needed = false;
@@ -367,7 +367,7 @@ void move_row(GroupGraphState& g, int row, bool level_too) {
   if (row == g.window.selected && !g.forced) return;
   g.window.selected = row;
   g.labels_needed = true;
-  SCROLL_GRAPH_MEMBERS(g.window, member_rows(g));
+  keep_selected_shown(g.window, member_rows(g));
   post(g, level_too ? MSG_GRAPH_SHOW_LEVEL : MSG_GRAPH_FILL_ROWS);
 }
 

@@ -1,7 +1,5 @@
-// An item's texts as the views show them. The shown text is the owner's description with the viewer's rights
-// applied: a private description ("*" first, for tasks fourth) is replaced for a viewer who is neither its owner
-// nor the holder of the book shown, a kind the rights do not cover is replaced whole by text 458, and rights bit
-// 0x10 blanks the ten detail characters; the manager's holiday mode shows everything. A view keeps one line cache
+// An item's texts as the views show them. The shown text is the engine's (store/books/shown_text.h) for the
+// book shown, a view of another person's book testing each item's privacy and the rights he grants. A view keeps one line cache
 // per list it shows: a line is read from the heap once, cut at 74 stored (OEM) bytes, and read again only after
 // the view clears the cache; under guest access every line is cut at 38.
 #pragma once
@@ -14,10 +12,11 @@
 
 #include "store/base/session.h"
 #include "store/books/book_format.h"
+#include "store/books/shown_text.h"
 
 namespace mrv::views {
 
-inline constexpr int kDeniedText = 458;
+inline constexpr int kDeniedText = kAccessDeniedText;
 inline constexpr std::size_t kLineBytes = 84, kLineText = 82, kLineCut = 74, kGuestLineCut = 38;
 
 struct ItemTexts {
