@@ -17,9 +17,11 @@
 #include "store/base/clock.h"
 #include "store/users/groups.h"
 #include "store/users/system_header.h"
+#include "store/users/user_options.h"
 #include "store/users/access_rights.h"
 #include "tools/mrvtool.h"
 #include "tools/oem_text.h"
+#include "tools/option_values.h"
 #include "tools/tool_session.h"
 
 namespace mrv::tool {
@@ -84,6 +86,17 @@ void add_group(const std::string& data, const char* name, std::uint16_t flags, s
   if (ADD_GROUP(t.session, 0, name, flags, &set) == 0) throw std::runtime_error(std::string("no group ") + name);
 }
 
+// The printer bits of a user's option word: model and port.
+void set_printer(const std::string& data, int user, std::uint16_t bits) {
+  Args args = with(data, {}, {});
+  ToolSession t(args);
+  LOAD_SYSTEM_HEADER(t.session);
+  UserOptions options{};
+  READ_USER_OPTIONS(t.session, user, options);
+  options.option_bits = static_cast<std::uint16_t>((options.option_bits & ~0x0F61) | bits);
+  SAVE_USER_OPTIONS(t.session, user, options);
+}
+
 // b lets a see his appointments' descriptions in the group graph and the views.
 void grant_descriptions(const std::string& data, int a, int b) {
   Args args = with(data, {}, {});
@@ -128,7 +141,8 @@ int cmd_demo(const Args& args) {
   // As every command's --data, the directory is named from the root; refused before anything is made.
   if (data.empty() || data[0] != '/') throw std::runtime_error("not a data directory: " + data);
   const SystemClock clock;
-  const DosDate today = clock.now().date;
+  // --today fixes the demo's day (for tests that print it); else it is the system clock's.
+  const DosDate today = args.has("today") ? date_value(args.option("today")) : clock.now().date;
   // Made as at seven in the morning, before the day's meetings: at a later hour they would be past, and past
   // appointments are no news, so the demo would hold no invitations waiting for an answer.
   const FixedClock morning({{0, 0, 0, 7}, today});
@@ -164,6 +178,7 @@ int cmd_demo(const Args& args) {
   quietly(cmd_adduser, with(data, {"Room A"}, {{"resource", "1"}}));
   quietly(cmd_adduser, with(data, {"Room B"}, {{"resource", "1"}}));
   add_group(data, "$SALES", kGroupDefined | kGroupSystemWide, {1, 2, 3});
+  set_printer(data, 1, 0x0001);  // Anna's reports go to a LaserJet on LPT1; the others' to a plain printer there
   add_group(data, "$ROOMS", kGroupDefined | kGroupResources | kGroupSystemWide, {6, 7});
   grant_descriptions(data, 1, 2);  // Carl's descriptions shown to Anna in the group graph, Eva's not
 

@@ -77,7 +77,7 @@ const Command kCommands[] = {
     {"groups", cmd_groups, "groups --data DIR [USER] (USER 0: the system-wide ones)"},
     {"dir", cmd_dir, "dir --data DIR"},
     {"check", cmd_check, "check --data DIR"},
-    {"demo", cmd_demo, "demo DIR [--office NORTH|SOUTH]"},
+    {"demo", cmd_demo, "demo DIR [--office NORTH|SOUTH] [--today YYYY-MM-DD]"},
     {"save", cmd_save,
      "save --data DIR --owner N --date YYYY-MM-DD --time HH:MM --quarters Q --text T [--guests 2,3,1201] [--fyi 4] "
      "[--kind appointments|tasks|enotes] [--repeat KIND,N,WEEK,STEP,SPAN,SAT,SUN] (SPAN in days for kinds 1 and 5, "

@@ -8,8 +8,10 @@
 // Without --drive, drive C is the current directory. With --run the prompt runs the commands and ends;
 // --run-env NAME takes them (one a line) from the environment variable NAME instead, out of the process list.
 // --com 1=/dev/ttyS0 puts COM1 on a serial line (or a pseudo-terminal, or a file); --lpt 1=FILE puts LPT1 on
-// a file or a named pipe that a print spooler reads. --sound off keeps the terminal bell quiet. --netware gives
-// the session a NetWare shell whose log-in name is this Linux account's (without it no program finds one).
+// a file or a named pipe that a print spooler reads, --lpt 1=cups:QUEUE on a raw CUPS queue (a job at a time,
+// ended by the device's close, a NetWare capture flush or MRV_LPT_IDLE_SECONDS without a byte). --sound off
+// keeps the terminal bell quiet. --netware gives the session a NetWare shell whose log-in name is this Linux
+// account's (without it no program finds one).
 // The arguments are overwritten once read, so that a password in a command does not show in the process list.
 #include <unistd.h>
 
@@ -53,7 +55,10 @@ int prompt(mrv::vpc::Kernel& k) {
 bool port_device(const std::string& text, unsigned ports, std::vector<std::pair<unsigned, std::string>>& into) {
   if (text.size() < 3 || text[1] != '=' || text[0] < '1' || text[0] > static_cast<char>('0' + ports)) return false;
   std::error_code ec;
-  into.emplace_back(static_cast<unsigned>(text[0] - '1'), std::filesystem::absolute(text.substr(2), ec).string());
+  const std::string device = text.substr(2);
+  // A printer port may name a raw CUPS queue instead of a path.
+  const bool queue = device.rfind("cups:", 0) == 0;
+  into.emplace_back(static_cast<unsigned>(text[0] - '1'), queue ? device : std::filesystem::absolute(device, ec).string());
   return true;
 }
 

@@ -217,4 +217,39 @@ TEST_F(MrvCalendarTmuxTest, OverMidnightTheBracketsMoveToTheNewToday) {
   EXPECT_TRUE(title_shows("February  14, 2028")) << "the current date stays";
 }
 
+// The personal views from the appointments menu: the daily view with the day's meeting, F3 the month, F3 the
+// week's graph, Esc back at the menu.
+class MrvViewsTmuxTest : public MrvTmuxTest {
+ protected:
+  void prepare() override {
+    ASSERT_TRUE(tool("init", "--range-start 2027-01"));
+    ASSERT_TRUE(tool("adduser", "'Bo Lind' --number 1"));
+    ASSERT_TRUE(tool("save", "--owner 1 --date 2028-01-31 --time 09:00 --quarters 4 --text 'Budget round'"));
+  }
+  void key(const std::string& name) { session_->vpcctl("key " + name); }
+};
+
+TEST_F(MrvViewsTmuxTest, F3StepsThroughTheDailyAndMonthlyViewsAndTheWeek) {
+  set_clock("2028-01-31", "08:00:00");
+  start("/U Bo Lind");
+  ASSERT_TRUE(session_->screen_shows("USER: Bo Lind")) << session_->screen();
+  key("a");
+  ASSERT_TRUE(session_->screen_shows("Personal Views")) << session_->screen();
+  // The menu's preview lists the day: the menu waits for its next key.
+  ASSERT_TRUE(session_->screen_shows("Budget round")) << session_->screen();
+  key("p");
+  ASSERT_TRUE(session_->screen_shows("Personal DAILY View")) << session_->screen();
+  EXPECT_TRUE(session_->screen_shows("Budget round")) << session_->screen();
+  EXPECT_TRUE(session_->screen_shows("January 31, 2028")) << session_->screen();
+  key("f3");
+  ASSERT_TRUE(session_->screen_shows("Personal MONTHLY View")) << session_->screen();
+  EXPECT_TRUE(session_->screen_shows("[31]")) << session_->screen();
+  key("f3");
+  ASSERT_TRUE(session_->screen_shows("Group Appointment Graph")) << session_->screen();
+  EXPECT_TRUE(session_->screen_shows("Bo Lind")) << session_->screen();
+  session_->keys("Escape");
+  EXPECT_TRUE(gone("Group Appointment Graph")) << session_->screen();
+  EXPECT_TRUE(session_->screen_shows("Suggest Time")) << session_->screen();
+}
+
 }  // namespace

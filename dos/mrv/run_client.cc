@@ -8,6 +8,7 @@
 #include "dos/mrv/entry/entry_actions.h"
 #include "dos/mrv/menus/menu_loop.h"
 #include "dos/mrv/month_calendar_parts.h"
+#include "dos/mrv/print/print_screen.h"
 #include "dos/mrv/startup/batch_start.h"
 #include "dos/mrv/views/personal_views.h"
 #include "dos/mrv/startup/data_level.h"
@@ -212,6 +213,7 @@ int RUN_CLIENT(rt::Runtime& rt) {
   // Ctrl-Up and Ctrl-Down (the week keys) and the client's other hot keys reach the menus as the pending word.
   rt::INSTALL_HOT_KEYS(rt, ui::kClientHotKeys, nullptr, 0, 0);
   client.parts.redraw_menu_stack = [&engine] { menus::draw_menus_of_main_screen(engine); };
+  client.parts.print_screen = [&client] { print::PRINT_SCREEN(client); };
   ui::REDRAW_MAIN_SCREEN(client);
   engine.start_screen = [&client] {
     try {
@@ -230,6 +232,7 @@ int RUN_CLIENT(rt::Runtime& rt) {
   }
   menus::run_menu_loop(engine);
   client.parts.redraw_menu_stack = nullptr;
+  client.parts.print_screen = nullptr;
   end_screen(client);
   if (client.manager.refused) {
     std::cerr << "mrv: the manager's password was not accepted\n";

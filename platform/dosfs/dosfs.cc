@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -30,6 +31,7 @@
 #include "platform/dosfs/host_calls.h"
 #include "platform/dosfs/remote_files.h"
 #include "platform/dosfs/share_locks.h"
+#include "platform/printer/printer_device.h"
 
 namespace mrv::dosfs {
 namespace {
@@ -78,6 +80,8 @@ struct alignas(64) OpenFile {
   // what the client may still hold back (sent to the server before an unlock or the close).
   MountTraits mount;
   bool unflushed = false;
+  // A printer port's device (fd is then /dev/null, so the calls on the descriptor do nothing).
+  std::unique_ptr<printer::PrinterDevice> device;
 };
 
 const KeptRead* kept_read_holding(const OpenFile& file, std::uint64_t offset, std::size_t length) {
@@ -535,19 +539,74 @@ static bool busy_by_fault(std::string_view path) {
   return true;
 }
 
+namespace {
+
+constexpr int kDeviceWriteMillis = 5000;
+
+std::mutex printer_ports_mutex;
+PrinterPorts& printer_ports() {
+  static PrinterPorts ports;
+  return ports;
+}
+
+Result<Handle> open_device(int port) {
+  std::string spec;
+  {
+    std::lock_guard<std::mutex> lock(printer_ports_mutex);
+    if (printer_ports()) spec = printer_ports()(port);
+  }
+  if (spec.empty()) return {0, kFileNotFound};
+  auto device = std::make_unique<printer::PrinterDevice>();
+  if (device->open(spec) != 0) return {0, kFileNotFound};
+  const int placeholder = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+  if (placeholder < 0) return {0, kAccessDenied};
+  const Handle handle = reserve_handle();
+  if (handle == 0) {
+    ::close(placeholder);
+    return {0, kTooManyOpenFiles};
+  }
+  OpenFile file;
+  file.fd = placeholder;
+  file.can_read = file.can_write = true;
+  file.device = std::move(device);
+  fill_handle(handle, std::move(file));
+  return {handle, kNoError};
+}
+
+}  // namespace
+
+void set_printer_ports(PrinterPorts ports) {
+  std::lock_guard<std::mutex> lock(printer_ports_mutex);
+  printer_ports() = std::move(ports);
+}
+
+int printer_device_port(std::string_view path) {
+  std::size_t cut = path.find_last_of("\\/:");
+  std::string_view name = cut == std::string_view::npos ? path : path.substr(cut + 1);
+  name = name.substr(0, name.find('.'));
+  std::string upper;
+  for (char c : name) upper += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+  if (upper == "PRN") return 0;
+  if (upper.size() == 4 && upper.rfind("LPT", 0) == 0 && upper[3] >= '1' && upper[3] <= '3') return upper[3] - '1';
+  return -1;
+}
+
 Result<Handle> open(std::string_view path, std::uint8_t mode) {
   auto share = decode_open_mode(mode);
   if (!share) return {0, kInvalidAccess};
+  if (const int port = printer_device_port(path); port >= 0) return open_device(port);
   if (busy_by_fault(path)) return {0, kAccessDenied};
   return open_handle(path, Want::kExisting, *share, false);
 }
 
 Result<Handle> create(std::string_view path, std::uint16_t) {
+  if (const int port = printer_device_port(path); port >= 0) return open_device(port);
   if (busy_by_fault(path)) return {0, kAccessDenied};
   return open_handle(path, Want::kExistingOrNew, kExclusive, true);
 }
 
 Result<Handle> create_new(std::string_view path, std::uint16_t) {
+  if (printer_device_port(path) >= 0) return {0, kFileExists};
   return open_handle(path, Want::kNew, kExclusive, false);
 }
 
@@ -592,6 +651,14 @@ Status create_whole(std::string_view path, std::span<const std::uint8_t> content
 Status close(Handle h) {
   OpenFile* file = find_file(h);
   if (!file) return {kInvalidHandle};
+  if (file->device) {
+    const bool sent = file->device->end_job();
+    OpenFile closed = std::exchange(*file, OpenFile{});
+    state().slots[slot_of(h)].store(kFreeSlot, std::memory_order_release);
+    closed.device->close();
+    ::close(closed.fd);
+    return {sent ? kNoError : kWriteFault};
+  }
   const bool sent = send_held_writes(*file);
   // A network client may tell the server of the close after it returned: its locks are given up first, so
   // that the next opener does not meet them.
@@ -655,6 +722,11 @@ Result<std::uint32_t> write(Handle h, std::span<const std::uint8_t> data) {
   OpenFile* file = find_file(h);
   if (!file) return {0, kInvalidHandle};
   if (!file->can_write) return {0, kAccessDenied};
+  if (file->device) {
+    const long n = data.empty() ? 0 : file->device->write(data.data(), data.size(), kDeviceWriteMillis);
+    const auto done = static_cast<std::uint32_t>(n > 0 ? n : 0);
+    return {done, done < data.size() ? std::uint16_t{kWriteFault} : std::uint16_t{kNoError}};
+  }
   drop_kept_reads(*file, file->position, data.size());
   file->unflushed = file->unflushed || file->mount.holds_writes;
   auto written = write_all(file->fd, data, file->position);
@@ -694,6 +766,7 @@ Status lock(Handle h, std::uint32_t offset, std::uint32_t length) {
   if (!file) return {kInvalidHandle};
   if (locks_refused_by_fault()) return {kLockViolation};
   if (length == 0) return {kInvalidFunction};
+  if (file->device) return {};
   std::uint64_t end = std::uint64_t{offset} + length;
   for (const Region& r : file->regions) {
     if (offset < std::uint64_t{r.offset} + r.length && r.offset < end) return {kLockViolation};

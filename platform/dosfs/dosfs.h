@@ -30,6 +30,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -106,6 +107,16 @@ struct UntrustedMount : std::runtime_error {
 };
 
 enum SeekOrigin : int { kFromStart = 0, kFromCurrent = 1, kFromEnd = 2 };
+
+// DOS device names: LPT1, LPT2, LPT3 and PRN (= LPT1), in any directory and with any extension, name printer
+// ports, never files. Open and create reach the host device the stand-in maps the port to (error 2 when none
+// is, or when it cannot be opened); such a handle writes to the device (waiting a few seconds at most for
+// room; what does not go is a write fault), reads nothing, moves and locks as a no-op, and its close ends a
+// job spooled for a CUPS queue.
+using PrinterPorts = std::function<std::string(int port)>;  // port 0 = LPT1; "" when unmapped
+void set_printer_ports(PrinterPorts ports);
+// The port a path names as a device, or -1.
+int printer_device_port(std::string_view path);
 
 // 3Dh: open an existing file with the DOS open-mode byte. A share conflict is error 5, a directory 5,
 // a bad mode byte 12. Compatibility mode counts as exclusive.

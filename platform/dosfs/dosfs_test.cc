@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <ctime>
+#include <filesystem>
 #include <functional>
 #include <fstream>
 
@@ -681,6 +682,43 @@ TEST_F(Dosfs, AFileSystemThatCannotLockIsAHardErrorNeverNoLocksNeeded) {
   clear_faults();
   EXPECT_TRUE(lock(held.value, 0).ok());
   close(held.value);
+}
+
+}  // namespace
+}  // namespace mrv::dosfs
+
+namespace mrv::dosfs {
+namespace {
+
+TEST(DosDeviceNames, ThePrinterNamesInAnyDirectoryWithAnyExtension) {
+  const std::pair<const char*, int> cases[] = {
+      {"LPT1", 0}, {"lpt2", 1}, {"C:\\REPORTS\\LPT3.TXT", 2}, {"prn", 0}, {"X\\PRN.OUT", 0},
+      {"LPT4", -1}, {"LPT", -1}, {"LPT10", -1}, {"PRINT", -1}, {"LPT1X.TXT", -1}, {"COM1", -1},
+  };
+  for (const auto& [path, port] : cases) EXPECT_EQ(printer_device_port(path), port) << path;
+}
+
+TEST(DosDeviceNames, OpenAndCreateReachTheMappedDeviceNeverADataFile) {
+  testing::ScratchDirectory dir;
+  const std::string out = dir.host() + "/printed.out";
+  set_printer_ports([&](int port) { return port == 0 ? out : std::string(); });
+  auto h = open(dir.dos("LPT1"), kReadWrite);
+  ASSERT_TRUE(h.ok());
+  EXPECT_EQ(write(h.value, testing::bytes_of("one")).value, 3u);
+  std::uint8_t byte;
+  EXPECT_EQ(read(h.value, std::span(&byte, 1)).value, 0u);
+  EXPECT_TRUE(close(h.value).ok());
+  auto c = create(dir.dos("PRN.TXT"));
+  ASSERT_TRUE(c.ok());
+  write(c.value, testing::bytes_of("two"));
+  close(c.value);
+  std::ifstream in(out);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "onetwo");
+  EXPECT_FALSE(std::filesystem::exists(dir.host() + "/LPT1"));
+  EXPECT_FALSE(std::filesystem::exists(dir.host() + "/PRN.TXT"));
+  EXPECT_EQ(open(dir.dos("LPT2"), kReadWrite).error, kFileNotFound) << "nothing mapped";
+  set_printer_ports(nullptr);
+  EXPECT_EQ(open("LPT1", kReadWrite).error, kFileNotFound);
 }
 
 }  // namespace

@@ -14,7 +14,9 @@ namespace mrv {
 struct PersonalSettings {
   std::uint8_t zero0[6];
   le16 option_bits;  // PersonalOption bits
-  std::uint8_t zero8[358];
+  std::uint8_t zero8[262];
+  std::uint8_t printer_setup[48];  // sent at the start of a DOS client's print job; zero-ended unless full
+  std::uint8_t printer_end[48];    // and at its end
   le16 print_bits;        // 0x0001 pause for manual feed
   le16 polling_interval;  // seconds
   le32 item_serial;       // NEXT_ITEM_SERIAL's counter
@@ -25,6 +27,7 @@ static_assert(sizeof(PersonalSettings) == 572);
 static_assert(offsetof(PersonalSettings, option_bits) == 6 && offsetof(PersonalSettings, print_bits) == 366);
 static_assert(offsetof(PersonalSettings, polling_interval) == 368 && offsetof(PersonalSettings, item_serial) == 370);
 static_assert(offsetof(PersonalSettings, display_flags) == 374);
+static_assert(offsetof(PersonalSettings, printer_setup) == 270 && offsetof(PersonalSettings, printer_end) == 318);
 
 enum PersonalOption : std::uint16_t {
   kZapchatAllowed = 0x0002,

@@ -3,6 +3,7 @@
 // current date and the cursor, and what they hand the appointment screen.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "dos/mrv/dayview/day_view_fixture.h"
@@ -314,6 +315,45 @@ TEST_F(ViewsTest, F3StepsThroughTheThreeViewsAndEnterOpensTheDay) {
   EXPECT_EQ(client->day_view.personal_view, 0);
   EXPECT_EQ(current(), make_date(11, 3, 2025));
   EXPECT_EQ(client->stacks.key_depth, 0);
+}
+
+TEST_F(ViewsTest, CtrlXLeavesEveryViewWithTheStacksAsBefore) {
+  constexpr std::uint16_t kCtrlX = 0x2D18;
+  const auto aborts = [&](const char* what, const std::function<void()>& view) {
+    const int help = client->stacks.depth, lines = client->stacks.key_depth;
+    const ChooserState modes = client->day_view.chooser;
+    type({kCtrlX});
+    EXPECT_THROW(view(), AbortToMenu) << what;
+    EXPECT_EQ(client->stacks.depth, help) << what;
+    EXPECT_EQ(client->stacks.key_depth, lines) << what;
+    EXPECT_EQ(client->day_view.chooser.mode, modes.mode) << what;
+  };
+  UserSet selection = set_of({carl});
+  BUILD_NAME_LIST(inst.session);
+  aborts("monthly", [&] { SHOW_PERSONAL_MONTHLY_VIEW(*client); });
+  aborts("daily", [&] { SHOW_PERSONAL_DAILY_VIEW(*client); });
+  aborts("group graph", [&] { RUN_GROUP_GRAPH(*client, selection); });
+  type({kEnter});
+  aborts("individual graph", [&] { RUN_APPOINTMENT_GRAPH(*client, selection, true); });
+  inst.session.edit.item.guests = selection;
+  type({kShiftTab});
+  aborts("Suggest Time's proposal", [&] { RUN_SUGGEST_FORM(*client, selection); });
+  EXPECT_FALSE(TEST_BIT(inst.session.edit.item.guests.bits, carl)) << "the selection is cleared";
+}
+
+TEST_F(ViewsTest, TheDailyLegendFollowsTheClockOptionAndCountsTheTasks) {
+  save(anna, kTasks, "one");
+  save(anna, kTasks, "two");
+  type({kEsc});
+  SHOW_PERSONAL_DAILY_VIEW(*client);
+  EXPECT_EQ(cells_of(3, 62, 14), " Tasks Due: 2 ");
+  EXPECT_EQ(cells_of(19, 16, 24), "8   9   10  11  12  1   ");
+  EXPECT_EQ(cells_of(14, 42, 2), " 7");  // 19:00 on the 12-hour clock
+  client->run.hours24 = true;
+  type({kEsc});
+  SHOW_PERSONAL_DAILY_VIEW(*client);
+  EXPECT_EQ(cells_of(19, 16, 28), "8   9   10  11  12  13  14  ");
+  EXPECT_EQ(cells_of(14, 42, 2), "19");
 }
 
 // ---- graph ----

@@ -16,6 +16,7 @@
 #include "dos/runtime/base/runtime.h"
 #include "dos/store/files/dos_files.h"
 #include "dos/ui/client/day_view_state.h"
+#include "dos/ui/client/printer_state.h"
 #include "store/base/session.h"
 #include "store/books/list_state.h"
 
@@ -272,6 +273,7 @@ struct Client {
   CalendarState calendar;
   MainScreenParts parts;
   DayViewState day_view;
+  PrinterState printer;
   ManagerState manager;
   menus::MenuEngine* menu_engine = nullptr;
   std::array<std::uint8_t, 1000> help_page{};  // the page READ_HELP_PAGE read last

@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "platform/dos/vpc/bios_video.h"
 #include "platform/dos/vpc/cp437.h"
 #include "platform/dos/vpc/kernel_lock.h"
+#include "platform/dos/vpc/port_devices.h"
 #include "platform/dos/vpc/keyboard_ring.h"
 #include "platform/dos/vpc/ports.h"
 #include "platform/dos/vpc/process_image.h"
@@ -61,6 +63,16 @@ std::unique_ptr<Kernel> Kernel::start_detached(Machine machine, std::string_view
   return std::make_unique<Kernel>(std::move(machine), image.psp, true);
 }
 
+namespace {
+
+// The kernel whose machine the device names reach (the one made last in this process).
+std::atomic<Kernel*>& ports_kernel() {
+  static std::atomic<Kernel*> kernel{nullptr};
+  return kernel;
+}
+
+}  // namespace
+
 Kernel::Kernel(Machine machine, std::uint16_t psp, bool detached)
     : machine_(std::move(machine)),
       psp_(psp),
@@ -70,9 +82,13 @@ Kernel::Kernel(Machine machine, std::uint16_t psp, bool detached)
       server_(machine_, slot_of(machine_, psp), psp) {
   handles_[0].device = handles_[1].device = handles_[2].device = Device::kConsole;
   handles_[3].device = handles_[4].device = Device::kNull;
+  // The DOS device names LPT1 to LPT3 and PRN reach this machine's printer ports, through dosfs as through int 21h.
+  ports_kernel().store(this);
+  dosfs::set_printer_ports([this](int port) { return printer_port_device(machine_, static_cast<unsigned>(port)); });
 }
 
 Kernel::~Kernel() {
+  if (Kernel* self = this; ports_kernel().compare_exchange_strong(self, nullptr)) dosfs::set_printer_ports(nullptr);
   close_all_files();
   if (detached_) {
     release_program(machine_, psp_);

@@ -5,6 +5,7 @@
 
 #include "platform/dos/vpc/fcb_names.h"
 #include "platform/dos/vpc/kernel.h"
+#include "platform/dos/vpc/port_devices.h"
 
 namespace mrv::vpc {
 namespace {
@@ -208,6 +209,11 @@ void Kernel::dos_call(Registers& r) {
     }
     case 0xDB: set_low(r.ax, machine_.dos().network.local_drives); break;
     case 0xDC: set_low(r.ax, machine_.dos().network.connection); break;
+    case 0xDF:
+      // The shell's print services: 07h flushes the capture of printer port DH, so its job prints now.
+      if (machine_.dos().network.connection != 0 && low(r.dx) == 7) end_printer_job(machine_, r.dx >> 8);
+      set_low(r.ax, 0);
+      break;
     case 0xE3: set_low(r.ax, connection_information(r)); break;
     default:
       if (function <= kLastDosFunction) return fail(r, kInvalidFunction);

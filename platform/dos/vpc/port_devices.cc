@@ -2,9 +2,11 @@
 
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <tuple>
 
+#include "platform/printer/printer_device.h"
 #include "platform/serial/serial_line.h"
 
 namespace mrv::vpc {
@@ -30,11 +32,12 @@ enum class Kind { kSerial, kPrinter };
 
 struct Device {
   std::string path;
-  serial::SerialLine line;
+  serial::SerialLine line;         // a COM port's
+  printer::PrinterDevice printer;  // an LPT port's
 };
 
 std::mutex registry_mutex;
-std::map<std::tuple<const void*, Kind, unsigned>, Device> registry;
+std::map<std::tuple<const void*, Kind, unsigned>, std::unique_ptr<Device>> registry;
 
 std::uint8_t* device_field(Machine& m, Kind kind, unsigned port) {
   PortSettings& s = m.control().ports;
@@ -55,17 +58,23 @@ bool set_field(std::uint8_t* field, std::string_view text) {
 // This process's open device of a port, opened (again) when the mapping names another path; not open when
 // nothing is attached or the device cannot be opened. Registry lock held.
 Device& device_of(Machine& m, Kind kind, unsigned port) {
-  Device& d = registry[{m.memory(), kind, port}];
+  std::unique_ptr<Device>& slot = registry[{m.memory(), kind, port}];
+  if (!slot) slot = std::make_unique<Device>();
+  Device& d = *slot;
   std::string path = field_string(device_field(m, kind, port));
-  if (path != d.path || (!d.line.is_open() && !path.empty())) {
+  const bool open = kind == Kind::kSerial ? d.line.is_open() : d.printer.is_open();
+  if (path != d.path || (!open && !path.empty())) {
     d.line.close();
+    d.printer.close();
     d.path = path;
-    if (!path.empty()) d.line.open(path, false, false);
+    if (!path.empty() && kind == Kind::kSerial) d.line.open(path, false, false);
+    if (!path.empty() && kind == Kind::kPrinter) d.printer.open(path);
   }
   return d;
 }
 
 bool send_byte(Device& d, std::uint8_t byte, int millis) { return d.line.write(&byte, 1, millis) == 1; }
+bool print_byte(Device& d, std::uint8_t byte, int millis) { return d.printer.write(&byte, 1, millis) == 1; }
 
 std::optional<std::uint8_t> receive_byte(Device& d, int millis) {
   std::uint8_t byte;
@@ -125,7 +134,7 @@ bool printer_present(Machine& m, unsigned port) {
   return port < kPrinterPorts && listed_base(m.bda().lpt_base[port]) != 0;
 }
 
-std::uint8_t printer_port_status(const Device& d) { return d.line.is_open() ? kPrinterReady : kPrinterNone; }
+std::uint8_t printer_port_status(const Device& d) { return d.printer.is_open() ? kPrinterReady : kPrinterNone; }
 
 void set_ah(Registers& r, std::uint8_t v) { r.ax = static_cast<std::uint16_t>((r.ax & 0x00FF) | (v << 8)); }
 
@@ -192,7 +201,7 @@ void printer_register_out(Machine& m, unsigned port, unsigned reg, std::uint8_t 
     // The strobe's rising edge hands the latched byte to the printer.
     bool strobe = (value & 1) && !(s.control & 1);
     s.control = value;
-    if (strobe) send_byte(device_of(m, Kind::kPrinter, port), s.data, kWaitMillis);
+    if (strobe) print_byte(device_of(m, Kind::kPrinter, port), s.data, kWaitMillis);
   }
 }
 
@@ -266,7 +275,7 @@ void printer_bios(Machine& machine, Registers& r) {
   std::lock_guard<std::mutex> lock(registry_mutex);
   Device& d = device_of(machine, Kind::kPrinter, port);
   std::uint8_t status = bios_printer_status(printer_port_status(d));
-  if (ah == 0 && !send_byte(d, static_cast<std::uint8_t>(r.ax), kWaitMillis)) status |= kPrinterTimeOut;
+  if (ah == 0 && !print_byte(d, static_cast<std::uint8_t>(r.ax), kWaitMillis)) status |= kPrinterTimeOut;
   if (ah <= 2) set_ah(r, status);
 }
 
@@ -302,6 +311,12 @@ bool port_device_out(Machine& machine, std::uint16_t port, std::uint8_t value) {
     }
   }
   return false;
+}
+
+bool end_printer_job(Machine& machine, unsigned port) {
+  if (!printer_present(machine, port)) return false;
+  std::lock_guard<std::mutex> lock(registry_mutex);
+  return device_of(machine, Kind::kPrinter, port).printer.end_job();
 }
 
 void close_port_devices() {

@@ -1,7 +1,8 @@
 // The serial and printer ports of the virtual PC and the host devices behind them. The host maps each port
 // to a Linux path ("" = nothing attached): a terminal device (a serial line or a pseudo-terminal, in raw mode,
 // whose speed and framing follow what the program sets and whose modem lines it reads), a named pipe (a
-// print spooler reading it), or a plain file, which receives the bytes. Every program of the session opens
+// print spooler reading it), or a plain file, which receives the bytes; a printer port also "cups:QUEUE", a raw
+// CUPS queue that takes a job at a time (platform/printer). Every program of the session opens
 // the device itself on first use, since the BIOS services run in the program that calls them.
 //
 // The BIOS services (int 14h and 17h) and a minimal model of the port registers (an 8250 at each COM base
@@ -36,6 +37,9 @@ void printer_bios(Machine& machine, Registers& registers);
 // The port registers of a COM or LPT base the BIOS data area lists; nullopt when `port` is none of them.
 std::optional<std::uint8_t> port_device_in(Machine& machine, std::uint16_t port);
 bool port_device_out(Machine& machine, std::uint16_t port, std::uint8_t value);
+
+// A capture flush: the job spooled on LPT port `port` (0 = LPT1) goes to its queue now; false when lp failed.
+bool end_printer_job(Machine& machine, unsigned port);
 
 // Closes this process's devices (tests that map a port again).
 void close_port_devices();

@@ -116,7 +116,7 @@ class MonthPage {
       name = std::string(text_by_number(kSelectedPeopleText));
     } else {
       UserRecord user{};
-      READ_USER_RECORD(session_, session_.client.current_user, user, 0);
+      READ_USER_NAME(session_, session_.client.current_user, &user, false);
       name = GET_PRINTED_USER_NAME(session_, user);
     }
     const int title = g_.group ? kTitleMonthlyBusy : g_.rolling ? kTitleRolling : kTitleMonthly;
@@ -264,7 +264,7 @@ class MonthPage {
       if (!any) continue;
       if (!room_for_entry(day.day)) break;
       UserRecord record{};
-      READ_USER_RECORD(session_, user, record, 0);
+      READ_USER_NAME(session_, user, &record, false);
       SELECT_PRINT_COMPRESSED_FONT(job_);
       PRINT_MOVE_TO(job_, g_.x + 20, g_.y + 215 + g_.used);
       PRINT_TEXT(job_, GET_PRINTED_USER_NAME(session_, record).substr(0, 19));
@@ -394,7 +394,7 @@ void PRINT_HOUR_SCALE(PrintJob& job, int flags, int x, int y, int w) {
 void PRINT_AVAILABILITY_GRAPH(PrintJob& job, const DosDate& sunday, int x) {
   Session& session = *job.session;
   UserRecord user{};
-  READ_USER_RECORD(session, session.client.current_user, user, 0);
+  READ_USER_NAME(session, session.client.current_user, &user, false);
   const std::string name = GET_PRINTED_USER_NAME(session, user);
   name.size() <= 16 ? SELECT_PRINT_HEAD15_FONT(job, true) : SELECT_PRINT_HEAD11_FONT(job, true);
   PRINT_MOVE_TO(job, x, 170);

@@ -64,6 +64,7 @@ TEST_F(MonthPage, TheFilterMatchesTheShownTextInCapitals) {
   EXPECT_EQ(find(words, "Budget", 1).size(), 1u);
   EXPECT_TRUE(find(words, "Lunch", 1).empty());
   EXPECT_EQ(after(words, "text:", 1), "budget") << "the header shows the filter as typed";
+  EXPECT_EQ(find(words, "Anna", 1).size() + find(words, "ANNA", 1).size(), 1u) << "the user's printed name";
 }
 
 // The group busy page: a run over the whole day is "All Day".

@@ -613,6 +613,25 @@ win::BOOL ABORTDLG(win::HWND dlg, win::UINT message, win::WPARAM, win::LPARAM lP
       if (job->preview) win::EndDialog(dlg, 1);
       return win::TRUE;
     }
+    case win::WM_PAINT: {
+      // The preview draws the report's first page into its page control at each repaint.
+      PrintJob* job = win::GetPropObject<PrintJob>(dlg, kJobProperty);
+      if (!job || !job->preview || !job->preview_page || job->state != kNoJob) return win::FALSE;
+      win::PAINTSTRUCT ps;
+      win::BeginPaint(dlg, &ps);
+      win::EndPaint(dlg, &ps);
+      win::HWND page = win::GetDlgItem(dlg, kPreviewPage);
+      win::InvalidateRect(page, nullptr, win::TRUE);
+      BEGIN_PREVIEW_PAINT(*job, dlg);
+      win::RECT area{};
+      win::GetClientRect(page, &area);
+      win::FillRect(job->preview_dc, &area, win::HBRUSH(win::GetStockObject(win::WHITE_BRUSH)));
+      job->active = true;
+      job->aborted = false;
+      job->preview_page(*job);
+      END_PREVIEW_PAINT(*job, dlg);
+      return win::TRUE;
+    }
     case win::WM_NCDESTROY:
       win::RemovePropObject(dlg, kJobProperty);
       return win::FALSE;

@@ -42,7 +42,7 @@ inline std::string long_date(const DosDate& d, int flags) {
 // Points from the paper's corner of a page-unit place on a portrait Letter page (a quarter inch margin).
 inline double points(int units) { return 18 + units / 10.0; }
 
-class ReportPageTest : private WithInstallation,
+class ReportPageTest : protected WithInstallation,
                          public kit::ShellTestOn<kit::Shell, kit::kit_resources, print_resources> {
  protected:
   ReportPageTest() : ShellTestOn(inst.data) {

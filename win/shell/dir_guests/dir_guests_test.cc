@@ -16,7 +16,10 @@
 #include "store/files/data_file_type.h"
 #include "store/users/access_rights.h"
 #include "store/users/groups.h"
+#include "store/base/slot_map.h"
+#include "store/directory/dir_edit.h"
 #include "tests/directory_support.h"
+#include "tests/published_avail.h"
 #include "tests/run_tool.h"
 #include "win/shell/dir_guests/dir_guests.h"
 #include "win/shell/picker/picker_rows.h"
@@ -324,6 +327,31 @@ TEST_F(DirGuestsTest, AListsMembersAreOfferedFirst) {
   EXPECT_EQ(result_, 0);
   DROP_GUEST_INDEX(session_, true);
   REMOVE_GROUP(session_, smith_, list);  // as the user is told to
+}
+
+// A new appointment's conflict with a peer's published day: the quarter hours from the start for the duration,
+// cut at the day's end, so an evening meeting running past midnight conflicts only with what is busy before it.
+TEST_F(DirGuestsTest, AnEveningMeetingConflictsOnlyWithWhatIsBusyBeforeMidnight) {
+  session_.directory.settings.time_zone_hours = 7;
+  DirEntry far = testing::named_entry("PAT FAR", kDirPeerUser, "PAT@FAR");
+  put_field_text(far.gateway, "FARSRV");
+  DirHeader header{};
+  const std::uint32_t pat = ADD_DIR_ENTRY(session_, 0, far, header);
+  ItemRecord& item = session_.edit.item.record;
+  item.start_hour = 22;
+  item.start_minute = 0;
+  item.duration = 16;  // until 02:00
+  session_.client.item_kind = kAppointments;
+  struct Case {
+    int busy_from, busy_count;
+    bool conflict;
+  } cases[] = {{0, 0, false}, {95, 1, true}, {80, 8, false}, {84, 5, true}};
+  for (const Case& c : cases) {
+    SlotMap busy{};
+    SET_SLOTS(busy.bits, c.busy_from, c.busy_count);
+    testing::publish_avail(session_, "FARSRV", {testing::published_day_map(item.date, "PAT FAR", busy, 7)});
+    EXPECT_EQ(REMOTE_GUEST_CONFLICTS(session_, pat), c.conflict) << c.busy_from << "+" << c.busy_count;
+  }
 }
 
 }  // namespace

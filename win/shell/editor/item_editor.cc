@@ -1,4 +1,5 @@
 #include "win/shell/editor/item_editor.h"
+#include "win/shell/date_picker/date_picker.h"
 #include "win/shell/editor/select_time.h"
 
 #include <algorithm>
@@ -660,6 +661,14 @@ void read_date(ItemEditor& e, int id) {
   redisplay(e);
 }
 
+// 519: the start date picked in "Select Date", taken as if typed.
+void pick_start_date(ItemEditor& e) {
+  const std::optional<DosDate> picked = PICK_DATE(e.client, e.dlg, edit_record(e).date);
+  if (!picked) return;
+  SetDlgItemText(e.dlg, kEdStartDate, FORMAT_DATE_TEXT(session_of(e).intl, *picked).c_str());
+  read_date(e, kEdStartDate);
+}
+
 // Message 1070: the start time typed.
 void read_start_time(ItemEditor& e) {
   ItemRecord& r = edit_record(e);
@@ -1011,7 +1020,7 @@ void command(ItemEditor& e, int id, LPARAM lParam) {
       RUN_SELECT_TIME_DLG(e.client, e.dlg, true, !e.is_new());
       redisplay(e);
       return;
-    case kEdMonth: not_built(e, "PICK_DATE"); return;
+    case kEdMonth: pick_start_date(e); return;
     case kEdRepeat: repeat(e); return;
     case kEdOverlay: overlay(e); return;
     case kEdAttach: attach(e); return;

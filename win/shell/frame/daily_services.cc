@@ -4,12 +4,9 @@
 #include <string>
 
 #include "platform/win/win16.h"
-#include "store/dates/date_entry.h"
-#include "store/dates/dates.h"
 #include "store/phone/phone_messages.h"
-#include "win/kit/dialogs/prompt_dialog.h"
 #include "win/kit/texts/text_loader.h"
-#include "store/base/text_format.h"
+#include "win/shell/date_picker/date_picker.h"
 #include "win/shell/dir_guests/dir_guests.h"
 #include "win/accessories/dial/dial_number.h"
 #include "win/shell/commands/zapchat_call.h"
@@ -117,22 +114,7 @@ void fill_daily_services(ClientShell& client) {
     std::string lines;
     COPY_ITEM_TO_CLIPBOARD(c->shell, &item, lines);
   };
-  // The date picker is not part of the client yet: a typed date, as the navigator asks for one.
-  sv.pick_date = [c](win::HWND, const DosDate& from) -> std::optional<DosDate> {
-    c->stand_ins.ask("PICK_DATE");
-    Shell& shell = c->shell;
-    shell.prompt = kit::PromptRequest{};
-    shell.prompt.kind = 54;
-    std::string answer = FORMAT_DATE_TEXT(shell.session.intl, from);
-    shell.prompt.initial_text = answer;
-    if (!ACCEPT_STRING_DLG(shell, answer, 8)) return std::nullopt;
-    DosDate picked = from;
-    if (!PARSE_DATE_TEXT(shell.session, answer, picked) || !IS_VALID_DATE(shell.session.range, picked)) {
-      win::MessageBeep(0);
-      return std::nullopt;
-    }
-    return picked;
-  };
+  sv.pick_date = [c](win::HWND owner, const DosDate& from) { return PICK_DATE(*c, owner, from); };
   sv.record = [c](const std::string& what) { c->stand_ins.ask(what); };
   sv.companion = client.companion;
 }

@@ -96,9 +96,11 @@ TEST_F(DailyServicesTest, GuestListPrintAndOtherUserGoToTheirDialogs) {
   desk_.settle();
   EXPECT_FALSE(IsWindow(guests));
   command(3100);
-  bool printed = false;
-  for (const std::string& a : client_->stand_ins.asked) printed |= a.rfind("PRINT_ITEM ", 0) == 0;
-  EXPECT_TRUE(printed);
+  HWND print = find("Print Item");
+  ASSERT_TRUE(print) << "the item print asks first";
+  desk_.key(VK_ESCAPE);
+  desk_.settle();
+  EXPECT_FALSE(IsWindow(print));
   command(2807);
   HWND picker = find("Local Users");
   EXPECT_TRUE(picker) << "the user to view is picked";

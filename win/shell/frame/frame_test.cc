@@ -282,13 +282,26 @@ TEST_F(FrameTest, ARestoredFrameBelowTheLeastSizeIsEnlargedOnce) {
 
 TEST_F(FrameTest, AnUnbuiltCommandShowsTheSystemsBox) {
   start_list();
-  desk_.post(frame_, WM_COMMAND, 6, 0);
+  desk_.post(frame_, WM_COMMAND, 57, 0);
   desk_.settle();
   HWND box = find("Mrvw3");
   ASSERT_TRUE(box);
   desk_.key(VK_RETURN);
   desk_.settle();
-  EXPECT_EQ(count("command 6"), 1);
+  EXPECT_EQ(count("command 57"), 1);
+}
+
+TEST_F(FrameTest, PrintReportsOpensTheReportOptionsAndKeepsTheDate) {
+  start_list();
+  const DosDate date = client_->shell.session.client.selected_date;
+  desk_.key('P', {VK_CONTROL});
+  desk_.settle();
+  HWND options = find("Report Options");
+  ASSERT_TRUE(options);
+  desk_.key(VK_ESCAPE);
+  desk_.settle();
+  EXPECT_FALSE(find("Report Options"));
+  EXPECT_EQ(client_->shell.session.client.selected_date, date);
 }
 
 TEST_F(FrameTest, AltUAsksForANameAndCtrlURestoresTheLogOnUserWithoutAPassword) {

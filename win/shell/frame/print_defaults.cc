@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "win/accessories/print/item_print.h"
 #include "win/shell/intl/date_text.h"
 #include "win/shell/intl/time_text.h"
 
@@ -9,9 +10,9 @@ namespace mrv::shell {
 
 void fill_print_defaults(ClientShell& client) {
   PrintServices& p = client.print;
-  StandIns* log = &client.stand_ins;
-  if (!p.print_item) p.print_item = [log](win::HWND, const ItemRecord& item, int options) {
-      log->ask("PRINT_ITEM " + std::to_string(item.serial.get()) + " " + std::to_string(options) + " 0 0");
+  if (!p.print_item) p.print_item = [&client](win::HWND owner, const ItemRecord& item, int options) {
+      fill_print_job(client);
+      accessories::PRINT_ITEM(client.shell, client.print_job, owner, item, options);
     };
 }
 

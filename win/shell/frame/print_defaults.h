@@ -1,5 +1,4 @@
-// The one print the client still asks of a stand-in: an item printed from a view, recorded among the
-// client's stand-ins until the item print exists; and what the print job takes from the client before a
+// The item print the views ask for (PRINT_ITEM), and what the print job takes from the client before a
 // report draws: its [intl] dates and times, the first hour of its time views, its clock.
 #pragma once
 

@@ -1,5 +1,5 @@
-// What the views ask of the item print: one item printed from a view. Until it exists each call is recorded
-// among the client's stand-ins.
+// What the views ask of the item print: one item printed from a view (PRINT_ITEM, unless a test puts
+// another).
 #pragma once
 
 #include <functional>

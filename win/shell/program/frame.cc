@@ -27,6 +27,7 @@
 #include "win/shell/display/window_placement.h"
 #include "win/shell/frame/help.h"
 #include "win/shell/frame/packed_date.h"
+#include "win/shell/frame/reports.h"
 #include "win/shell/frame/views.h"
 #include "win/shell/helpers/bubble_help.h"
 #include "win/shell/logon/log_on.h"
@@ -250,6 +251,10 @@ win::LRESULT run_command(ClientShell& client, win::HWND hwnd, int id, win::LPARA
       break;
     case kCmdPrintScreen:
       accessories::PRINT_SCREEN(shell, client.print_job);
+      refresh(client);
+      break;
+    case kCmdPrintReports:
+      print_reports(client, client.active_view ? client.active_view : hwnd);
       refresh(client);
       break;
     case kCmdPrinterSetup:

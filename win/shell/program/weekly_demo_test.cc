@@ -2,7 +2,8 @@
 // Monday to Friday with her "Weekly planning", Carl's "Budget review" and Eva's "Customer call" (her guest
 // copies) and the days' counts; "Weekly planning" dragged to Friday and Enter at "Move/Copy Group Appointment"
 // moves it in every guest's book: `mrvtool book` finds it on Friday at 09:00 for Carl, Eva and Room A, and on
-// Monday at most the notice of the change; `mrvtool check` is clean. The picture is written beside the build.
+// Monday at most the notice of the change; `mrvtool check` is clean. "Month" picks a date in "Select Date".
+// The pictures are written beside the build.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -11,6 +12,7 @@
 #include "tests/run_tool.h"
 #include "win/shell/program/client_fixture.h"
 #include "win/views/frame_commands.h"
+#include "win/views/navigator/navigator.h"
 #include "win/views/weekly/weekly_view.h"
 
 namespace mrv::shell {
@@ -112,6 +114,51 @@ TEST_F(WeeklyDemo, AnnaDragsHerWeeklyPlanningToFriday) {
   }
   auto [out, status] = testing::run_tool(MRVTOOL_PROGRAM, "check --data " + data_);
   EXPECT_EQ(status, 0) << out;
+}
+
+// "Month" opens "Select Date" on the selected day: ">>" a month on, "<" a day back, Ok; the week then starts on
+// the day picked. The close box leaves the week and SelectedDate as they were.
+TEST_F(WeeklyDemo, TheMonthButtonPicksADateInTheDatePicker) {
+  line_ = "/DD" + data_ + " /UAnna Berg";
+  desk_.start([this] { return WinMain(instance_, win::HINSTANCE{}, line_, win::SW_SHOWNORMAL, surroundings_); });
+  ASSERT_TRUE(desk_.running());
+  desk_.post(find("Marovane"), win::WM_COMMAND, kCmdWeeklyMode, 0);
+  desk_.settle();
+  win::HWND view = client_->weekly_view;
+  ASSERT_TRUE(view);
+  views::WeeklyViewState* s = views::weekly_view_state(view);
+  DosDate want = monday_;
+  views::NavigatorHost bare;
+  bare.session = &client_->shell.session;
+  views::NAVIGATION_DATE(bare, 508, want);
+  SUBTRACT_DAYS(want, 1);
+  desk_.click(win::GetDlgItem(view, 519), win::POINT{4, 4});
+  desk_.settle();
+  win::HWND picker = find("Select Date");
+  ASSERT_TRUE(picker);
+  for (int id : {508, 510}) {
+    desk_.click(win::GetDlgItem(picker, id), win::POINT{4, 4});
+    desk_.settle();
+  }
+  win::write_png(desk_.picture(picker), std::string(MRV_WIN_SHELL_TEST_OUTPUT_DIR) + "/date_picker.png");
+  desk_.click(win::GetDlgItem(picker, 1200), win::POINT{4, 4});
+  desk_.settle();
+  EXPECT_FALSE(win::IsWindow(picker));
+  EXPECT_EQ(s->first_date, want);
+  EXPECT_EQ(client_->shell.session.client.selected_date, want);
+  desk_.click(win::GetDlgItem(view, 519), win::POINT{4, 4});
+  desk_.settle();
+  picker = find("Select Date");
+  ASSERT_TRUE(picker);
+  desk_.click(win::GetDlgItem(picker, 508), win::POINT{4, 4});
+  desk_.settle();
+  desk_.post(picker, win::WM_CLOSE, 0, 0);  // the close box
+  desk_.settle();
+  EXPECT_FALSE(win::IsWindow(picker));
+  EXPECT_EQ(s->first_date, want) << "closed: nothing changes";
+  EXPECT_EQ(client_->shell.session.client.selected_date, want);
+  desk_.post(find("Marovane"), win::WM_CLOSE, 0, 0);
+  desk_.settle();
 }
 
 }  // namespace

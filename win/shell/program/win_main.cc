@@ -39,6 +39,7 @@
 #include "win/shell/step_out/step_out_resources.h"
 #include "win/views/daily/daily_popup_resources.h"
 #include "win/views/daily/daily_resources.h"
+#include "win/shell/date_picker/date_picker_resources.h"
 #include "win/views/item_actions/drag_cursors_resources.h"
 #include "win/views/weekly/weekly_resources.h"
 #include "win/views/list/list_resources.h"
@@ -285,7 +286,7 @@ win::HINSTANCE add_mrvw3_module() { return win::add_program_module(
                                          &views::navigator_resources(), &views::status_resources(),
                                          &views::trash_resources(), &views::daily_resources(), &views::weekly_resources(), &views::drag_cursors_resources(), &views::monthly_resources(),
                                          &views::daily_popup_resources(), &views::list_resources(), &views::view_item_resources(), &views::graph_resources(), &item_card_resources(),
-                                         &item_editor_resources(), &select_time_resources(),
+                                         &item_editor_resources(), &select_time_resources(), &date_picker_resources(),
                                          &picker_resources(), &security_resources(),
                                          &accessories::print_resources(), &accessories::pinkpad_resources(),
                                          &accessories::dial_resources()}); }

@@ -247,6 +247,10 @@ void paint(WeeklyViewState& s) {
     return;
   }
   win::HGDIOBJ old_font = win::SelectObject(dc, s.time_font);
+  // A grid grown since the first hour was set keeps to the scroll range, so no rows open past the day.
+  const int fit = s.view.cell_height > 0 ? (s.placed.grid_height - 1) / s.view.cell_height : 0;
+  const int q = std::clamp(s.host->quarters_per_row, 1, 4);
+  s.first_hour = std::min(s.first_hour, std::max(0, (100 - fit * q) / 4));
   // During a drag only what the view asks for is painted anew: the feedback stands inverted over the rest.
   const bool dragging = s.drag.mode != 0;
   win::RECT meet{}, time = time_rect(s);

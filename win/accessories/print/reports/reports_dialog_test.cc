@@ -1,0 +1,179 @@
+#include "win/accessories/print/reports/reports_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/win/win16.h"
+#include "store/base/bitmap.h"
+#include "store/items/save_item.h"
+#include "tests/book_builder.h"
+#include "tests/new_appointment.h"
+#include "win/accessories/print/print_ids.h"
+#include "win/accessories/print/report_page_fixture.h"
+#include "win/accessories/print/reports/reports_ids.h"
+
+namespace mrv::accessories {
+namespace {
+
+using mrv::testing::make_date;
+using namespace mrv::win;
+
+class ReportsDialogTest : public testing::ReportPageTest {
+ protected:
+  ReportsDialogTest() {
+    LoadLibrary("TWIRL.DLL");
+    clock_.set({{0, 0, 0, 12}, {12, 3, 2025}});  // typed two-digit years lie in this century
+    host_.pick_people = [] { return std::optional<UserSet>{}; };
+    host_.show_views_at = [this](const DosDate& d) { shown_at_ = d; };
+    host_.run.not_available = [this] { ++not_available_; };
+    host_.run.reload_views = [this] { ++reloads_; };
+  }
+  HWND open(const DosDate& date) {
+    host_.current_date = date;
+    desk_.start([this] {
+      result_ = RUN_REPORTS_DLG(shell_, job_, shell_.main_window, host_);
+      return 0;
+    });
+    return dialog("Report Options");
+  }
+  void click(HWND dlg, int id) {
+    desk_.click(GetDlgItem(dlg, id), {4, 4});
+    desk_.settle();
+  }
+  void set_text(HWND dlg, int id, const char* text) {
+    SetDlgItemText(dlg, id, text);
+    SetFocus(GetDlgItem(dlg, id));
+    SetFocus(GetDlgItem(dlg, kReportFilter));  // leaving the field
+    desk_.settle();
+  }
+
+  ReportsHost host_;
+  int result_ = -1, not_available_ = 0, reloads_ = 0;
+  DosDate shown_at_{};
+};
+
+// Each kind shows its own controls and hides the rest.
+TEST_F(ReportsDialogTest, EachKindShowsItsControls) {
+  HWND dlg = open(make_date(12, 3, 2025));
+  ASSERT_TRUE(dlg);
+  struct Case {
+    int radio;
+    std::vector<int> shown, hidden;
+  } cases[] = {
+      {kReportOrganizerKind, {kReportNote, kReportStartDate, kReportEndDate, kReportMonth, kReportFyi},
+       {kReportAppointments, kReportProof, kReportFilter, kReportPlannerFormat}},
+      {kReportPlannersKind, {kReportPlannerFormat, kReportWeekOfLabel, kReportStartDate, kReportFyi},
+       {kReportEndDate, kReportStartLabel, kReportNote}},
+      {kReportSummaryKind, {kReportProof, kReportDraft, kReportStartStep, kReportEndStep, kReportAppointments,
+                            kReportTasks, kReportENotes, kReportSaturday, kReportSunday, kReportFilter,
+                            kReportTemplate},
+       {kReportFyi, kReportNote, kReportMonthCombo}},
+      {kReportDetailedKind, {kReportProof, kReportFilter, kReportENotes}, {kReportTemplate, kReportFyi}},
+      {kReportMonthlyKind, {kReportMonthlyFormat, kReportMonthCombo, kReportMonthOfLabel, kReportTenLines,
+                            kReportVariableBoxes, kReportOneLineLarge},
+       {kReportStartDate, kReportBeginningLabel, kReportENotes}},
+      {kReportMonthlyFyiKind, {kReportMonthCombo, kReportOneLine}, {kReportMonthlyFormat, kReportFilter}},
+      {kReportCompletedKind, {kReportProof, kReportSaturday, kReportStartDate}, {kReportAppointments, kReportFilter}},
+      {kReportGroupKind, {kReportVertical, kReportOnePagePerDay, kReportTemplate, kReportAppointments},
+       {kReportENotes, kReportPeople}},
+  };
+  for (const auto& c : cases) {
+    click(dlg, c.radio);
+    for (int id : c.shown) EXPECT_TRUE(shown(dlg, id)) << c.radio << " shows " << id;
+    for (int id : c.hidden) EXPECT_FALSE(shown(dlg, id)) << c.radio << " hides " << id;
+  }
+  click(dlg, IDCANCEL);
+}
+
+// Switching kinds keeps each kind's boxes; a weekly planner starts on its Monday; a Sunday goes back six days.
+TEST_F(ReportsDialogTest, KindsKeepTheirBoxesAndPlannersTheirMonday) {
+  HWND dlg = open(make_date(12, 3, 2025));  // a Wednesday
+  click(dlg, kReportSummaryKind);
+  click(dlg, kReportSaturday);
+  click(dlg, kReportDetailedKind);
+  EXPECT_FALSE(IsDlgButtonChecked(dlg, kReportSaturday));
+  click(dlg, kReportSummaryKind);
+  EXPECT_TRUE(IsDlgButtonChecked(dlg, kReportSaturday));
+  EXPECT_EQ(item_text(dlg, kReportStartDate), "03/12/25");
+  click(dlg, kReportPlannersKind);  // the first format, 3-Week, is a weekly one
+  EXPECT_EQ(item_text(dlg, kReportStartDate), "03/10/25");
+  click(dlg, IDCANCEL);
+  EXPECT_EQ(result_, IDCANCEL);
+  EXPECT_EQ(shown_at_, make_date(12, 3, 2025)) << "the views shown at their date again";
+  dlg = open(make_date(16, 3, 2025));  // a Sunday
+  click(dlg, kReportPlannersKind);
+  EXPECT_EQ(item_text(dlg, kReportStartDate), "03/10/25");
+  click(dlg, IDCANCEL);
+}
+
+// An end typed before the start is raised to it; a date that cannot be read keeps the focus, with a beep.
+TEST_F(ReportsDialogTest, DateFields) {
+  HWND dlg = open(make_date(12, 3, 2025));
+  click(dlg, kReportSummaryKind);
+  set_text(dlg, kReportEndDate, "03/01/25");
+  EXPECT_EQ(item_text(dlg, kReportEndDate), "03/12/25");
+  desk_.clear_journal();
+  SetDlgItemText(dlg, kReportStartDate, "31/31/31");
+  SetFocus(GetDlgItem(dlg, kReportStartDate));
+  SetFocus(GetDlgItem(dlg, kReportFilter));
+  desk_.settle();
+  EXPECT_EQ(GetDlgCtrlID(GetFocus()), kReportStartDate);
+  bool beeped = false;
+  for (const auto& e : desk_.journal()) beeped |= e.describe().rfind("beep", 0) == 0;
+  EXPECT_TRUE(beeped);
+  click(dlg, IDCANCEL);
+}
+
+// OK prints the choice, closes the options and writes the settings under their keys as spelled.
+TEST_F(ReportsDialogTest, OkPrintsAndKeepsTheSettings) {
+  UserSet own{};
+  TOGGLE_BIT(own.bits, 1);
+  mrv::testing::put_new_appointment(session_, 1, make_date(12, 3, 2025), own, {}, "Budget talk");
+  ASSERT_TRUE(SAVE_ITEM(session_));
+  HWND dlg = open(make_date(12, 3, 2025));
+  click(dlg, kReportSummaryKind);
+  click(dlg, kReportSunday);
+  click(dlg, IDOK);
+  EXPECT_FALSE(desk_.running());
+  EXPECT_EQ(result_, IDOK);
+  auto files = testing::pdfs_in(out());
+  ASSERT_EQ(files.size(), 1u);
+  const std::string text = testing::page_text(testing::pdf_words(files[0].string()), 1);
+  EXPECT_NE(text.find("Budget talk"), std::string::npos) << text;
+  EXPECT_EQ(GetPrivateProfileInt("Marovane", "PrintSummarytions", 0, "Marovane.ini"),
+            static_cast<UINT>(kIncludeAppointments | kIncludeSunday));
+  EXPECT_EQ(GetPrivateProfileInt("Marovane", "PrintOrganizerPullValue", 9, "Marovane.ini"), 0u);
+  EXPECT_EQ(reloads_, 1);
+  EXPECT_EQ(job_.state, kNoJob);
+}
+
+// Preview draws the first page in its window and leaves the options open; it prints nothing.
+TEST_F(ReportsDialogTest, PreviewShowsPageOneAndKeepsTheOptions) {
+  UserSet own{};
+  TOGGLE_BIT(own.bits, 1);
+  mrv::testing::put_new_appointment(session_, 1, make_date(12, 3, 2025), own, {}, "Budget talk");
+  ASSERT_TRUE(SAVE_ITEM(session_));
+  HWND dlg = open(make_date(12, 3, 2025));
+  click(dlg, kReportSummaryKind);
+  click(dlg, kReportPreview);
+  HWND preview = dialog("Printer Preview");
+  ASSERT_TRUE(preview);
+  HWND page = GetDlgItem(preview, kPreviewPage);
+  RECT r{};
+  GetClientRect(page, &r);
+  int inked = 0;
+  for (int y = 0; y < r.bottom; y += 2)
+    for (int x = 0; x < r.right; x += 2) inked += desk_.pixel(page, {x, y}) != RGB(255, 255, 255);
+  EXPECT_GT(inked, 50) << "the page is drawn";
+  click(preview, IDOK);
+  EXPECT_FALSE(IsWindow(preview));
+  EXPECT_TRUE(IsWindow(dlg)) << "the options stay open";
+  EXPECT_TRUE(testing::pdfs_in(out()).empty());
+  EXPECT_EQ(job_.state, kNoJob);
+  EXPECT_FALSE(job_.preview);
+  click(dlg, IDCANCEL);
+}
+
+}  // namespace
+}  // namespace mrv::accessories

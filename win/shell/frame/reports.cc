@@ -1,0 +1,80 @@
+#include "win/shell/frame/reports.h"
+
+#include <optional>
+#include <string>
+
+#include "platform/win/win16.h"
+#include "store/base/text_format.h"
+#include "store/dates/date_entry.h"
+#include "store/dates/dates.h"
+#include "store/schedule/guest_sets.h"
+#include "win/accessories/print/reports/reports_dialog.h"
+#include "win/kit/dialogs/prompt_dialog.h"
+#include "win/kit/texts/text_loader.h"
+#include "win/shell/frame/packed_date.h"
+#include "win/shell/frame/print_defaults.h"
+#include "win/shell/picker/picker.h"
+#include "win/views/month_grid/month_grid.h"
+#include "win/shell/frame/views.h"
+
+namespace mrv::shell {
+namespace {
+
+constexpr int kNotImplementedText = 239;
+constexpr int kDatePrompt = 54;
+
+// The people and groups of a report from the member picker, on a copy of the edit buffer's guests.
+std::optional<UserSet> pick_people(ClientShell& client) {
+  Session& session = client.shell.session;
+  const UserSet before = session.edit.item.guests;
+  session.edit.item.guests = UserSet{};
+  const PickResult picked = SELECT_REPORT_MEMBERS(client);
+  const UserSet chosen = session.edit.item.guests;
+  session.edit.item.guests = before;
+  if (picked.kind == PickResult::Kind::kCancel) return std::nullopt;
+  return EXPAND_GROUPS(session, session.client.current_user, chosen);
+}
+
+// The Month button until the date picker exists: the start typed as the views ask a date.
+bool ask_start(Shell& shell, DosDate& start, DosDate& end) {
+  shell.prompt = kit::PromptRequest{};
+  shell.prompt.kind = kDatePrompt;
+  std::string answer = FORMAT_DATE_TEXT(shell.session.intl, start);
+  shell.prompt.initial_text = answer;
+  if (!ACCEPT_STRING_DLG(shell, answer, 8)) return false;
+  DosDate typed{};
+  if (!PARSE_DATE_TEXT(shell.session, answer, typed)) {
+    win::MessageBeep(0);
+    return false;
+  }
+  start = typed;
+  if (COMPARE_DATES(end, CompareMode::kBefore, start)) end = start;
+  return true;
+}
+
+}  // namespace
+
+void print_reports(ClientShell& client, win::HWND owner) {
+  Shell& shell = client.shell;
+  fill_print_job(client);
+  const DosDate kept = shell.session.client.selected_date;
+  accessories::ReportsHost host;
+  host.current_date = kept;
+  host.pick_people = [&client] { return pick_people(client); };
+  host.pick_date = [&shell](DosDate& start, DosDate& end) { return ask_start(shell, start, end); };
+  host.show_views_at = [&client](const DosDate& date) {
+    if (client.navigator_window) win::PostMessage(client.navigator_window, views::MSG_SET_DATE, 0, PACK_DATE(date));
+  };
+  host.run.reload_views = [&client] {
+    if (client.active_view) win::PostMessage(client.active_view, MSG_REFRESH_VIEW, 0, 0);
+  };
+  host.run.not_available = [&client] {
+    client.stand_ins.ask("report not built");
+    win::MessageBox(client.shell.main_window, LOAD_TEXT(client.shell, kNotImplementedText), "Mrvw3",
+                    win::MB_OK | win::MB_ICONINFORMATION);
+  };
+  accessories::RUN_REPORTS_DLG(shell, client.print_job, owner, host);
+  shell.session.client.selected_date = kept;
+}
+
+}  // namespace mrv::shell
