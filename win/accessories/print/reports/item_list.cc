@@ -22,6 +22,7 @@
 #include "store/dates/dates.h"
 #include "store/reports/printed_name.h"
 #include "store/reports/report_template.h"
+#include "store/users/access_rights.h"
 #include "store/users/name_table.h"
 #include "store/users/user_records.h"
 #include "win/accessories/print/month_page.h"
@@ -228,7 +229,51 @@ class ItemList {
     PRINT_MOVE_TO_X(job_, 5544);
     PRINT_CHAR(job_, GET_KEY_LETTER_PRINTABLE(session_, status));
     job_.line_no += 1;
-    if (detailed()) more_lines(text);
+    if (detailed()) {
+      more_lines(text);
+      guest_lines(item);
+    }
+  }
+
+  // A detailed run lists the people and resources an item invites, six names to a line from x 972.
+  void guest_lines(const ItemRecord& item) {
+    const ClientState& client = session_.client;
+    if (!(item.flags & kItemHasGuests) || (client.guest_access && (client.guest_rights & kRightShortDescriptions)))
+      return;
+    std::optional<UserSet> guests = READ_ITEM_GUESTS(session_, item);
+    if (!guests) return;
+    std::vector<std::string> people, resources;
+    for (int g = 1; g <= 1200; ++g) {
+      if (!TEST_BIT(guests->bits, g) || !IS_NUMBER_IN_USE(session_, g) || g == client.current_user) continue;
+      if (IS_RESOURCE(session_, g)) {
+        resources.push_back(owner_name(g));
+        continue;
+      }
+      if (g != item.owner) {
+        FoundItem copy = FIND_ITEM_IN_BOOK(session_, g, item);
+        if (!copy.found || (copy.record.flags & kItemDeclined) || (copy.record.flags2 & kItem2Fyi)) continue;
+      }
+      people.push_back(owner_name(g));
+    }
+    for (const auto& [label, names] : {std::pair{"People: ", &people}, std::pair{"Resource: ", &resources}}) {
+      if (names->empty()) continue;
+      for (std::size_t n = 0; n < names->size(); ++n) {
+        if (n % 6 == 0) {
+          line_room();
+          if (n == 0) {
+            SELECT_PRINT_HEAD11_FONT(job_, false);
+            PRINT_MOVE_TO(job_, 200, job_.line_no * kPrintLineHeight);
+            PRINT_TEXT(job_, label);
+          }
+          SELECT_PRINT_BODY_FONT(job_);
+          PRINT_MOVE_TO(job_, 972, job_.line_no * kPrintLineHeight);
+        }
+        std::string name = ansi((*names)[n]);
+        name.resize(std::max<std::size_t>(name.size(), 18), ' ');
+        PRINT_TEXT(job_, name);
+        if (n % 6 == 5 || n + 1 == names->size()) job_.line_no += 1;
+      }
+    }
   }
 
   // A detailed run prints a phone message as its slip, on the slip's lines.

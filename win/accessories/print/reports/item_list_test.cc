@@ -121,6 +121,29 @@ TEST_F(ItemListTest, AFullPageEndsWithMore) {
   EXPECT_EQ(slots, 50);
 }
 
+// A detailed run lists the people an item invites, six to a line.
+TEST_F(ItemListTest, ADetailedRunListsTheGuests) {
+  UserSet guests{};
+  TOGGLE_BIT(guests.bits, 1);
+  for (int n = 2; n <= 8; ++n) {
+    inst.add("G" + std::to_string(n), n);
+    TOGGLE_BIT(guests.bits, n);
+  }
+  LOAD_SYSTEM_HEADER(session_);
+  mrv::testing::put_new_appointment(session_, 1, make_date(11, 3, 2025), guests, {}, "Kick-off");
+  ASSERT_TRUE(SAVE_ITEM(session_));
+  std::vector<PdfWord> words =
+      run(kReportDetailed, make_date(11, 3, 2025), make_date(11, 3, 2025), kIncludeAppointments);
+  const std::string text = testing::page_text(words, 1);
+  EXPECT_NE(text.find("People:"), std::string::npos) << text;
+  auto g2 = find(words, "G2", 1), g8 = find(words, "G8", 1);
+  ASSERT_EQ(g2.size(), 1u) << text;
+  ASSERT_EQ(g8.size(), 1u) << text;
+  EXPECT_NEAR(g2[0]->x, points(972), 1.5);
+  EXPECT_NEAR(g8[0]->x, points(972), 1.5) << "the seventh name starts the next line";
+  EXPECT_NEAR(g8[0]->y, g2[0]->y + 12, 1.0);
+}
+
 // A detailed run prints a phone message as its slip.
 TEST_F(ItemListTest, ADetailedRunPrintsAPhoneMessagesSlip) {
   PhoneMessage m{};
