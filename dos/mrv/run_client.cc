@@ -6,6 +6,7 @@
 
 #include "dos/mrv/dayview/day_view.h"
 #include "dos/mrv/entry/entry_actions.h"
+#include "dos/mrv/setup/personal_defaults.h"
 #include "dos/mrv/menus/menu_loop.h"
 #include "dos/mrv/month_calendar_parts.h"
 #include "dos/mrv/print/print_screen.h"
@@ -207,6 +208,7 @@ int RUN_CLIENT(rt::Runtime& rt) {
     while (!client.run.current_user_name.empty() && client.run.current_user_name.back() == ' ')
       client.run.current_user_name.pop_back();
     client.run.current_is_resource = (record.flags & kUserResource) != 0;
+    menus::LOAD_CLIENT_OPTIONS(client);  // the user's date and time forms
   }
   menus::MenuEngine engine(client);
   engine.calendar = month_calendar_keys();

@@ -220,6 +220,17 @@ std::uint32_t UNLINK_USER_DIR_ENTRY(Session& session, int n) {
   return id;
 }
 
+bool SET_USER_EXTENSION(Session& session, int n, std::uint16_t extension) {
+  if (n < 1 || n > kLastUserNumber) return false;
+  SharedFile f = OPEN_DATA_FILE(session, kNameFile, 0, 0x12);
+  UserRecord record;
+  if (!READ_USER_RECORD(session, n, record, f.handle())) return false;
+  record.extension = extension;
+  if (WRITE_USER_RECORD(session, n, record, f.handle()) != kUserRecordSize)
+    SHOW_FATAL_ERROR(session, text_by_number(337), BUILD_DATA_PATH(session, kNameFile, 0));
+  return true;
+}
+
 int SHOW_CONFLICT_WARNING(Session& session, int n) {
   std::string second_line = " ";
   if (n > kLastUserNumber) {

@@ -49,6 +49,8 @@ int DEACTIVATE_USER(Session& session, int n, bool purge = true);
 // UNLINK_USER_DIR_ENTRY: user n's record keeps no directory entry id; the id it held, 0 when none (or when n is
 // not a user in use).
 std::uint32_t UNLINK_USER_DIR_ENTRY(Session& session, int n);
+// User n's telephone extension in his record of namestr.dat (opened read and write); false without the record.
+bool SET_USER_EXTENSION(Session& session, int n, std::uint16_t extension);
 
 // The warning that the conflict test shows for a guest or resource n; the key that closed it.
 int SHOW_CONFLICT_WARNING(Session& session, int n);

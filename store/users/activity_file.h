@@ -27,6 +27,12 @@ inline constexpr std::uint16_t kNoQuickAlarm = 0xFFFF;
 constexpr std::uint16_t kUserOptionLookAheadOff = 0x0002;
 constexpr std::uint16_t kUserOptionVerifyPassword = 0x0004;  // the password is asked again on a re-invoke
 constexpr std::uint16_t kUserOptionDayFirst = 0x0008;
+constexpr std::uint16_t kUserOptionLaserJet = 0x0001;       // the printer is a LaserJet or compatible
+constexpr std::uint16_t kUserOption24Hour = 0x0010;
+constexpr std::uint16_t kUserOptionPrinterModel = 0x0060;   // 0x20 LaserJet IID/IIID with duplex, 0x40 DeskJet
+constexpr std::uint16_t kUserOptionPrinterPort = 0x0F00;    // LPT1, LPT2, LPT3, COM1, LPT1-S .. LPT3-S, PRN:
+constexpr std::uint16_t kUserOptionDotTime = 0x1000;        // the time separator "." instead of ":"
+constexpr std::uint16_t kUserOptionDateSeparator = 0xC000;  // 0 "/", 0x4000 ".", 0x8000 "-"
 
 constexpr int kActivityLists = 3;  // appointments, tasks, e-notes
 

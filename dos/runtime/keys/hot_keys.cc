@@ -151,8 +151,9 @@ bool START_POPUP(Runtime& rt, std::uint16_t word) {
 }
 
 void end_popup(Runtime& rt, const PopupRequest& request) {
-  vpc::atomic_byte(rt.header().state).store(request.kept_state);
+  // The stack top first: once the state lets pop-ups in again, the next one must find the top given back.
   rt.words().control.popup_top = request.kept_top;
+  vpc::atomic_byte(rt.header().state).store(request.kept_state);
 }
 
 }  // namespace mrv::rt

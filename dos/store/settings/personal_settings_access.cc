@@ -17,6 +17,15 @@ int READ_PERSONAL_SETTINGS(DosFiles& files, int user, PersonalSettings& record) 
   return 1;
 }
 
+int WRITE_PERSONAL_SETTINGS(DosFiles& files, int user, const PersonalSettings& record) {
+  SharedFile file = OPEN_UNLESS_MISSING(files, kUserSettings, user, dosfs::kReadWrite | dosfs::kDenyWrite);
+  if (!file) return 0;
+  SEEK_HANDLE(files, file.handle(), nullptr, 0, dosfs::kFromStart);
+  WRITE_HANDLE(files, file.handle(), record_bytes(record));
+  CLOSE_HANDLE(files, file);
+  return 1;
+}
+
 std::uint16_t GET_PERSONAL_SETTING(DosFiles& files, int user, int n) {
   if (n < 1 || n > 5) return 0;
   PersonalSettings record;

@@ -10,5 +10,7 @@ inline constexpr int kPickOneUser = 3;
 
 // mode 1 places a call, mode 0 answers one.
 void run_client_chat(ClientShell& client, int mode);
+// A call placed to this user (the phone-message pad's chat button), not picked.
+void call_user_to_chat(ClientShell& client, int user);
 
 }  // namespace mrv::shell

@@ -8,7 +8,10 @@
 #include "win/kit/texts/text_loader.h"
 #include "win/shell/date_picker/date_picker.h"
 #include "win/shell/dir_guests/dir_guests.h"
+#include "win/accessories/dial/dial_number.h"
+#include "win/shell/commands/zapchat_call.h"
 #include "win/shell/editor/item_editor.h"
+#include "win/shell/intl/time_text.h"
 #include "win/shell/frame/print_defaults.h"
 #include "win/shell/helpers/item_clipboard.h"
 #include "win/shell/picker/picker.h"
@@ -20,6 +23,7 @@
 namespace mrv::shell {
 namespace {
 
+constexpr int kPrintRecordInMemory = 0x10;  // PRINT_ITEM's option: the record as the dialog holds it
 
 std::string hex(std::uint32_t value) {
   char b[12];
@@ -29,10 +33,10 @@ std::string hex(std::uint32_t value) {
 
 void fill_accessory_defaults(ClientShell& client) {
   AccessoryServices& a = client.accessories;
-  StandIns* log = &client.stand_ins;
-  if (!a.pinkpad_dlg) a.pinkpad_dlg = [log](win::HWND, std::uint32_t parameter, const ItemRecord&) {
-      log->ask("PINKPADDLG " + hex(parameter));
-      return 1;
+  if (!client.pinkpad.shell) fill_pinkpad_host(client);
+  ClientShell* c = &client;
+  if (!a.pinkpad_dlg) a.pinkpad_dlg = [c](win::HWND owner, std::uint32_t parameter, const ItemRecord& item) {
+      return accessories::run_pinkpad(c->pinkpad, owner, parameter, &item);
     };
   Session* session = &client.shell.session;
   if (!a.mark_phone_message_read) a.mark_phone_message_read = [session](const ItemRecord& item, bool read) {
@@ -41,6 +45,23 @@ void fill_accessory_defaults(ClientShell& client) {
 }
 
 }  // namespace
+
+void fill_pinkpad_host(ClientShell& client) {
+  accessories::PinkpadHost& host = client.pinkpad;
+  ClientShell* c = &client;
+  host.shell = &client.shell;
+  host.pick_addressee = [c]() -> std::uint32_t {
+    const PickResult picked = PICK_SINGLE_MEMBER(*c, kPickOne | kPickInOut | kPickDirEntry);
+    return picked.kind == PickResult::Kind::kDirEntry ? picked.dir_id : 0;
+  };
+  host.time_text = [c](HourMinute t) { return FORMAT_TIME_HM(c->shell, t); };
+  host.print_item = [c](win::HWND owner, const ItemRecord& item, const PhoneMessage&) {
+    c->print.print_item(owner, item, kPrintRecordInMemory);
+  };
+  host.chat_call = [c](win::HWND, int user) { call_user_to_chat(*c, user); };
+  host.dial = [c](win::HWND owner, const std::string& number) { accessories::DIAL_NUMBER(c->shell, owner, number); };
+  host.find_in_progress = [c] { return c->daily_host.editor.find_in_progress; };
+}
 
 void fill_view_item_host(ClientShell& client) {
   views::ViewItemHost& host = client.view_item;

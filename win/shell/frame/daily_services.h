@@ -10,5 +10,7 @@ namespace mrv::shell {
 // The view-item window's view of the client.
 void fill_view_item_host(ClientShell& client);
 void fill_daily_services(ClientShell& client);
+// The phone-message pad's view of the client: the addressee picker, time texts, the item print, the chat call.
+void fill_pinkpad_host(ClientShell& client);
 
 }  // namespace mrv::shell

@@ -237,7 +237,7 @@ TEST_F(PanelTest, AccessoriesAndChangeUserGoToTheMainWindow) {
     std::string asked;
     int view;
   };
-  const Case cases[] = {{2803, 0, "command 20", 1}, {2804, 0, "command 21", 1}, {2803, 0x4000, "", 2}};
+  const Case cases[] = {{2803, 0, "command 20", 1}, {2803, 0x4000, "", 2}};
   for (const Case& c : cases) {
     if (client_->view_mode != 1) {
       desk_.post(frame_, WM_COMMAND, 51, 0);
@@ -261,6 +261,10 @@ TEST_F(PanelTest, AccessoriesAndChangeUserGoToTheMainWindow) {
   desk_.settle();
   panel_command(2805);
   EXPECT_TRUE(FindWindow(nullptr, "Local Users")) << "the chat's partner is picked";
+  desk_.key(VK_ESCAPE);
+  desk_.settle();
+  panel_command(2804);
+  EXPECT_TRUE(FindWindow(nullptr, "Local Users")) << "the phone message's addressee is picked";
   desk_.key(VK_ESCAPE);
   desk_.settle();
   EXPECT_EQ(client_->view_mode, 1);

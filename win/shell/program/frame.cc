@@ -82,6 +82,8 @@ bool owner_only(int id) {
   }
 }
 
+constexpr int kStartPinkpad = 9;  // /E9: the client ends after the phone message
+
 void refresh(ClientShell& client) {
   if (client.active_view) win::PostMessage(client.active_view, MSG_REFRESH_VIEW, 0, 0);
 }
@@ -197,7 +199,16 @@ win::LRESULT run_command(ClientShell& client, win::HWND hwnd, int id, win::LPARA
     case kCmdHelpSearch: win::PostMessage(hwnd, kit::MSG_SHOW_HELP, 261, 0); break;
     case kCmdAutoHelpBubbles: TOGGLE_AUTO_BUBBLE_HELP(shell); break;
     case kCmdNambox: accessory(client, hwnd, id, kOptionNamboxOff, kCmdDailyMode); break;
-    case kCmdPinkpad: accessory(client, hwnd, id, kOptionPinkpadOff, kCmdWeeklyMode); break;
+    case kCmdPinkpad:
+      if (options_c(client) & kOptionPinkpadOff) {
+        win::PostMessage(hwnd, win::WM_COMMAND, kCmdWeeklyMode, 0);
+      } else {
+        if (!client.pinkpad.shell) fill_pinkpad_host(client);
+        accessories::RUN_PINKPAD_DLG(client.pinkpad, hwnd);
+        if (client.start_command == kStartPinkpad) win::PostMessage(hwnd, win::WM_CLOSE, 0, 0);
+        refresh(client);
+      }
+      break;
     case kCmdTallypad: RUN_DOS_CLIENT(client, hwnd, kRunTallypad); break;
     case kCmdZapchat:
       if (is_guest(client)) win::PostMessage(hwnd, win::WM_COMMAND, kCmdMonthlyMode, 0);

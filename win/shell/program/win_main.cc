@@ -48,6 +48,8 @@
 #include "win/views/monthly/monthly_resources.h"
 #include "win/views/frame_commands.h"
 #include "win/views/item_text/status_resources.h"
+#include "win/accessories/dial/dial_resources.h"
+#include "win/accessories/pinkpad/pinkpad_resources.h"
 #include "win/accessories/print/print_resources.h"
 #include "win/views/month_grid/month_grid.h"
 #include "win/views/navigator/navigator_resources.h"
@@ -286,7 +288,8 @@ win::HINSTANCE add_mrvw3_module() { return win::add_program_module(
                                          &views::daily_popup_resources(), &views::list_resources(), &views::view_item_resources(), &views::graph_resources(), &item_card_resources(),
                                          &item_editor_resources(), &select_time_resources(), &date_picker_resources(),
                                          &picker_resources(), &security_resources(),
-                                         &accessories::print_resources()}); }
+                                         &accessories::print_resources(), &accessories::pinkpad_resources(),
+                                         &accessories::dial_resources()}); }
 
 int POST_LOGON_SETUP(ClientShell& client) {
   Session& session = client.shell.session;

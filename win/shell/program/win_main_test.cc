@@ -163,7 +163,7 @@ TEST_F(WinMainTest, AFatalStoreErrorShowsItsMessageAndEndsThroughTheExitSteps) {
 }
 
 TEST_F(WinMainTest, StartCommandsPostTheirCommand) {
-  const std::pair<const char*, const char*> cases[] = {{"/E 1", "command 20"}, {"/E 9", "command 21"}, {"/E 5", nullptr}};
+  const std::pair<const char*, const char*> cases[] = {{"/E 1", "command 20"}, {"/E 5", nullptr}};
   for (auto [switches, command] : cases) {
     start(std::string("/U smith ") + switches);
     ASSERT_TRUE(desk_.running());
@@ -183,6 +183,13 @@ TEST_F(WinMainTest, StartCommandsPostTheirCommand) {
   desk_.settle();
   desk_.post(find("Marovane"), WM_CLOSE, 0, 0);
   desk_.settle();
+  // Pinkpad: the addressee is picked; with no pick the client ends, as /E9 asks.
+  start("/U smith /e 9");
+  ASSERT_TRUE(desk_.running());
+  EXPECT_TRUE(FindWindow(nullptr, "Local Users")) << "Pinkpad: the addressee is picked";
+  desk_.key(VK_ESCAPE);
+  desk_.settle();
+  EXPECT_FALSE(desk_.running());
 }
 
 TEST_F(WinMainTest, TheStartSizeByScreenWidthAndShowCommand) {

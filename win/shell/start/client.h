@@ -21,6 +21,7 @@
 #include "store/base/user_set.h"
 #include "store/dates/dos_date.h"
 #include "store/users/passwords.h"
+#include "win/accessories/pinkpad/pinkpad.h"
 #include "win/accessories/print/print_job.h"
 #include "win/accessories/zapchat/chat_window.h"
 #include "win/shell/frame/print_services.h"
@@ -130,6 +131,7 @@ struct ClientShell {
   PrintServices print;
   accessories::PrintJob print_job;
   AccessoryServices accessories;
+  accessories::PinkpadHost pinkpad;  // what the phone-message pad works with
   PickerSwitches picker;  // the member picker's switches between runs
   ManagementState management;
   // What the item editor saved last beside LastSavedItem, for a new item that starts from it: its guests, its

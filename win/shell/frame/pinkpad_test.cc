@@ -1,0 +1,107 @@
+// The phone-message pad in the running client: command 21 takes a message for the person picked, and the
+// addressee finds it in his e-notes with its notice; a message another client holds open is not opened.
+#include <string>
+
+#include "platform/win/gdi/png_writer.h"
+#include "platform/win/win16.h"
+#include "store/books/book_file.h"
+#include "store/books/day_index.h"
+#include "store/directory/dir_lookup.h"
+#include "store/edit/item_lock.h"
+#include "store/phone/phone_messages.h"
+#include "store/users/activity_queue.h"
+#include "win/accessories/pinkpad/pinkpad_ids.h"
+#include "win/shell/program/client_fixture.h"
+
+namespace mrv::shell {
+namespace {
+
+using namespace mrv::win;
+using namespace mrv::accessories;
+
+constexpr DosDate kToday{10, 3, 2025};
+constexpr const char* kTitle = "Pinkpad - Group Message Management Center";
+
+class PinkpadTest : public ClientTest {
+ protected:
+  PinkpadTest() {
+    smith_ = install_.add("SMITH");
+    jones_ = install_.add("JONES");
+    start("/U smith");
+  }
+  ~PinkpadTest() override {
+    if (HWND frame = find("Marovane")) {
+      desk_.post(frame, WM_CLOSE, 0, 0);
+      desk_.settle();
+    }
+  }
+
+  // The user's phone messages of today.
+  std::vector<ItemRecord> messages_of(int user) {
+    Session& s = install_.session;
+    s.client.item_kind = kENotes;
+    std::vector<ItemRecord> out;
+    BookFile book(s, user, kENotes);
+    const std::uint16_t first = book.day_block(*book_day_of(s.range, kToday));
+    if (first == kNoBlock) return out;
+    auto run = book.read_run(first);
+    for (std::uint32_t at : run->slot_offsets())
+      if (!run->slot_at(at).record.is_deleted() && is_phone_message_item(run->slot_at(at).record))
+        out.push_back(run->slot_at(at).record);
+    return out;
+  }
+
+  int smith_ = 0, jones_ = 0;
+};
+
+TEST_F(PinkpadTest, AMessageTakenForAColleagueReachesHisENotesWithItsNotice) {
+  ASSERT_TRUE(client_);
+  const std::uint32_t jones_entry = GET_USER_DIR_ID(install_.session, jones_);
+  client_->pinkpad.pick_addressee = [jones_entry] { return jones_entry; };
+  desk_.post(find("Marovane"), WM_COMMAND, 21, 0);
+  desk_.settle();
+  HWND pad = find(kTitle);
+  ASSERT_TRUE(pad);
+  EXPECT_EQ(desk_.text(GetDlgItem(pad, kPpForUser)), "JONES");
+  EXPECT_EQ(desk_.text(GetDlgItem(pad, kPpTakenBy)), "SMITH");
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(pad, kPpDone))) << "a new message is not done";
+  EXPECT_TRUE(IsWindowVisible(GetDlgItem(pad, kPpBar)));
+  EXPECT_EQ(desk_.text(GetDlgItem(pad, kPpBarCaption)), "OUT");
+  desk_.type("Mara Voss");
+  EXPECT_EQ(desk_.text(GetDlgItem(pad, kPpFrom)), "Mara Voss");
+  EXPECT_EQ(GetFocus(), GetDlgItem(pad, kPpFrom));
+  desk_.key(VK_RETURN);  // Enter in From moves on to Company
+  desk_.type("Kestrel");
+  CheckDlgButton(pad, kPpUrgent, 1);
+  SetDlgItemText(pad, kPpMessage, "About the offer\r\nplease call before noon");
+  write_png(desk_.screen(), std::string(MRV_WIN_SHELL_TEST_OUTPUT_DIR) + "/mrvw3_pinkpad_new.png");
+  desk_.post(pad, WM_COMMAND, kPpActive, 0);
+  desk_.settle();
+  EXPECT_FALSE(find(kTitle));
+
+  const auto messages = messages_of(jones_);
+  ASSERT_EQ(messages.size(), 1u);
+  const auto m = READ_PHONE_MESSAGE(install_.session, messages[0]);
+  ASSERT_TRUE(m);
+  EXPECT_EQ(field_text(m->caller), "Mara Voss");
+  EXPECT_EQ(field_text(m->company), "Kestrel");
+  EXPECT_EQ(field_text(m->taker), "SMITH");
+  EXPECT_EQ(m->flags.get(), kPhoneCalled | kPhoneUrgent);
+  EXPECT_EQ(m->summary[0], kPhoneUrgentMarker);
+  EXPECT_EQ(field_text(m->lines[0]), "About the offer");
+  EXPECT_EQ(field_text(m->lines[1]), "please call before noon");
+  EXPECT_TRUE(GET_ACTIVITY_FLAGS(install_.session, jones_) & 0x0020);
+  EXPECT_TRUE(messages_of(smith_).empty());
+}
+
+TEST_F(PinkpadTest, NoPickNoMessage) {
+  ASSERT_TRUE(client_);
+  client_->pinkpad.pick_addressee = [] { return std::uint32_t{0}; };
+  desk_.post(find("Marovane"), WM_COMMAND, 21, 0);
+  desk_.settle();
+  EXPECT_FALSE(find(kTitle));
+  EXPECT_TRUE(messages_of(jones_).empty());
+}
+
+}  // namespace
+}  // namespace mrv::shell
