@@ -73,10 +73,11 @@ class ShellTestOn : public ::testing::Test {
 
   std::string data_dir_;
   testing::TempDir windows_dir_;
+  // Before the desktop, so that it outlives the desktop's last steps (a dialog closing reads the date).
+  FixedClock clock_{DosDateTime{{0, 0, 0, 12}, DosDate{26, 12, 1993}}};
   win::HeadlessDesktop desk_{windows_directory_in(windows_dir_.path())};
   win::HINSTANCE app_ = win::add_program_module("MRVW3", {&Resources()...});
   WindowedUi ui_{shell_};
-  FixedClock clock_{DosDateTime{{0, 0, 0, 12}, DosDate{26, 12, 1993}}};
   Session session_ = make_session({data_dir_, ui_, clock_});
   S shell_{session_, app_};
 };
