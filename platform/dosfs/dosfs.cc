@@ -550,14 +550,14 @@ PrinterPorts& printer_ports() {
 }
 
 Result<Handle> open_device(int port) {
-  std::string spec;
+  std::string destination;
   {
     std::lock_guard<std::mutex> lock(printer_ports_mutex);
-    if (printer_ports()) spec = printer_ports()(port);
+    if (printer_ports()) destination = printer_ports()(port);
   }
-  if (spec.empty()) return {0, kFileNotFound};
+  if (destination.empty()) return {0, kFileNotFound};
   auto device = std::make_unique<printer::PrinterDevice>();
-  if (device->open(spec) != 0) return {0, kFileNotFound};
+  if (device->open(destination) != 0) return {0, kFileNotFound};
   const int placeholder = ::open("/dev/null", O_RDWR | O_CLOEXEC);
   if (placeholder < 0) return {0, kAccessDenied};
   const Handle handle = reserve_handle();

@@ -58,17 +58,17 @@ bool send_raw_job(const std::string& queue, const std::string& file) {
 
 PrinterDevice::~PrinterDevice() { close(); }
 
-int PrinterDevice::open(const std::string& spec) {
+int PrinterDevice::open(const std::string& destination) {
   close();
-  if (spec.rfind(kCupsPrefix, 0) != 0) {
-    const int error = line_.open(spec, false, false);
-    if (error == 0) spec_ = spec;
+  if (destination.rfind(kCupsPrefix, 0) != 0) {
+    const int error = line_.open(destination, false, false);
+    if (error == 0) destination_ = destination;
     return error;
   }
-  const std::string queue = spec.substr(kCupsPrefix.size());
+  const std::string queue = destination.substr(kCupsPrefix.size());
   if (!valid_queue_name(queue)) return EINVAL;
   std::lock_guard<std::mutex> lock(mutex_);
-  spec_ = spec;
+  destination_ = destination;
   queue_ = queue;
   stopping_ = false;
   watcher_ = std::thread([this] { watch_idle(); });
@@ -87,7 +87,7 @@ void PrinterDevice::close() {
   }
   line_.close();
   queue_.clear();
-  spec_.clear();
+  destination_.clear();
 }
 
 bool PrinterDevice::is_open() const { return line_.is_open() || !queue_.empty(); }

@@ -37,11 +37,11 @@ class PrinterDevice {
   PrinterDevice& operator=(const PrinterDevice&) = delete;
 
   // errno when it cannot be opened (EINVAL for a queue name refused).
-  int open(const std::string& spec);
+  int open(const std::string& destination);
   // Ends a spooled job first.
   void close();
   bool is_open() const;
-  const std::string& spec() const { return spec_; }
+  const std::string& destination() const { return destination_; }
   // Bytes taken without waiting longer than `millis` for room; -1 on a failure.
   long write(const void* data, std::size_t size, int millis);
   // A spooled job goes to its queue now (nothing for another device or an empty job); false when lp failed.
@@ -52,7 +52,7 @@ class PrinterDevice {
   bool end_job_locked();
   void watch_idle();
 
-  std::string spec_;
+  std::string destination_;
   serial::SerialLine line_;  // a path's device
   // The spool of a queue: the job file (open from the first byte of a job to its end), when it was written last.
   std::string queue_;
