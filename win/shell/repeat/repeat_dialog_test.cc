@@ -10,6 +10,7 @@
 
 #include "platform/win/gdi/png_writer.h"
 #include "store/dates/calendar.h"
+#include "tests/repeat_rules.h"
 #include "win/shell/program/client_state_fixture.h"
 #include "win/shell/repeat/repeat_controls.h"
 #include "win/shell/repeat/repeat_dialog.h"
@@ -18,17 +19,7 @@
 namespace mrv::shell {
 namespace {
 
-RepeatRule rule(int kind, int value, int week, int step, int span, int saturday = 0, int sunday = 0) {
-  RepeatRule r{};
-  r.kind = static_cast<std::uint16_t>(kind);
-  r.value = static_cast<std::uint16_t>(value);
-  r.week = static_cast<std::uint16_t>(week);
-  r.step = static_cast<std::uint16_t>(step);
-  r.span = static_cast<std::uint16_t>(span);
-  r.allow_saturday = static_cast<std::uint8_t>(saturday);
-  r.allow_sunday = static_cast<std::uint8_t>(sunday);
-  return r;
-}
+using testing::rule;
 
 bool same(const RepeatRule& a, const RepeatRule& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
