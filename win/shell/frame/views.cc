@@ -13,6 +13,7 @@
 #include "win/shell/display/about_splash.h"
 #include "win/shell/frame/daily_services.h"
 #include "win/shell/frame/daily_tool_pictures.h"
+#include "win/shell/helpers/bubble_help.h"
 #include "win/shell/helpers/zapchat.h"
 #include "win/shell/intl/date_text.h"
 #include "win/shell/intl/time_text.h"
@@ -398,6 +399,13 @@ void fill_monthly_host(ClientShell& client) {
     c->stand_ins.ask("RUN_NAMBOX_DLG " + std::to_string(entry));
     win::MessageBox(owner, LOAD_TEXT(c->shell, 239), "Mrvw3", win::MB_OK | win::MB_ICONINFORMATION);
   };
+  host.bubble_help_on = [&shell](win::HWND view) {
+    if (!shell.auto_bubble) return false;
+    ENABLE_BUBBLE_HELP(shell, view, view, "MonthlyDlgHelp");
+    return true;
+  };
+  host.bubble_help_off = [&shell] { DISABLE_BUBBLE_HELP(shell); };
+  host.button_level = [&shell](int id, int level) { SET_BUTTON_LEVEL(shell, id, level); };
   host.toolbar_height = d.monthly_buttons;
   host.quarters_per_row = d.daily_time_period;
   host.top_hour = d.top_hour_monthly;

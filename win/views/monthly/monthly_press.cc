@@ -161,6 +161,7 @@ void release(MonthlyViewState& s, POINT p) {
   s.kept_info.emplace(ALLOC_SCRATCH_SET(session));
   **s.kept_guests = session.edit.item.guests;
   **s.kept_info = session.edit.info_guests;
+  SET_MONTHLY_BUTTON_LEVELS(s, 0);
   if (s.zoom > 0) {
     const MonthPerson& zoomed = s.maps.persons[static_cast<std::size_t>(s.zoom - 1)];
     CLEAR_USER_SET(session.edit.item.guests);

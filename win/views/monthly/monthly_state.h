@@ -76,6 +76,8 @@ struct MonthlyViewState {
   std::array<std::string, 7> weekday_names;
   std::map<std::string, win::HBITMAP> pictures;
   int ticks = 0;  // counts down from 75
+  bool bubble_help = false;
+  int button_levels = -1;  // the level last given to 3100, 3060 and 3030
 };
 
 inline Session& session_of(MonthlyViewState& s) { return *s.host->session; }
@@ -92,6 +94,8 @@ void MONTHLY_FEEDBACK(MonthlyViewState& s);
 bool monthly_press_message(MonthlyViewState& s, win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
 // EditGuests and InfoGuests back from the sets kept while a booking was prepared (monthly_press.cc).
 void RESTORE_MONTHLY_GUEST_SETS(MonthlyViewState& s);
+// With bubble help, the day numbers, People and Resources at that level (1 while zoomed, else 0).
+void SET_MONTHLY_BUTTON_LEVELS(MonthlyViewState& s, int level);
 // People, Resources, the lists and the conflict menu's persons (monthly_press.cc).
 void CHOOSE_MONTHLY_PERSONS(MonthlyViewState& s, int id);
 void MONTHLY_LIST_SELECTED(MonthlyViewState& s, int id);

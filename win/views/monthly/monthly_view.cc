@@ -6,6 +6,8 @@
 #include "platform/win/win16.h"
 #include "store/base/bitmap.h"
 #include "store/base/kept_value.h"
+#include "store/base/texts.h"
+#include "store/base/trim_spaces.h"
 #include "store/books/book_format.h"
 #include "store/books/book_reader.h"
 #include "store/dates/calendar.h"
@@ -65,9 +67,8 @@ void fill_month_box(MonthlyViewState& s) {
   month.day = 1;
   const DosDate last = GET_RANGE_END(session.range);
   while (COMPARE_DATES(month, CompareMode::kAtMost, last)) {
-    std::string name = text_of(s, kTextJanuary + month.month - 1);
-    name.erase(0, name.find_first_not_of(' '));
-    const std::string entry = name + " " + std::to_string(month.year.get());
+    const std::string name = text_of(s, kTextJanuary + month.month - 1);
+    const std::string entry = std::string(SKIP_SPACES(name)) + " " + std::to_string(month.year.get());
     SendMessage(box, CB_ADDSTRING, 0, ParamRef<const char>(entry.c_str()));
     ADVANCE_TO_NEXT_MONTH(month);
   }
@@ -329,6 +330,7 @@ void paint(MonthlyViewState& s) {
       draw_runs(s, dc, s.maps.resources, s.brushes.red);
     }
   }
+  SET_MONTHLY_BUTTON_LEVELS(s, zoomed ? 1 : 0);
   SetDlgItemText(s.window, kMonthlyPeople, text_of(s, zoomed ? kTextZoomOut : kTextPeople).c_str());
   SetDlgItemText(s.window, kMonthlyResources, text_of(s, zoomed ? kTextZoomOut : kTextResources).c_str());
   for (int r = 0; r < s.rows_shown; ++r) line(dc, s.grid.left, s.grid.top + r * kRowHeight, s.grid.right, s.grid.top + r * kRowHeight);
@@ -474,7 +476,7 @@ void create(MonthlyViewState& s) {
   const HINSTANCE instance = HINSTANCE(GetWindowWord(s.window, GWW_HINSTANCE));
   Session& session = session_of(s);
   SetFocus(GetDlgItem(s.window, kMonthlyFocus));
-  for (int d = 0; d < 7; ++d) s.weekday_names[static_cast<std::size_t>(d)] = text_of(s, kTextWeekdays + d).substr(0, 15);
+  s.weekday_names = LOAD_DAY_NAMES(kTextWeekdays);
   fill_month_box(s);
   SetWindowLong(GetDlgItem(s.window, kMonthlyFocus), GWL_WNDPROC, static_cast<LONG>(WNDPROC(MONTHLYINPUTPROC)));
   if (s.host->read_today) s.host->read_today();
@@ -505,6 +507,7 @@ void create(MonthlyViewState& s) {
   for (int id : {kMonthlyFeedbackOwner, kMonthlyFeedbackDate, kMonthlyFeedbackTime}) ShowWindow(GetDlgItem(s.window, id), SW_HIDE);
   START_MONTHLY_TIMER(s);
   if (s.host->today && s.host->date_text) SetDlgItemText(s.window, kMonthlyToday, s.host->date_text(*s.host->today).c_str());
+  s.bubble_help = s.host->bubble_help_on && s.host->bubble_help_on(s.window);
   RELOAD_MONTHLY_USER(s);
   RECT mine{};
   GetClientRect(s.window, &mine);
@@ -529,10 +532,18 @@ void destroy(MonthlyViewState& s) {
     if (bitmap) DeleteObject(bitmap);
   s.pictures.clear();
   RESTORE_MONTHLY_GUEST_SETS(s);
+  if (s.bubble_help && s.host->bubble_help_off) s.host->bubble_help_off();
+  s.bubble_help = false;
   RemovePropObject(s.window, kMonthlyProperty);
 }
 
 }  // namespace
+
+void SET_MONTHLY_BUTTON_LEVELS(MonthlyViewState& s, int level) {
+  if (!s.bubble_help || !s.host->button_level || level == s.button_levels) return;
+  s.button_levels = level;
+  for (int id : {kMonthlyDayNumbers, kMonthlyPeople, kMonthlyResources}) s.host->button_level(id, level);
+}
 
 HWND main_window_of(const MonthlyViewState& s) {
   if (s.host->main_window) return s.host->main_window;

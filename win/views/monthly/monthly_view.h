@@ -50,6 +50,11 @@ struct MonthlyViewHost {
   // The string dialog for a typed date (prompt kind 54): the answer, or nothing when cancelled.
   std::function<std::optional<std::string>(win::HWND, const std::string&)> ask_date;
   std::function<void(win::HWND owner, std::uint32_t entry)> card_file;  // RUN_NAMBOX_DLG on a directory entry
+  // Bubble help: ENABLE_BUBBLE_HELP under "MonthlyDlgHelp" when it is available (false when not),
+  // DISABLE_BUBBLE_HELP, and SET_BUTTON_LEVEL of a control.
+  std::function<bool(win::HWND view)> bubble_help_on;
+  std::function<void()> bubble_help_off;
+  std::function<void(int id, int level)> button_level;
   win::HWND main_window{};
   int toolbar_height = 3;    // 64 with the tool bar (MonthlyButtons)
   int quarters_per_row = 4;  // DailyTimePeriod

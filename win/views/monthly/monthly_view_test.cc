@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "store/dates/dates.h"
 #include "store/dates/day_number.h"
 #include "store/directory/dir_lookup.h"
+#include "store/users/access_rights.h"
 #include "store/users/activity_file.h"
 #include "store/users/namestr_file.h"
 #include "store/users/system_activity.h"
@@ -31,6 +33,7 @@
 #include "win/views/monthly/monthly_resources.h"
 #include "win/views/monthly/monthly_state.h"
 #include "win/views/trash/trash_resources.h"
+#include "win/views/view_commands.h"
 
 namespace mrv::views {
 namespace {
@@ -148,13 +151,26 @@ class MonthlyView : public mrv::testing::BookFixture {
       return typed;
     };
     host.card_file = [this](win::HWND, std::uint32_t entry) { cards.push_back(entry); };
+    host.bubble_help_on = [this](win::HWND) {
+      bubbles.push_back("on");
+      return bubble_help;
+    };
+    host.bubble_help_off = [this] { bubbles.push_back("off"); };
+    host.button_level = [this](int id, int level) { bubbles.push_back(std::to_string(id) + " " + std::to_string(level)); };
     host.main_window = win::HWND{};
     host.services = &services;
     host.editor = &editor;
     services.edit_item = [this](win::HWND, const std::string& name, std::uint32_t parameter, ItemRecord*) {
       edits.push_back(name + " " + std::to_string(win::LOWORD(parameter)) + " " + std::to_string(win::HIWORD(parameter)));
-      return 1;
+      if (editor_changes_guests) {
+        CLEAR_USER_SET(session.edit.item.guests);
+        TEST_AND_SET_BIT(session.edit.info_guests, 1);
+      }
+      const int result = edit_result;
+      edit_result = 1;
+      return result;
     };
+    host.guest_denied = [this] { edits.push_back("denied"); };
     services.pick_user_to_view = [this] { picked_user = true; };
   }
   ~MonthlyView() override {
@@ -223,13 +239,14 @@ class MonthlyView : public mrv::testing::BookFixture {
   MonthlyViewHost host;
   DailyServices services;
   EditorSwitches editor;
-  std::vector<std::string> edits, reports;
+  std::vector<std::string> edits, reports, bubbles;
   std::vector<int> frame_commands;
   std::vector<std::uint32_t> cards;
   std::optional<std::string> typed;
   std::string asked_from;
-  bool blink = false, notifier = false, marker = false, picked_user = false;
-  int marker_looks = 0;
+  bool blink = false, notifier = false, marker = false, picked_user = false, bubble_help = false;
+  int marker_looks = 0, edit_result = 1;
+  bool editor_changes_guests = false;
   win::HeadlessDesktop desk;
   win::HINSTANCE module = win::add_program_module("MONTHLYVIEW", {&monthly_resources(), &trash_resources()});
   win::HWND frame, view;
@@ -407,6 +424,66 @@ TEST_F(MonthlyView, TheCardFileOfAZoomedPersonIsHisEntry) {
   EXPECT_EQ(s->zoom, 0);
   EXPECT_EQ(win::SendDlgItemMessage(view, kMonthlyPeopleList, win::LB_GETCOUNT, 0, 0), 1);
   EXPECT_EQ(text_of(kMonthlyPeople), "People");
+}
+
+TEST_F(MonthlyView, BubbleHelpLevelsFollowTheZoomWhenItIsAvailable) {
+  TEST_AND_SET_BIT(session.edit.item.guests, 2);
+  for (bool available : {false, true}) {
+    bubble_help = available;
+    bubbles.clear();
+    open();
+    TEST_AND_SET_BIT(session.edit.item.guests, 2);
+    win::SendMessage(view, MSG_MONTHLY_REBUILD, 0, 0);
+    desk.settle();
+    win::SendDlgItemMessage(view, kMonthlyPeopleList, win::LB_SETCURSEL, 1, 0);
+    command(kMonthlyPeopleList, win::MAKELONG(0, win::LBN_SELCHANGE));
+    command(kMonthlyPeople);  // Zoom Out
+    close();
+    const std::vector<std::string> expected =
+        available ? std::vector<std::string>{"on", "3100 0", "3060 0", "3030 0", "3100 1", "3060 1", "3030 1",
+                                             "3100 0", "3060 0", "3030 0", "off"}
+                  : std::vector<std::string>{"on"};
+    EXPECT_EQ(bubbles, expected) << available;
+  }
+}
+
+TEST_F(MonthlyView, AddingAnItemPutsBothGuestSetsBack) {
+  struct Case {
+    const char* name;
+    int kind;
+    bool guest;
+    std::uint16_t rights;
+    int result;
+    std::vector<std::string> edits;
+    int beeps;
+  } cases[] = {
+      {"an appointment", kAppointments, false, 0, 1, {"GetApptDlg 1038 0"}, 0},
+      {"a task, then the follow-up asked for", kTasks, false, 0, 2, {"GetTaskDlg 1038 0", "GetApptDlg 1038 8"}, 0},
+      {"an e-note", kENotes, false, 0, 1, {"GetNotesDlg 1038 0"}, 0},
+      {"a guest with the right to add", kAppointments, true, kRightCreateModify, 1, {"GetApptDlg 1038 0"}, 0},
+      {"a guest without it", kAppointments, true, kRightAppointments, 1, {"denied"}, 0},
+      {"the new items shown", kNewItemsBit | kAppointments, false, 0, 1, {}, 1},
+  };
+  open();
+  editor_changes_guests = true;
+  for (const auto& c : cases) {
+    session.client.item_kind = c.kind;
+    session.client.guest_access = c.guest;
+    session.client.guest_rights = c.rights;
+    const UserSet guests = mrv::testing::set_of({1, 2}), info = mrv::testing::set_of({2});
+    session.edit.item.guests = guests;
+    session.edit.info_guests = info;
+    edits.clear();
+    edit_result = c.result;
+    const int before = beeps();
+    command(kViewCmdAdd);
+    EXPECT_EQ(edits, c.edits) << c.name;
+    EXPECT_EQ(beeps() - before, c.beeps) << c.name;
+    EXPECT_EQ(std::memcmp(&session.edit.item.guests, &guests, sizeof guests), 0) << c.name;
+    EXPECT_EQ(std::memcmp(&session.edit.info_guests, &info, sizeof info), 0) << c.name;
+  }
+  session.client.guest_access = false;
+  session.client.item_kind = kAppointments;
 }
 
 TEST_F(MonthlyView, TheNewsKeepsTheClockAndANewDayGoesToToday) {
