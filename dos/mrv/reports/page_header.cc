@@ -94,7 +94,7 @@ void strip_week(Client& client, const DosDate (&months)[3], int week, bool marks
 // The day marks and multi-day appointments of the three months below the strip, a column for each month.
 void strip_day_titles(Client& client, const DosDate (&months)[3]) {
   constexpr int kDateX[3] = {186, 2058, 3930}, kTextX[3] = {610, 2482, 4354}, kPlainColumn[3] = {3, 29, 55};
-  constexpr int kPlainText = 6;  // the text's place after the plain printer's date column
+  constexpr int kPlainGap = 6;  // the text's place after the plain printer's date column
   std::vector<MonthMarkLine> lists[3];
   std::size_t lines = 0;
   for (int m = 0; m < 3; ++m) {
@@ -116,7 +116,7 @@ void strip_day_titles(Client& client, const DosDate (&months)[3]) {
       } else {
         pad_to(client, kPlainColumn[m]);
         PRINT_STRING(client, days);
-        pad_to(client, kPlainColumn[m] + kPlainText);
+        pad_to(client, kPlainColumn[m] + kPlainGap);
       }
       PRINT_COUNTED_TEXT(client, line.text, static_cast<int>(kMonthMarkText));
     }
