@@ -37,7 +37,7 @@ class DailyDrag : public testing::DailyCommands {
   // A point of the grid's item column at the time.
   win::POINT at(int hour, int minute = 0) {
     const win::RECT& r = s->appointments.rect;
-    return {r.left + 200, r.top + (hour - s->first_hour) * 20 + minute * 20 / 60 + 1};
+    return {r.left + 100, r.top + (hour - s->first_hour) * 20 + minute * 20 / 60 + 1};
   }
   win::RECT child(int id) {
     win::RECT r{};
@@ -140,6 +140,24 @@ TEST_F(DailyDrag, AMovePastTheDaysEndsKeepsItsLength) {
   release({bar.x, s->appointments.rect.top + 1});
   EXPECT_EQ(s->drag.last_move, MoveResult::kMoved);
   EXPECT_EQ(day(kAnn, kToday), "00:00/4, 10:00/4");
+}
+
+TEST_F(DailyDrag, TheBandStandsInvertedOverTheGridWhileTheItemMoves) {
+  open();
+  const win::RECT box = box_at(8);
+  const win::POINT grid{box.left + 100, at(13, 30).y};  // empty grid, away from the band
+  const win::POINT in_band{box.left + 100, at(12, 30).y};
+  const win::COLORREF grid_colour = desk.screen().pixel(grid.x, grid.y);
+  const win::COLORREF band_colour = desk.screen().pixel(in_band.x, in_band.y);
+  const win::POINT bar{box.left + 2, box.top + 10};
+  press(bar);
+  move({bar.x, bar.y + 80});
+  move({bar.x + 1, bar.y + 80});  // 12:00 to 13:00
+  ASSERT_EQ(s->actions.range_start, make_hour_minute(12, 0));
+  EXPECT_EQ(desk.screen().pixel(grid.x, grid.y), grid_colour) << "the grid stays drawn under the drag";
+  EXPECT_EQ(desk.screen().pixel(in_band.x, in_band.y), band_colour ^ 0xFFFFFFu) << "the band is inverted";
+  release({bar.x + 1, bar.y + 80});
+  EXPECT_EQ(day(kAnn, kToday), "10:00/4, 12:00/4");
 }
 
 TEST_F(DailyDrag, ASweepOverEmptyTimeAddsThereAndOverAnAppointmentOffersTheMenu) {

@@ -49,6 +49,7 @@ struct DailyDrag {
   win::HCURSOR saved_class_cursor{}, cursor{};
   DragCursors cursors;
   bool captured = false;
+  bool erased = false;  // the paint's background was erased: the grid under the band is gone
   std::optional<ItemMove> pending;  // the move 1548 commits
   MoveResult last_move = MoveResult::kRefused;
 };

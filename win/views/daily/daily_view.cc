@@ -228,7 +228,9 @@ void paint(DailyViewState& s) {
   win::HGDIOBJ old_font = win::SelectObject(dc, s.drawing.description_font);
   win::RECT meet{};
   // During a drag the grid is drawn anew only when the drag asks; its band stands inverted over it.
-  if (!s.drag.mode && win::IntersectRect(&meet, &s.appointments.rect, &ps.rcPaint)) s.repaint_mask |= kPaneAppointments;
+  if ((!s.drag.mode || s.drag.erased) && win::IntersectRect(&meet, &s.appointments.rect, &ps.rcPaint))
+    s.repaint_mask |= kPaneAppointments;
+  s.drag.erased = false;
   if (win::IntersectRect(&meet, &s.tasks.rect, &ps.rcPaint)) s.repaint_mask |= kPaneTasks;
   if (win::IntersectRect(&meet, &s.messages.rect, &ps.rcPaint)) s.repaint_mask |= kPaneMessages;
   if (s.repaint_mask & kPaneAppointments) {
@@ -459,6 +461,9 @@ win::BOOL DAILYVIEWDLG(win::HWND hwnd, win::UINT message, win::WPARAM wParam, wi
     case win::WM_SETFOCUS:
       win::SetFocus(win::GetDlgItem(hwnd, 59));
       return win::TRUE;
+    case win::WM_ERASEBKGND:  // the dialog's own erase; a drag's paint must then draw the grid anew
+      if (s && s->window == hwnd && s->drag.mode) s->drag.erased = true;
+      return win::FALSE;
     case win::WM_PAINT:
       if (!s || s->window != hwnd) return win::FALSE;
       paint(*s);
