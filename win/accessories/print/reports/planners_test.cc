@@ -29,6 +29,17 @@ class PlannersTest : public testing::ReportPageTest {
       ASSERT_TRUE(SAVE_ITEM(session_));
     }
   }
+  // The PDFs one run of the report makes.
+  std::vector<testing::fs::path> report_files(const ReportRun& run) {
+    ReportRunHost host;
+    host.not_available = [] { ADD_FAILURE() << "not available"; };
+    for (const auto& e : testing::fs::directory_iterator(out())) testing::fs::remove(e.path());
+    {
+      PrintRun print(shell_, job_, shell_.main_window);
+      RUN_REPORT(shell_, job_, run, host);
+    }
+    return testing::pdfs_in(out());
+  }
   int visits(const std::vector<PdfWord>& words) {
     int n = 0;
     for (const auto& w : words) n += w.text == "Visit";
@@ -90,14 +101,7 @@ TEST_F(PlannersTest, ThreeWeeksOnALandscapePage) {
   run.monthly_format = kMonthlyRolling3Landscape;
   run.options = kIncludeAppointments;
   run.start = run.end = make_date(12, 3, 2025);
-  ReportRunHost host;
-  host.not_available = [] { ADD_FAILURE() << "not available"; };
-  for (const auto& e : testing::fs::directory_iterator(out())) testing::fs::remove(e.path());
-  {
-    PrintRun print(shell_, job_, shell_.main_window);
-    RUN_REPORT(shell_, job_, run, host);
-  }
-  auto files = testing::pdfs_in(out());
+  auto files = report_files(run);
   ASSERT_EQ(files.size(), 1u);
   const std::string info = testing::run_command("pdfinfo " + testing::quoted(files[0].string()));
   const std::size_t at = info.find("Page size:");
@@ -151,14 +155,7 @@ TEST_F(PlannersTest, AnOrganizerOfEightDays) {
   run.start = make_date(1, 3, 2025);
   run.end = make_date(8, 3, 2025);
   run.note = "Bring the keys\r\nCall home";
-  ReportRunHost host;
-  host.not_available = [] { ADD_FAILURE() << "not available"; };
-  for (const auto& e : testing::fs::directory_iterator(out())) testing::fs::remove(e.path());
-  {
-    PrintRun print(shell_, job_, shell_.main_window);
-    RUN_REPORT(shell_, job_, run, host);
-  }
-  auto files = testing::pdfs_in(out());
+  auto files = report_files(run);
   ASSERT_EQ(files.size(), 8u);
   for (const auto& f : files) EXPECT_EQ(testing::pdf_pages(f.string()), 2) << f;
   bool visit = false, note = false;
@@ -191,14 +188,7 @@ TEST_F(PlannersTest, TheOneWeekPageShowsTheWorkingWeekAsTheWeeklyView) {
   run.planner_format = kPlannerOneWeek;
   run.start = run.end = make_date(13, 3, 2025);
   run.options = kIncludeTasks | kIncludeENotes;
-  ReportRunHost host;
-  host.not_available = [] { ADD_FAILURE() << "not available"; };
-  for (const auto& e : testing::fs::directory_iterator(out())) testing::fs::remove(e.path());
-  {
-    PrintRun print(shell_, job_, shell_.main_window);
-    RUN_REPORT(shell_, job_, run, host);
-  }
-  auto files = testing::pdfs_in(out());
+  auto files = report_files(run);
   ASSERT_EQ(files.size(), 1u);
   EXPECT_EQ(testing::pdf_pages(files[0].string()), 1);
   const std::vector<PdfWord> words = testing::pdf_words(files[0].string());
@@ -225,14 +215,7 @@ TEST_F(PlannersTest, TheThreeWeekBooklet) {
   run.kind = kReportPlanners;
   run.planner_format = kPlannerThreeWeek;
   run.start = run.end = make_date(12, 3, 2025);
-  ReportRunHost host;
-  host.not_available = [] { ADD_FAILURE() << "not available"; };
-  for (const auto& e : testing::fs::directory_iterator(out())) testing::fs::remove(e.path());
-  {
-    PrintRun print(shell_, job_, shell_.main_window);
-    RUN_REPORT(shell_, job_, run, host);
-  }
-  auto files = testing::pdfs_in(out());
+  auto files = report_files(run);
   ASSERT_EQ(files.size(), 1u);
   EXPECT_EQ(testing::pdf_pages(files[0].string()), 4);
   std::vector<PdfWord> words = testing::pdf_words(files[0].string());
