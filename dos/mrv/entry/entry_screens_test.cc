@@ -17,6 +17,7 @@
 #include "dos/mrv/entry/entry_save.h"
 #include "dos/mrv/entry/repeat_screens.h"
 #include "store/base/bitmap.h"
+#include "store/base/texts.h"
 #include "store/books/book_file.h"
 #include "store/books/book_reader.h"
 #include "store/books/day_index.h"
@@ -25,7 +26,12 @@
 #include "store/edit/series_copies.h"
 #include "store/items/repeat_copies.h"
 #include "store/items/repeat_rule.h"
+#include "store/directory/group_files.h"
+#include "store/exchange/remote_guest_index.h"
 #include "store/users/activity_file.h"
+#include "store/directory/dir_edit.h"
+#include "tests/directory_support.h"
+#include "tests/published_avail.h"
 
 namespace mrv::dos::ui {
 namespace {
@@ -44,6 +50,11 @@ class EntryScreens : public testing::DayViewTest {
       UserSet more = guests;
       for (int u : {carl, eva})
         if (!TEST_BIT(more.bits, u)) TOGGLE_BIT(more.bits, u);
+      // People of other servers, as the directory selection behind the picker keys them.
+      if (!remote_ids.empty()) {
+        OPEN_GUEST_INDEX(inst.session);
+        for (std::uint32_t id : remote_ids) ADD_DIR_GUEST_TO_INDEX(inst.session, id);
+      }
       return more;
     };
     client->day_view.pickers.select_group_members = [this](Client&, const UserSet& guests, bool) -> std::optional<UserSet> {
@@ -91,8 +102,35 @@ class EntryScreens : public testing::DayViewTest {
     if (kind == kTasks) r.start_minute = '5';
   }
 
+  // A person or resource of another server in the directory, as the exchange enters him.
+  std::uint32_t remote_entry(const char* name, std::uint16_t flags) {
+    DirEntry e = mrv::testing::named_entry(name, flags);
+    put_field_text(e.gateway, "FARSRV");
+    DirHeader header{};
+    return ADD_DIR_ENTRY(inst.session, 0, e, header);
+  }
+  // A person and a resource of another server, each busy at 10:00 today by what their server published.
+  void remote_guests_busy_at_ten() {
+    Session& s = inst.session;
+    remote_person = remote_entry("PAT REMOTE", kDirPeerUser);
+    remote_room = remote_entry("BIG ROOM", kDirPeerUser | kDirResource);
+    SlotMap busy{};
+    SET_SLOTS(busy.bits, 40, 4);
+    const int zone = s.directory.settings.time_zone_hours;
+    mrv::testing::publish_avail(s, "FARSRV", {mrv::testing::published_day_map(kToday, "PAT REMOTE", busy, zone),
+                                              mrv::testing::published_day_map(kToday, "BIG ROOM", busy, zone)});
+  }
+  std::vector<std::string> boxes_shown() const {
+    std::vector<std::string> shown;
+    for (const auto& event : inst.ui.events)
+      if (event.kind == "message") shown.push_back(event.text + "|" + event.second_line);
+    return shown;
+  }
+
+  std::uint32_t remote_person = 0, remote_room = 0;
   bool pick_people = true;
   int people_picks = 0, resource_picks = 0;
+  std::vector<std::uint32_t> remote_ids;
 };
 
 TEST_F(EntryScreens, AnEmptyDayStartsTheFormAndTheEntryReachesEveryGuestsBook) {
@@ -239,6 +277,41 @@ TEST_F(EntryScreens, ABusyGuestsWarningSendsBackToThePickerAndEnterStores) {
   EXPECT_EQ(day_of(eva).size(), 1u);
 }
 
+// Remote guests are tested before anything is written: a busy remote resource stops the save whatever the
+// answer and sends back to the people picker (where the directory's guests are picked); a busy remote person
+// lets Enter go on.
+TEST_F(EntryScreens, ABusyRemoteGuestIsTestedBeforeTheEntryIsWritten) {
+  inst.session.flavour = ClientFlavour::kDos;
+  remote_guests_busy_at_ten();
+  const std::string person = std::string(text_by_number(493)) + "| PAT REMOTE";
+  const std::string resource = std::string(text_by_number(494)) + "| BIG ROOM";
+
+  remote_ids = {remote_person, remote_room};
+  inst.ui.message_answers = {13};  // the room comes first, in name order: Enter does not let it pass
+  keyed(keys_of("\r10\r11\r\r\rPlan", {kF8, kF10, kEsc, kEsc, kEsc}), [&] { return RUN_DAY_VIEW(*client); });
+  EXPECT_EQ(boxes_shown(), (std::vector<std::string>{resource}));
+  EXPECT_EQ(people_picks, 2);
+  for (int user : {anna, carl, eva}) EXPECT_EQ(day_of(user).size(), 0u) << user;
+  EXPECT_FALSE(inst.session.group_files.guest_index_exists) << "the index goes with the entry";
+
+  inst.ui.events.clear();
+  remote_ids = {remote_person};
+  inst.ui.message_answers = {27};
+  keyed(keys_of("\r10\r11\r\r\rPlan", {kF8, kF10, kEsc, kEsc, kEsc}), [&] { return RUN_DAY_VIEW(*client); });
+  EXPECT_EQ(boxes_shown(), (std::vector<std::string>{person}));
+  EXPECT_EQ(day_of(anna).size(), 0u);
+
+  inst.ui.events.clear();
+  inst.ui.message_answers = {13};
+  keyed(keys_of("\r10\r11\r\r\rPlan", {kF8, kF10, kEsc}), [&] { return RUN_DAY_VIEW(*client); });
+  EXPECT_EQ(boxes_shown(), (std::vector<std::string>{person}));
+  const std::vector<ItemRecord> stored = day_of(anna);
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_NE(stored[0].remote_list_offset, 0u) << "the remote guest's list is stored with the entry";
+  EXPECT_EQ(day_of(carl).size(), 1u);
+  EXPECT_EQ(remote_guest_keys(inst.session, stored[0]).size(), 1u);
+}
+
 struct RepeatCase {
   const char* name;
   void (*screen)(Client&);
@@ -334,6 +407,41 @@ TEST_F(EntryScreens, RepeatDailyMakesTheCopiesInEveryBookAndMarksTheLast) {
     EXPECT_EQ(copies, 3);
     EXPECT_TRUE(day_of(user, make_date(16, 3, 2025)).empty());
   }
+}
+
+// Each copy of a series is tested against the remote guests and gets a remote-guest list of its own; a copy
+// turned back at its warning is skipped and the series goes on.
+TEST_F(EntryScreens, ASeriesCopysRemoteGuestsAreTestedAndStoredWithIt) {
+  inst.session.flavour = ClientFlavour::kDos;
+  Session& s = inst.session;
+  remote_person = remote_entry("PAT REMOTE", kDirPeerUser);
+  SlotMap busy{};
+  SET_SLOTS(busy.bits, 40, 4);
+  mrv::testing::publish_avail(s, "FARSRV", {mrv::testing::published_day_map(make_date(14, 3, 2025), "PAT REMOTE",
+                                                                            busy, s.directory.settings.time_zone_hours)});
+  remote_ids = {remote_person};
+  keyed(keys_of("\r10\r11\r\rY\rSeries", {kF8, kF10}), [&] { return RUN_DAY_VIEW(*client); });
+  ASSERT_TRUE(client->day_view.open_repeat_menu);
+  EXPECT_TRUE(boxes_shown().empty());
+  const ItemRecord first = day_of(anna).at(0);
+  ASSERT_NE(first.remote_list_offset, 0u);
+  inst.ui.message_answers = {27};
+  keyed(keys_of("2\r3\rNY"), [&] {
+    ASK_DAILY_REPEAT(*client);
+    return 0;
+  });
+  EXPECT_EQ(boxes_shown(), (std::vector<std::string>{std::string(text_by_number(493)) + "| PAT REMOTE"}));
+  EXPECT_TRUE(day_of(anna, make_date(14, 3, 2025)).empty()) << "the copy turned back";
+  EXPECT_TRUE(day_of(carl, make_date(14, 3, 2025)).empty());
+  for (int d : {12, 18}) {
+    const std::vector<ItemRecord> day = day_of(anna, make_date(d, 3, 2025));
+    ASSERT_EQ(day.size(), 1u) << d;
+    EXPECT_NE(day[0].remote_list_offset, 0u) << d;
+    EXPECT_NE(day[0].remote_list_offset, first.remote_list_offset) << "a list of its own";
+    EXPECT_EQ(remote_guest_keys(s, day[0]).size(), 1u) << d;
+    EXPECT_EQ(day_of(carl, make_date(d, 3, 2025)).size(), 1u) << d;
+  }
+  EXPECT_FALSE(s.group_files.guest_index_exists);
 }
 
 TEST_F(EntryScreens, LeavingTheRepeatMenuWithoutASeriesClearsTheRepeatMark) {
