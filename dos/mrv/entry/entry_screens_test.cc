@@ -17,17 +17,23 @@
 #include "dos/mrv/entry/entry_save.h"
 #include "dos/mrv/entry/repeat_screens.h"
 #include "store/base/bitmap.h"
+#include "store/base/kept_value.h"
 #include "store/base/texts.h"
 #include "store/books/book_file.h"
 #include "store/books/book_reader.h"
 #include "store/books/day_index.h"
 #include "store/books/day_queries.h"
+#include "store/books/text_heap.h"
+#include "store/dates/dates.h"
 #include "store/edit/replace_item.h"
 #include "store/edit/series_copies.h"
 #include "store/items/repeat_copies.h"
 #include "store/items/repeat_rule.h"
 #include "store/directory/group_files.h"
 #include "store/exchange/remote_guest_index.h"
+#include "store/edit/item_lock.h"
+#include "store/items/next_day_copy.h"
+#include "store/users/access_rights.h"
 #include "store/users/activity_file.h"
 #include "store/directory/dir_edit.h"
 #include "tests/directory_support.h"
@@ -38,7 +44,8 @@ namespace {
 
 using mrv::testing::make_date;
 using testing::keys_of;
-constexpr std::uint16_t kEsc = 0x011B, kEnter = 0x1C0D, kF5 = 0x3F00, kF8 = 0x4200, kF9 = 0x4300, kF10 = 0x4400;
+constexpr std::uint16_t kEsc = 0x011B, kEnter = 0x1C0D, kF5 = 0x3F00, kF8 = 0x4200, kF9 = 0x4300, kF10 = 0x4400,
+                        kRight = 0x4D00, kCtrlX = 0x2D18;
 
 class EntryScreens : public testing::DayViewTest {
  protected:
@@ -120,6 +127,60 @@ class EntryScreens : public testing::DayViewTest {
     mrv::testing::publish_avail(s, "FARSRV", {mrv::testing::published_day_map(kToday, "PAT REMOTE", busy, zone),
                                               mrv::testing::published_day_map(kToday, "BIG ROOM", busy, zone)});
   }
+  // The user's record of the owner's entry as stored now, found by the owner and serial its copies share.
+  std::optional<ItemRecord> copy_of(int user, const ItemRecord& owners, const DosDate& date) {
+    KeptValue<int> kept(inst.session.client.item_kind, kAppointments);
+    BookFile book(inst.session, user, kAppointments, OpenOptions{.may_be_missing = true});
+    return FIND_DAY_COPY(book, date, owners.owner, owners.serial.get());
+  }
+  // The user's note on his copy.
+  std::string note_of(int user, const ItemRecord& copy) {
+    std::vector<std::uint8_t> text(copy.accepted_or_note_length, 0);
+    if (copy.answers_or_note_offset == 0 ||
+        !READ_ITEM_TEXT(inst.session, user, copy.answers_or_note_offset, text, kAppointments))
+      return {};
+    return std::string(text.begin(), std::find(text.begin(), text.end(), 0));
+  }
+  std::string text_of(int user, const ItemRecord& r) {
+    std::vector<std::uint8_t> text(r.description_length, 0);
+    if (!READ_ITEM_TEXT(inst.session, user, r.description_offset, text, kAppointments)) return {};
+    return std::string(text.begin(), std::find(text.begin(), text.end(), 0));
+  }
+  // A day mark of Anna's of the kind from `first` to `last`; its serial.
+  std::uint16_t save_mark(const DosDate& first, const DosDate& last, std::uint16_t kind, const std::string& text) {
+    Session& s = inst.session;
+    s.edit = EditBuffer{};
+    ItemRecord& r = s.edit.item.record;
+    r.owner = static_cast<std::uint16_t>(anna);
+    r.date = r.first_date = first;
+    r.second_date = last;
+    r.flags = kItemDayMark;
+    r.mark_kind = static_cast<std::uint16_t>(kMarkDayMark | kind);
+    r.duration = 96;
+    r.alarm = kNoAlarm;
+    s.edit.item.guests = set_of({anna});
+    s.edit.description.assign(text.begin(), text.end());
+    s.edit.day_mark_kind = static_cast<std::uint16_t>(kMarkDayMark | kind);
+    EXPECT_TRUE(SAVE_ITEM(s)) << text;
+    const std::uint16_t serial = s.edit.item.record.serial.get();
+    s.edit = EditBuffer{};
+    return serial;
+  }
+  // Anna's series "Series" at 10:00 with Carl and Eva, from a Monday: the first, the Wednesday, the Friday
+  // and (the Sunday skipped) the next Tuesday.
+  void make_series(const DosDate& monday) {
+    inst.session.client.selected_date = monday;
+    keyed(keys_of("\r10\r11\r\rY\rSeries", {kF8, kF10}), [&] { return RUN_DAY_VIEW(*client); });
+    ASSERT_TRUE(client->day_view.open_repeat_menu);
+    keyed(keys_of("2\r3\rNY"), [&] {
+      ASK_DAILY_REPEAT(*client);
+      return 0;
+    });
+    DosDate last = monday;
+    ADD_DAYS(last, 8);
+    ASSERT_EQ(day_of(anna, last).size(), 1u);
+  }
+
   std::vector<std::string> boxes_shown() const {
     std::vector<std::string> shown;
     for (const auto& event : inst.ui.events)
@@ -310,6 +371,219 @@ TEST_F(EntryScreens, ABusyRemoteGuestIsTestedBeforeTheEntryIsWritten) {
   EXPECT_NE(stored[0].remote_list_offset, 0u) << "the remote guest's list is stored with the entry";
   EXPECT_EQ(day_of(carl).size(), 1u);
   EXPECT_EQ(remote_guest_keys(inst.session, stored[0]).size(), 1u);
+}
+
+// ---- the guest's-change form ----
+
+// Carl's note on his copy of Anna's entry, made private: his copy alone holds it, and Anna hears of it.
+TEST_F(EntryScreens, AGuestsPrivateNoteIsOnHisCopyOnlyAndTheOwnerIsTold) {
+  const ItemRecord owners = save(anna, kAppointments, "Review", kToday, 10, {carl});
+  const std::size_t told = notices(anna, kAppointments).size();
+  log_on(carl);
+  show_list(kAppointments);
+  // Enter on the row, Enter keeps the alarm; the note, F10, Y at "Make note PRIVATE Y/[N]:"; Esc leaves.
+  std::vector<std::uint16_t> keys = {kEnter, kEnter};
+  for (std::uint16_t k : keys_of("My note", {kF10, 'Y', kEsc})) keys.push_back(k);
+  keyed(keys, [&] { return RUN_DAY_VIEW(*client); });
+  const std::optional<ItemRecord> mine = copy_of(carl, owners, kToday);
+  ASSERT_TRUE(mine);
+  EXPECT_EQ(note_of(carl, *mine).substr(0, 7), "My note");
+  EXPECT_NE(mine->flags2 & kItem2Private, 0);
+  const std::optional<ItemRecord> hers = copy_of(anna, owners, kToday);
+  ASSERT_TRUE(hers);
+  EXPECT_EQ(hers->flags2 & kItem2Private, 0);
+  EXPECT_EQ(text_of(anna, *hers), "Review");
+  EXPECT_EQ(notices(anna, kAppointments).size(), told + 1) << "the owner is told";
+}
+
+// F8 in the guest's form forwards the entry through the owner's save: only with her grant does Eva get it.
+TEST_F(EntryScreens, F8InTheGuestsFormForwardsOnlyWithTheOwnersGrant) {
+  for (const bool granted : {false, true}) {
+    SCOPED_TRACE(granted ? "granted" : "not granted");
+    const DosDate day = granted ? make_date(11, 3, 2025) : kToday;
+    log_on(anna);
+    inst.session.client.selected_date = day;
+    const ItemRecord owners = save(anna, kAppointments, "Forward me", day, 10, {carl});
+    if (granted) ASSERT_EQ(SET_ACCESS_RIGHTS(inst.session, carl, anna, kRightCreateModify), 1);
+    log_on(carl);
+    show_list(kAppointments);
+    inst.ui.guest_selections.push_back(set_of({anna, carl, eva}));
+    keyed({kEnter, kEnter, kF8, kEsc, kEsc}, [&] { return RUN_DAY_VIEW(*client); });
+    EXPECT_EQ(copy_of(eva, owners, day).has_value(), granted);
+    EXPECT_TRUE(copy_of(carl, owners, day).has_value()) << "Carl keeps his copy";
+    inst.ui.guest_selections.clear();
+  }
+}
+
+// Y at "Attach reply note" after an answer opens the guest's form on the answered copy.
+TEST_F(EntryScreens, YAtAttachReplyNoteKeepsTheNoteOnTheAnsweredCopy) {
+  const ItemRecord owners = save(anna, kAppointments, "Review", kToday, 10, {carl});
+  log_on(carl);
+  show_list(kAppointments);
+  keyed(keys_of("YYThanks", {kF10, 'N', kEsc}), [&] { return RUN_DAY_VIEW(*client); });
+  const std::optional<ItemRecord> mine = copy_of(carl, owners, kToday);
+  ASSERT_TRUE(mine);
+  EXPECT_NE(mine->flags & kItemAccepted, 0);
+  EXPECT_EQ(note_of(carl, *mine).substr(0, 6), "Thanks");
+  EXPECT_EQ(mine->flags2 & kItem2Private, 0);
+}
+
+// ---- day marks ----
+
+// Anna's vacation of three days, its end moved two days on in its view (which ends after a mark's change):
+// stored; onto another mark (refused by the overlap rules); abandoned at the abort question (the old mark
+// kept). Each case in a week of its own.
+TEST_F(EntryScreens, AVacationsDatesChangeOrStayAsTheyWere) {
+  struct Case {
+    const char* what;
+    bool other_mark;
+    std::vector<std::uint16_t> keys;  // after the new end date
+    std::vector<int> days;            // from the first day on
+  };
+  const std::vector<Case> cases = {
+      {"changed", false, {kF10}, {0, 1, 2, 3, 4}},
+      {"overlapping another mark", true, {}, {0, 1, 2}},
+      {"abandoned", false, {kEsc, kEsc}, {0, 1, 2}},
+  };
+  int week = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DosDate first = kToday;
+    ADD_DAYS(first, 7 * week++);
+    const auto day = [&](int n) {
+      DosDate d = first;
+      ADD_DAYS(d, n);
+      return d;
+    };
+    save_mark(first, day(2), kMarkVacation, "Ski");
+    if (c.other_mark) save_mark(day(4), day(5), kMarkVacation, "Trip");
+    inst.session.client.selected_date = first;
+    inst.session.edit.day_mark_kind = kMarkDayMark | kMarkVacation;
+    show_list(kAppointments);
+    std::vector<std::uint16_t> keys = {kEnter, kEnter, kRight, kRight, kEnter};
+    keys.insert(keys.end(), c.keys.begin(), c.keys.end());
+    keyed(keys, [&] { return RUN_DAY_VIEW(*client); });
+    std::vector<int> days;
+    for (int n = 0; n <= 5; ++n)
+      for (const ItemRecord& r : day_of(anna, day(n)))
+        if ((r.flags & kItemDayMark) && text_of(anna, r) == "Ski") days.push_back(n);
+    EXPECT_EQ(days, c.days);
+    inst.session.edit = EditBuffer{};
+  }
+}
+
+// ---- conflicts ----
+
+TEST_F(EntryScreens, ABusyResourcesWarningSendsBackToTheResourcePicker) {
+  save(room, kAppointments, "Booked", kToday, 10);
+  inst.ui.message_answers = {13};  // Enter does not let a resource pass
+  keyed(keys_of("\r10\r11\r\r\rPlan", {kF9, kF10, kEsc, kEsc, kEsc}), [&] { return RUN_DAY_VIEW(*client); });
+  ASSERT_NE(inst.ui.last("message"), nullptr);
+  EXPECT_EQ(inst.ui.last("message")->text, text_by_number(494));
+  EXPECT_EQ(inst.ui.last("message")->second_line, " Room A");
+  EXPECT_EQ(resource_picks, 2);
+  EXPECT_EQ(people_picks, 0);
+  EXPECT_EQ(day_of(anna).size(), 0u);
+  EXPECT_EQ(day_of(room).size(), 1u) << "the room's own booking alone";
+}
+
+// ---- series ----
+
+// A copy's text changed: Y carries it to the later copies, N takes the copy out of its series.
+class SeriesCopyChange : public EntryScreens, public ::testing::WithParamInterface<char> {};
+
+TEST_P(SeriesCopyChange, GoesToTheLaterCopiesOnYOnly) {
+  const char answer = GetParam();
+  const auto day = [&](int n) {
+    DosDate d = kToday;
+    ADD_DAYS(d, n);
+    return d;
+  };
+  make_series(kToday);
+  const ItemRecord first = day_of(anna).at(0);
+  inst.session.client.selected_date = day(2);
+  show_list(kAppointments);
+  // Enter on the copy, the five fields taken, "New " typed into the text, F10, the answer.
+  std::vector<std::uint16_t> keys = {kEnter, kEnter, kEnter, kEnter, kEnter, kEnter};
+  for (std::uint16_t k : keys_of("New ", {kF10, static_cast<std::uint16_t>(answer), kEsc})) keys.push_back(k);
+  keyed(keys, [&] { return RUN_DAY_VIEW(*client); });
+  const std::vector<ItemRecord> changed = day_of(anna, day(2));
+  ASSERT_EQ(changed.size(), 1u);
+  const std::string text = text_of(anna, changed[0]);
+  EXPECT_NE(text.find("New "), std::string::npos) << text;
+  const std::vector<ItemRecord> later = day_of(anna, day(4));
+  ASSERT_EQ(later.size(), 1u);
+  if (answer == 'Y') {
+    EXPECT_EQ(changed[0].serial, first.serial);
+    EXPECT_EQ(text_of(anna, later[0]), text);
+    const std::vector<ItemRecord> carls = day_of(carl, day(8));
+    ASSERT_EQ(carls.size(), 1u);
+    EXPECT_EQ(text_of(anna, carls[0]), text) << "the guest's copy points at the changed text";
+  } else {
+    EXPECT_NE(changed[0].serial, first.serial) << "a single entry";
+    EXPECT_EQ(changed[0].flags2 & (kItem2Series | kItem2RepeatCopy), 0);
+    EXPECT_EQ(text_of(anna, later[0]), "Series");
+  }
+  EXPECT_EQ(day_of(carl, day(2)).size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, SeriesCopyChange, ::testing::Values('Y', 'N'),
+                         [](const ::testing::TestParamInfo<char>& info) { return std::string(1, info.param); });
+
+// A copy moved to another date leaves its series and moves in every book.
+TEST_F(EntryScreens, ASeriesCopyMovedLeavesItsSeries) {
+  make_series(kToday);
+  const ItemRecord first = day_of(anna).at(0);
+  inst.session.client.selected_date = make_date(14, 3, 2025);
+  show_list(kAppointments);
+  keyed({kEnter, kRight, kEnter, kEnter, kEnter, kEnter, kEnter, kF10, kEsc}, [&] { return RUN_DAY_VIEW(*client); });
+  for (int user : {anna, carl, eva}) {
+    EXPECT_TRUE(day_of(user, make_date(14, 3, 2025)).empty()) << user;
+    const std::vector<ItemRecord> moved = day_of(user, make_date(15, 3, 2025));
+    ASSERT_EQ(moved.size(), 1u) << user;
+    EXPECT_NE(moved[0].serial, first.serial) << user;
+    ASSERT_EQ(day_of(user, make_date(18, 3, 2025)).size(), 1u) << user;
+  }
+  EXPECT_EQ(day_of(anna, make_date(15, 3, 2025))[0].flags2 & (kItem2Series | kItem2RepeatCopy), 0);
+  EXPECT_EQ(day_of(anna, make_date(18, 3, 2025))[0].serial, first.serial) << "the rest of the series stays";
+}
+
+// Copy to Specific Day: one copy of the entry on the date given, in every guest's book, marked as a series'
+// last, with the entry's serial.
+TEST_F(EntryScreens, CopyToSpecificDaySavesOneCopyOnTheDateGiven) {
+  keyed(keys_of("\r10\r11\r\rY\rCopied", {kF8, kF10}), [&] { return RUN_DAY_VIEW(*client); });
+  ASSERT_TRUE(client->day_view.open_repeat_menu);
+  const ItemRecord first = day_of(anna).at(0);
+  keyed({kRight, kRight, kRight, kEnter}, [&] {
+    COPY_TO_SPECIFIC_DAY(*client);
+    return 0;
+  });
+  EXPECT_FALSE(client->day_view.open_repeat_menu);
+  for (int user : {anna, carl, eva}) {
+    const std::vector<ItemRecord> copy = day_of(user, make_date(13, 3, 2025));
+    ASSERT_EQ(copy.size(), 1u) << user;
+    EXPECT_EQ(copy[0].serial, first.serial) << user;
+  }
+  const ItemRecord copy = day_of(anna, make_date(13, 3, 2025)).at(0);
+  EXPECT_EQ(copy.flags2 & (kItem2Series | kItem2LastOfSeries), kItem2Series | kItem2LastOfSeries);
+  EXPECT_EQ(text_of(anna, copy), "Copied");
+  EXPECT_EQ(iso_date_text(inst.session.client.selected_date), iso_date_text(kToday));
+}
+
+// Ctrl-X inside the editing loop of a change unwinds to the menu: the entry's lock is given back, the key-line
+// and help stacks are as before, and the entry is as it was.
+TEST_F(EntryScreens, CtrlXInsideTheLoopLeavesNoLockAndTheStacksAsBefore) {
+  const ItemRecord owners = save(anna, kAppointments, "Review", kToday, 10, {carl});
+  show_list(kAppointments);
+  const int key_depth = client->stacks.key_depth, depth = client->stacks.depth;
+  const std::vector<std::uint16_t> keys = {kEnter, kEnter, kEnter, kEnter, kEnter, kEnter, 'x', kCtrlX};
+  EXPECT_THROW(keyed(keys, [&] { return RUN_DAY_VIEW(*client); }), AbortToMenu);
+  EXPECT_EQ(client->stacks.key_depth, key_depth);
+  EXPECT_EQ(client->stacks.depth, depth);
+  ItemLockScope again(inst.session, *copy_of(anna, owners, kToday));
+  EXPECT_TRUE(again.held()) << "the lock was given back";
+  EXPECT_EQ(text_of(anna, *copy_of(anna, owners, kToday)), "Review");
+  EXPECT_FALSE(inst.session.group_files.guest_index_exists);
 }
 
 struct RepeatCase {

@@ -125,6 +125,8 @@ void confirm_and_create(Client& client, const WeekendWords& words) {
     RepeatedRemoteGuests remote(client.session);
     KeyLineGuard wait(client, kWaitLine);
     CREATE_REPEATS(client.session);
+    // The rule has served: a later save of a single entry must not take the repeat mark from it.
+    rule_of(client) = RepeatRule{};
     client.day_view.open_repeat_menu = false;
   } else {
     rule_of(client) = RepeatRule{};
