@@ -54,6 +54,7 @@ class EntryScreens : public testing::DayViewTest {
     client->day_view.pickers.select_item_guests = [this](Client&, const UserSet& guests, bool) -> std::optional<UserSet> {
       ++people_picks;
       if (!pick_people) return std::nullopt;
+      if (pick_exactly) return *pick_exactly;
       UserSet more = guests;
       for (int u : {carl, eva})
         if (!TEST_BIT(more.bits, u)) TOGGLE_BIT(more.bits, u);
@@ -181,6 +182,21 @@ class EntryScreens : public testing::DayViewTest {
     ASSERT_EQ(day_of(anna, last).size(), 1u);
   }
 
+  // The texts of the user's notices on the day.
+  std::vector<std::string> notice_texts(int user, const DosDate& date) {
+    KeptValue<int> kept(inst.session.client.item_kind, kAppointments);
+    std::vector<std::string> texts;
+    BookFile book(inst.session, user, kAppointments, OpenOptions{.may_be_missing = true});
+    const auto day = book_day_of(inst.session.range, date);
+    if (book && day && book.day_block(*day) != kNoBlock)
+      if (auto run = book.read_run(book.day_block(*day)))
+        for (std::uint32_t at : run->slot_offsets()) {
+          const ItemRecord r = run->slot_at(at).record;
+          if (!r.is_deleted() && (r.flags & kItemNotice)) texts.push_back(text_of(user, r));
+        }
+    return texts;
+  }
+
   std::vector<std::string> boxes_shown() const {
     std::vector<std::string> shown;
     for (const auto& event : inst.ui.events)
@@ -192,6 +208,7 @@ class EntryScreens : public testing::DayViewTest {
   bool pick_people = true;
   int people_picks = 0, resource_picks = 0;
   std::vector<std::uint32_t> remote_ids;
+  std::optional<UserSet> pick_exactly;  // the people picker's whole answer
 };
 
 TEST_F(EntryScreens, AnEmptyDayStartsTheFormAndTheEntryReachesEveryGuestsBook) {
@@ -529,6 +546,30 @@ TEST_P(SeriesCopyChange, GoesToTheLaterCopiesOnYOnly) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, SeriesCopyChange, ::testing::Values('Y', 'N'),
                          [](const ::testing::TestParamInfo<char>& info) { return std::string(1, info.param); });
+
+// A guest taken off a series copy with Y is told "DESELECTED: " for that copy and each later one changed, and
+// has no copy of them left; the copies before it stay his.
+TEST_F(EntryScreens, AGuestTakenOffTheSeriesIsToldForExactlyTheCopiesChanged) {
+  make_series(kToday);
+  const auto day = [&](int n) {
+    DosDate d = kToday;
+    ADD_DAYS(d, n);
+    return d;
+  };
+  pick_exactly = set_of({anna, carl});
+  inst.session.client.selected_date = day(2);
+  show_list(kAppointments);
+  keyed({kEnter, kEnter, kEnter, kEnter, kEnter, kEnter, kF8, kF10, 'Y', kEsc}, [&] { return RUN_DAY_VIEW(*client); });
+  const std::string deselected(text_by_number(310));
+  EXPECT_EQ(day_of(eva, kToday).size(), 1u) << "the copy before the change stays";
+  for (int n : {2, 4, 8}) {
+    EXPECT_TRUE(day_of(eva, day(n)).empty()) << n;
+    const std::vector<std::string> told = notice_texts(eva, day(n));
+    ASSERT_EQ(told.size(), 1u) << n;
+    EXPECT_EQ(told[0].substr(0, deselected.size()), deselected) << n << ": " << told[0];
+    EXPECT_EQ(day_of(carl, day(n)).size(), 1u) << n;
+  }
+}
 
 // A copy moved to another date leaves its series and moves in every book.
 TEST_F(EntryScreens, ASeriesCopyMovedLeavesItsSeries) {
