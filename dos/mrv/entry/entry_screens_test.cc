@@ -79,22 +79,25 @@ class EntryScreens : public testing::DayViewTest {
     return testing::with_keys_on(machine(), keys, routine);
   }
 
-  // The live records of the user's book of the kind on the day.
-  std::vector<ItemRecord> day_of(int user, const DosDate& date = kToday, int kind = kAppointments) {
-    const int kept = inst.session.client.item_kind;
-    inst.session.client.item_kind = kind;
+  // The live records of the user's book of the kind on the day, notices included.
+  std::vector<ItemRecord> records_of(int user, const DosDate& date, int kind = kAppointments) {
+    KeptValue<int> kept(inst.session.client.item_kind, kind);
     std::vector<ItemRecord> out;
-    {
-      BookFile book(inst.session, user, kind, OpenOptions{.may_be_missing = true});
-      const auto day = book_day_of(inst.session.range, date);
-      if (book && day && book.day_block(*day) != kNoBlock)
-        if (auto run = book.read_run(book.day_block(*day)))
-          for (std::uint32_t at : run->slot_offsets()) {
-            const ItemRecord r = run->slot_at(at).record;
-            if (!r.is_deleted() && r.owner != 0 && !(r.flags & kItemNotice)) out.push_back(r);
-          }
-    }
-    inst.session.client.item_kind = kept;
+    BookFile book(inst.session, user, kind, OpenOptions{.may_be_missing = true});
+    const auto day = book_day_of(inst.session.range, date);
+    if (book && day && book.day_block(*day) != kNoBlock)
+      if (auto run = book.read_run(book.day_block(*day)))
+        for (std::uint32_t at : run->slot_offsets()) {
+          const ItemRecord r = run->slot_at(at).record;
+          if (!r.is_deleted() && r.owner != 0) out.push_back(r);
+        }
+    return out;
+  }
+  // The entries of the user's book of the kind on the day: the live records that are no notices.
+  std::vector<ItemRecord> day_of(int user, const DosDate& date = kToday, int kind = kAppointments) {
+    std::vector<ItemRecord> out;
+    for (const ItemRecord& r : records_of(user, date, kind))
+      if (!(r.flags & kItemNotice)) out.push_back(r);
     return out;
   }
 
@@ -147,26 +150,6 @@ class EntryScreens : public testing::DayViewTest {
     if (!READ_ITEM_TEXT(inst.session, user, r.description_offset, text, kAppointments)) return {};
     return std::string(text.begin(), std::find(text.begin(), text.end(), 0));
   }
-  // A day mark of Anna's of the kind from `first` to `last`; its serial.
-  std::uint16_t save_mark(const DosDate& first, const DosDate& last, std::uint16_t kind, const std::string& text) {
-    Session& s = inst.session;
-    s.edit = EditBuffer{};
-    ItemRecord& r = s.edit.item.record;
-    r.owner = static_cast<std::uint16_t>(anna);
-    r.date = r.first_date = first;
-    r.second_date = last;
-    r.flags = kItemDayMark;
-    r.mark_kind = static_cast<std::uint16_t>(kMarkDayMark | kind);
-    r.duration = 96;
-    r.alarm = kNoAlarm;
-    s.edit.item.guests = set_of({anna});
-    s.edit.description.assign(text.begin(), text.end());
-    s.edit.day_mark_kind = static_cast<std::uint16_t>(kMarkDayMark | kind);
-    EXPECT_TRUE(SAVE_ITEM(s)) << text;
-    const std::uint16_t serial = s.edit.item.record.serial.get();
-    s.edit = EditBuffer{};
-    return serial;
-  }
   // Anna's series "Series" at 10:00 with Carl and Eva, from a Monday: the first, the Wednesday, the Friday
   // and (the Sunday skipped) the next Tuesday.
   void make_series(const DosDate& monday) {
@@ -184,16 +167,9 @@ class EntryScreens : public testing::DayViewTest {
 
   // The texts of the user's notices on the day.
   std::vector<std::string> notice_texts(int user, const DosDate& date) {
-    KeptValue<int> kept(inst.session.client.item_kind, kAppointments);
     std::vector<std::string> texts;
-    BookFile book(inst.session, user, kAppointments, OpenOptions{.may_be_missing = true});
-    const auto day = book_day_of(inst.session.range, date);
-    if (book && day && book.day_block(*day) != kNoBlock)
-      if (auto run = book.read_run(book.day_block(*day)))
-        for (std::uint32_t at : run->slot_offsets()) {
-          const ItemRecord r = run->slot_at(at).record;
-          if (!r.is_deleted() && (r.flags & kItemNotice)) texts.push_back(text_of(user, r));
-        }
+    for (const ItemRecord& r : records_of(user, date))
+      if (r.flags & kItemNotice) texts.push_back(text_of(user, r));
     return texts;
   }
 
@@ -472,8 +448,8 @@ TEST_F(EntryScreens, AVacationsDatesChangeOrStayAsTheyWere) {
       ADD_DAYS(d, n);
       return d;
     };
-    save_mark(first, day(2), kMarkVacation, "Ski");
-    if (c.other_mark) save_mark(day(4), day(5), kMarkVacation, "Trip");
+    save_day_mark(first, day(2), kMarkVacation, "Ski");
+    if (c.other_mark) save_day_mark(day(4), day(5), kMarkVacation, "Trip");
     inst.session.client.selected_date = first;
     inst.session.edit.day_mark_kind = kMarkDayMark | kMarkVacation;
     show_list(kAppointments);
