@@ -97,10 +97,10 @@ class DayViewTest : public ClientTest {
   }
 
   // Anna's vacation "Ski" from today to `last`, saved as a day mark; its serial. The edit buffer is left empty.
-  std::uint16_t save_vacation(DosDate last) { return save_day_mark(kToday, last, kMarkVacation, "Ski"); }
+  std::uint16_t save_vacation(DosDate last) { return save_mark(kToday, last, kMarkVacation, "Ski"); }
 
   // Anna's day mark of the kind from `first` to `last` with the text; its serial. The edit buffer is left empty.
-  std::uint16_t save_day_mark(const DosDate& first, const DosDate& last, std::uint16_t kind, const std::string& text) {
+  std::uint16_t save_mark(const DosDate& first, const DosDate& last, std::uint16_t kind, const std::string& text) {
     Session& s = inst.session;
     s.edit = EditBuffer{};
     ItemRecord& r = s.edit.item.record;

@@ -448,8 +448,8 @@ TEST_F(EntryScreens, AVacationsDatesChangeOrStayAsTheyWere) {
       ADD_DAYS(d, n);
       return d;
     };
-    save_day_mark(first, day(2), kMarkVacation, "Ski");
-    if (c.other_mark) save_day_mark(day(4), day(5), kMarkVacation, "Trip");
+    save_mark(first, day(2), kMarkVacation, "Ski");
+    if (c.other_mark) save_mark(day(4), day(5), kMarkVacation, "Trip");
     inst.session.client.selected_date = first;
     inst.session.edit.day_mark_kind = kMarkDayMark | kMarkVacation;
     show_list(kAppointments);
