@@ -208,18 +208,29 @@ std::optional<std::uint32_t> FIND_CARD_FOR_MESSAGE(Session& session, CardSearch&
     if (!STEP_CARD(session, search, direction)) return std::nullopt;
     return search.card_id;
   }
+  if (!find_card_from(session, search, upper(trimmed(by_name ? name : company)))) return std::nullopt;
+  return search.card_id;
+}
+
+bool find_card_from(Session& session, CardSearch& search, const std::string& text) {
   const std::string path = card_index_path(session, search.index);
   BTreeIndex tree;
-  if (!FILE_EXISTS(path) || OPEN_INDEX(session, path, tree, kind_of(search.index)) != 1) return std::nullopt;
+  if (search.index == 0 || !FILE_EXISTS(path) || OPEN_INDEX(session, path, tree, kind_of(search.index)) != 1)
+    return false;
+  CardSearch probe = search;
   IndexKey key{};
-  key.set_text(upper(trimmed(by_name ? name : company)));
+  key.set_text(text);
   const int at = FIND_KEY_AT_OR_AFTER(key, tree);
-  search.end_mark = false;
-  const bool found = at != -2 && walk(session, search, tree, key, true, 1);
+  probe.search_mode = false;
+  probe.end_mark = false;
+  const bool found = at != -2 && walk(session, probe, tree, key, true, 1);
   CLOSE_INDEX(tree);
-  if (!found) return std::nullopt;
+  if (!found) return false;
+  search = probe;
   search.active = true;
-  return search.card_id;
+  search.end_mark = false;
+  search.state = 'V';
+  return true;
 }
 
 }  // namespace mrv
