@@ -99,8 +99,8 @@ class CardCheck {
     }
   }
 
-  // A card is an entry the card file keyed into NAMBOX2.IDX, or a personal card: it has both its keys. (The
-  // directory's adder keys other entries into NAMBOX1.IDX alone.)
+  // A card is an entry the card file keyed into NAMBOX2.IDX: it has both its keys. (The directory's adder keys
+  // other entries into NAMBOX1.IDX alone, and the directory holds personal cards of its own.)
   void check_cards_keyed(const KeySet& names, const KeySet& companies) {
     std::set<std::uint32_t> keyed;
     for (const auto& [text, id] : companies) keyed.insert(id);
@@ -108,7 +108,7 @@ class CardCheck {
       DirEntry e{};
       if (!live(id, e)) continue;
       const std::string name = card_name_key(e), company = card_company_key(e);
-      if (!keyed.count(id) && card_kind(e) != kPersonalCard) continue;
+      if (!keyed.count(id)) continue;
       if (!name.empty() && !names.count({name, id}))
         fault("NAMBOX1.IDX", "card " + std::to_string(id) + " (\"" + name + "\") has no name key");
       if (!company.empty() && !companies.count({company, id}))

@@ -132,6 +132,7 @@ struct ClientShell {
   accessories::PrintJob print_job;
   AccessoryServices accessories;
   accessories::PinkpadHost pinkpad;  // what the phone-message pad works with
+  accessories::NamboxHost nambox;    // what the card file works with
   PickerSwitches picker;  // the member picker's switches between runs
   ManagementState management;
   // What the item editor saved last beside LastSavedItem, for a new item that starts from it: its guests, its
