@@ -222,6 +222,8 @@ bool save_current(win::HWND dlg, NamboxState& s) {
 
 void find(win::HWND dlg, NamboxState& s) {
   Session& session = session_of(s);
+  // The focus the card file gets back when the find closes: never an edit, which would start a change.
+  focus(dlg, kNbExit);
   for (;;) {
     set_state(dlg, s, 'F');
     const int answer = run_nambox_find(shell_of(s), dlg, s.search.criteria, false);
@@ -377,14 +379,11 @@ void history(win::HWND dlg, NamboxState& s) {
 }
 
 // The focus rules: an edit in state "V" with the edit right starts a change, without it sends the focus to
-// Exit; in state "F" it opens the find; the system name of one's own entry, and the type list unless the site
+// Exit; the system name of one's own entry, and the type list unless the site
 // or the manager allows, pass it on.
 void focus_came(win::HWND dlg, NamboxState& s, int id) {
-  if (!s.started) return;
-  if (s.search.state == 'F') {
-    win::PostMessage(dlg, win::WM_COMMAND, kNbFind, 0);
-    return;
-  }
+  // State "F" lasts only while the find is open (the card file opens it itself when it starts).
+  if (!s.started || s.search.state == 'F') return;
   if (s.search.state == 'V') {
     if (!s.can_edit || s.search.card_id == 0) {
       focus(dlg, kNbExit);
