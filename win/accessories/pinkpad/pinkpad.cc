@@ -331,6 +331,28 @@ void print(win::HWND dlg, PinkpadState& s) {
   else not_built(dlg, s);
 }
 
+// Forward: the guests chosen first; only a confirmed choice saves the message, with the forward mark, to them.
+void forward(win::HWND dlg, PinkpadState& s) {
+  Session& session = session_of(s);
+  if (!s.view) return;
+  if (lacks_right(session, kRightRsvp) || lacks_right(session, kRightCreateModify)) {
+    win::MessageBeep(0);
+    return;
+  }
+  if (!s.host->select_guests) return not_built(dlg, s);
+  read_message(dlg, s);
+  const auto chosen = s.host->select_guests(phone_message_guests(session, s.item));
+  if (!chosen) return;
+  s.forwarding = true;
+  s.message.saved_from_view = 1;
+  if (FORWARD_PHONE_MESSAGE(session, s.item, s.message, *chosen)) {
+    win::EndDialog(dlg, 1);
+    return;
+  }
+  s.forwarding = false;
+  win::MessageBox(dlg, "The message could not be forwarded.", "Pinkpad", win::MB_OK | win::MB_ICONEXCLAMATION);
+}
+
 void chat(win::HWND dlg, PinkpadState& s) {
   if (s.remote || !s.host->chat_call) return not_built(dlg, s);
   s.host->chat_call(dlg, s.message.addressee.get());
@@ -471,7 +493,7 @@ win::BOOL PINKPADDLG(win::HWND dlg, win::UINT message, win::WPARAM wParam, win::
         case kPpDial: dial(dlg, *s); return win::TRUE;
         case kPpPrint: print(dlg, *s); return win::TRUE;
         case kPpChat: chat(dlg, *s); return win::TRUE;
-        case kPpForward: not_built(dlg, *s); return win::TRUE;
+        case kPpForward: forward(dlg, *s); return win::TRUE;
       }
       return win::FALSE;
   }

@@ -60,6 +60,7 @@ void fill_pinkpad_host(ClientShell& client) {
     c->print.print_item(owner, item, kPrintRecordInMemory);
   };
   host.chat_call = [c](win::HWND, int user) { call_user_to_chat(*c, user); };
+  host.select_guests = [c](const UserSet& guests) { return pick_guests_for_engine(*c, guests); };
   host.add_card = [c](win::HWND owner, const accessories::CardFromMessage& card) {
     run_card_file(*c, owner, 0, &card);
   };
