@@ -33,12 +33,6 @@ std::vector<IndexKey> keys_of(Session& session, const std::string& path, IndexKi
   return keys;
 }
 
-std::string upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return s;
-}
-
 class CardCheck {
  public:
   explicit CardCheck(CheckSession& check) : check_(check) {}
@@ -52,7 +46,7 @@ class CardCheck {
     const KeySet names = check_file("NAMBOX1.IDX", card_index_path(session, kCardNameIndexNumber),
                                     IndexKind::kCardNameIndex, [](const DirEntry& e, std::string_view text) {
                                       // The adder keys a new entry's system name here.
-                                      return text == card_name_key(e) || text == upper(std::string(dir_name(e)));
+                                      return text == card_name_key(e) || text == card_upper(std::string(dir_name(e)));
                                     });
     const KeySet companies = check_file("NAMBOX2.IDX", card_index_path(session, kCardCompanyIndexNumber),
                                         IndexKind::kCardCompanyIndex, [](const DirEntry& e, std::string_view text) {

@@ -19,18 +19,6 @@
 namespace mrv {
 namespace {
 
-std::string upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return s;
-}
-
-std::string trimmed(std::string_view s) {
-  const auto first = s.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return std::string(s.substr(first, s.find_last_not_of(' ') - first + 1));
-}
-
 // The entry of another id keyed under that text in the directory's name index (any owner's), 0 when none.
 std::uint32_t name_holder(Session& session, std::string_view text, std::uint32_t except) {
   const std::string path = card_index_path(session, kCardSystemIndexNumber);
@@ -117,17 +105,17 @@ std::string card_key_in_index(const DirEntry& card, int index) {
   switch (index) {
     case kCardNameIndexNumber: return card_name_key(card);
     case kCardCompanyIndexNumber: return card_company_key(card);
-    default: return upper(std::string(dir_name(card)));
+    default: return card_upper(std::string(dir_name(card)));
   }
 }
 
 std::string MAKE_SYSTEM_NAME(Session& session, std::string_view typed, std::string_view name,
                              std::string_view company) {
-  const std::string own = trimmed(typed);
-  if (!own.empty()) return upper(own).substr(0, 16);
-  std::string base = trimmed(name);
-  if (base.empty()) base = trimmed(company);
-  return numbered_free_name(session, upper(base).substr(0, 16));
+  const std::string own = card_trimmed(typed);
+  if (!own.empty()) return card_upper(own).substr(0, 16);
+  std::string base = card_trimmed(name);
+  if (base.empty()) base = card_trimmed(company);
+  return numbered_free_name(session, card_upper(base).substr(0, 16));
 }
 
 void apply_card_rules(Session& session, DirEntry& card) {
@@ -145,7 +133,7 @@ CardChange SAVE_CARD(Session& session, CardSearch& search, DirEntry edited) {
   const std::string old_key = card_key_in_index(old, search.index);
   // A user's entry keeps the name the system knows him by.
   if (old.user.get() != 0) std::memcpy(edited.name, old.name, sizeof edited.name);
-  std::string new_name = upper(trimmed(std::string(dir_name(edited))));
+  std::string new_name = card_upper(card_trimmed(std::string(dir_name(edited))));
   put_field_text(edited.name, new_name.c_str());
   const bool renaming = new_name != dir_name(old);
   if (renaming && !VALID_DIR_NAME(edited.name)) return CardChange::kNameInvalid;
@@ -192,7 +180,7 @@ CardChange ADD_CARD(Session& session, CardSearch& search, DirEntry card, std::ui
   DirLock lock(session, file.handle());
   // The name is made again under the lock: another client may have added the same one since it was shown.
   std::string base(dir_name(card));
-  if (trimmed(base).empty()) base = card_text(card, kCardName);
+  if (card_trimmed(base).empty()) base = card_text(card, kCardName);
   const std::string name = MAKE_SYSTEM_NAME(session, "", base, card_text(card, kCardCompany));
   put_field_text(card.name, name.c_str());
   if (!VALID_DIR_NAME(card.name)) return CardChange::kNameInvalid;

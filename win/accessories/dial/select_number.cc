@@ -6,6 +6,7 @@
 #include "store/cards/card_fields.h"
 #include "store/cards/nambox_config.h"
 #include "win/accessories/dial/dial_number.h"
+#include "win/kit/texts/oem_controls.h"
 
 namespace mrv::accessories {
 namespace {
@@ -20,17 +21,8 @@ struct SelectRun {
   const DirEntry* card;
 };
 
-std::string oem_text(win::HWND dlg, int id) {
-  std::vector<char> buffer(kLongestNumber + 1, 0);
-  win::GetDlgItemText(dlg, id, buffer.data(), kLongestNumber + 1);
-  win::AnsiToOem(buffer.data(), buffer.data());
-  return std::string(buffer.data());
-}
-
-void set_oem_text(win::HWND dlg, int id, std::string text) {
-  win::OemToAnsi(text.c_str(), text.data());
-  win::SetDlgItemText(dlg, id, text.c_str());
-}
+std::string oem_text(win::HWND dlg, int id) { return kit::oem_dlg_text(dlg, id, kLongestNumber); }
+void set_oem_text(win::HWND dlg, int id, const std::string& text) { kit::set_oem_dlg_text(dlg, id, text); }
 
 }  // namespace
 

@@ -155,54 +155,55 @@ int print_phone_list_rows(kit::Shell& shell, PrintJob& job, Session& session, Ca
   return pages;
 }
 
-void PRINT_ONE_CARD(kit::Shell& shell, PrintJob& job, win::HWND owner, const DirEntry& card) {
+namespace {
+
+// Every print option: its abort window, the card file disabled, the job in the orientation with the body
+// font, what the option draws, the job ended.
+template <typename Draw>
+void printout(kit::Shell& shell, PrintJob& job, win::HWND owner, int orientation, Draw draw) {
   PrintRun run(shell, job, owner);
   if (!run.started()) return;
   DisabledWhilePrinting disabled(owner);
-  BEGIN_PRINT_JOB(shell, job, 1);
+  BEGIN_PRINT_JOB(shell, job, orientation);
   if (job.state == kNoJob) return;
   SELECT_PRINT_BODY_FONT(job);
-  PRINT_CARD_PAGE(job, card, card_labels(shell.session));
-  END_PRINT_JOB(shell, job);
+  draw();
+  if (job.state != kNoJob) END_PRINT_JOB(shell, job);
+}
+
+}  // namespace
+
+void PRINT_ONE_CARD(kit::Shell& shell, PrintJob& job, win::HWND owner, const DirEntry& card) {
+  printout(shell, job, owner, 1, [&] { PRINT_CARD_PAGE(job, card, card_labels(shell.session)); });
 }
 
 void PRINT_SELECTED_CARDS(kit::Shell& shell, PrintJob& job, win::HWND owner, CardSearch& search) {
   if (run_nambox_find(shell, owner, search.criteria, true) != 1) return;
   Session& session = shell.session;
   KeptValue<char> state(search.state, 'P');
-  PrintRun run(shell, job, owner);
-  if (!run.started()) return;
-  DisabledWhilePrinting disabled(owner);
-  BEGIN_PRINT_JOB(shell, job, 1);
-  if (job.state == kNoJob) return;
-  SELECT_PRINT_BODY_FONT(job);
-  const CardLabels labels = card_labels(session);
-  bool first = true;
-  walk_index(session, card_index_path(session, kCardSystemIndexNumber), IndexKind::kNameIndex,
-             [&](std::uint32_t, const DirEntry& card) {
-               if (stopped(job)) return false;
-               search.end_mark = false;
-               if (!CARD_MATCHES(session, search, card)) return true;
-               if (!first) NEW_PRINT_PAGE(shell, job);
-               first = false;
-               SELECT_PRINT_BODY_FONT(job);
-               PRINT_CARD_PAGE(job, card, labels);
-               return true;
-             });
-  if (job.state != kNoJob) END_PRINT_JOB(shell, job);
+  printout(shell, job, owner, 1, [&] {
+    const CardLabels labels = card_labels(session);
+    bool first = true;
+    walk_index(session, card_index_path(session, kCardSystemIndexNumber), IndexKind::kNameIndex,
+               [&](std::uint32_t, const DirEntry& card) {
+                 if (stopped(job)) return false;
+                 search.end_mark = false;
+                 if (!CARD_MATCHES(session, search, card)) return true;
+                 if (!first) NEW_PRINT_PAGE(shell, job);
+                 first = false;
+                 SELECT_PRINT_BODY_FONT(job);
+                 PRINT_CARD_PAGE(job, card, labels);
+                 return true;
+               });
+  });
 }
 
 void PRINT_PHONE_LIST(kit::Shell& shell, PrintJob& job, win::HWND owner, CardSearch& search, bool personal_only) {
-  PrintRun run(shell, job, owner);
-  if (!run.started()) return;
-  DisabledWhilePrinting disabled(owner);
-  BEGIN_PRINT_JOB(shell, job, 2);
-  if (job.state == kNoJob) return;
-  SELECT_PRINT_BODY_FONT(job);
-  const CardFindCriteria kept = search.criteria;
-  print_phone_list_rows(shell, job, shell.session, search, personal_only);
-  search.criteria = kept;
-  if (job.state != kNoJob) END_PRINT_JOB(shell, job);
+  printout(shell, job, owner, 2, [&] {
+    const CardFindCriteria kept = search.criteria;
+    print_phone_list_rows(shell, job, shell.session, search, personal_only);
+    search.criteria = kept;
+  });
 }
 
 namespace {

@@ -17,6 +17,7 @@
 #include "win/accessories/dial/select_number.h"
 #include "win/accessories/nambox/card_print.h"
 #include "win/accessories/nambox/nambox_ids.h"
+#include "win/kit/texts/oem_controls.h"
 #include "win/kit/texts/text_loader.h"
 
 namespace mrv::accessories {
@@ -62,30 +63,8 @@ NamboxState* state_of(win::HWND dlg) { return win::GetPropObject<NamboxState>(dl
 Session& session_of(const NamboxState& s) { return s.host->shell->session; }
 kit::Shell& shell_of(const NamboxState& s) { return *s.host->shell; }
 
-void set_oem_text(win::HWND dlg, int id, std::string_view oem) {
-  std::string ansi(oem);
-  win::OemToAnsi(ansi.c_str(), ansi.data());
-  win::SetDlgItemText(dlg, id, ansi.c_str());
-}
-
-std::string oem_text(win::HWND dlg, int id, int longest) {
-  std::vector<char> buffer(static_cast<std::size_t>(longest) + 1, 0);
-  win::GetDlgItemText(dlg, id, buffer.data(), longest + 1);
-  win::AnsiToOem(buffer.data(), buffer.data());
-  return std::string(buffer.data());
-}
-
-std::string upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return s;
-}
-
-std::string trimmed(const std::string& s) {
-  const auto first = s.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
+void set_oem_text(win::HWND dlg, int id, std::string_view oem) { kit::set_oem_dlg_text(dlg, id, oem); }
+std::string oem_text(win::HWND dlg, int id, int longest) { return kit::oem_dlg_text(dlg, id, longest); }
 
 bool manager_mode(const NamboxState& s) { return is_card_manager(s.search); }
 bool site_lets_everyone_edit(const NamboxState& s) {
@@ -139,7 +118,7 @@ void show_card(win::HWND dlg, NamboxState& s) {
 // The controls read into the card, each cut to its width; the type from the list (nothing chosen: "C").
 void read_card(win::HWND dlg, DirEntry& card) {
   for (const EditField& e : kEdits) set_card_text(card, e.field, oem_text(dlg, e.control, e.field.size - 1));
-  const std::string system = upper(trimmed(oem_text(dlg, kNbSystemName, 16)));
+  const std::string system = card_upper(card_trimmed(oem_text(dlg, kNbSystemName, 16)));
   put_field_text(card.name, system.c_str());
   const auto row = win::SendDlgItemMessage(dlg, kNbType, win::CB_GETCURSEL, 0, 0);
   card.kind = row >= 0 && row < 3 ? static_cast<std::uint8_t>(kTypeLetters[row]) : kCorporateCard;
@@ -398,9 +377,9 @@ void focus_came(win::HWND dlg, NamboxState& s, int id) {
 // MAKE_SYSTEM_NAME when the name, company or system name loses the focus with the system name empty.
 void focus_went(win::HWND dlg, NamboxState& s, int id) {
   if (s.search.state == 'F' || (id != kNbName && id != kNbCompany && id != kNbSystemName)) return;
-  if (!trimmed(oem_text(dlg, kNbSystemName, 16)).empty()) return;
-  const std::string made = MAKE_SYSTEM_NAME(session_of(s), "", trimmed(oem_text(dlg, kNbName, 43)),
-                                            trimmed(oem_text(dlg, kNbCompany, 43)));
+  if (!card_trimmed(oem_text(dlg, kNbSystemName, 16)).empty()) return;
+  const std::string made = MAKE_SYSTEM_NAME(session_of(s), "", card_trimmed(oem_text(dlg, kNbName, 43)),
+                                            card_trimmed(oem_text(dlg, kNbCompany, 43)));
   if (!made.empty()) set_oem_text(dlg, kNbSystemName, made);
 }
 
@@ -426,7 +405,7 @@ void start(win::HWND dlg, NamboxState& s) {
       s.search.card = card;
       s.search.card_id = s.start_id;
       s.search.index = kCardSystemIndexNumber;
-      s.search.key = upper(std::string(dir_name(card)));
+      s.search.key = card_upper(std::string(dir_name(card)));
       s.search.key_record = s.start_id;
       s.search.active = true;
       show_card(dlg, s);
@@ -466,13 +445,13 @@ std::string card_letter_head(const IntlSettings& intl, const DirEntry& card, con
   const std::string day = std::to_string(today.day), year = std::to_string(today.year.get());
   std::string text = (intl.intl_flags & kIntlDayFirst) ? day + " " + month + ", " + year : month + " " + day + ", " + year;
   text += "\r\n\r\n\r\n";
-  std::string name = trimmed(card_text(card, kCardName));
+  std::string name = card_trimmed(card_text(card, kCardName));
   if (const auto comma = name.find(','); comma != std::string::npos)
-    name = trimmed(name.substr(comma + 1)) + " " + trimmed(name.substr(0, comma));
+    name = card_trimmed(name.substr(comma + 1)) + " " + card_trimmed(name.substr(0, comma));
   std::vector<std::string> lines{name, card_text(card, kCardTitle), card_text(card, kCardCompany)};
   for (const CardField& f : kCardAddress) lines.push_back(card_text(card, f));
   for (const std::string& line : lines)
-    if (!trimmed(line).empty()) text += line + "\r\n";
+    if (!card_trimmed(line).empty()) text += line + "\r\n";
   text += "\r\n\r\nDear " + card_text(card, kCardSalutation) + ":\r\n\r\n";
   return text;
 }

@@ -23,6 +23,7 @@
 #include "store/users/user_records.h"
 #include "win/accessories/pinkpad/pinkpad_ids.h"
 #include "win/kit/dialogs/standard_messages.h"
+#include "win/kit/texts/oem_controls.h"
 #include "win/kit/texts/text_loader.h"
 #include "win/views/graph/busy_bar.h"
 
@@ -70,18 +71,8 @@ bool lacks_right(const Session& session, std::uint16_t right) {
 }
 
 // Record texts are OEM; the controls show ANSI.
-void set_oem_text(win::HWND dlg, int id, std::string_view oem) {
-  std::string ansi(oem);
-  win::OemToAnsi(ansi.c_str(), ansi.data());
-  win::SetDlgItemText(dlg, id, ansi.c_str());
-}
-
-std::string oem_text(win::HWND dlg, int id, int longest) {
-  std::vector<char> buffer(static_cast<std::size_t>(longest) + 1, 0);
-  win::GetDlgItemText(dlg, id, buffer.data(), longest + 1);
-  win::AnsiToOem(buffer.data(), buffer.data());
-  return std::string(buffer.data());
-}
+void set_oem_text(win::HWND dlg, int id, std::string_view oem) { kit::set_oem_dlg_text(dlg, id, oem); }
+std::string oem_text(win::HWND dlg, int id, int longest) { return kit::oem_dlg_text(dlg, id, longest); }
 
 template <std::size_t N>
 void put(std::uint8_t (&field)[N], const std::string& text, std::size_t longest) {
