@@ -33,6 +33,8 @@
 #include "win/shell/forms/file_dialog.h"
 #include "win/shell/forms/form_dialog.h"
 #include "win/shell/program/client_state_fixture.h"
+#include "win/shell/repeat/repeat_controls.h"
+#include "win/shell/suggest_time/suggest_time_controls.h"
 
 namespace mrv::shell {
 namespace {
@@ -492,32 +494,79 @@ TEST_F(ItemEditorTest, APrivateItemUnderGuestAccessClosesSilentlyAndAHeldItemIsR
   EXPECT_FALSE(desk_.running());
 }
 
-TEST_F(ItemEditorTest, AWeeklyRepeatFromTheRepeatStandIn) {
-  client_.stand_ins.repeat_rule.kind = kRepeatWeekly;
-  client_.stand_ins.repeat_rule.value = 7;
-  client_.stand_ins.repeat_rule.span = 14;
-  client_.stand_ins.repeat_rule.allow_saturday = client_.stand_ins.repeat_rule.allow_sunday = 1;
-  client_.stand_ins.repeat_result = 61;
+// Repeat chosen in the Repeat dialog: the indicator names it and the save makes the copies; "every 2 days,
+// 5 times" is five copies.
+TEST_F(ItemEditorTest, ARepeatFromTheRepeatDialogMakesItsCopies) {
+  struct Case {
+    const char* what;
+    const char* start;
+    int option, every, times;
+    int items;  // SMITH's items from the 10th to the 31st
+  } const cases[] = {
+      {"weekly, twice", "9:00", kRepWeekly, 1, 2, 3},
+      {"every 2 days, 5 times", "14:00", kRepDaily, 2, 5, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    open_new();
+    set(kEdStartTime, c.start);
+    type_description(c.what);
+    desk_.post(dlg_, WM_COMMAND, static_cast<WPARAM>(kEdRepeat), 0);
+    desk_.settle();
+    HWND repeat = FindWindow(nullptr, "Repeat");
+    ASSERT_TRUE(repeat);
+    desk_.post(repeat, WM_COMMAND, static_cast<WPARAM>(c.option), 0);
+    desk_.settle();
+    const bool daily = c.option == kRepDaily;
+    SetDlgItemText(repeat, daily ? kRepEveryDays : kRepEveryWeeks, std::to_string(c.every).c_str());
+    SetDlgItemText(repeat, daily ? kRepDaysTimes : kRepWeeksTimes, std::to_string(c.times).c_str());
+    if (daily) {
+      CheckDlgButton(repeat, kRepSaturday, 1);
+      CheckDlgButton(repeat, kRepSunday, 1);
+    }
+    desk_.post(repeat, WM_COMMAND, IDOK, 0);
+    desk_.settle();
+    EXPECT_FALSE(IsWindow(repeat));
+    EXPECT_TRUE(shown(kEdRepeatShown));
+    EXPECT_EQ(session_.edit.repeat.kind.get(), daily ? kRepeatEveryNDays : kRepeatWeekly);
+    if (!daily) shoot("editor_repeat_weekly");
+    press(IDOK);
+    EXPECT_FALSE(desk_.running());
+    DayList list;
+    LOAD_ITEMS_IN_RANGE(session_, list, kAppointments, smith_, kToday, DosDate{31, 3, 2025}, DayRead{});
+    int items = 0;
+    for (int i = 0; i < list.size(); ++i) {
+      std::vector<std::uint8_t> bytes(list[i].description_length);
+      READ_ITEM_TEXT(session_, list[i].owner, list[i].description_offset, bytes, kAppointments);
+      if (std::string(bytes.begin(), bytes.end()).rfind(c.what, 0) == 0) ++items;
+    }
+    EXPECT_EQ(items, c.items);
+  }
+}
+
+// Suggest: the first time at which SMITH and JONES are both free, from the editor; the item is booked then.
+TEST_F(ItemEditorTest, SuggestBooksTheGuestsFirstCommonTime) {
+  clock_.set(DosDateTime{{0, 0, 0, 8}, kToday});
+  book_meeting("Busy");  // SMITH and JONES from 10:00 to 11:00
   open_new();
-  type_description("Weekly");
-  press(kEdRepeat);
-  HWND box = GetActiveWindow();
-  EXPECT_NE(box, dlg_) << "the box of the parts not built";
-  desk_.key(VK_RETURN);
+  type_description("Planning");
+  TEST_AND_SET_BIT(session_.edit.item.guests, jones_);
+  desk_.post(dlg_, WM_COMMAND, static_cast<WPARAM>(kEdSuggest), 0);
   desk_.settle();
-  EXPECT_EQ(client_.stand_ins.asked.back(), "REPEATDLG");
-  EXPECT_TRUE(shown(kEdRepeatShown));
-  shoot("editor_repeat_weekly");
+  HWND suggest = FindWindow(nullptr, "Suggest Appointment Time");
+  ASSERT_TRUE(suggest);
+  SetDlgItemText(suggest, kSugDuration, "1:30");
+  desk_.post(suggest, WM_COMMAND, kSugDuration, MAKELONG(0, EN_KILLFOCUS));
+  desk_.post(suggest, WM_COMMAND, kSugNext, 0);
+  desk_.settle();
+  EXPECT_EQ(desk_.text(GetDlgItem(suggest, kSugFoundTime)).substr(0, 5), "11:00") << "09:00 is too short";
+  desk_.post(suggest, WM_COMMAND, IDOK, 0);
+  desk_.settle();
+  EXPECT_EQ(time_shown(kEdStartTime), "11:00");
+  EXPECT_EQ(time_shown(kEdEndTime), "12:30");
   press(IDOK);
   EXPECT_FALSE(desk_.running());
-  int copies = 0;
-  for (int d : {10, 17, 24}) {
-    DayList list;
-    LOAD_ITEMS_IN_RANGE(session_, list, kAppointments, smith_, DosDate{static_cast<std::uint8_t>(d), 3, 2025},
-                        DosDate{static_cast<std::uint8_t>(d), 3, 2025}, DayRead{});
-    copies += list.size();
-  }
-  EXPECT_EQ(copies, 3);
+  EXPECT_EQ(day(jones_), "10:00+4 Busy, 11:00+6 Planning");
 }
 
 TEST_F(ItemEditorTest, AGuestAnswersAndAttachesANoteOnAnotherUsersItem) {
