@@ -13,6 +13,7 @@
 #include "win/shell/display/about_splash.h"
 #include "win/shell/frame/daily_services.h"
 #include "win/shell/frame/daily_tool_pictures.h"
+#include "win/shell/helpers/bubble_help.h"
 #include "win/shell/helpers/zapchat.h"
 #include "win/shell/intl/date_text.h"
 #include "win/shell/intl/time_text.h"
@@ -209,13 +210,28 @@ void fill_daily_host(ClientShell& client) {
   host.background = d.background;
   host.description_font = {d.description_font.height, d.description_font.width, d.description_font.weight};
   host.time_date_font = {d.time_date_font.height, d.time_date_font.width, d.time_date_font.weight};
-  host.notifier_running = [&client] { return client.notifier_window != 0; };
+  host.notifier_running = [&client] { return notifier_is_live(client); };
   host.upgrade_marker = [&client] { return client.peers.check_upgrade_marker && client.peers.check_upgrade_marker(); };
   host.report_activity = [&client](std::uint16_t word, std::uint16_t extra, win::UINT message) {
     CHECK_INCOMING_ZAPCHAT(client.shell, word, message);
     SET_NEW_ACTIVITY_INDICATORS(client, word, extra);
   };
+  host.new_activity_flag = [&shell] { return shell.new_activity; };
+  host.stop_new_activity_blink = [&client] {
+    client.panel.blinking = 0;
+    client.shell.new_activity_animating = false;
+  };
+  host.return_to_pending_view = [&client] {
+    const int view = client.panel.pending_view;
+    if (view == 0 || view == kViewDaily) {
+      client.panel.pending_view = 0;
+      return false;
+    }
+    POST_PENDING_VIEW_SWITCH(client);
+    return true;
+  };
   fill_daily_services(client);
+  client.daily_host.services.set_pending_view = [&client](int view) { client.panel.pending_view = view; };
   fill_daily_tool_pictures(client);
 }
 
@@ -282,7 +298,7 @@ void fill_list_host(ClientShell& client) {
   host.update_item_counts = [c](win::HWND w) { UPDATE_ITEM_COUNTS(*c, w); };
   host.show_user_title = [c] { SHOW_USER_TITLE(*c); };
   host.text_buttons = [&shell] { return (shell.session.intl.display_flags & kTextButtons) != 0; };
-  host.notifier_running = [c] { return c->notifier_window != 0; };
+  host.notifier_running = [c] { return notifier_is_live(*c); };
   host.upgrade_marker = [c] { return c->peers.check_upgrade_marker && c->peers.check_upgrade_marker(); };
   host.read_today = [c] { GET_TODAY(*c); };
   host.report_activity = [c](std::uint16_t word, std::uint16_t extra, win::UINT message) {
@@ -384,10 +400,34 @@ void fill_monthly_host(ClientShell& client) {
   host.member_picker_flags = &client.picker.member_picker_flags;
   host.guest_denied = [&shell] { SHOW_GUEST_DENIED(shell.session); };
   host.main_window = shell.main_window;
+  const views::DailyViewHost& daily = client.daily_host;
+  host.read_today = [c] { GET_TODAY(*c); };
+  host.paint_tool_button = daily.paint_tool_button;
+  host.new_activity_blink = daily.new_activity_blink;
+  host.notifier_running = daily.notifier_running;
+  host.upgrade_marker = daily.upgrade_marker;
+  host.report_activity = daily.report_activity;
+  fill_navigator_host(client);
+  host.ask_date = client.navigator.ask_date;
+  // The card file is not part of the client yet: a person's card says so.
+  host.card_file = [c](win::HWND owner, std::uint32_t entry) {
+    c->stand_ins.ask("RUN_NAMBOX_DLG " + std::to_string(entry));
+    win::MessageBox(owner, LOAD_TEXT(c->shell, 239), "Mrvw3", win::MB_OK | win::MB_ICONINFORMATION);
+  };
+  host.bubble_help_on = [&shell](win::HWND view) {
+    if (!shell.auto_bubble) return false;
+    ENABLE_BUBBLE_HELP(shell, view, view, "MonthlyDlgHelp");
+    return true;
+  };
+  host.bubble_help_off = [&shell] { DISABLE_BUBBLE_HELP(shell); };
+  host.button_level = [&shell](int id, int level) { SET_BUTTON_LEVEL(shell, id, level); };
+  host.toolbar_height = d.monthly_buttons;
   host.quarters_per_row = d.daily_time_period;
   host.top_hour = d.top_hour_monthly;
   host.nonwork_pattern = d.nonwork_pattern;
   host.background = d.background;
+  host.description_font = daily.description_font;
+  host.time_date_font = daily.time_date_font;
   host.services = &client.daily_host.services;
   host.editor = &client.daily_host.editor;
 }

@@ -156,9 +156,9 @@ void step_field(Suggesting& s, int id, int position) {
   switch (id) {
     case kSugStepEarliestDate:
     case kSugStepLatestDate: {
-      DosDate d = field == kSugEarliestDate ? s.search.earliest_date() : s.search.latest_date();
-      PARSE_DATE_TEXT(session_of(s), field_text(s.dlg, field), d);
-      DosDate next = d;
+      DosDate next = field == kSugEarliestDate ? s.search.earliest_date() : s.search.latest_date();
+      DosDate typed = next;
+      if (PARSE_DATE_TEXT(session_of(s), field_text(s.dlg, field), typed)) next = typed;
       if (up) INCREMENT_DATE(next);
       else DECREMENT_DATE(next);
       if (IS_VALID_DATE(session_of(s).range, next)) show_date(s, field, next);
