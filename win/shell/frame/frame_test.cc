@@ -21,10 +21,12 @@
 #include "store/users/passwords.h"
 #include "store/users/user_records.h"
 #include "win/shell/frame/packed_date.h"
+#include "win/views/year_navigator/year_navigator.h"
 #include "win/shell/frame/views.h"
 #include "win/views/daily/daily_view.h"
 #include "tests/run_tool.h"
 #include "store/base/clock.h"
+#include "store/dates/calendar.h"
 #include "store/dates/dates.h"
 #include "win/shell/program/client_fixture.h"
 
@@ -282,13 +284,38 @@ TEST_F(FrameTest, ARestoredFrameBelowTheLeastSizeIsEnlargedOnce) {
 
 TEST_F(FrameTest, AnUnbuiltCommandShowsTheSystemsBox) {
   start_list();
-  desk_.post(frame_, WM_COMMAND, 57, 0);
+  desk_.post(frame_, WM_COMMAND, 60, 0);  // Synchronize
   desk_.settle();
   HWND box = find("Mrvw3");
   ASSERT_TRUE(box);
   desk_.key(VK_RETURN);
   desk_.settle();
-  EXPECT_EQ(count("command 57"), 1);
+  EXPECT_EQ(count("command 60"), 1);
+}
+
+TEST_F(FrameTest, TheYearlyNavigatorMovesTheListsDateToTheDayPicked) {
+  start_list();
+  const DosDate before = client_->shell.session.client.selected_date;
+  desk_.post(frame_, WM_COMMAND, 57, 0);
+  desk_.settle();
+  HWND nav = find("Yearly Navigator");
+  ASSERT_TRUE(nav);
+  const views::YearNavigatorState* s = views::year_navigator_state(nav);
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->year, before.year.get());
+  // The 15th of the month after the selected one (the first row of the next month's area when it is December).
+  const int month = before.month % 12 + 1;
+  DosDate want{15, static_cast<std::uint8_t>(month), before.year};
+  const RECT& area = s->areas[static_cast<std::size_t>(month - 1)];
+  DosDate first = want;
+  first.day = 1;
+  const RECT cell = views::YEAR_CELL_RECT(area, 8 + GET_WEEKDAY(first) + 14);
+  const POINT p{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
+  desk_.press(nav, p);
+  desk_.release(nav, p);
+  desk_.settle();
+  EXPECT_FALSE(IsWindow(nav));
+  if (IS_VALID_DATE(client_->shell.session.range, want)) EXPECT_EQ(client_->shell.session.client.selected_date, want);
 }
 
 TEST_F(FrameTest, PrintReportsOpensTheReportOptionsAndKeepsTheDate) {
@@ -307,6 +334,7 @@ TEST_F(FrameTest, PrintReportsOpensTheReportOptionsAndKeepsTheDate) {
 // The options' Month button picks a date in "Select Date": the report then runs over that date's month.
 TEST_F(FrameTest, TheReportOptionsMonthButtonTakesThePickedDatesMonth) {
   start_list();
+  client_->shell.display.navigator = 0;  // "Navigator Screen: 2 Month": the date picker, not the yearly navigator
   client_->shell.session.client.selected_date = DosDate{12, 3, 2025};
   desk_.key('P', {VK_CONTROL});
   desk_.settle();
