@@ -820,5 +820,36 @@ TEST_F(FrameTest, InvitationsSavedByAnotherProcessReachTheOpenDailyViewWithinAPo
   EXPECT_EQ(appointments(), "2") << "the pane was reloaded";
 }
 
+// The daily view polls the activity file only while no monitor brings the news: a handle that names no live
+// monitor window (the monitor ended, or the handle was never one) counts as none.
+TEST_F(FrameTest, TheDailyViewPollsAgainOnceTheMonitorIsGone) {
+  clock_.set(SystemClock().now());
+  DosDate tomorrow = clock_.now().date;
+  ADD_DAYS(tomorrow, 1);
+  char iso[16];
+  std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", tomorrow.year.get(), tomorrow.month, tomorrow.day);
+  write_ini("Marovane", "DefaultScreen", "daily");
+  start("/U smith");
+  ASSERT_TRUE(client_);
+  HWND view = client_->shell.daily_view;
+  ASSERT_TRUE(view);
+  HWND monitor = desk_.add_outside_window("MrvwinWclass", "Mrvwin");
+  client_->notifier_window = static_cast<WORD>(monitor);
+  desk_.advance(250);
+  desk_.settle();
+  auto [out, status] = testing::run_tool(MRVTOOL_PROGRAM, "save --data " + install_.data + " --owner " +
+                                                             std::to_string(jones_) + " --date " + iso +
+                                                             " --time 10:00 --quarters 4 --text Budget --guests " +
+                                                             std::to_string(smith_));
+  ASSERT_EQ(status, 0) << out;
+  desk_.advance(76 * 125);
+  desk_.settle();
+  EXPECT_FALSE(client_->shell.new_activity_animating) << "a live monitor brings the news itself";
+  client_->notifier_window = 0x1234;  // no window at all
+  desk_.advance(76 * 125);
+  desk_.settle();
+  EXPECT_TRUE(client_->shell.new_activity_animating) << "the view polled";
+}
+
 }  // namespace
 }  // namespace mrv::shell
