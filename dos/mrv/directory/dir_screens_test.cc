@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -25,6 +26,7 @@
 #include "store/directory/dir_indexes.h"
 #include "store/directory/dir_keys.h"
 #include "store/directory/group_files.h"
+#include "store/directory/name_walk.h"
 #include "store/exchange/remote_guest_index.h"
 #include "store/maintenance/user_maintenance.h"
 #include "store/schedule/free_time.h"
@@ -294,6 +296,27 @@ TEST_F(DirScreens, TheDepartmentChooserSendsTheGlobalDirectoryToItsOwnScreen) {
   run([&] { chosen = CHOOSE_DEPARTMENT(*client); },
       {{"$[DIRECTORY]", {kEnter}}, {" Use Maintain [DIRECTORY] option. ", {kEnter}}, {"$[DIRECTORY]", {kEsc}}});
   EXPECT_EQ(chosen, 0);
+}
+
+// In the manager's menus a new list is the office's, and the manager may delete it again.
+TEST_F(DirScreens, TheManagersNewDepartmentIsSystemWideAndHisToDelete) {
+  Session& s = inst.session;
+  ASSERT_EQ(ADD_GROUP_ENTRY(s, "$[DIRECTORY]", kGroupList | kGroupSystemWide | kGroupDefined, kGlobalDirectoryGroup,
+                            false),
+            kGlobalDirectoryGroup);
+  s.directory.name_list_stale = true;
+  client->day_view.manager_mode = true;
+  inst.ui.prompt_answers = {std::string("SOUTH")};
+  int made = 0;
+  run([&] { made = CHOOSE_DEPARTMENT(*client); }, {{"$[DIRECTORY]", {0x5200}}});
+  ASSERT_NE(made, 0);
+  EXPECT_EQ(GET_NUMBER_NAME(s, made), "$[SOUTH]");
+  EXPECT_TRUE(name_entry_flags(s, made) & kGroupSystemWide);
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(inst.data) / "deptmnts" / "SOUTH") ||
+              std::filesystem::exists(std::filesystem::path(inst.data) / "DEPTMNTS" / "SOUTH"));
+  run([&] { CHOOSE_DEPARTMENT(*client); }, {{"$[SOUTH]", {kDown, kDel}}, {"$[DIRECTORY]", {kEsc}}});
+  REFRESH_NAME_LIST(s);
+  EXPECT_NE(GET_NUMBER_NAME(s, made), "$[SOUTH]");
 }
 
 // A directory list in the member chooser shows the entry's people of other servers on the directory's page,
