@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "dos/ui/testing/client_fixture.h"
 #include "platform/dos/vpc/keyboard_ring.h"
 #include "store/base/bitmap.h"
+#include "store/base/slot_map.h"
 #include "store/directory/dir_indexes.h"
 #include "store/directory/dir_keys.h"
 #include "store/directory/group_files.h"
@@ -35,6 +37,7 @@
 #include "store/users/groups.h"
 #include "store/users/name_lookup.h"
 #include "tests/directory_support.h"
+#include "tests/published_avail.h"
 
 namespace mrv::dos::ui {
 namespace {
@@ -262,6 +265,36 @@ TEST_F(DirScreens, TheGuestSelectionPutsLocalAndRemotePeopleWhereTheyBelong) {
   EXPECT_TRUE(r.flags & kItemHasGuests);
   std::vector<std::uint32_t> remote = edited_remote_guests(s);
   EXPECT_EQ(remote, (std::vector<std::uint32_t>{jan, karl}));
+  DISCARD_GUEST_INDEX(s);
+}
+
+// A person of another server who is busy at the entry's time by his server's published availability is keyed
+// with 0x400 and marked "C"; one who is free is not.
+TEST_F(DirScreens, ARemoteGuestBusyAtTheEntrysTimeIsKeyedAsSuch) {
+  Session& s = inst.session;
+  s.client.item_kind = kAppointments;
+  ItemRecord& r = s.edit.item.record;
+  r.owner = static_cast<std::uint16_t>(anna);
+  r.date = r.first_date = r.second_date = DosDate{10, 3, 2025};
+  r.start_hour = 10;
+  r.duration = 4;
+  SlotMap busy{};
+  SET_SLOTS(busy.bits, 40, 2);  // 10:00 to 10:30
+  mrv::testing::publish_avail(s, "SOUTH", {mrv::testing::published_day_map(r.date, "JAN HOLM", busy, 0)});
+  UserSet guests{};
+  run([&] { OPEN_DIR_GUEST_SELECTION(*client, guests, nullptr); },
+      {{"Global Directory", {kDown, kDown, kSpace, kDown, kSpace}}, {"JAN HOLM          S C", {kF10}}});
+  std::map<std::uint32_t, std::uint16_t> flags;
+  {
+    GroupSelectionSaver saver(s);
+    SELECT_GROUP_FILE(s, kTemporaryGroupNumber);
+    LockedDirIndex open(s, LockedDirIndex::kMemberIndex);
+    ASSERT_TRUE(open.index());
+    for (std::uint32_t id : {jan, karl})
+      ASSERT_EQ(GET_KEY_FLAGS(s, open.handle(), open.index(), id, nullptr, flags[id]), 1);
+  }
+  EXPECT_TRUE(flags[jan] & 0x400);
+  EXPECT_FALSE(flags[karl] & 0x400);
   DISCARD_GUEST_INDEX(s);
 }
 
