@@ -13,7 +13,9 @@
 #include "store/items/add_item.h"
 #include "store/items/remove_item.h"
 #include "store/mail/send_plan.h"
+#include "store/users/access_rights.h"
 #include "store/users/activity_queue.h"
+#include "store/users/namestr_file.h"
 
 namespace mrv {
 namespace {
@@ -49,6 +51,11 @@ class RemoteAddressee {
 };
 
 }  // namespace
+
+bool PHONE_MESSAGES_ALLOWED(const Session& session) {
+  if (session.directory.header.options_c & kOptionPinkpadOff) return false;
+  return !session.client.guest_access || (session.client.guest_rights & kRightCreateModify);
+}
 
 bool is_phone_message_item(const ItemRecord& item) { return item.flags2.get() & kItem2EntryForm; }
 

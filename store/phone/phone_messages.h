@@ -23,6 +23,10 @@ struct PhoneSendResult {
   ItemRecord record{};  // the item as stored (gone again for a message sent over the WAN)
 };
 
+// Whether the current user may take phone messages: the installation has them on, and a guest has the right
+// to create items. Both clients ask this before their forms open.
+bool PHONE_MESSAGES_ALLOWED(const Session& session);
+
 // True for an e-note holding a phone message.
 bool is_phone_message_item(const ItemRecord& item);
 

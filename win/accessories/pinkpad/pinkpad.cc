@@ -486,8 +486,7 @@ int run_pinkpad(PinkpadHost& host, win::HWND owner, std::uint32_t parameter, con
 }
 
 int RUN_PINKPAD_DLG(PinkpadHost& host, win::HWND owner) {
-  Session& session = host.shell->session;
-  if (lacks_right(session, kRightCreateModify)) {
+  if (!PHONE_MESSAGES_ALLOWED(host.shell->session)) {
     win::MessageBeep(0);
     return 0;
   }

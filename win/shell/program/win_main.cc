@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 #include <memory>
 
 #include "platform/dosfs/remote_files.h"
@@ -55,6 +54,7 @@
 #include "win/accessories/print/print_resources.h"
 #include "win/views/month_grid/month_grid.h"
 #include "win/views/navigator/navigator_resources.h"
+#include "win/views/year_navigator/year_navigator_resources.h"
 #include "win/views/trash/trash_resources.h"
 
 namespace mrv::shell {
@@ -92,15 +92,6 @@ int ini_first_letter(Shell& shell, int key_text) {
   char value[8] = {};
   win::GetPrivateProfileString(kSection, LOAD_TEXT(shell, key_text), "", value, sizeof value, kIniFile);
   return std::toupper(static_cast<unsigned char>(value[0]));
-}
-
-// The monitor's handle is believed only when it names a live window of the monitor's class.
-bool notifier_is_live(const ClientShell& client) {
-  if (!client.notifier_window) return false;
-  win::HWND hwnd(client.notifier_window);
-  char name[32] = {};
-  return win::IsWindow(hwnd) && win::GetClassName(hwnd, name, sizeof name) > 0 &&
-         strcasecmp(name, "MrvwinWclass") == 0;  // class names are case-blind
 }
 
 void tell_notifier(ClientShell& client, win::WPARAM user) {
@@ -285,7 +276,7 @@ bool start_up(ClientShell& client, win::HINSTANCE instance, win::HINSTANCE previ
 
 win::HINSTANCE add_mrvw3_module() { return win::add_program_module(
       "MRVW3", {&kit::kit_resources(), &shell_resources(), &mrvw3_resources(), &panel_resources(), &step_out_resources(),
-                                         &views::navigator_resources(), &views::status_resources(),
+                                         &views::navigator_resources(), &views::year_navigator_resources(), &views::status_resources(),
                                          &views::trash_resources(), &views::daily_resources(), &views::weekly_resources(), &views::drag_cursors_resources(), &views::monthly_resources(),
                                          &views::daily_popup_resources(), &views::list_resources(), &views::view_item_resources(), &views::graph_resources(), &item_card_resources(),
                                          &item_editor_resources(), &select_time_resources(), &date_picker_resources(),
