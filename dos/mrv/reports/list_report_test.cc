@@ -304,6 +304,34 @@ TEST_F(ReportTest, AnOrganizerFromMondayToTheNextMondayPrintsEightSheets) {
   EXPECT_FALSE(client->printer.job_open);
 }
 
+// To the Tuesday after is eight days on: the message, the dates asked again (Esc there ends), nothing printed.
+TEST_F(ReportTest, AnOrganizerOfMoreThanSevenDaysOnIsRefusedAndTheDatesAskedAgain) {
+  busy_day();
+  set_options(kLaser);
+  fresh();
+  type_text("\r03/18/25\r");
+  auto screen_has = [&](const std::string& text) {
+    const vpc::ScreenSnapshot s = vpc::take_snapshot(machine());
+    std::string all;
+    for (int r = 0; r < s.rows; ++r)
+      for (int c = 0; c < s.columns; ++c) all += static_cast<char>(s.at(r, c).ch);
+    return all.find(text) != std::string::npos;
+  };
+  bool refused = false;
+  std::thread answers([&] {
+    using namespace std::chrono_literals;
+    refused = mrv::testing::eventually([&] { return screen_has("Seven Copies of this report."); }, 60s);
+    vpc::push_key(machine(), ' ');
+    mrv::testing::eventually([&] { return !screen_has("Seven Copies") && screen_has("Enter Start Date:"); }, 60s);
+    vpc::push_key(machine(), 0x011B);
+  });
+  PRINT_ORGANIZER_REPORT(*client, kOrganizerLandscape);
+  answers.join();
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(printed().find("Appointments for: "), std::string::npos);
+  EXPECT_FALSE(client->printer.job_open);
+}
+
 TEST_F(ReportTest, TheOrganizersBackSideIsTheThreeWeekCalendarInLandscapeAndTheRollingWeeksOtherwise) {
   busy_day();
   const std::string landscape = report(kLaser, [&] { PRINT_ORGANIZER_PAGE(*client, kToday, kOrganizerLandscape); });
