@@ -148,6 +148,31 @@ TEST_F(ReportsDialogTest, OkPrintsAndKeepsTheSettings) {
   EXPECT_EQ(job_.state, kNoJob);
 }
 
+// Enter in the organizer's note starts a new line there instead of printing; the two lines print on the sheet.
+TEST_F(ReportsDialogTest, EnterInTheNoteIsANewLine) {
+  HWND dlg = open(make_date(12, 3, 2025));
+  click(dlg, kReportOrganizerKind);
+  SetFocus(GetDlgItem(dlg, kReportNote));
+  desk_.settle();
+  desk_.type("Bring the keys");
+  desk_.key(VK_RETURN);
+  desk_.type("Call home");
+  desk_.settle();
+  EXPECT_TRUE(desk_.running()) << "Enter did not press OK";
+  EXPECT_EQ(GetDlgCtrlID(GetFocus()), kReportNote);
+  EXPECT_NE(item_text(dlg, kReportNote).find("keys\r\nCall"), std::string::npos) << item_text(dlg, kReportNote);
+  click(dlg, IDOK);
+  EXPECT_EQ(result_, IDOK);
+  auto files = testing::pdfs_in(out());
+  ASSERT_EQ(files.size(), 1u);
+  const std::vector<testing::PdfWord> words = testing::pdf_words(files[0].string());
+  auto bring = find(words, "Bring", 1), call = find(words, "Call", 1);
+  ASSERT_EQ(bring.size(), 1u) << testing::page_text(words, 1);
+  ASSERT_EQ(call.size(), 1u) << testing::page_text(words, 1);
+  EXPECT_NEAR(call[0]->x, bring[0]->x, 1.5);
+  EXPECT_GT(call[0]->y, bring[0]->y) << "the second line under the first";
+}
+
 // Preview draws the first page in its window and leaves the options open; it prints nothing.
 TEST_F(ReportsDialogTest, PreviewShowsPageOneAndKeepsTheOptions) {
   UserSet own{};
