@@ -467,6 +467,19 @@ TEST_F(ViewsTest, ARemoteMembersRowAndListComeFromHisPublishedAvailability) {
   DISCARD_GUEST_INDEX(s);
 }
 
+// A pool's row has its bar, and the lower window names it and lists nothing.
+TEST_F(ViewsTest, APoolsLowerWindowListsNothing) {
+  save(room, kAppointments, "Booked", kToday, 10, {}, 4);
+  const UserSet rooms = set_of({room});
+  const int pool = ADD_GROUP(inst.session, anna, "$POOL", kGroupDefined | kGroupPoolToggle, &rooms, {.personal = true});
+  BUILD_NAME_LIST(inst.session);
+  UserSet selection = set_of({pool});
+  type({kEnter, kIns});  // the booking leaves the individual form on the screen
+  EXPECT_EQ(RUN_APPOINTMENT_GRAPH(*client, selection, false), 27);
+  EXPECT_EQ(cells_of(13, 3, 23), "Appointments for: $POOL");
+  EXPECT_EQ(cells_of(15, 3, 40), std::string(40, ' '));
+}
+
 TEST_F(ViewsTest, TheIndividualMemberKeysOverTwentyMembers) {
   std::vector<int> many;
   UserSet selection{};
