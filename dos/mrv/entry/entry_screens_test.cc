@@ -547,6 +547,11 @@ TEST_F(EntryScreens, AGuestTakenOffTheSeriesIsToldForExactlyTheCopiesChanged) {
     const std::vector<std::string> told = notice_texts(eva, day(n));
     ASSERT_EQ(told.size(), 1u) << n;
     EXPECT_EQ(told[0].substr(0, deselected.size()), deselected) << n << ": " << told[0];
+    for (const ItemRecord& r : records_of(eva, day(n)))
+      if (r.flags & kItemNotice) {
+        EXPECT_EQ(r.flags2 & (kItem2Series | kItem2RepeatCopy), 0) << "the notice is Eva's own, of no series";
+        EXPECT_EQ(r.owner, eva);
+      }
     EXPECT_EQ(day_of(carl, day(n)).size(), 1u) << n;
   }
 }
