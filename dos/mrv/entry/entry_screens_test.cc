@@ -393,6 +393,23 @@ TEST_F(EntryScreens, AGuestsPrivateNoteIsOnHisCopyOnlyAndTheOwnerIsTold) {
   EXPECT_EQ(notices(anna, kAppointments).size(), told + 1) << "the owner is told";
 }
 
+// The guest's form names the note's state and author, the entry it answers and the alarm at its own column.
+TEST_F(EntryScreens, TheGuestsFormShowsWhoseNoteAnswersWhat) {
+  save(anna, kAppointments, "Review of the plans", kToday, 10, {carl});
+  log_on(carl);
+  show_list(kAppointments);
+  inst.session.rings.items.current_row = client->day_view.current_row;
+  EditLoadOptions options;
+  options.personal_note = true;
+  LOAD_ITEM_FOR_EDIT(inst.session, options);
+  SHOW_ITEM_DETAILS(*client, nullptr, PanelForm::kGuestNote);
+  EXPECT_EQ(cells(13, 5, 53), " Attached Notes By: Carl Dahl RE: Review of the plans");
+  EXPECT_EQ(cells(13, 64, 11), " ALARM:None");
+  inst.session.edit.item.record.flags2 |= kItem2Private;
+  SHOW_ITEM_DETAILS(*client, nullptr, PanelForm::kGuestNote);
+  EXPECT_EQ(cells(13, 5, 20), " PRIVATE Notes By: C");
+}
+
 // F8 in the guest's form forwards the entry through the owner's save: only with her grant does Eva get it.
 TEST_F(EntryScreens, F8InTheGuestsFormForwardsOnlyWithTheOwnersGrant) {
   for (const bool granted : {false, true}) {
