@@ -39,6 +39,7 @@
 #include "win/views/find/find_text.h"
 #include "win/views/frame_commands.h"
 #include "win/views/view_commands.h"
+#include "win/views/year_navigator/year_navigator.h"
 
 namespace mrv::shell {
 namespace {
@@ -126,6 +127,23 @@ void change_user(ClientShell& client, win::HWND hwnd, int id) {
     client.peers.refresh_dlg_item(view, 2806);
   }
   (void)hwnd;
+}
+
+// 57: a date picked on the yearly navigator becomes the views' date.
+void yearly_navigator(ClientShell& client, win::HWND owner) {
+  views::NavigatorHost* host = views::navigator_host();
+  if (!host) {
+    fill_navigator_host(client);
+    host = &client.navigator;
+  }
+  DosDate& selected = client.shell.session.client.selected_date;
+  DosDate date = selected;
+  views::RUN_YEAR_NAVIGATOR(*host, client.shell.instance, owner, &date, nullptr);
+  if (date == selected) return;
+  // The window that shows the date sets SelectedDate from the message, so that it sees the change.
+  win::HWND to = client.navigator_window ? client.navigator_window : client.active_view;
+  if (to) win::PostMessage(to, MSG_SET_DATE, 0, PACK_DATE(date));
+  else selected = date;
 }
 
 void find(ClientShell& client) {
@@ -260,6 +278,9 @@ win::LRESULT run_command(ClientShell& client, win::HWND hwnd, int id, win::LPARA
     case kCmdPrinterSetup:
       accessories::SETUP_PRINTER(shell, client.print_job, hwnd);
       refresh(client);
+      break;
+    case kCmdYearlyNavigator:
+      yearly_navigator(client, hwnd);
       break;
     case kCmdFind:
       if (new_only || client.view_mode == kViewMonthly) break;
