@@ -94,13 +94,13 @@ std::string first_owner_line(const EditBuffer& e) {
 }
 
 void write_guest_fields(Client& client, const ItemRecord& r) {
-  constexpr int kTextEnd = 64, kAlarmLabel = 65, kAlarmValue = 71;
+  constexpr int kReEndColumn = 64, kAlarmLabel = 65, kAlarmValue = 71;
   const ColourRoles& c = client.colours;
   int column = write_from(client, 5, c.menu_hot, (r.flags2 & kItem2Private) ? " PRIVATE" : " Attached");
   column = write_from(client, column, c.menu_hot, " Notes By: ");
   column = write_from(client, column, c.list_normal, client.run.current_user_name);
   column = write_from(client, column, c.menu_hot, " RE: ");
-  const int room = std::max(0, kTextEnd - column);
+  const int room = std::max(0, kReEndColumn - column);
   write_from(client, column, c.list_normal, first_owner_line(client.session.edit).substr(0, static_cast<std::size_t>(room)));
   if (base_kind(client) != kAppointments) return;
   label(client, kAlarmLabel, "ALARM:");
