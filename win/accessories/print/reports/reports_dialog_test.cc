@@ -197,6 +197,22 @@ TEST_F(ReportsDialogTest, RefusedRunsSayWhyAndPrintNothing) {
   }
 }
 
+// Bubble help comes on over the options when the client has it and goes off with them.
+TEST_F(ReportsDialogTest, BubbleHelpWhileTheOptionsAreOpen) {
+  HWND over = HWND{};
+  int off = 0;
+  host_.bubble_help_on = [&](HWND d) {
+    over = d;
+    return true;
+  };
+  host_.bubble_help_off = [&] { ++off; };
+  HWND dlg = open(make_date(12, 3, 2025));
+  EXPECT_EQ(over, dlg);
+  EXPECT_EQ(off, 0);
+  click(dlg, IDCANCEL);
+  EXPECT_EQ(off, 1);
+}
+
 // Enter in the organizer's note starts a new line there instead of printing; the two lines print on the sheet.
 TEST_F(ReportsDialogTest, EnterInTheNoteIsANewLine) {
   HWND dlg = open(make_date(12, 3, 2025));
