@@ -416,6 +416,10 @@ win::BOOL REPORTSDLG(win::HWND dlg, win::UINT message, win::WPARAM wParam, win::
       }
       return win::FALSE;
     }
+    case win::WM_CTLCOLOR:
+      // The dialog's own background in the client's dialog grey; the controls keep their colours.
+      if (win::HIWORD(static_cast<win::DWORD>(lParam)) != win::CTLCOLOR_DLG) return win::FALSE;
+      return static_cast<win::BOOL>(static_cast<win::WORD>(win::GetStockObject(win::LTGRAY_BRUSH)));
     case win::WM_DESTROY: {
       ReportsDialog* d = win::GetPropObject<ReportsDialog>(dlg, kDialogProperty);
       if (d && d->note_proc)
