@@ -9,7 +9,9 @@
 
 #include "platform/dosfs/dosfs.h"
 #include "store/books/book_format.h"
+#include "store/books/book_reader.h"
 #include "store/books/day_list.h"
+#include "store/exchange/message_reader.h"
 #include "store/exchange/import_incoming.h"
 #include "store/exchange/message_writer.h"
 #include "store/files/data_file_type.h"
@@ -357,6 +359,179 @@ TEST(CalendarCreatorText, MarksAboveTheDrawingCharactersBecomeBlanks) {
   item.lines = {std::string("a\xAF" "b\xAB" "c\xAA")};
   const auto r = calendar_creator_record(item);
   EXPECT_EQ(std::string(r.end() - 6, r.end()), std::string("a>b c\xAA"));
+}
+
+// What an ASCII file becomes in the import work file: the bodies the engine's reader takes from it.
+struct ImportedItems {
+  AsciiImport run;
+  std::vector<MessageBody> bodies;
+};
+
+class AsciiImportTest : public XferonTest {
+ protected:
+  ImportedItems import(const std::string& file, std::uint8_t include = 7) {
+    write_file(host("in.csv"), file);
+    const std::string work = BUILD_XFERON_FILE_NAMES(session, carl, option('A', 'I')).import_file;
+    ImportedItems out;
+    out.run = IMPORT_XFERON_ASCII(session, carl, option('A', 'I', include), host("in.csv"), work, {});
+    const auto bytes = file_bytes(work);
+    if (bytes.empty()) return out;
+    const MessageRead read = read_item_message(bytes, receiving_end(session));
+    EXPECT_FALSE(read.fault) << *read.fault;
+    EXPECT_EQ(read.message.header.kind.get(), kKindThisInstallation);
+    out.bodies = read.message.bodies;
+    return out;
+  }
+};
+
+TEST_F(AsciiImportTest, LinesBecomeRecordsAndWhatCannotBeIsSkipped) {
+  const struct {
+    const char* line;
+    char kind;  // 0: nothing written
+    DosDate date;
+    int hour, minute, quarters;
+    const char* text;
+  } cases[] = {
+      {"\"A\",\"03/10/125\",\"09:00\",\"10:00\",\"He said `hi`\",\"\",\"\",\"\"", 'A', make_date(10, 3, 2025), 9, 0, 4,
+       "He said \"hi\""},
+      {"\"a\",\"3/11/25\",\"9:15\",\"9:50\",\"odd minutes\",\"Originator: X;\",\"\",\"People: Y;\"", 'A',
+       make_date(11, 3, 2025), 9, 15, 3, "odd minutes"},
+      {"\"N\",\"03/12/125\",\"\",\"\",\"\",\"\",\"\",\"\"", 'N', make_date(12, 3, 2025), 0, 0, 1, ""},
+      {"\"A\",\"13/10/125\",\"09:00\",\"10:00\",\"month 13\",\"\",\"\",\"\"", 0, {}, 0, 0, 0, nullptr},
+      {"\"A\",\"03/10/125\",\"25:00\",\"26:00\",\"hour 25\",\"\",\"\",\"\"", 0, {}, 0, 0, 0, nullptr},
+      {"\"A\",\"03/00/125\",\"09:00\",\"10:00\",\"day 0\",\"\",\"\",\"\"", 0, {}, 0, 0, 0, nullptr},
+      {"\"A\",\"03/10/80\",\"09:00\",\"10:00\",\"1980 is outside\",\"\",\"\",\"\"", 0, {}, 0, 0, 0, nullptr},
+  };
+  for (const auto& c : cases) {
+    const ImportedItems got = import(std::string(c.line) + "\r\n");
+    if (!c.kind) {
+      EXPECT_TRUE(got.bodies.empty()) << c.line;
+      EXPECT_EQ(got.run.skipped, 1) << c.line;
+      continue;
+    }
+    ASSERT_EQ(got.bodies.size(), 1u) << c.line;
+    const ItemRecord& r = got.bodies[0].record;
+    EXPECT_EQ(kind_letter(r), c.kind) << c.line;
+    EXPECT_EQ(r.date, c.date) << c.line;
+    EXPECT_EQ(r.start_hour, c.hour) << c.line;
+    EXPECT_EQ(r.start_minute, c.minute) << c.line;
+    EXPECT_EQ(r.duration.get(), c.quarters) << c.line;
+    EXPECT_TRUE(r.has_layout("W1")) << c.line;
+    EXPECT_EQ(text_of(got.bodies[0].text), c.text) << c.line;
+  }
+}
+
+TEST_F(AsciiImportTest, ADoneTaskAnXThatEndsTheImportAndAFileEndingMidItem) {
+  const ImportedItems got = import(
+      "\"T\",\"03/12/125\",\"Done:03/11/125\",\"\",\"Taxes\",\"\",\"\",\"\"\r\n"
+      "\"A\",\"03/12/125\",\"08:00\",\"09:00\",\"Kept\",\"\",\"\",\"\"\r\n"
+      "\"X\",\"03/13/125\",\"08:00\",\"09:00\",\"After X\",\"\",\"\",\"\"\r\n"
+      "\"A\",\"03/14/125\",\"08:00\",\"09:00\",\"Never\",\"\",\"\",\"\"\r\n");
+  ASSERT_EQ(got.bodies.size(), 2u);
+  EXPECT_EQ(got.bodies[0].record.flags & (kJourneyTask | kItemDone), kJourneyTask | kItemDone);
+  EXPECT_EQ(got.bodies[0].record.second_date, make_date(11, 3, 2025));
+  EXPECT_EQ(text_of(got.bodies[1].text), "Kept");
+
+  const ImportedItems cut = import(
+      "\"A\",\"03/12/125\",\"08:00\",\"09:00\",\"Whole\",\"\",\"\",\"\"\r\n"
+      "\"A\",\"03/13/125\",\"08:00\",\"09:00\",\"Half");
+  ASSERT_EQ(cut.bodies.size(), 1u);
+  EXPECT_EQ(text_of(cut.bodies[0].text), "Whole");
+
+  const ImportedItems only_tasks = import(
+      "\"A\",\"03/12/125\",\"08:00\",\"09:00\",\"Left\",\"\",\"\",\"\"\r\n"
+      "\"T\",\"03/12/125\",\"\",\"\",\"Taken\",\"\",\"\",\"\"\r\n",
+      kIncludeTasks);
+  ASSERT_EQ(only_tasks.bodies.size(), 1u);
+  EXPECT_EQ(text_of(only_tasks.bodies[0].text), "Taken");
+}
+
+TEST_F(AsciiImportTest, AMissingFileIsReportedAndWritesNothing) {
+  const std::string work = BUILD_XFERON_FILE_NAMES(session, carl, option('A', 'I')).import_file;
+  const AsciiImport run = IMPORT_XFERON_ASCII(session, carl, option('A', 'I'), host("none.csv"), work, {});
+  EXPECT_EQ(run.fault.value_or(""), "Error Opening import File.");
+  EXPECT_FALSE(FILE_EXISTS(work));
+}
+
+// Anna exports her week as ASCII; Carl imports the file into his book. What another client left in Carl's
+// in-tray meanwhile stays for its own import.
+TEST_F(ExportWeek, OneUsersExportIsImportedIntoAnothersBook) {
+  XferonOption out = option('A', 'E');
+  set_file_name(out, host("week.csv"));
+  XferonRun run;
+  run.user = anna;
+  run.from = make_date(10, 3, 2025);
+  run.to = make_date(16, 3, 2025);
+  run.entry = out;
+  std::vector<std::string> shown;
+  XferonHooks hooks;
+  hooks.message = [&shown](std::string_view t) { shown.emplace_back(t); };
+  const XferonResult exported = RUN_XFERON_TRANSFER(session, run, hooks);
+  EXPECT_EQ(shown, std::vector<std::string>{});
+  EXPECT_EQ(exported.exported, 5);
+
+  const std::string in_tray = inst.path(kInTray, carl);
+  write_file(in_tray, "pending");
+  session.client.current_user = carl;
+  XferonOption in = option('A', 'I');
+  set_file_name(in, host("week.csv"));
+  run.user = carl;
+  run.entry = in;
+  const XferonResult imported = RUN_XFERON_TRANSFER(session, run, hooks);
+  EXPECT_EQ(shown, std::vector<std::string>{});
+  EXPECT_TRUE(imported.import_ran);
+  EXPECT_EQ(text_of(file_bytes(in_tray)), "pending");
+  EXPECT_FALSE(FILE_EXISTS(BUILD_XFERON_FILE_NAMES(session, carl, in).import_file));
+
+  DayList list;
+  DayRead read;
+  read.filter.accept_all = true;
+  LOAD_ITEMS_IN_RANGE(session, list, kAppointments, carl, make_date(10, 3, 2025), make_date(16, 3, 2025), read);
+  ASSERT_EQ(list.size(), 2);
+  EXPECT_EQ(list[0].start_hour, 9);
+  EXPECT_EQ(list[0].owner.get(), anna);  // his guest copy of the meeting matches it: no second copy
+  EXPECT_EQ(list[1].owner.get(), carl);
+  EXPECT_EQ(list[1].start_hour, 23);
+  EXPECT_EQ(list[1].duration.get(), 4);  // 23:00 to 23:59 comes back as the hour it was
+  LOAD_ITEMS_IN_RANGE(session, list, kENotes, carl, make_date(10, 3, 2025), make_date(16, 3, 2025), read);
+  EXPECT_EQ(list.size(), 2);
+  LOAD_ITEMS_IN_RANGE(session, list, kTasks, carl, make_date(10, 3, 2025), make_date(16, 3, 2025), read);
+  ASSERT_EQ(list.size(), 1);
+  EXPECT_TRUE(list[0].flags & kItemDone);
+
+  // The same file again brings in nothing new.
+  RUN_XFERON_TRANSFER(session, run, hooks);
+  LOAD_ITEMS_IN_RANGE(session, list, kAppointments, carl, make_date(10, 3, 2025), make_date(16, 3, 2025), read);
+  EXPECT_EQ(list.size(), 2);
+  for (int kind : {kAppointments, kTasks, kENotes}) EXPECT_EQ(check_book_file(session, carl, kind), std::vector<std::string>{});
+  EXPECT_EQ(check_text_heap(session, carl), std::vector<std::string>{});
+}
+
+TEST_F(XferonTest, EveryOptionsFailureIsReported) {
+  const struct {
+    char letter, action;
+    const char* name;
+    const char* shown;
+  } cases[] = {
+      {'C', 'E', "/tmp/calendar", "File must end in .MRV  "},
+      {'A', 'I', "/nonexistent/x.csv", "Error Opening import File."},
+      {'A', 'E', "/nonexistent/dir/x.csv", "Error Creating File for export."},
+      {'S', 'I', "/nonexistent/", "Error: Outrider file not found."},
+      {'S', 'E', "/nonexistent/", "Error: Outrider file could not be written."},
+      {'I', 'S', "", "Error, could not spawn IntelliLink"},
+      {'Q', 'E', "", "Invalid download type selected."},
+      {'W', 'S', "", "Feature not Implemented yet."},
+  };
+  for (const auto& c : cases) {
+    XferonOption e = option(c.letter, c.action);
+    set_file_name(e, c.name);
+    XferonRun run;
+    run.user = anna;
+    run.from = run.to = make_date(10, 3, 2025);
+    run.entry = e;
+    const XferonResult r = RUN_XFERON_TRANSFER(session, run, {});
+    EXPECT_EQ(r.messages, std::vector<std::string>{c.shown}) << c.letter << c.action;
+  }
 }
 
 }  // namespace
