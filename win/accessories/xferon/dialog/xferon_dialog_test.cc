@@ -30,6 +30,7 @@ class XferonDialogTest : protected WithInstallation,
                          public kit::ShellTestOn<kit::Shell, kit::kit_resources, xferon_resources> {
  protected:
   XferonDialogTest() : ShellTestOn(inst.data) {
+    clock_.set({{0, 0, 0, 12}, {10, 3, 2025}});  // typed two-digit years lie in this century
     inst.add("Anna Berg", 1);
     LOAD_SYSTEM_HEADER(session_);
     MAKE_DIRECTORY_PATH(inst.data + "\\T");
