@@ -35,12 +35,14 @@ esac
 shared=$dir/SHARED
 "$tool" init --data "$shared" > /dev/null
 adder() { for i in $(seq 1 30); do "$tool" adduser --data "$shared" "$1 $i" || echo failed; done; }
-adder ALPHA > "$dir/alpha.out" 2>&1 &
+# What the store says while it waits for the other's lock goes to standard error, apart from the numbers.
+adder ALPHA > "$dir/alpha.out" 2> "$dir/alpha.err" &
 first=$!
-adder BETA > "$dir/beta.out" 2>&1 &
+adder BETA > "$dir/beta.out" 2> "$dir/beta.err" &
 second=$!
 wait "$first" "$second"
-! grep -q failed "$dir/alpha.out" "$dir/beta.out" || fail "an add failed: $(cat "$dir"/*.out)"
+! grep -q failed "$dir/alpha.out" "$dir/beta.out" || fail "an add failed: $(cat "$dir"/*.out "$dir"/*.err)"
+! grep -vq '^{"number":[0-9]*}$' "$dir/alpha.out" "$dir/beta.out" || fail "adds said: $(cat "$dir"/*.out)"
 numbers=$(cat "$dir/alpha.out" "$dir/beta.out" | sort -u | wc -l)
 [ "$numbers" -eq 60 ] || fail "60 adds gave $numbers distinct numbers"
 [ "$("$tool" users --data "$shared" | grep -o '"number":' | wc -l)" -eq 60 ] || fail "60 users in the file"

@@ -175,9 +175,15 @@ int RUN_CLIENT(rt::Runtime& rt) {
   ui::KeyLineGuard line(client, 0);
   install_month_calendar(client);
   if (run.switches.batch_mode != 0) {
-    const int code = run_batch_start(client, run);
-    end_screen(client);
-    return code;
+    const ui::DisplayFlags display = client.display;
+    if (!run_batch_start(client, run)) {
+      end_screen(client);
+      return run.exit_code;
+    }
+    // New activity (/L, /X 2): the user's ordinary start, in his own colours.
+    run.switches.batch_mode = 0;
+    client.display = display;
+    ui::SET_COLOUR_SCHEME(client);
   }
   ui::REDRAW_MAIN_SCREEN(client);
   rt::HIDE_CURSOR(rt);

@@ -81,6 +81,23 @@ class MrvtsrTmuxTest : public mrv::dos::mrv_client::testing::TerminalTest {
     else
       session_->vpcctl("key " + key);
   }
+  // Answers every notice the steps bring until a few steps pass without one; their labels in order.
+  std::vector<std::string> answer_waiting_notices() {
+    std::vector<std::string> labels;
+    const auto box_up = [&] { return has(rows(14, 14), "Press <Esc> to Continue"); };
+    while (labels.size() < 8 && eventually(box_up, std::chrono::seconds(20))) {
+      std::string label = rows(12, 12);
+      const std::size_t name = label.find("ANNA BERG");
+      label = name == std::string::npos ? label : label.substr(name + 9);
+      label.erase(std::min(label.size(), label.find("\xE2\x95\x91")));
+      label.erase(0, label.find_first_not_of(' '));
+      label.erase(label.find_last_not_of(' ') + 1);
+      labels.push_back(label);
+      session_->keys("Escape");
+      EXPECT_TRUE(eventually([&] { return !box_up(); })) << session_->screen();
+    }
+    return labels;
+  }
   bool client_up() { return session_->screen_shows("[USER: Anna Berg]"); }
   // Esc back to the main menu and its exit box, Enter: the client ends.
   void leave_client() {
@@ -122,10 +139,9 @@ TEST_F(MrvtsrTmuxTest, ANoticePopsUpOverTheClockAndF12CallsTheClientUpOverItAndG
   ASSERT_NE(notifier, 0u);
   session_->bytes("rtclock\r");
   ASSERT_TRUE(session_->screen_shows("RTCLOCK: the time below runs")) << session_->screen();
-  // The demo's invitations wait for Anna already: the first step shows them.
+  // The demo's news waits for Anna already: one kind a step, in the order of the kinds, each answered with Esc.
   ASSERT_TRUE(session_->screen_shows("NEW APPOINTMENT!")) << session_->screen();
-  session_->keys("Escape");
-  ASSERT_TRUE(gone("NEW APPOINTMENT!")) << session_->screen();
+  EXPECT_EQ(answer_waiting_notices(), (std::vector<std::string>{"NEW APPOINTMENT!", "TASK - New/Done!", "NEW MAIL/REPLY"}));
   const std::string before = clock_rows();
   invite("16:00", "Budget talk");
   ASSERT_TRUE(session_->screen_shows("NEW APPOINTMENT!")) << session_->screen();

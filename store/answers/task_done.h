@@ -15,4 +15,12 @@ void TOGGLE_ITEM_DONE(Session& session, ItemRecord& task);
 // is not done and is dated today or earlier.
 bool HAS_OPEN_ITEM_DUE(Session& session);
 
+// The date a report prints beside a task: the day it was completed when it is done (its second date, kept by
+// TOGGLE_ITEM_DONE), else its own day; a done task without a completion date keeps its own day.
+inline DosDate task_report_date(const ItemRecord& task) {
+  const DosDate done = task.second_date;
+  const bool dated = done.day >= 1 && done.day <= 31 && done.month >= 1 && done.month <= 12 && done.year != 0;
+  return (task.flags & kItemDone) && dated ? done : task.date;
+}
+
 }  // namespace mrv

@@ -44,6 +44,12 @@ std::string_view text_by_number(int number) {
   return std::string_view(it->text, it->size);
 }
 
+std::array<std::string, 7> LOAD_DAY_NAMES(int first_text) {
+  std::array<std::string, 7> names;
+  for (int i = 0; i < 7; ++i) names[static_cast<std::size_t>(i)] = std::string(text_by_number(first_text + i).substr(0, 15));
+  return names;
+}
+
 std::vector<int> text_numbers() {
   std::vector<int> numbers;
   for (std::size_t i = 0; i < generated::kTextCount; ++i) numbers.push_back(generated::kTexts[i].number);

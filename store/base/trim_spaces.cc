@@ -12,4 +12,9 @@ void TRIM_SPACES(std::string& text) {
   text.erase(0, text.find_first_not_of(' '));
 }
 
+std::string_view SKIP_SPACES(std::string_view text) {
+  const std::size_t i = text.find_first_not_of(' ');
+  return i == std::string_view::npos ? std::string_view{} : text.substr(i);
+}
+
 }  // namespace mrv

@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "store/books/item_lookup.h"
 #include "store/books/text_heap.h"
 
 namespace mrv {
@@ -43,6 +44,27 @@ int walk_guest_chain(Session& session, int owner, std::uint32_t offset, std::uin
     length = next_length;
   }
   return visited;
+}
+
+ItemRecord remote_list_holder(Session& session, const ItemRecord& item) {
+  if (item.owner == session.client.current_user) return item;
+  const FoundItem found = FIND_ITEM_IN_BOOK(session, item.owner, item);
+  return found.found ? found.record : item;
+}
+
+std::vector<RemoteGuest> stored_remote_guests(Session& session, const ItemRecord& item) {
+  std::vector<RemoteGuest> guests;
+  const ItemRecord holder = remote_list_holder(session, item);
+  if (holder.remote_list_offset == 0) return guests;
+  walk_guest_chain(session, holder.owner, holder.remote_list_offset, holder.remote_list_length,
+                   [&](StoredGuestBlock& stored) {
+                     guests.insert(guests.end(), stored.block.guests, stored.block.guests + stored.count);
+                     return true;
+                   });
+  std::stable_sort(guests.begin(), guests.end(), [](const RemoteGuest& a, const RemoteGuest& b) {
+    return std::memcmp(a.name, b.name, sizeof a.name) < 0;
+  });
+  return guests;
 }
 
 int FREE_TEXT_CHAIN(Session& session, int user, std::uint32_t offset, std::uint16_t length) {

@@ -6,8 +6,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "store/base/session.h"
+#include "store/books/book_format.h"
 #include "store/exchange/remote_guest_format.h"
 
 namespace mrv {
@@ -24,6 +26,14 @@ struct StoredGuestBlock {
 // until it answers false. The number of blocks visited.
 int walk_guest_chain(Session& session, int owner, std::uint32_t offset, std::uint16_t length,
                      const std::function<bool(StoredGuestBlock&)>& visit);
+
+// The record that holds the item's stored list: the item itself in its owner's book, else the owner's copy
+// (the item as given when the owner has none).
+ItemRecord remote_list_holder(Session& session, const ItemRecord& item);
+
+// The item's remote guests as its owner's stored list holds them, in name order, read only (no index is made):
+// what the printed guest lists show.
+std::vector<RemoteGuest> stored_remote_guests(Session& session, const ItemRecord& item);
 
 // FREE_TEXT_CHAIN: frees the chain's blocks in the user's heap one by one until a zero link, at most 100
 // blocks. The number freed.

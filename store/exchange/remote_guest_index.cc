@@ -49,11 +49,7 @@ class OpenGuestIndex {
 };
 
 // The owner's record of the item: the item itself when the current user owns it, else the owner's copy.
-ItemRecord owner_record(Session& session, const ItemRecord& item) {
-  if (item.owner == session.client.current_user) return item;
-  const FoundItem found = FIND_ITEM_IN_BOOK(session, item.owner, item);
-  return found.found ? found.record : item;
-}
+ItemRecord owner_record(Session& session, const ItemRecord& item) { return remote_list_holder(session, item); }
 
 // The guest's directory entry, found exactly by name and address (an empty address counts), or else made
 // unless the installation keeps unknown guests out; 0 when there is none.

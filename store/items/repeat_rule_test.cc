@@ -7,6 +7,7 @@
 
 #include "store/dates/calendar.h"
 #include "store/dates/dates.h"
+#include "tests/repeat_rules.h"
 
 namespace mrv {
 namespace {
@@ -17,17 +18,7 @@ constexpr DosDate date(int y, int m, int d) {
 
 InstalledRange range_from_1991() { return InstalledRange{date(1991, 1, 1), 2, 0}; }
 
-RepeatRule rule(int kind, int value, int week, int step, int span, bool saturday = false, bool sunday = false) {
-  RepeatRule r{};
-  r.kind = static_cast<std::uint16_t>(kind);
-  r.value = static_cast<std::uint16_t>(value);
-  r.week = static_cast<std::uint16_t>(week);
-  r.step = static_cast<std::uint16_t>(step);
-  r.span = static_cast<std::uint16_t>(span);
-  r.allow_saturday = saturday ? 1 : 0;
-  r.allow_sunday = sunday ? 1 : 0;
-  return r;
-}
+using testing::rule;
 
 std::vector<std::string> texts(const std::vector<DosDate>& dates) {
   std::vector<std::string> out;

@@ -89,16 +89,38 @@ bool REMOVE_GUEST_FROM_ITEM(Session& session, const ItemRecord& record, int user
   return REWRITE_ITEM(session, record.owner, edit.item.record, &edit.item.guests, options);
 }
 
-int REPLACE_GUEST_IN_ITEMS(Session& session, int old_user, int new_user, const DosDate& first, const DosDate& last) {
-  const std::string warning = std::string(text_by_number(315)) + std::to_string(old_user) +
-                              std::string(text_by_number(316)) + std::to_string(new_user);
-  if (session.ui.show_message(warning, text_by_number(317), MessageKind::kQuestion) != kConfirmKey) return 0;
-  const int user = session.client.current_user;
+namespace {
+
+int replace_guest_in_book(Session& session, int user, int old_user, int new_user, const DosDate& first,
+                          const DosDate& last) {
   int changed = 0;
   for_each_booked_day(session, user, first, last, [&](const DosDate&, DayList& list) {
     for (const ItemRecord& r : records_of(list))
       if (r.owner != old_user && REMOVE_GUEST_FROM_ITEM(session, r, old_user, new_user)) ++changed;
   });
+  return changed;
+}
+
+}  // namespace
+
+int REPLACE_GUEST_IN_ITEMS(Session& session, int old_user, int new_user, const DosDate& first, const DosDate& last) {
+  const std::string warning = std::string(text_by_number(315)) + std::to_string(old_user) +
+                              std::string(text_by_number(316)) + std::to_string(new_user);
+  if (session.ui.show_message(warning, text_by_number(317), MessageKind::kQuestion) != kConfirmKey) return 0;
+  return replace_guest_in_book(session, session.client.current_user, old_user, new_user, first, last);
+}
+
+int REPLACE_GUEST_IN_ALL_BOOKS(Session& session, int old_user, int new_user) {
+  const DosDate end = GET_RANGE_END(session.range);
+  int changed = 0;
+  for (int user = 1; user <= kLastUserNumber; ++user) {
+    if (!IS_NUMBER_IN_USE(session, user)) continue;
+    const KeptValue<int> as_user(session.client.current_user, user);
+    for (const int kind : {kAppointments, kTasks, kENotes}) {
+      const KeptValue<int> in_kind(session.client.item_kind, kind);
+      changed += replace_guest_in_book(session, user, old_user, new_user, session.range.start, end);
+    }
+  }
   return changed;
 }
 

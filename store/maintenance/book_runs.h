@@ -27,6 +27,9 @@ bool REMOVE_GUEST_FROM_ITEM(Session& session, const ItemRecord& record, int user
 // items of the current user's book from first to the day before last that he is a guest of. The records
 // changed.
 int REPLACE_GUEST_IN_ITEMS(Session& session, int old_user, int new_user, const DosDate& first, const DosDate& last);
+// REPLACE_GUEST_IN_ALL_BOOKS: the unattended form: the same in every user's three books over the installed
+// range, without the warning. The records changed.
+int REPLACE_GUEST_IN_ALL_BOOKS(Session& session, int old_user, int new_user);
 
 // DISSOLVE_GROUP_IN_ITEMS: the group replaced by its members (a resource group that is no pool only taken out)
 // in the current user's own items from first to the day before last. Refused under guest access. The records

@@ -103,6 +103,25 @@ TEST_F(BookRuns, ReplacingAGuestNeedsF3AndChangesOnlyTheItemsHeWasAGuestOf) {
   EXPECT_EQ(day_slots(kAnn).size(), 2u - 1u);  // the guests' own copies are left as they are
 }
 
+TEST_F(BookRuns, TheUnattendedReplacementWalksEveryUsersBooksWithoutAsking) {
+  const ItemRecord owners = save_on(march(6), set_of({kOwner, kAnn}), "Owner's");
+  session.client.current_user = kBob;
+  const ItemRecord bobs = save_on(march(9), set_of({kBob, kAnn}), "Bob's");
+  ItemRecord task;
+  {
+    ItemKindScope tasks(session.client, kTasks);
+    task = save_on(march(10), set_of({kBob, kAnn}), "Bob's task");
+  }
+  session.client.current_user = kOwner;
+  EXPECT_EQ(REPLACE_GUEST_IN_ALL_BOOKS(session, kAnn, kCid), 3);
+  EXPECT_FALSE(ui.last("message"));
+  for (const ItemRecord& r : {owners, bobs})
+    EXPECT_EQ(members(stored_guests(r)), (std::vector<int>{r.owner, kCid})) << r.owner;
+  ItemKindScope tasks(session.client, kTasks);
+  EXPECT_EQ(members(stored_guests(task)), (std::vector<int>{kBob, kCid}));
+  EXPECT_EQ(session.client.current_user, kOwner);
+}
+
 TEST_F(BookRuns, DissolvingAGroupPutsItsMembersInAndAResourceGroupIsOnlyTakenOut) {
   const UserSet kit_members = set_of({kRoom});
   const int kit = ADD_GROUP(session, kOwner, "$KIT", kGroupSystemWide | kGroupResources, &kit_members);

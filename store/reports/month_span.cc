@@ -1,12 +1,14 @@
 #include "store/reports/month_span.h"
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 
 #include "store/books/book_reader.h"
 #include "store/books/day_list.h"
 #include "store/books/text_heap.h"
 #include "store/dates/dates.h"
+#include "store/dates/day_number.h"
 #include "store/marks/day_marks.h"
 
 namespace mrv {
@@ -61,6 +63,47 @@ int GET_MONTH_SPAN(Session& session, const ItemRecord& item, const DosDate& day,
   if (reached == day.day) return kSpanOneDay;
   last = reached;
   return kSpanDays;
+}
+
+std::vector<MonthMarkLine> month_marks_of_day(Session& session, const DosDate& day, int last_day) {
+  std::vector<MonthMarkLine> lines;
+  if (!IS_VALID_DATE(session.range, day)) return lines;  // nothing is read outside the installed range
+  DayList list;
+  LOAD_ITEMS_IN_RANGE(session, list, kAppointments, session.client.current_user, day, day, DayRead{});
+  for (int i = 0; i < list.size(); ++i) {
+    const ItemRecord& item = list[i];
+    if (!((item.flags & kItemDayMark) || (item.flags2 & kItem2StarForm)) || item.is_deleted()) continue;
+    std::array<std::uint8_t, kMonthMarkText + 1> stored{};
+    READ_ITEM_TEXT(session, item.owner, item.description_offset, std::span(stored).first(kMonthMarkText),
+                   kAppointments);
+    MonthMarkLine line;
+    line.text = reinterpret_cast<const char*>(stored.data());
+    if (GET_MONTH_SPAN(session, item, day, last_day, line.text, line.first, line.last) == kSpanNotHere) continue;
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+std::string month_mark_days(const MonthMarkLine& line) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%2d", line.first % 100);
+  std::string days = text;
+  if (line.last != line.first) {
+    std::snprintf(text, sizeof text, "-%2d", line.last % 100);
+    days += text;
+  }
+  return days;
+}
+
+std::vector<MonthMarkLine> month_marks_of_month(Session& session, const DosDate& month) {
+  std::vector<MonthMarkLine> lines;
+  DosDate day{1, month.month, month.year};
+  const int last_day = GET_DAYS_IN_MONTH(day);
+  for (int d = 1; d <= last_day; ++d) {
+    day.day = static_cast<std::uint8_t>(d);
+    for (MonthMarkLine& line : month_marks_of_day(session, day, last_day)) lines.push_back(std::move(line));
+  }
+  return lines;
 }
 
 }  // namespace mrv

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "store/books/book_reader.h"
 #include "store/books/day_list.h"
@@ -73,6 +74,26 @@ TEST_F(MonthSpan, AMultiDayAppointmentIsListedOnItsFirstDayWithItsRun) {
   EXPECT_EQ(span_on(march(10), 31, "Trade fair"), (Listed{kSpanDays, 10, 12}));
   EXPECT_EQ(span_on(march(11), 31, "Trade fair"), (Listed{kSpanNotHere, 11, 11}));
   EXPECT_EQ(span_on(march(20), 31, "Board day"), (Listed{kSpanOneDay, 20, 20}));
+}
+
+// The month's list, as both clients print it: each line once, in day order, with its days and its text cut to
+// 18 characters; nothing for a month outside the installed range.
+TEST_F(MonthSpan, AMonthsListHoldsEachMarkAndRunOnceInDayOrder) {
+  const std::string text = "Easter holidays of the whole office";
+  NewDayMark mark{kOwner, march(28), make_date(3, 4, 2025), kMarkDayMark, false,
+                  std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())};
+  ASSERT_EQ(save_day_mark(session, mark), 7);
+  for (int day : {10, 11, 12}) appointment(march(day), "Trade fair");
+  put_new_appointment(session, kOwner, march(14), set_of({kOwner}), {}, "An ordinary meeting");
+  ASSERT_TRUE(SAVE_ITEM(session));
+  auto lines_of = [&](const DosDate& month) {
+    std::vector<std::string> out;
+    for (const MonthMarkLine& line : month_marks_of_month(session, month)) out.push_back(month_mark_days(line) + " " + line.text);
+    return out;
+  };
+  EXPECT_EQ(lines_of(march(1)), (std::vector<std::string>{"10-12 Trade fair", "28-31 Easter holidays of"}));
+  EXPECT_EQ(lines_of(make_date(1, 4, 2025)), (std::vector<std::string>{" 1- 3 Easter holidays of"}));
+  EXPECT_TRUE(lines_of(make_date(1, 1, 1900)).empty());
 }
 
 }  // namespace

@@ -39,6 +39,11 @@ Window window_of(const FreeTimeRequest& request, const SearchMoment& moment, con
 
 }  // namespace
 
+int duration_quarters(HourMinute duration) {
+  const int hours = duration >> 8, minutes = duration & 0xFF;
+  return hours * 4 + minutes / 15 + (minutes % 15 != 0 ? 1 : 0);
+}
+
 std::optional<FreeTime> find_free_time(const FreeTimeRequest& request, BusyMapSource& source,
                                        const SearchMoment& moment) {
   if (request.length < 1 || request.length > kSlotsPerDay || !is_real_date(request.from)) return std::nullopt;

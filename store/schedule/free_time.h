@@ -29,6 +29,10 @@ struct FreeTimeRequest {
   HourMinute daily_start = 0;  // the window's start on every later day (the DOS client uses first_start)
 };
 
+// A wanted duration (hours and minutes) as the search's length: hours x 4 + minutes / 15, one more for minutes
+// that are not a whole quarter hour.
+int duration_quarters(HourMinute duration);
+
 struct FreeTime {
   DosDate date{};
   HourMinute time = 0;

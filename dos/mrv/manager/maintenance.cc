@@ -9,7 +9,9 @@
 #include "dos/mrv/dayview/name_details.h"
 #include "dos/mrv/lists/user_lists.h"
 #include "dos/mrv/manager/pick_list.h"
+#include "dos/store/batch/all_users_purge.h"
 #include "dos/ui/boxes/message_box.h"
+#include "dos/ui/boxes/preparing_box.h"
 #include "dos/ui/boxes/standard_messages.h"
 #include "dos/ui/calendar/date_field.h"
 #include "dos/ui/commands/command_key.h"
@@ -28,6 +30,7 @@
 #include "store/maintenance/user_maintenance.h"
 #include "store/users/accounts.h"
 #include "store/users/group_file.h"
+#include "store/users/system_header.h"
 
 namespace mrv::dos::ui {
 
@@ -206,7 +209,19 @@ void PURGE_DATE_RANGE(Client& client) {
   client.box.prompt_line = kPurgePrompt;
   if (SHOW_MESSAGE_BOX(client, kPurgeWarning, nullptr, client.colours.message) != 13) return;
   KeyLineGuard wait(client, kWaitLine);
-  show_not_built(client, "PURGE_ALL_USERS");
+  // Everything up to the range's last day goes; the range then starts on the month of the day after it.
+  DosDate cut_off = last;
+  ADD_DAYS(cut_off, 1);
+  int column = 0;
+  PurgeProgress progress;
+  progress.show_box = [&] { column = SHOW_PREPARING_USER_BOX(client); };
+  progress.show_user = [&](int user) { SHOW_PREPARING_USER(client, column, user, {}); };
+  const PurgeResult result = PURGE_ALL_USERS(client.files, cut_off, cut_off, progress);
+  LOAD_SYSTEM_HEADER(session);
+  REDRAW_MAIN_SCREEN(client);
+  if (result != PurgeResult::kPurged)
+    SHOW_MESSAGE(client, "ERRORS HAVE OCCURED, REEBOOT YOUR MACHINE AND  READ LOGFILE.000", nullptr,
+                 client.colours.message);
 }
 
 bool ENTER_HOLIDAY_MENU(Client& client) {

@@ -25,6 +25,7 @@
 #include "store/users/accounts.h"
 #include "dos/ui/input/client_keys.h"
 #include "store/books/item_lookup.h"
+#include "store/users/system_header.h"
 
 namespace mrv::dos::ui {
 namespace {
@@ -192,7 +193,8 @@ TEST_P(Purge, TheRangeMustLieInThePast) {
   inst.session.client.selected_date = c.selected;
   for (std::uint16_t k : c.keys) type({k});
   PURGE_DATE_RANGE(*client);
-  EXPECT_EQ(journal_has("PURGE_ALL_USERS"), c.purged);
+  LOAD_SYSTEM_HEADER(inst.session);
+  EXPECT_EQ(inst.session.range.start.month, c.purged ? 3 : 1);  // the range then starts on 1 March
   EXPECT_FALSE(IS_CLIENT_KEY_WAITING(*client));
   EXPECT_TRUE(inst.session.client.selected_date == c.selected);
 }
@@ -201,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
     Ranges, Purge,
     ::testing::Values(PurgeCase{"esc_at_the_first_date", {1, 3, 2025}, {kEsc}, false},
                       PurgeCase{"today_is_not_history", {10, 3, 2025}, {kEnter, kEnter, kEsc}, false},
-                      PurgeCase{"a_past_day_warns_then_purges", {1, 3, 2025}, {kEnter, kEnter, kEnter, kEsc}, true},
+                      PurgeCase{"a_past_day_warns_then_purges", {1, 3, 2025}, {kEnter, kEnter, kEnter}, true},
                       PurgeCase{"esc_at_the_warning", {1, 3, 2025}, {kEnter, kEnter, kEsc}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 

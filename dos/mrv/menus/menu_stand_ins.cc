@@ -15,8 +15,6 @@ void not_available_action(Client& client) {
 #define MRV_ACTION_STAND_IN(name) \
   void name(Client& client) { not_available_action(client); }
 
-MRV_HOOK_STAND_IN(REPORT_MENU_ENTER)
-MRV_HOOK_STAND_IN(REPORT_MENU_EXIT)
 MRV_HOOK_STAND_IN(LEAVE_PEOPLE_LISTS)
 
 MRV_ACTION_STAND_IN(EDIT_INTER_USER_SECURITY)

@@ -14,6 +14,7 @@
 #include "dos/ui/prompts/prompt.h"
 #include "dos/ui/prompts/prompt_kinds.h"
 #include "store/answers/status_codes.h"
+#include "store/answers/task_done.h"
 #include "store/base/bitmap.h"
 #include "store/books/book_reader.h"
 #include "store/books/busy_map.h"
@@ -22,6 +23,7 @@
 #include "store/dates/calendar.h"
 #include "store/dates/dates.h"
 #include "store/dates/day_number.h"
+#include "store/reports/printed_guests.h"
 #include "store/reports/printed_name.h"
 #include "store/reports/report_template.h"
 #include "store/schedule/guest_sets.h"
@@ -232,7 +234,7 @@ void print_when(Run& run, const ItemRecord& entry, bool done) {
   Client& client = run.client;
   if (run.kind == kTasks) {
     PRINT_STRING(client, done ? " Done  " : " [ ]   ");
-    PRINT_SHORT_DATE(client, entry.date);
+    PRINT_SHORT_DATE(client, task_report_date(entry));
   } else {
     PRINT_TIME_RANGE(client, entry);
   }
@@ -284,7 +286,7 @@ std::string padded_name(const std::string& name) {
   return s;
 }
 
-// "People: ", "Resource: ": the existing guests other than the current user, three or six a line.
+// One of the guest lists ("People: ", "Resource: ", "Guests:"), three or six names a line.
 void print_guest_names(Run& run, const char* title, const std::vector<std::string>& names) {
   Client& client = run.client;
   if (names.empty()) return;
@@ -313,23 +315,10 @@ void print_guest_names(Run& run, const char* title, const std::vector<std::strin
 }
 
 void print_guest_lists(Run& run, const ItemRecord& entry) {
-  Client& client = run.client;
-  Session& session = client.session;
-  if (!(entry.flags & kItemHasGuests)) return;
-  if (session.client.guest_access && !(session.client.guest_rights & kRightShortDescriptions)) return;
-  const std::optional<UserSet> guests = READ_ITEM_GUESTS(session, entry);
-  if (!guests) return;
-  std::vector<std::string> people, resources;
-  for (int user = 1; user <= kLastUserNumber; ++user) {
-    if (!TEST_BIT(guests->bits, user) || user == session.client.current_user) continue;
-    UserRecord record{};
-    READ_USER_NAME(session, user, &record, false);
-    if (record.number != user) continue;
-    std::string name(reinterpret_cast<const char*>(record.name), strnlen(reinterpret_cast<const char*>(record.name), 18));
-    (record.flags & kUserResource ? resources : people).push_back(name);
-  }
-  print_guest_names(run, "People: ", people);
-  print_guest_names(run, "Resource: ", resources);
+  const PrintedGuests lists = printed_guest_lists(run.client.session, entry);
+  print_guest_names(run, "People: ", lists.people);
+  print_guest_names(run, "Resource: ", lists.resources);
+  print_guest_names(run, "Guests:", lists.remote);
 }
 
 void print_entry(Run& run, const ItemRecord& entry, const std::string& text, bool dot) {

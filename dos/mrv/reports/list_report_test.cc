@@ -1,6 +1,7 @@
 #include "dos/mrv/reports/list_report.h"
 
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "tests/tmux_session.h"
@@ -11,7 +12,9 @@
 #include "dos/mrv/reports/calendar_pages.h"
 #include "dos/mrv/reports/pocket_pages.h"
 #include "dos/mrv/reports/report_actions.h"
+#include "dos/mrv/reports/week_pages.h"
 #include "dos/ui/input/client_keys.h"
+#include "store/marks/day_marks.h"
 #include "store/users/groups.h"
 
 namespace mrv::dos::reports {
@@ -54,6 +57,11 @@ class ReportTest : public print::testing::PrintTest {
          {anna, carl, room});
     save(anna, kTasks, "Send the minutes", kToday);
   }
+  void holiday(const DosDate& first, const DosDate& last, const std::string& text) {
+    NewDayMark mark{anna, first, last, kMarkDayMark, false,
+                    std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())};
+    ASSERT_GT(save_day_mark(inst.session, mark), 0);
+  }
   static std::size_t count(const std::string& text, const std::string& what) {
     std::size_t n = 0;
     for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
@@ -86,6 +94,48 @@ TEST_F(ReportTest, TheHeaderOfOneDayShowsItsDateAndOfARangeTheWeek) {
     PRINT_TEMPLATE_REPORT(*client, kToday, DosDate{16, 3, 2025}, 0, 0, false, {});
   });
   EXPECT_NE(week.find("Week: 03/10/25-03/16/25"), std::string::npos);
+}
+
+// Below the calendar strip of a weekly appointments report: each month's day marks in its column, a mark over
+// the month's end in both months; the tasks' report and the group list have none.
+TEST_F(ReportTest, TheStripListsTheDayMarksOfItsMonthsForAppointments) {
+  busy_day();
+  holiday(DosDate{28, 3, 2025}, DosDate{3, 4, 2025}, "Easter");
+  holiday(DosDate{17, 3, 2025}, DosDate{17, 3, 2025}, "Saint Patrick's day of the Irish office");
+  const std::string out = day_report(kPlain, kAppointments);
+  std::istringstream lines(out);
+  std::vector<std::string> listed;
+  for (std::string line; std::getline(lines, line);)
+    if (line.find("Easter") != std::string::npos || line.find("Saint") != std::string::npos) listed.push_back(line);
+  ASSERT_EQ(listed.size(), 2u) << out;
+  EXPECT_EQ(listed[0].rfind("   17    Saint Patrick's da   1- 3 Easter", 0), 0u) << "columns 3, 29 (55): days, text";
+  EXPECT_EQ(listed[1].rfind("   28-31 Easter", 0), 0u) << listed[1];
+  EXPECT_EQ(day_report(kPlain, kTasks).find("Easter"), std::string::npos);
+  const std::string laser = day_report(kLaser, kAppointments);
+  const std::size_t day_at = laser.find("\x1b&a186H");
+  ASSERT_NE(day_at, std::string::npos) << "the first month's days at 186, its texts at 610";
+  EXPECT_LT(day_at, laser.find("\x1b&a610HSaint"));
+}
+
+// The organizer's small month lists its day marks below the weeks down to its bottom, and says when the list
+// ran past 27 lines (the page then takes its long-list layout).
+TEST_F(ReportTest, TheSmallMonthListsItsDayMarksAndTellsALongList) {
+  holiday(DosDate{17, 3, 2025}, DosDate{17, 3, 2025}, "Saint Patrick");
+  bool long_list = true;
+  std::string out = report(kLaser, [&] { long_list = PRINT_MINI_MONTH(*client, kToday, kToday, true, 500, 952, 5188); });
+  EXPECT_FALSE(long_list);
+  EXPECT_NE(out.find("\x1b&a414h1672V17\x1b&a671h1672VSaint Patrick"), std::string::npos)
+      << "one line below the last of its six weeks";
+  out = report(kLaser, [&] { long_list = PRINT_MINI_MONTH(*client, kToday, kToday, false, 500, 952, 5188); });
+  EXPECT_EQ(out.find("Saint Patrick"), std::string::npos);
+  for (int day = 1; day <= 28; ++day) holiday(DosDate{static_cast<std::uint8_t>(day), 2, 2025}, DosDate{static_cast<std::uint8_t>(day), 2, 2025}, "Day " + std::to_string(day));
+  const DosDate february{10, 2, 2025};
+  out = report(kLaser, [&] { long_list = PRINT_MINI_MONTH(*client, kToday, february, true, 500, 952, 5188); });
+  EXPECT_TRUE(long_list);
+  EXPECT_NE(out.find("Day 28"), std::string::npos);
+  out = report(kLaser, [&] { long_list = PRINT_MINI_MONTH(*client, kToday, february, true, 500, 952, 2000); });
+  EXPECT_FALSE(long_list) << "a list cut at its bottom is not long";
+  EXPECT_EQ(out.find("Day 28"), std::string::npos);
 }
 
 TEST_F(ReportTest, AFilterLooksOnlyIntoTheTextTheViewerMaySee) {

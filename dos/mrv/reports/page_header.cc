@@ -1,6 +1,8 @@
 // The header of every page of the list and monthly reports, with the calendar strip of three months.
+#include <algorithm>
 #include <cctype>
 #include <string>
+#include <vector>
 
 #include "dos/mrv/print/pcl_commands.h"
 #include "dos/mrv/print/print_format.h"
@@ -9,6 +11,7 @@
 #include "store/dates/calendar.h"
 #include "store/dates/dates.h"
 #include "store/dates/day_number.h"
+#include "store/reports/month_span.h"
 
 namespace mrv::dos::reports {
 
@@ -88,6 +91,39 @@ void strip_week(Client& client, const DosDate (&months)[3], int week, bool marks
   PRINT_NEW_LINE(client);
 }
 
+// The day marks and multi-day appointments of the three months below the strip, a column for each month.
+void strip_day_titles(Client& client, const DosDate (&months)[3]) {
+  constexpr int kDateX[3] = {186, 2058, 3930}, kTextX[3] = {610, 2482, 4354}, kPlainColumn[3] = {3, 29, 55};
+  constexpr int kPlainGap = 6;  // the text's place after the plain printer's date column
+  std::vector<MonthMarkLine> lists[3];
+  std::size_t lines = 0;
+  for (int m = 0; m < 3; ++m) {
+    lists[m] = month_marks_of_month(client.session, months[m]);
+    lines = std::max(lines, lists[m].size());
+  }
+  const bool laser = client.printer.laser();
+  for (std::size_t i = 0; i < lines; ++i) {
+    for (int m = 0; m < 3; ++m) {
+      if (i >= lists[m].size()) continue;
+      const MonthMarkLine& line = lists[m][i];
+      const std::string days = month_mark_days(line);
+      if (laser) {
+        PRINT_PCL_COLUMN(client, kDateX[m]);
+        SELECT_PCL_FONT_10(client, true);
+        PRINT_STRING(client, days);
+        SELECT_PCL_FONT_FIXED(client);
+        PRINT_PCL_COLUMN(client, kTextX[m]);
+      } else {
+        pad_to(client, kPlainColumn[m]);
+        PRINT_STRING(client, days);
+        pad_to(client, kPlainColumn[m] + kPlainGap);
+      }
+      PRINT_COUNTED_TEXT(client, line.text, static_cast<int>(kMonthMarkText));
+    }
+    PRINT_NEW_LINE(client);
+  }
+}
+
 void calendar_strip(Client& client, const DosDate& first_day, int code) {
   PRINT_HELP_TEXT_BLOCK(client, 10);
   DosDate months[3];
@@ -112,6 +148,8 @@ void calendar_strip(Client& client, const DosDate& first_day, int code) {
   PRINT_NEW_LINE(client);
   for (int week = 0; week < 6; ++week) strip_week(client, months, week, code != kCodeResource);
   while (client.printer.PrintLine < kStripEnd) PRINT_NEW_LINE(client);
+  const bool appointments = client.session.client.item_kind == kAppointments;
+  if (appointments && (code == kCodeOrganizer || code == kCodeWeekly)) strip_day_titles(client, months);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "store/dates/calendar.h"
 #include "store/dates/dates.h"
 #include "store/dates/day_number.h"
+#include "store/reports/month_span.h"
 
 namespace mrv::dos::reports {
 
@@ -143,8 +144,6 @@ void PRINT_THREE_WEEK_CALENDAR(Client& client, const DosDate& date) {
 
 bool PRINT_MINI_MONTH(Client& client, const DosDate& date, const DosDate& month, bool with_marks, int x, int y,
                       int bottom) {
-  (void)with_marks;
-  (void)bottom;
   SELECT_PCL_FONT_CONDENSED(client);
   PRINT_PCL_POSITION(client, x - 72, y);
   const DosDate first{1, month.month, month.year};
@@ -172,8 +171,19 @@ bool PRINT_MINI_MONTH(Client& client, const DosDate& date, const DosDate& month,
       PRINT_PCL_POSITION(client, x, line_y);
     }
   }
-  // The month's day-mark list waits for the month strips' span rule of the shared print kit.
-  return false;
+  if (!with_marks) return false;
+  constexpr int kMarkPitch = 80, kLongList = 27;
+  int lines = 0;
+  for (int mark_y = line_y + 90; const MonthMarkLine& line : month_marks_of_month(client.session, first)) {
+    if (mark_y >= bottom) break;
+    PRINT_PCL_POSITION(client, x - 86, mark_y);
+    PRINT_STRING(client, month_mark_days(line));
+    PRINT_PCL_POSITION(client, x + 171, mark_y);
+    PRINT_COUNTED_TEXT(client, line.text, static_cast<int>(kMonthMarkText));
+    mark_y += kMarkPitch;
+    ++lines;
+  }
+  return lines > kLongList;
 }
 
 void PRINT_SIX_WEEK_GRAPH(Client& client, const DosDate& first_day, int x) {

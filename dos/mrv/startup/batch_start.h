@@ -1,7 +1,8 @@
 // The unattended starts (/X, /L, /G): the screen in colour set 5 with steady highlights, the WAN settings and
 // the header taken, the user of /U (else the system manager) as the current user, then the batch mode's job.
 // Boxes and the engine's questions never wait in a batch run: their lines go to standard error and every
-// question is answered Cancel. Modes this client does not run yet end with exit code 1 and a line saying so.
+// question is answered Cancel. A refused or failed job (an unknown mode, a number out of range, a destructive
+// mode without the manager's proof) leaves exit code 1 and one line on standard error.
 #pragma once
 
 #include "dos/mrv/startup/run_state.h"
@@ -9,10 +10,10 @@
 
 namespace mrv::dos::mrv_client {
 
-// RUN_BATCH_MODE: true when the interactive start is to go on (mode 2 with new activity; not built yet).
+// RUN_BATCH_MODE: true when the interactive start is to go on (mode 2 with new activity).
 bool RUN_BATCH_MODE(ui::Client& client, ClientRun& run);
 
-// A batch start: the exit code.
-int run_batch_start(ui::Client& client, ClientRun& run);
+// A batch start; true when the interactive start goes on, else the run ends with run.exit_code.
+bool run_batch_start(ui::Client& client, ClientRun& run);
 
 }  // namespace mrv::dos::mrv_client

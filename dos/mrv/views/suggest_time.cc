@@ -310,11 +310,6 @@ bool SuggestTime::run() {
 
 }  // namespace
 
-int duration_quarters(HourMinute duration) {
-  const int hours = duration >> 8, minutes = duration & 0xFF;
-  return hours * 4 + minutes / 15 + (minutes % 15 != 0 ? 1 : 0);
-}
-
 bool RUN_SUGGEST_FORM(Client& client, const UserSet& selection) {
   // However the form ends (Ctrl-X too), a selection not taken is cleared.
   struct Ending {

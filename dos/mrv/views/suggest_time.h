@@ -9,6 +9,7 @@
 #include "dos/ui/client/client.h"
 #include "store/base/user_set.h"
 #include "store/dates/dos_date.h"
+#include "store/schedule/free_time.h"
 
 namespace mrv::dos::ui {
 
@@ -19,9 +20,6 @@ struct SuggestForm {
   HourMinute duration = make_hour_minute(0, 30);  // hours and minutes
   bool weekends = false;
 };
-
-// A duration as the search's quarter hours: one more for minutes that are not a whole quarter.
-int duration_quarters(HourMinute duration);
 
 // SUGGEST_TIME and GROUP_APPOINTMENTS: the menu's actions.
 void SUGGEST_TIME(Client& client);

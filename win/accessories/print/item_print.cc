@@ -9,11 +9,16 @@
 #include "platform/win/win16.h"
 #include "store/base/bitmap.h"
 #include "store/base/guest_access.h"
+#include "store/answers/status_codes.h"
 #include "store/base/key_letters.h"
 #include "store/books/item_lookup.h"
 #include "store/books/item_owner_name.h"
 #include "store/books/shown_text.h"
 #include "store/books/text_heap.h"
+#include "store/cards/card_fields.h"
+#include "store/directory/dirstr.h"
+#include "store/exchange/guest_chain.h"
+#include "store/files/opener.h"
 #include "store/dates/dates.h"
 #include "store/reports/printed_name.h"
 #include "store/users/access_rights.h"
@@ -29,6 +34,7 @@ namespace {
 
 constexpr std::size_t kPrintTextBytes = 684;
 constexpr int kMostLines = 9, kGuestColumn = 800, kGuestStep = 992, kGuestLineEnd = 5699;
+constexpr int kDetailTitle = 1000, kDetailPhone = 3000, kDetailedStep = 7000;
 
 std::string ansi(std::string text) {
   win::OemToAnsiBuff(text.data(), text.data(), static_cast<win::UINT>(text.size()));
@@ -90,68 +96,119 @@ class ItemPage {
     if (!(options & (kItemPrintGuests | kItemPrintNotes))) return;
     std::optional<UserSet> read = READ_ITEM_GUESTS(session_, item_);
     if (read) guests_ = *read;
-    if (options & kItemPrintGuests) guest_list();
+    remote_ = stored_remote_guests(session_, item_);
+    if (options & kItemPrintGuests) guest_list(options & kItemPrintDetailedGuests);
     if (options & kItemPrintNotes) notes(options);
   }
 
  private:
-  void guest_list() {
-    next_line();
-    for (bool resources : {false, true}) {
-      SELECT_PRINT_HEAD13_FONT(job_, true);
-      PRINT_MOVE_TO(job_, 0, y_);
-      PRINT_TEXT(job_, resources ? "Resources:" : "People: ");
+  // One guest's place on the line: his letter, "-" and name, and in the detailed list his title and phone.
+  void guest_entry(int& x, int code, const std::string& name, const DirEntry* entry) {
+    PRINT_MOVE_TO(job_, x, y_);
+    PRINT_CHAR(job_, GET_KEY_LETTER_PRINTABLE(session_, code));
+    PRINT_MOVE_TO(job_, x + 72, y_);
+    PRINT_TEXT(job_, "-" + ansi(name));
+    if (entry) {
+      PRINT_MOVE_TO(job_, x + kDetailTitle, y_);
+      PRINT_TEXT(job_, ansi(card_text(*entry, kCardTitle)));
+      std::string phone = card_text(*entry, kCardVoice);
+      const std::string extension = card_text(*entry, kCardVoiceExt);
+      if (!extension.empty()) phone += "  Ext:" + extension;
+      PRINT_MOVE_TO(job_, x + kDetailPhone, y_);
+      PRINT_TEXT(job_, ansi(phone));
+      x = kDetailedStep;
+    } else {
+      x += kGuestStep;
+    }
+    if (x > kGuestLineEnd) {
+      next_line();
       SELECT_PRINT_SMALL_FONT(job_);
+      x = kGuestColumn;
+    }
+  }
+
+  void label(const char* text) {
+    SELECT_PRINT_HEAD13_FONT(job_, true);
+    PRINT_MOVE_TO(job_, 0, y_);
+    PRINT_TEXT(job_, text);
+    SELECT_PRINT_SMALL_FONT(job_);
+  }
+
+  // The guest's directory entry for the detailed list (an empty one when he has none).
+  DirEntry guest_card(const SharedFile& directory, int guest) {
+    DirEntry entry{};
+    UserRecord user{};
+    READ_USER_NAME(session_, guest, &user, false);
+    if (directory && user.dir_id != 0) READ_DIR_ENTRY(session_, directory.handle(), user.dir_id, entry);
+    return entry;
+  }
+
+  void guest_list(bool detailed) {
+    next_line();
+    SharedFile directory;
+    if (detailed) directory = OPEN_DATA_FILE(session_, kDirectoryFile, -1, kDirOpenMode, {.may_be_missing = true});
+    for (bool resources : {false, true}) {
+      label(resources ? "Resources:" : "People: ");
       int x = kGuestColumn;
       for (int guest = 1; guest <= 1200; ++guest) {
         if (!TEST_BIT(guests_.bits, guest) || !IS_NUMBER_IN_USE(session_, guest)) continue;
         if (IS_RESOURCE(session_, guest) != resources) continue;
-        PRINT_MOVE_TO(job_, x, y_);
-        PRINT_CHAR(job_, GET_KEY_LETTER_PRINTABLE(session_, guest_code(session_, item_, guest)));
-        PRINT_MOVE_TO(job_, x + 72, y_);
-        PRINT_TEXT(job_, "-" + ansi(user_name(session_, guest)));
-        x += kGuestStep;
-        if (x > kGuestLineEnd) {
-          next_line();
-          SELECT_PRINT_SMALL_FONT(job_);
-          x = kGuestColumn;
-        }
+        const DirEntry card = detailed ? guest_card(directory, guest) : DirEntry{};
+        guest_entry(x, guest_code(session_, item_, guest), user_name(session_, guest), detailed ? &card : nullptr);
       }
       if (x != kGuestColumn) next_line();
     }
+    if (remote_.empty()) return;
+    label("Guests:");
+    int x = kGuestColumn;
+    for (const RemoteGuest& guest : remote_)
+      guest_entry(x, GET_DISPLAY_STATUS(session_, guest.state), std::string(field_text(guest.name)), nullptr);
+    if (x != kGuestColumn) next_line();
   }
 
-  // The notes the local guests attached to their copies.
+  void note_block(const std::string& name, int owner, std::uint32_t offset, std::size_t stored_length) {
+    std::vector<std::uint8_t> note(kPrintTextBytes + 1, 0);
+    const std::size_t length = std::min<std::size_t>(stored_length, kPrintTextBytes);  // within the stored length
+    if (length == 0) return;
+    READ_ITEM_TEXT(session_, owner, offset, std::span(note).first(length), session_.client.item_kind);
+    const std::string text = ansi(std::string(reinterpret_cast<const char*>(note.data()), length));
+    y_ = PRINT_ITEM_TEXT_BLOCK(job_, "Attached Note From " + ansi(name), item_, text, y_, page_);
+    next_line();
+  }
+
+  // The notes the local guests attached to their copies, then those the remote guests sent with their answers.
   void notes(int options) {
     next_line();
     const int me = session_.client.current_user;
-    for (int guest = 1; guest <= 1200; ++guest) {
-      if (!TEST_BIT(guests_.bits, guest) || !IS_NUMBER_IN_USE(session_, guest) || guest == item_.owner) continue;
-      if ((options & kItemPrintOneGuestNote) && guest != guest_) continue;
-      FoundItem copy = FIND_ITEM_IN_BOOK(session_, guest, item_);
-      if (!copy.found || copy.record.answers_or_note_offset.get() == 0) continue;
-      if ((copy.record.flags2 & kItem2Private) && item_.owner != me && guest != me) continue;
-      std::vector<std::uint8_t> note(kPrintTextBytes + 1, 0);
-      const std::size_t length =
-          std::min<std::size_t>(copy.record.accepted_or_note_length, kPrintTextBytes);  // within the stored length
-      if (length == 0) continue;
-      READ_ITEM_TEXT(session_, guest, copy.record.answers_or_note_offset, std::span(note).first(length),
-                     session_.client.item_kind);
-      const std::string text = ansi(std::string(reinterpret_cast<const char*>(note.data()), length));
-      y_ = PRINT_ITEM_TEXT_BLOCK(job_, "Attached Note From " + ansi(user_name(session_, guest)), item_, text, y_,
-                                 page_);
-      next_line();
+    if (!(options & kItemPrintOneRemoteNote)) {
+      for (int guest = 1; guest <= 1200; ++guest) {
+        if (!TEST_BIT(guests_.bits, guest) || !IS_NUMBER_IN_USE(session_, guest) || guest == item_.owner) continue;
+        if ((options & kItemPrintOneGuestNote) && static_cast<std::uint32_t>(guest) != guest_) continue;
+        FoundItem copy = FIND_ITEM_IN_BOOK(session_, guest, item_);
+        if (!copy.found || copy.record.answers_or_note_offset.get() == 0) continue;
+        if ((copy.record.flags2 & kItem2Private) && item_.owner != me && guest != me) continue;
+        note_block(user_name(session_, guest), guest, copy.record.answers_or_note_offset,
+                   copy.record.accepted_or_note_length);
+      }
+    }
+    if (options & kItemPrintOneGuestNote) return;
+    for (const RemoteGuest& guest : remote_) {
+      if (guest.answer_offset.get() == 0 || !(guest.state & kGuestAnswerNotTaken)) continue;
+      if ((guest.state & kGuestPrivateNote) && item_.owner != me) continue;
+      if ((options & kItemPrintOneRemoteNote) && guest.dir_id.get() != guest_) continue;
+      note_block(std::string(field_text(guest.name)), item_.owner, guest.answer_offset, guest.answer_length);
     }
   }
 
  public:
-  int guest_ = 0;
+  std::uint32_t guest_ = 0;
 
  private:
   PrintJob& job_;
   Session& session_;
   const ItemRecord& item_;
   UserSet guests_{};
+  std::vector<RemoteGuest> remote_;
   int page_ = 1, y_ = 0;
 };
 
@@ -250,7 +307,8 @@ win::BOOL PRINTAPPOINTMENTDLG(win::HWND dlg, win::UINT message, win::WPARAM wPar
   return win::FALSE;
 }
 
-int PRINT_ITEM(kit::Shell& shell, PrintJob& job, win::HWND owner, const ItemRecord& item, int options, int guest) {
+int PRINT_ITEM(kit::Shell& shell, PrintJob& job, win::HWND owner, const ItemRecord& item, int options,
+               std::uint32_t guest) {
   Session& session = shell.session;
   if (job.state != kNoJob || job.abort_window) {
     win::MessageBeep(0);

@@ -4,6 +4,7 @@
 // caller wants it.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "store/books/book_format.h"
@@ -18,8 +19,10 @@ enum ItemPrintOption : int {
 };
 inline constexpr int kItemPageEnd = 7300;
 
+// `guest` is the one guest whose note is printed: his user number with option 0x20, his directory id with 0x40.
 // Returns 0.
-int PRINT_ITEM(kit::Shell& shell, PrintJob& job, win::HWND owner, const ItemRecord& item, int options, int guest = 0);
+int PRINT_ITEM(kit::Shell& shell, PrintJob& job, win::HWND owner, const ItemRecord& item, int options,
+               std::uint32_t guest = 0);
 win::BOOL PRINTAPPOINTMENTDLG(win::HWND dlg, win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
 // The y below the header.
 int PRINT_ITEM_HEADER(PrintJob& job, const ItemRecord& item, int page);

@@ -350,11 +350,11 @@ void PRINT_BUSY_CELL_W(PrintJob& job, int x, int y, int w) {
   PRINT_SHADE_BOX(job, w + 5, 110, false);
 }
 
-void PRINT_DAY_BUSY_BAR(PrintJob& job, const DosDate& date, int y, int x, int flags) {
+void PRINT_DAY_BUSY_BAR(PrintJob& job, const DosDate& date, int y, int x, int flags, int person) {
   if (job.draft_mode) return;
   job.dark_shade = true;
   const int w = flags & 2 ? 72 : 43;
-  const SlotMap map = GET_DAY_BUSY_MAP(*job.session, job.session->client.current_user, date);
+  const SlotMap map = GET_DAY_BUSY_MAP(*job.session, person != 0 ? person : job.session->client.current_user, date);
   if (flags) PRINT_BOX_FRAME(job, x, y - 120, x + 53 * w, y);
   const int first = job.first_hour * 4;
   bool before = false, after = false;

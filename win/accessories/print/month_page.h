@@ -34,7 +34,8 @@ void PRINT_MONTH_PAGE(PrintJob& job, const DosDate& date, int kind, std::string_
 void PRINT_WEEKDAY_HEADINGS(PrintJob& job);
 void PRINT_MONTH_DAY_CELL(PrintJob& job, int x, int y, int day, int row_height);
 // Flags bit 1: wide cells; any flags: a frame around the bar.
-void PRINT_DAY_BUSY_BAR(PrintJob& job, const DosDate& date, int y, int x, int flags);
+// The busy bar of the person (0: the current user).
+void PRINT_DAY_BUSY_BAR(PrintJob& job, const DosDate& date, int y, int x, int flags, int person = 0);
 void PRINT_BUSY_CELL_W(PrintJob& job, int x, int y, int w);
 // Flags 1: dots between the hours; 2: "-" before and "+" after; 4: write at all.
 void PRINT_HOUR_SCALE(PrintJob& job, int flags, int x, int y, int w);

@@ -170,9 +170,4 @@ void UPCASE_TEXT(std::string& text) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
 }
 
-std::string_view SKIP_SPACES(std::string_view text) {
-  std::size_t i = text.find_first_not_of(' ');
-  return i == std::string_view::npos ? std::string_view{} : text.substr(i);
-}
-
 }  // namespace mrv::accessories

@@ -8,6 +8,7 @@
 
 #include <string_view>
 
+#include "store/base/trim_spaces.h"  // SKIP_SPACES
 #include "win/accessories/print/print_job.h"
 
 namespace mrv::accessories {
@@ -47,6 +48,5 @@ void SET_PRINT_TEXT_RED(PrintJob& job);
 void SET_PRINT_TEXT_BLACK(PrintJob& job);
 
 void UPCASE_TEXT(std::string& text);  // a to z only
-std::string_view SKIP_SPACES(std::string_view text);
 
 }  // namespace mrv::accessories

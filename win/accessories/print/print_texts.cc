@@ -62,12 +62,6 @@ void PRINT_WEEKDAY_DATE(PrintJob& job, const DosDate& date) { PRINT_TEXT(job, we
 void PRINT_TIME_TEXT(PrintJob& job, HourMinute time) { PRINT_TEXT(job, time_text(job, time)); }
 void PRINT_TIME_RANGE(PrintJob& job, const ItemRecord& item) { PRINT_TEXT(job, time_range(job, item)); }
 
-std::array<std::string, 7> LOAD_DAY_NAMES(int first_text) {
-  std::array<std::string, 7> names;
-  for (int i = 0; i < 7; ++i) names[static_cast<std::size_t>(i)] = std::string(text_by_number(first_text + i).substr(0, 15));
-  return names;
-}
-
 bool READ_ITEM_TEXT_ANSI(Session& session, int owner, std::uint32_t offset, std::span<std::uint8_t> buffer) {
   bool read = READ_ITEM_TEXT(session, owner, offset, buffer, session.client.item_kind);
   char* text = reinterpret_cast<char*>(buffer.data());

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+#include "store/base/texts.h"  // LOAD_DAY_NAMES
 #include "store/books/book_format.h"
 #include "store/dates/dos_date.h"
 #include "win/accessories/print/print_job.h"
@@ -30,9 +31,6 @@ void PRINT_DATE_PADDED(PrintJob& job, const DosDate& date);
 void PRINT_WEEKDAY_DATE(PrintJob& job, const DosDate& date);
 void PRINT_TIME_TEXT(PrintJob& job, HourMinute time);
 void PRINT_TIME_RANGE(PrintJob& job, const ItemRecord& item);
-
-// Seven texts from the first, each cut to 15 characters (a 16-byte slot).
-std::array<std::string, 7> LOAD_DAY_NAMES(int first_text);
 
 // READ_ITEM_TEXT, then the DOS characters turned into Windows ones in place.
 bool READ_ITEM_TEXT_ANSI(Session& session, int owner, std::uint32_t offset, std::span<std::uint8_t> buffer);

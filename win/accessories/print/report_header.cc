@@ -199,22 +199,13 @@ int PRINT_MONTH_DAY_MARKS(PrintJob& job, int x, int y, int y_limit, int last_day
   int count = 0;
   DosDate day = reached;
   while (day.day <= last_day && y + pitch < y_limit) {
-    DayList list;
-    LOAD_ITEMS_IN_RANGE(session, list, kAppointments, session.client.current_user, day, day, DayRead{});
-    for (int i = 0; i < list.size() && y + pitch < y_limit; ++i) {
-      const ItemRecord& item = list[i];
-      if (!((item.flags & kItemDayMark) || (item.flags2 & kItem2StarForm)) || item.is_deleted()) continue;
-      std::array<std::uint8_t, 19> stored{};
-      READ_ITEM_TEXT(session, item.owner, item.description_offset, std::span(stored).first(18), kAppointments);
-      const std::string text(reinterpret_cast<const char*>(stored.data()));
-      int first = 0, last = 0;
-      if (GET_MONTH_SPAN(session, item, day, last_day, text, first, last) == kSpanNotHere) continue;
+    for (const MonthMarkLine& line : month_marks_of_day(session, day, last_day)) {
+      if (y + pitch >= y_limit) break;
       move_to(job, x - 86, y);
-      PRINT_TEXT(job, two_places(first));
-      if (first != last) PRINT_TEXT(job, "-" + two_places(last));
+      PRINT_TEXT(job, month_mark_days(line));
       move_to(job, text_x, y);
       if (large) SELECT_PRINT_HEAD11_FONT(job, false);
-      std::string shown = text;
+      std::string shown = line.text;
       win::OemToAnsiBuff(shown.data(), shown.data(), static_cast<win::UINT>(shown.size()));
       PRINT_TEXT(job, shown);
       y += pitch;

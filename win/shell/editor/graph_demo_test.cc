@@ -270,12 +270,12 @@ TEST_F(GraphDemo, TheEditorsGraphAndSelectTimeHandATimeBack) {
   desk_.settle();
 }
 
-// The middle of the monthly grid's cell of a day and an hour (7:00 the first row, an hour a row).
+// A point in the monthly grid's cell of a day and an hour, on its first quarter (7:00 the first row, an hour a row).
 win::POINT month_point(win::HWND view, int day, int hour) {
   win::RECT r{};
   win::GetWindowRect(win::GetDlgItem(view, views::kMonthlyGrid), &r);
   const int column = (r.right - r.left - 1) / 31;
-  win::POINT p{r.left + 1 + (day - 1) * column + column / 2, r.top + 1 + (hour - 7) * 16 + 8};
+  win::POINT p{r.left + 1 + (day - 1) * column + column / 2, r.top + 1 + (hour - 7) * 16 + 2};
   win::ScreenToClient(view, &p);
   return p;
 }
@@ -360,7 +360,7 @@ TEST_F(GraphDemo, TheMonthlyViewBooksAMarkedFridayHourForSalesAndARoom) {
   EXPECT_EQ(desk_.text(win::GetDlgItem(view, views::kMonthlyZoomLabel)), "Appointments for: Carl Dahl");
   EXPECT_EQ(desk_.text(win::GetDlgItem(view, views::kMonthlyPeople)), "Zoom Out");
   win::POINT number = month_point(view, monday.day, 7);
-  number.y -= 24;  // the day-number row above the grid
+  number.y -= 10;  // the day-number row above the grid
   desk_.click(view, number);
   desk_.settle();
   shoot(view, "monthly_demo_detail_day");

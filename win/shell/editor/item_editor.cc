@@ -1,6 +1,8 @@
 #include "win/shell/editor/item_editor.h"
 #include "win/shell/date_picker/date_picker.h"
 #include "win/shell/editor/select_time.h"
+#include "win/shell/repeat/repeat_dialog.h"
+#include "win/shell/suggest_time/suggest_time.h"
 
 #include <algorithm>
 #include <cctype>
@@ -30,7 +32,6 @@
 #include "store/users/user_options.h"
 #include "win/kit/dialogs/dialog_help.h"
 #include "win/kit/dialogs/message_dialog.h"
-#include "win/kit/texts/text_loader.h"
 #include "win/shell/dir_guests/dir_guests.h"
 #include "win/shell/editor/editor_controls.h"
 #include "win/shell/editor/editor_support.h"
@@ -47,7 +48,7 @@ namespace {
 using namespace mrv::win;
 
 constexpr const char* kEditorProperty = "MrvItemEditor";
-constexpr int kDataInUseText = 147, kNotBuiltText = 239, kOutsideRangeText = 156, kLeadTimeText = 158;
+constexpr int kDataInUseText = 147, kOutsideRangeText = 156, kLeadTimeText = 158;
 constexpr LPARAM kEditorHelpContext = 916;
 constexpr int kDescriptionLimit = 693, kTaskDescriptionLimit = 688;
 constexpr COLORREF kLightGrey = RGB(192, 192, 192), kLightYellow = RGB(0xFF, 0xFF, 0xC6),
@@ -186,8 +187,8 @@ void apply_kind(ItemEditor& e, int kind) {
     session.edit.repeat.kind = 0;
     set_start(r, 0);
     r.duration = 95;  // 00:00 to 23:45, as a mark is stored
-    for (int id : {kEdStartTime, kEdStepStartTime, kEdEndTime, kEdStepEndTime, kEdSelectTime, kEdLeadTime,
-                   kEdStepLeadTime})
+    for (int id : {kEdStartTime, kEdStepStartTime, kEdEndTime, kEdStepEndTime, kEdSelectTime, kEdSuggest,
+                   kEdLeadTime, kEdStepLeadTime})
       ENABLE_DLG_CONTROL(e.dlg, id, false, false);
     EnableWindow(GetDlgItem(e.dlg, kEdEndWeekday), TRUE);
     if (!e.is_new()) {
@@ -214,6 +215,7 @@ void apply_kind(ItemEditor& e, int kind) {
       ENABLE_DLG_CONTROL(e.dlg, id, own && !holiday, false);
     EnableWindow(GetDlgItem(e.dlg, kEdEndWeekday), FALSE);
     ENABLE_DLG_CONTROL(e.dlg, kEdSelectTime, (e.button_mask & kMaskSelectTime) != 0, false);
+    ENABLE_DLG_CONTROL(e.dlg, kEdSuggest, (e.button_mask & kMaskSuggest) != 0, false);
     redisplay(e);
   }
   ENABLE_DLG_CONTROL(e.dlg, kEdStartDate, own, false);
@@ -837,11 +839,6 @@ void kind_chosen(ItemEditor& e) {
   e.changes.changed = true;
 }
 
-void not_built(ItemEditor& e, const std::string& what) {
-  e.client.stand_ins.ask(what);
-  MessageBox(e.dlg, LOAD_TEXT(shell_of(e), kNotBuiltText), "Mrvw3", MB_OK | MB_ICONINFORMATION);
-}
-
 void people(ItemEditor& e) {
   Session& session = session_of(e);
   if (e.own()) {
@@ -950,21 +947,18 @@ void draw_repeat_indicator(ItemEditor& e, const DRAWITEMSTRUCT& d) {
   FillRect(d.hDC, &rc, brush);
   DeleteObject(brush);
   FrameRect(d.hDC, &rc, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-  const int shown = e.client.stand_ins.repeat_result - 60;
+  const int shown = e.repeat_shown - 60;
   const char* text = kind != 0 && shown >= 0 && shown <= 4 ? kNames[shown] : " None";
   SetBkMode(d.hDC, TRANSPARENT);
   SetTextColor(d.hDC, kind != 0 ? kDarkRed : kBlue);
   DrawText(d.hDC, text, -1, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }
 
-// The repeat dialog is not part of the client yet: its stand-in hands back the rule and result a test set.
+// A repeat chosen marks the item changed and shows in the indicator; none chosen hides it.
 void repeat(ItemEditor& e) {
-  not_built(e, "REPEATDLG");
-  StandIns& s = e.client.stand_ins;
-  if (s.repeat_result < 60 || s.repeat_result > 64 || s.repeat_rule.kind == 0) return;
-  session_of(e).edit.repeat = s.repeat_rule;
-  e.changes.changed = e.changes.description = true;
-  SHOW_DLG_CONTROL(e.dlg, kEdRepeatShown, true);
+  e.repeat_shown = RUN_REPEAT_DLG(e.client, e.dlg);
+  if (e.repeat_shown != 0) e.changes.changed = e.changes.description = true;
+  SHOW_DLG_CONTROL(e.dlg, kEdRepeatShown, e.repeat_shown != 0);
   InvalidateRect(GetDlgItem(e.dlg, kEdRepeatShown), nullptr, TRUE);
 }
 
@@ -1015,7 +1009,10 @@ void command(ItemEditor& e, int id, LPARAM lParam) {
       RUN_GROUP_GRAPH(e.client, e.dlg, 0x8000);
       redisplay(e);
       return;
-    case kEdSuggest: not_built(e, "SUGGESTTIMEDLG"); return;
+    case kEdSuggest:
+      RUN_SUGGEST_TIME_DLG(e.client, e.dlg, e.switches);
+      redisplay(e);
+      return;
     case kEdSelectTime:
       RUN_SELECT_TIME_DLG(e.client, e.dlg, true, !e.is_new());
       redisplay(e);

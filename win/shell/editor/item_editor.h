@@ -77,6 +77,7 @@ struct ItemEditor {
   EditorChanges changes;
   std::array<int, 5> positions{};  // the up-down controls' last positions, 200 to 204
   HourMinute lead_time = 0;        // hour byte 255: none
+  int repeat_shown = 0;            // the Repeat dialog's last result, which the indicator names
   int kept_kind = kAppointments;   // the current kind with its new-only bit, back at the close
   int kept_day_mark_kind = 0;
   bool opened = false;             // steps count only once the opening is over

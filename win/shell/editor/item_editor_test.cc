@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <optional>
 #include <string>
@@ -14,15 +15,20 @@
 #include "platform/win/gdi/png_writer.h"
 #include "platform/win/core/window_dump.h"
 #include "store/base/bitmap.h"
+#include "store/base/text_format.h"
 #include "store/books/book_reader.h"
 #include "store/books/day_list.h"
 #include "store/books/text_heap.h"
 #include "store/directory/name_list.h"
 #include "store/maintenance/user_maintenance.h"
 #include "store/edit/item_lock.h"
+#include "store/dates/calendar.h"
+#include "store/dates/dates.h"
+#include "store/items/add_item.h"
 #include "store/items/repeat_copies.h"
 #include "store/items/repeat_rule.h"
 #include "store/items/save_item.h"
+#include "store/users/access_rights.h"
 #include "store/users/groups.h"
 #include "store/users/system_header.h"
 #include "tests/new_appointment.h"
@@ -33,6 +39,8 @@
 #include "win/shell/forms/file_dialog.h"
 #include "win/shell/forms/form_dialog.h"
 #include "win/shell/program/client_state_fixture.h"
+#include "win/shell/repeat/repeat_controls.h"
+#include "win/shell/suggest_time/suggest_time_controls.h"
 
 namespace mrv::shell {
 namespace {
@@ -492,32 +500,105 @@ TEST_F(ItemEditorTest, APrivateItemUnderGuestAccessClosesSilentlyAndAHeldItemIsR
   EXPECT_FALSE(desk_.running());
 }
 
-TEST_F(ItemEditorTest, AWeeklyRepeatFromTheRepeatStandIn) {
-  client_.stand_ins.repeat_rule.kind = kRepeatWeekly;
-  client_.stand_ins.repeat_rule.value = 7;
-  client_.stand_ins.repeat_rule.span = 14;
-  client_.stand_ins.repeat_rule.allow_saturday = client_.stand_ins.repeat_rule.allow_sunday = 1;
-  client_.stand_ins.repeat_result = 61;
+// Repeat chosen in the Repeat dialog: the indicator names it and the save makes the copies; "every 2 days,
+// 5 times" is five copies.
+TEST_F(ItemEditorTest, ARepeatFromTheRepeatDialogMakesItsCopies) {
+  struct Case {
+    const char* what;
+    const char* start;
+    int option, every, times;
+    int items;  // SMITH's items from the 10th to the 31st
+  } const cases[] = {
+      {"weekly, twice", "9:00", kRepWeekly, 1, 2, 3},
+      {"every 2 days, 5 times", "14:00", kRepDaily, 2, 5, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    open_new();
+    set(kEdStartTime, c.start);
+    type_description(c.what);
+    desk_.post(dlg_, WM_COMMAND, static_cast<WPARAM>(kEdRepeat), 0);
+    desk_.settle();
+    HWND repeat = FindWindow(nullptr, "Repeat");
+    ASSERT_TRUE(repeat);
+    desk_.post(repeat, WM_COMMAND, static_cast<WPARAM>(c.option), 0);
+    desk_.settle();
+    const bool daily = c.option == kRepDaily;
+    SetDlgItemText(repeat, daily ? kRepEveryDays : kRepEveryWeeks, std::to_string(c.every).c_str());
+    SetDlgItemText(repeat, daily ? kRepDaysTimes : kRepWeeksTimes, std::to_string(c.times).c_str());
+    if (daily) {
+      CheckDlgButton(repeat, kRepSaturday, 1);
+      CheckDlgButton(repeat, kRepSunday, 1);
+    }
+    desk_.post(repeat, WM_COMMAND, IDOK, 0);
+    desk_.settle();
+    EXPECT_FALSE(IsWindow(repeat));
+    EXPECT_TRUE(shown(kEdRepeatShown));
+    EXPECT_EQ(session_.edit.repeat.kind.get(), daily ? kRepeatEveryNDays : kRepeatWeekly);
+    if (!daily) shoot("editor_repeat_weekly");
+    press(IDOK);
+    EXPECT_FALSE(desk_.running());
+    DayList list;
+    LOAD_ITEMS_IN_RANGE(session_, list, kAppointments, smith_, kToday, DosDate{31, 3, 2025}, DayRead{});
+    int items = 0;
+    for (int i = 0; i < list.size(); ++i) {
+      std::vector<std::uint8_t> bytes(list[i].description_length);
+      READ_ITEM_TEXT(session_, list[i].owner, list[i].description_offset, bytes, kAppointments);
+      if (std::string(bytes.begin(), bytes.end()).rfind(c.what, 0) == 0) ++items;
+    }
+    EXPECT_EQ(items, c.items);
+  }
+}
+
+// Suggest: the first time at which SMITH and JONES are both free, from the editor; the item is booked then.
+TEST_F(ItemEditorTest, SuggestBooksTheGuestsFirstCommonTime) {
+  clock_.set(DosDateTime{{0, 0, 0, 8}, kToday});
+  book_meeting("Busy");  // SMITH and JONES from 10:00 to 11:00
   open_new();
-  type_description("Weekly");
-  press(kEdRepeat);
-  HWND box = GetActiveWindow();
-  EXPECT_NE(box, dlg_) << "the box of the parts not built";
-  desk_.key(VK_RETURN);
+  type_description("Planning");
+  TEST_AND_SET_BIT(session_.edit.item.guests, jones_);
+  desk_.post(dlg_, WM_COMMAND, static_cast<WPARAM>(kEdSuggest), 0);
   desk_.settle();
-  EXPECT_EQ(client_.stand_ins.asked.back(), "REPEATDLG");
-  EXPECT_TRUE(shown(kEdRepeatShown));
-  shoot("editor_repeat_weekly");
+  HWND suggest = FindWindow(nullptr, "Suggest Appointment Time");
+  ASSERT_TRUE(suggest);
+  SetDlgItemText(suggest, kSugDuration, "1:30");
+  desk_.post(suggest, WM_COMMAND, kSugDuration, MAKELONG(0, EN_KILLFOCUS));
+  desk_.post(suggest, WM_COMMAND, kSugNext, 0);
+  desk_.settle();
+  EXPECT_EQ(desk_.text(GetDlgItem(suggest, kSugFoundTime)).substr(0, 5), "11:00") << "09:00 is too short";
+  desk_.post(suggest, WM_COMMAND, IDOK, 0);
+  desk_.settle();
+  EXPECT_EQ(time_shown(kEdStartTime), "11:00");
+  EXPECT_EQ(time_shown(kEdEndTime), "12:30");
   press(IDOK);
   EXPECT_FALSE(desk_.running());
-  int copies = 0;
-  for (int d : {10, 17, 24}) {
-    DayList list;
-    LOAD_ITEMS_IN_RANGE(session_, list, kAppointments, smith_, DosDate{static_cast<std::uint8_t>(d), 3, 2025},
-                        DosDate{static_cast<std::uint8_t>(d), 3, 2025}, DayRead{});
-    copies += list.size();
-  }
-  EXPECT_EQ(copies, 3);
+  EXPECT_EQ(day(jones_), "10:00+4 Busy, 11:00+6 Planning");
+}
+
+// Forward on another user's item, for a guest who may create and modify for its owner: the guests picked are
+// invited to the owner's item.
+TEST_F(ItemEditorTest, ForwardOnAnotherUsersItemInvitesForItsOwner) {
+  UserSet guests{};
+  TOGGLE_BIT(guests.bits, jones_);
+  TOGGLE_BIT(guests.bits, smith_);
+  session_.client.current_user = jones_;
+  testing::put_new_appointment(session_, jones_, kToday, guests, {}, "Plan");
+  session_.edit.description.resize(13, 0);
+  ASSERT_TRUE(SAVE_ITEM(session_));
+  session_.edit = EditBuffer{};
+  session_.client.current_user = smith_;
+  ASSERT_EQ(SET_ACCESS_RIGHTS(session_, smith_, jones_, kRightCreateModify), 1);
+  ui_.guest_picker = [this](const UserSet& picked) {
+    UserSet more = picked;
+    TEST_AND_SET_BIT(more, brown_);
+    return std::optional<UserSet>(more);
+  };
+  open("GetApptDlg", kOpenForward, listed());
+  EXPECT_EQ(desk_.text(dlg_), "Appointments  (Review/Forward)");
+  press(IDCANCEL);
+  EXPECT_FALSE(desk_.running());
+  EXPECT_EQ(day(brown_), "10:00+4 Plan") << "BROWN invited to JONES's item";
+  EXPECT_EQ(day(jones_), "10:00+4 Plan");
 }
 
 TEST_F(ItemEditorTest, AGuestAnswersAndAttachesANoteOnAnotherUsersItem) {
@@ -629,6 +710,115 @@ TEST_F(ItemEditorTest, ATimeChangeOfASeriesMemberAnsweredYesMovesTheLaterCopies)
       if (!(list[i].flags & kItemNotice)) hours += std::to_string(list[i].start_hour) + " ";
   }
   EXPECT_EQ(hours, "14 14 14 ");
+}
+
+// The up-downs: the start date moves the item (a mark whole), past the installed range they beep and keep the
+// date, the end time never goes before the start or past midnight, a task's priority wraps from 9 to 0.
+TEST_F(ItemEditorTest, UpDownsStopAtTheRangeAndKeepTheEndAfterTheStart) {
+  const auto step = [this](int id, int position) {
+    desk_.post(dlg_, WM_COMMAND, static_cast<WPARAM>(id), MAKELONG(id, position));
+    desk_.settle();
+  };
+  const auto date_text = [this](const DosDate& d) { return FORMAT_DATE_TEXT(session_.intl, d); };
+  open_new();
+  step(kEdStepStartDate, 1);
+  EXPECT_EQ(session_.edit.item.record.date, (DosDate{11, 3, 2025}));
+  EXPECT_EQ(session_.edit.item.record.second_date, (DosDate{11, 3, 2025}));
+  DosDate last = kToday;
+  for (DosDate next = last; INCREMENT_DATE(next), IS_VALID_DATE(session_.range, next);) last = next;
+  set(kEdStartDate, date_text(last));
+  step(kEdStepStartDate, 2);
+  EXPECT_EQ(session_.edit.item.record.date, last) << "the range's last day";
+  EXPECT_EQ(text(kEdStartDate), date_text(last));
+  set(kEdStartTime, "23:30");
+  step(kEdStepEndTime, 1);
+  EXPECT_EQ(time_shown(kEdEndTime), "00:00") << "23:30 to midnight";
+  step(kEdStepEndTime, 2);
+  EXPECT_EQ(time_shown(kEdEndTime), "00:00") << "never past midnight";
+  step(kEdStepEndTime, 1);
+  step(kEdStepEndTime, 0);
+  step(kEdStepEndTime, 100);
+  EXPECT_EQ(time_shown(kEdEndTime), "23:45") << "never at or before the start";
+  EXPECT_EQ(session_.edit.item.record.duration, 1);
+  press(IDCANCEL);
+
+  open_new();
+  SendMessage(control(kEdKindCombo), CB_SETCURSEL, 2, 0);  // Vacation
+  desk_.post(dlg_, WM_COMMAND, kEdKindCombo, MAKELONG(0, CBN_SELCHANGE));
+  desk_.settle();
+  set(kEdEndDate, date_text(DosDate{12, 3, 2025}));
+  step(kEdStepStartDate, 1);
+  EXPECT_EQ(session_.edit.item.record.date, (DosDate{11, 3, 2025}));
+  EXPECT_EQ(session_.edit.item.record.second_date, (DosDate{13, 3, 2025})) << "the three days moved whole";
+  step(kEdStepEndDate, 0);
+  step(kEdStepEndDate, 100);
+  step(kEdStepEndDate, 99);
+  EXPECT_EQ(session_.edit.item.record.second_date, (DosDate{11, 3, 2025})) << "the end stops at the start";
+  press(IDCANCEL);
+
+  open_new(kTasks);
+  set(kEdEndTime, "9");
+  step(kEdStepEndTime, 1);
+  EXPECT_EQ(text(kEdEndTime), "0");
+  press(IDCANCEL);
+}
+
+// A series member moved to another date leaves its series: no question about the copies, its series marks
+// and serial gone, the other copies as they were.
+TEST_F(ItemEditorTest, ASeriesMemberMovedToAnotherDateLeavesTheSeries) {
+  UserSet guests{};
+  TOGGLE_BIT(guests.bits, smith_);
+  testing::put_new_appointment(session_, smith_, kToday, guests, {}, "Daily");
+  session_.edit.description.resize(14, 0);
+  RepeatRule& rule = session_.edit.repeat;
+  rule.kind = kRepeatEveryNDays;
+  rule.value = 1;
+  rule.span = 2;
+  rule.allow_saturday = rule.allow_sunday = 1;
+  ASSERT_TRUE(SAVE_ITEM(session_));
+  ASSERT_TRUE(CREATE_REPEATS(session_));
+  session_.edit = EditBuffer{};
+  open_listed();
+  set(kEdStartDate, FORMAT_DATE_TEXT(session_.intl, DosDate{20, 3, 2025}));
+  press(IDOK);
+  EXPECT_EQ(message(), "") << "no question about the copies";
+  EXPECT_FALSE(desk_.running());
+  std::string seen;
+  std::map<int, int> serials;
+  for (int d : {10, 11, 12, 20}) {
+    DayList list;
+    const DosDate date{static_cast<std::uint8_t>(d), 3, 2025};
+    LOAD_ITEMS_IN_RANGE(session_, list, kAppointments, smith_, date, date, DayRead{});
+    for (int i = 0; i < list.size(); ++i) {
+      seen += std::to_string(d) + ((list[i].flags2 & kItem2Series) ? " series, " : " alone, ");
+      serials[d] = list[i].serial.get();
+    }
+  }
+  EXPECT_EQ(seen, "11 series, 12 series, 20 alone, ");
+  EXPECT_EQ(serials[11], serials[12]);
+  EXPECT_NE(serials[20], serials[11]) << "not the series' serial";
+}
+
+// A move into a full day is refused before anything is removed: the item stays where it was, in both books.
+TEST_F(ItemEditorTest, AMoveIntoAFullDayLosesNothing) {
+  book_meeting("Review");
+  const DosDate full{12, 3, 2025};
+  for (int i = 0; i < kMaxDayItems; ++i) {
+    NewItem n;
+    n.owner = static_cast<std::uint16_t>(smith_);
+    n.date = n.second_date = n.first_date = full;
+    n.start_hour = 8;
+    n.duration = 1;
+    ASSERT_EQ(ADD_ITEM_TO_BOOK(session_, n).status, AddStatus::kAdded);
+  }
+  open_listed();
+  set(kEdStartDate, FORMAT_DATE_TEXT(session_.intl, full));
+  press(IDOK);
+  EXPECT_EQ(message(), " Sorry Appointment book full ");
+  EXPECT_TRUE(desk_.running()) << "the editor stays on the item";
+  press(IDCANCEL);
+  EXPECT_EQ(day(smith_), "10:00+4 Review");
+  EXPECT_EQ(day(jones_), "10:00+4 Review");
 }
 
 TEST_F(ItemEditorTest, AHolidayOverAnotherMarkIsRefusedAndTheEditorStays) {

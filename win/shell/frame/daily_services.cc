@@ -56,7 +56,7 @@ void fill_pinkpad_host(ClientShell& client) {
   };
   host.time_text = [c](HourMinute t) { return FORMAT_TIME_HM(c->shell, t); };
   host.print_item = [c](win::HWND owner, const ItemRecord& item, const PhoneMessage&) {
-    c->print.print_item(owner, item, kPrintRecordInMemory);
+    c->print.print_item(owner, item, kPrintRecordInMemory, 0);
   };
   host.chat_call = [c](win::HWND, int user) { call_user_to_chat(*c, user); };
   host.dial = [c](win::HWND owner, const std::string& number) { accessories::DIAL_NUMBER(c->shell, owner, number); };
@@ -69,7 +69,7 @@ void fill_view_item_host(ClientShell& client) {
   host.session = &client.shell.session;
   host.text = [c](int n) { return std::string(LOAD_TEXT(c->shell, n)); };
   host.description_font = [c] { return c->shell.objects.made ? c->shell.objects.description_font : win::HFONT{}; };
-  host.print_item = [c](win::HWND owner, const ItemRecord& item) { c->print.print_item(owner, item, 1); };
+  host.print_item = [c](win::HWND owner, const ItemRecord& item) { c->print.print_item(owner, item, 1, 0); };
   host.list_view = [c] { return c->shell.list_view; };
   host.active_view = [c] { return c->active_view; };
   host.current_item = [c]() -> const ItemRecord* {
@@ -100,7 +100,7 @@ void fill_daily_services(ClientShell& client) {
   sv.phone_message = [c](win::HWND owner, std::uint32_t parameter, const ItemRecord& item) {
     return c->accessories.pinkpad_dlg(owner, parameter, item);
   };
-  sv.print_item = [c](win::HWND owner, const ItemRecord& item) { c->print.print_item(owner, item, 1); };
+  sv.print_item = [c](win::HWND owner, const ItemRecord& item) { c->print.print_item(owner, item, 1, 0); };
   sv.mark_phone_message_read = [c](const ItemRecord& item, bool read) {
     c->accessories.mark_phone_message_read(item, read);
   };

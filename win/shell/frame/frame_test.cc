@@ -304,6 +304,38 @@ TEST_F(FrameTest, PrintReportsOpensTheReportOptionsAndKeepsTheDate) {
   EXPECT_EQ(client_->shell.session.client.selected_date, date);
 }
 
+// The options' Month button picks a date in "Select Date": the report then runs over that date's month.
+TEST_F(FrameTest, TheReportOptionsMonthButtonTakesThePickedDatesMonth) {
+  start_list();
+  client_->shell.session.client.selected_date = DosDate{12, 3, 2025};
+  desk_.key('P', {VK_CONTROL});
+  desk_.settle();
+  HWND options = find("Report Options");
+  ASSERT_TRUE(options);
+  desk_.click(GetDlgItem(options, 102), POINT{4, 4});  // Date Range - Summary
+  desk_.settle();
+  desk_.click(GetDlgItem(options, 519), POINT{4, 4});
+  desk_.settle();
+  HWND picker = find("Select Date");
+  ASSERT_TRUE(picker);
+  desk_.click(GetDlgItem(picker, 508), POINT{4, 4});  // ">>": a month on
+  desk_.settle();
+  desk_.click(GetDlgItem(picker, 1200), POINT{4, 4});
+  desk_.settle();
+  EXPECT_FALSE(IsWindow(picker));
+  auto field = [&](int id) {
+    char text[32] = {};
+    GetDlgItemText(options, id, text, sizeof text);
+    return std::string(text);
+  };
+  EXPECT_EQ(field(130), "04/01/25");
+  EXPECT_EQ(field(131), "04/30/25");
+  desk_.key(VK_ESCAPE);
+  desk_.settle();
+  EXPECT_FALSE(find("Report Options"));
+  EXPECT_EQ(client_->shell.session.client.selected_date, (DosDate{12, 3, 2025}));
+}
+
 TEST_F(FrameTest, AltUAsksForANameAndCtrlURestoresTheLogOnUserWithoutAPassword) {
   start_list();
   client_->stand_ins.ask_user_name = [this] { return jones_; };

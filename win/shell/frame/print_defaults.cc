@@ -10,9 +10,10 @@ namespace mrv::shell {
 
 void fill_print_defaults(ClientShell& client) {
   PrintServices& p = client.print;
-  if (!p.print_item) p.print_item = [&client](win::HWND owner, const ItemRecord& item, int options) {
+  if (!p.print_item) p.print_item = [&client](win::HWND owner, const ItemRecord& item, int options,
+                                              std::uint32_t guest) {
       fill_print_job(client);
-      accessories::PRINT_ITEM(client.shell, client.print_job, owner, item, options);
+      accessories::PRINT_ITEM(client.shell, client.print_job, owner, item, options, guest);
     };
 }
 

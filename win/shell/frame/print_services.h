@@ -2,6 +2,7 @@
 // another).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "platform/win/core/types.h"
@@ -10,8 +11,9 @@
 namespace mrv::shell {
 
 struct PrintServices {
-  // PRINT_ITEM: one item printed from a view, asked first with options 1.
-  std::function<void(win::HWND owner, const ItemRecord& item, int options)> print_item;
+  // PRINT_ITEM: one item printed from a view, asked first with options 1; `guest` names the one guest whose
+  // note is printed (a user number with option 0x20, a directory id with 0x40).
+  std::function<void(win::HWND owner, const ItemRecord& item, int options, std::uint32_t guest)> print_item;
 };
 
 // What the views ask of the accessories: the phone-message dialog on a phone message (its result) and the

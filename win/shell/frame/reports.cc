@@ -7,10 +7,11 @@
 #include "store/base/text_format.h"
 #include "store/dates/date_entry.h"
 #include "store/dates/dates.h"
+#include "store/dates/day_number.h"
 #include "store/schedule/guest_sets.h"
 #include "win/accessories/print/reports/reports_dialog.h"
-#include "win/kit/dialogs/prompt_dialog.h"
 #include "win/kit/texts/text_loader.h"
+#include "win/shell/date_picker/date_picker.h"
 #include "win/shell/frame/packed_date.h"
 #include "win/shell/frame/print_defaults.h"
 #include "win/shell/picker/picker.h"
@@ -21,7 +22,6 @@ namespace mrv::shell {
 namespace {
 
 constexpr int kNotImplementedText = 239;
-constexpr int kDatePrompt = 54;
 
 // The people and groups of a report from the member picker, on a copy of the edit buffer's guests.
 std::optional<UserSet> pick_people(ClientShell& client) {
@@ -35,20 +35,12 @@ std::optional<UserSet> pick_people(ClientShell& client) {
   return EXPAND_GROUPS(session, session.client.current_user, chosen);
 }
 
-// The Month button until the date picker exists: the start typed as the views ask a date.
-bool ask_start(Shell& shell, DosDate& start, DosDate& end) {
-  shell.prompt = kit::PromptRequest{};
-  shell.prompt.kind = kDatePrompt;
-  std::string answer = FORMAT_DATE_TEXT(shell.session.intl, start);
-  shell.prompt.initial_text = answer;
-  if (!ACCEPT_STRING_DLG(shell, answer, 8)) return false;
-  DosDate typed{};
-  if (!PARSE_DATE_TEXT(shell.session, answer, typed)) {
-    win::MessageBeep(0);
-    return false;
-  }
-  start = typed;
-  if (COMPARE_DATES(end, CompareMode::kBefore, start)) end = start;
+// The Month button: the month of the date picked from the start, from its first day to its last.
+bool pick_month(ClientShell& client, win::HWND owner, DosDate& start, DosDate& end) {
+  const std::optional<DosDate> picked = PICK_DATE(client, owner, start);
+  if (!picked) return false;
+  start = DosDate{1, picked->month, picked->year};
+  end = DosDate{static_cast<std::uint8_t>(GET_DAYS_IN_MONTH(start)), picked->month, picked->year};
   return true;
 }
 
@@ -61,7 +53,7 @@ void print_reports(ClientShell& client, win::HWND owner) {
   accessories::ReportsHost host;
   host.current_date = kept;
   host.pick_people = [&client] { return pick_people(client); };
-  host.pick_date = [&shell](DosDate& start, DosDate& end) { return ask_start(shell, start, end); };
+  host.pick_date = [&client, owner](DosDate& start, DosDate& end) { return pick_month(client, owner, start, end); };
   host.show_views_at = [&client](const DosDate& date) {
     if (client.navigator_window) win::PostMessage(client.navigator_window, views::MSG_SET_DATE, 0, PACK_DATE(date));
   };

@@ -13,6 +13,7 @@
 #include "win/shell/display/about_splash.h"
 #include "win/shell/frame/daily_services.h"
 #include "win/shell/frame/daily_tool_pictures.h"
+#include "win/shell/helpers/bubble_help.h"
 #include "win/shell/helpers/zapchat.h"
 #include "win/shell/intl/date_text.h"
 #include "win/shell/intl/time_text.h"
@@ -384,10 +385,34 @@ void fill_monthly_host(ClientShell& client) {
   host.member_picker_flags = &client.picker.member_picker_flags;
   host.guest_denied = [&shell] { SHOW_GUEST_DENIED(shell.session); };
   host.main_window = shell.main_window;
+  const views::DailyViewHost& daily = client.daily_host;
+  host.read_today = [c] { GET_TODAY(*c); };
+  host.paint_tool_button = daily.paint_tool_button;
+  host.new_activity_blink = daily.new_activity_blink;
+  host.notifier_running = daily.notifier_running;
+  host.upgrade_marker = daily.upgrade_marker;
+  host.report_activity = daily.report_activity;
+  fill_navigator_host(client);
+  host.ask_date = client.navigator.ask_date;
+  // The card file is not part of the client yet: a person's card says so.
+  host.card_file = [c](win::HWND owner, std::uint32_t entry) {
+    c->stand_ins.ask("RUN_NAMBOX_DLG " + std::to_string(entry));
+    win::MessageBox(owner, LOAD_TEXT(c->shell, 239), "Mrvw3", win::MB_OK | win::MB_ICONINFORMATION);
+  };
+  host.bubble_help_on = [&shell](win::HWND view) {
+    if (!shell.auto_bubble) return false;
+    ENABLE_BUBBLE_HELP(shell, view, view, "MonthlyDlgHelp");
+    return true;
+  };
+  host.bubble_help_off = [&shell] { DISABLE_BUBBLE_HELP(shell); };
+  host.button_level = [&shell](int id, int level) { SET_BUTTON_LEVEL(shell, id, level); };
+  host.toolbar_height = d.monthly_buttons;
   host.quarters_per_row = d.daily_time_period;
   host.top_hour = d.top_hour_monthly;
   host.nonwork_pattern = d.nonwork_pattern;
   host.background = d.background;
+  host.description_font = daily.description_font;
+  host.time_date_font = daily.time_date_font;
   host.services = &client.daily_host.services;
   host.editor = &client.daily_host.editor;
 }

@@ -77,7 +77,7 @@ BOOL viewer_proc(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
           fill_print_defaults(call.client);
           call.client.stand_ins.ask("PRINT_ITEM layout " + std::to_string(call.layout) + " guest " +
                                     std::to_string(call.guest));
-          call.client.print.print_item(dlg, call.client.shell.session.edit.item.record, call.layout);
+          call.client.print.print_item(dlg, call.client.shell.session.edit.item.record, call.layout, call.guest);
           return TRUE;
         default: return FALSE;
       }

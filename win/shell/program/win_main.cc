@@ -23,6 +23,8 @@
 #include "win/shell/editor/item_card_resources.h"
 #include "win/shell/editor/item_editor_resources.h"
 #include "win/shell/editor/select_time_resources.h"
+#include "win/shell/repeat/repeat_resources.h"
+#include "win/shell/suggest_time/suggest_time_resources.h"
 #include "win/shell/frame/views.h"
 #include "win/shell/intl/intl_settings.h"
 #include "win/shell/logon/identity.h"
@@ -288,6 +290,7 @@ win::HINSTANCE add_mrvw3_module() { return win::add_program_module(
                                          &views::trash_resources(), &views::daily_resources(), &views::weekly_resources(), &views::drag_cursors_resources(), &views::monthly_resources(),
                                          &views::daily_popup_resources(), &views::list_resources(), &views::view_item_resources(), &views::graph_resources(), &item_card_resources(),
                                          &item_editor_resources(), &select_time_resources(), &date_picker_resources(),
+                                         &repeat_resources(), &suggest_time_resources(),
                                          &picker_resources(), &security_resources(),
                                          &accessories::print_resources(), &accessories::pinkpad_resources(),
                                          &accessories::dial_resources(), &accessories::xferon_resources()}); }

@@ -133,6 +133,7 @@ struct ClientShell {
   AccessoryServices accessories;
   accessories::PinkpadHost pinkpad;  // what the phone-message pad works with
   PickerSwitches picker;  // the member picker's switches between runs
+  int repeat_option = 0;  // the Repeat dialog's option chosen last (60 daily to 64 yearly; 0 none yet)
   ManagementState management;
   // What the item editor saved last beside LastSavedItem, for a new item that starts from it: its guests, its
   // FYI guests and its text as typed (OEM).

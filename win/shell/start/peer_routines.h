@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "platform/win/core/types.h"
-#include "store/items/repeat_rule.h"
 
 namespace mrv::shell {
 
@@ -29,10 +28,6 @@ struct StandIns {
   std::function<int()> ask_user_name;
   // What the item card (the viewer's stand-in) ends with on OK: 1, nothing saved.
   int item_card_result = 1;
-  // What the repeat dialog's stand-in hands back to the item editor: the rule and the result (60 daily,
-  // 61 weekly, 62 monthly, 64 yearly; anything else chooses nothing).
-  RepeatRule repeat_rule{};
-  int repeat_result = 0;
 };
 
 struct ClientShell;

@@ -3,15 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "platform/win/gdi/png_writer.h"
 #include "platform/win/core/window_dump.h"
 #include "store/marks/day_marks.h"
 #include "store/users/system_activity.h"
+#include "tests/golden_file.h"
 #include "win/views/daily/daily_keys.h"
 #include "win/views/daily/daily_view_fixture.h"
 
@@ -23,15 +21,7 @@ constexpr win::COLORREF kBackground = win::RGB(255, 255, 128), kNavy = win::RGB(
                         kWhite = win::RGB(255, 255, 255), kBlack = win::RGB(0, 0, 0);
 
 void expect_golden(const std::string& name, const std::string& tree) {
-  const std::string path = std::string(MRV_SOURCE_DIR) + "/win/views/daily/golden/" + name;
-  if (std::getenv("MRV_UPDATE_GOLDEN")) {
-    std::ofstream(path) << tree;
-    return;
-  }
-  std::ifstream in(path);
-  std::stringstream golden;
-  golden << in.rdbuf();
-  EXPECT_EQ(tree, golden.str()) << path;
+  mrv::testing::expect_golden_file("win/views/daily/golden/" + name, tree);
 }
 
 class DailyPainting : public testing::DailyWindow {

@@ -3,6 +3,7 @@
 #include "platform/win/win16.h"
 #include "store/users/namestr_file.h"
 #include "win/views/daily/daily_view.h"
+#include "win/views/geometry/view_helpers.h"
 #include "win/views/trash/trash_animation.h"
 
 namespace mrv::views {
@@ -13,12 +14,7 @@ constexpr int kFirstTool = 2801, kLastTool = 2809, kTrash = 2810;
 }  // namespace
 
 bool daily_tool_shown(int index, std::uint16_t system_options) {
-  switch (kFirstTool + index) {
-    case 2803: return !(system_options & kOptionNamboxOff);
-    case 2804: return !(system_options & kOptionPinkpadOff);
-    case 2805: return !(system_options & kOptionZapchatOff);
-    default: return true;
-  }
+  return accessory_tool_shown(kFirstTool + index, system_options);
 }
 
 bool draw_daily_tool(DailyViewState& s, const win::DRAWITEMSTRUCT& di) {

@@ -5,6 +5,7 @@
 
 #include "platform/win/win16.h"
 #include "store/users/activity_queue.h"
+#include "store/users/namestr_file.h"
 #include "win/views/geometry/slots.h"
 
 namespace mrv::views {
@@ -75,6 +76,15 @@ win::RECT DLG_ITEM_RECT(win::HWND dialog, int id) {
   win::ScreenToClient(dialog, &a);
   win::ScreenToClient(dialog, &b);
   return win::RECT{a.x, a.y, b.x, b.y};
+}
+
+bool accessory_tool_shown(int id, std::uint16_t system_options) {
+  switch (id) {
+    case 2803: return !(system_options & kOptionNamboxOff);
+    case 2804: return !(system_options & kOptionPinkpadOff);
+    case 2805: return !(system_options & kOptionZapchatOff);
+    default: return true;
+  }
 }
 
 void REPAINT_DLG_CONTROL(win::HWND dialog, int id, bool erase) {

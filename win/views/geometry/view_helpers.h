@@ -1,7 +1,7 @@
 // Small routines every view calls: filling a cell down to its line, the black line under a grid row, moving a
 // dialog control and finding its place, lining up the grid's time labels on their separator, telling whether a dialog of the program
-// stands in front, repainting a control (the owner-drawn ones by setting their text again), and the activity
-// words a view's refresh hands to the indicators.
+// stands in front, repainting a control (the owner-drawn ones by setting their text again), the tool buttons the
+// installation leaves out, and the activity words a view's refresh hands to the indicators.
 #pragma once
 
 #include <cstddef>
@@ -28,6 +28,9 @@ void NORMALIZE_TYPED_TIME(bool off_the_hour, char* text, std::size_t size, char 
 bool MAIN_WINDOW_IN_FRONT(win::HWND main_window);
 // Owner-drawn controls repaint by setting their own text again; any other is invalidated.
 void REPAINT_DLG_CONTROL(win::HWND dialog, int id, bool erase);
+// Whether a view's tool button is shown under the system options word C: the card file (2803), the phone
+// messages (2804) and the chat (2805) go with their accessories.
+bool accessory_tool_shown(int id, std::uint16_t system_options);
 
 // The new-activity words of a refresh: the message's own (MSG_NEW_ACTIVITY, 1065, for the logged-on user's own
 // book outside guest access), else the current user's activity file's.

@@ -23,5 +23,19 @@ inline constexpr int kMonthlyFeedbackDate = 612;
 inline constexpr int kMonthlyFeedbackTime = 613;
 inline constexpr int kMonthlyToday = 67;
 inline constexpr int kMonthlyClock = 58;
+inline constexpr int kMonthlyTodayFrame = 505;
+inline constexpr int kMonthlyClockFrame = 504;
+inline constexpr int kMonthlyToolFrame = 1700;
+// The tool bar: the daily and weekly views, the card file, phone messages, chat, in or out, another user, print
+// and the new activity.
+inline constexpr int kMonthlyToolDaily = 2800;
+inline constexpr int kMonthlyToolWeekly = 2801;
+inline constexpr int kMonthlyToolCards = 2803;
+inline constexpr int kMonthlyToolPhone = 2804;
+inline constexpr int kMonthlyToolChat = 2805;
+inline constexpr int kMonthlyToolInOut = 2806;
+inline constexpr int kMonthlyToolUser = 2807;
+inline constexpr int kMonthlyToolPrint = 2808;
+inline constexpr int kMonthlyToolNews = 2809;
 
 }  // namespace mrv::views

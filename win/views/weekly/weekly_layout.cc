@@ -2,21 +2,12 @@
 
 #include <algorithm>
 
-#include "store/users/namestr_file.h"
+#include "win/views/geometry/view_helpers.h"
 
 namespace mrv::views {
 namespace {
 
 win::RECT box(int x, int y, int w, int h) { return win::RECT{x, y, x + std::max(w, 0), y + std::max(h, 0)}; }
-
-bool tool_shown(int id, std::uint16_t options) {
-  switch (id) {
-    case 2803: return !(options & kOptionNamboxOff);
-    case 2804: return !(options & kOptionPinkpadOff);
-    case 2805: return !(options & kOptionZapchatOff);
-    default: return true;
-  }
-}
 
 }  // namespace
 
@@ -83,7 +74,7 @@ WeeklyLayout LAYOUT_WEEKLY_VIEW(const WeeklyLayoutInput& in) {
   const int ty = 4 + (b - 58) / 2;
   for (int i = 0; i < 10; ++i) {
     l.tools[i] = box(i == 9 ? w - 55 : kToolX[i], ty, 52, 52);
-    l.tool_shown[i] = l.toolbar && tool_shown(weekly_tool_id(i), in.system_options);
+    l.tool_shown[i] = l.toolbar && accessory_tool_shown(weekly_tool_id(i), in.system_options);
   }
   return l;
 }

@@ -2,9 +2,6 @@
 // anew), the columns it starts with, its reloads, its painting by pixel probes, and its keys and commands.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "platform/win/core/window_dump.h"
 #include "platform/win/gdi/png_writer.h"
@@ -12,6 +9,7 @@
 #include "store/dates/dates.h"
 #include "store/edit/delete_checked.h"
 #include "store/users/namestr_file.h"
+#include "tests/golden_file.h"
 #include "win/views/view_commands.h"
 #include "win/views/weekly/weekly_commands.h"
 #include "win/views/weekly/weekly_layout.h"
@@ -26,15 +24,7 @@ constexpr win::COLORREF kBackground = win::RGB(255, 255, 128), kBlue = win::RGB(
                         kMaroon = win::RGB(128, 0, 0), kBlack = win::RGB(0, 0, 0), kGrey = win::RGB(128, 128, 128);
 
 void expect_golden(const std::string& name, const std::string& tree) {
-  const std::string path = std::string(MRV_SOURCE_DIR) + "/win/views/weekly/golden/" + name;
-  if (std::getenv("MRV_UPDATE_GOLDEN")) {
-    std::ofstream(path) << tree;
-    return;
-  }
-  std::ifstream in(path);
-  std::stringstream golden;
-  golden << in.rdbuf();
-  EXPECT_EQ(tree, golden.str()) << path;
+  mrv::testing::expect_golden_file("win/views/weekly/golden/" + name, tree);
 }
 
 TEST(WeeklyLayout, ColumnsGridAndRowsBySetting) {

@@ -9,6 +9,7 @@
 
 #include "platform/win/win16.h"
 #include "store/answers/status_codes.h"
+#include "store/answers/task_done.h"
 #include "store/base/bitmap.h"
 #include "store/base/key_letters.h"
 #include "store/base/texts.h"
@@ -20,6 +21,7 @@
 #include "store/dates/calendar.h"
 #include "store/items/guest_copies.h"
 #include "store/dates/dates.h"
+#include "store/reports/printed_guests.h"
 #include "store/reports/printed_name.h"
 #include "store/reports/report_template.h"
 #include "store/users/access_rights.h"
@@ -122,19 +124,25 @@ class ItemList {
   void line_room() {
     if (job_.line_no <= kLastListLine) return;
     if (page_ > 0 && job_.line_no != 999) end_page();
-    ++page_;
-    PRINT_REPORT_HEADER(job_, args_.start, args_.end, name_, page_, title_, templated() ? std::string{} : args_.text);
+    page_header();
     heading();
   }
 
+  void page_header() {
+    ++page_;
+    PRINT_REPORT_HEADER(job_, args_.start, args_.end, name_, page_, title_, templated() ? std::string{} : args_.text);
+  }
+
+  // The day's heading; the group's busy lines go on over as many pages as they need.
   void heading() {
     if (job_.line_no > kLastListLine) {
       line_room();
       return;
     }
-    while (!PRINT_LIST_HEADING(job_, day_, args_, page_)) {
+    int resume = 0;
+    while (!PRINT_LIST_HEADING(job_, day_, args_, resume)) {
       end_page();
-      line_room();
+      page_header();
     }
     heading_done_ = true;
   }
@@ -209,7 +217,7 @@ class ItemList {
       PRINT_TIME_RANGE(job_, item);
     } else if (kind_ == kTasks) {
       PRINT_TEXT(job_, item.flags & kItemDone ? " Done  " : " [ ]   ");
-      PRINT_DATE_PADDED(job_, item.date);
+      PRINT_DATE_PADDED(job_, task_report_date(item));
     } else {
       PRINT_MOVE_TO_X(job_, 300);
     }
@@ -229,33 +237,25 @@ class ItemList {
     PRINT_MOVE_TO_X(job_, 5544);
     PRINT_CHAR(job_, GET_KEY_LETTER_PRINTABLE(session_, status));
     job_.line_no += 1;
+    if (args_.person == kSelectedPeople && !detailed() && kind_ == kAppointments && IS_RESOURCE(session_, person)) {
+      line_room();
+      PRINT_MOVE_TO(job_, 0, job_.line_no * kPrintLineHeight);
+      SELECT_PRINT_LARGE_FONT(job_);
+      PRINT_TEXT(job_, std::string(38, ' ') + " Resource in use by: " + ansi(owner_name(item.owner)));
+      job_.line_no += 1;
+    }
     if (detailed()) {
       more_lines(text);
       guest_lines(item);
     }
   }
 
-  // A detailed run lists the people and resources an item invites, six names to a line from x 972.
+  // A detailed run lists the people and resources an item invites and its remote guests, six names to a line
+  // from x 972.
   void guest_lines(const ItemRecord& item) {
-    const ClientState& client = session_.client;
-    if (!(item.flags & kItemHasGuests) || (client.guest_access && (client.guest_rights & kRightShortDescriptions)))
-      return;
-    std::optional<UserSet> guests = READ_ITEM_GUESTS(session_, item);
-    if (!guests) return;
-    std::vector<std::string> people, resources;
-    for (int g = 1; g <= 1200; ++g) {
-      if (!TEST_BIT(guests->bits, g) || !IS_NUMBER_IN_USE(session_, g) || g == client.current_user) continue;
-      if (IS_RESOURCE(session_, g)) {
-        resources.push_back(owner_name(g));
-        continue;
-      }
-      if (g != item.owner) {
-        FoundItem copy = FIND_ITEM_IN_BOOK(session_, g, item);
-        if (!copy.found || (copy.record.flags & kItemDeclined) || (copy.record.flags2 & kItem2Fyi)) continue;
-      }
-      people.push_back(owner_name(g));
-    }
-    for (const auto& [label, names] : {std::pair{"People: ", &people}, std::pair{"Resource: ", &resources}}) {
+    const PrintedGuests lists = printed_guest_lists(session_, item);
+    for (const auto& [label, names] : {std::pair{"People: ", &lists.people}, std::pair{"Resource: ", &lists.resources},
+                                       std::pair{"Guests:", &lists.remote}}) {
       if (names->empty()) continue;
       for (std::size_t n = 0; n < names->size(); ++n) {
         if (n % 6 == 0) {
@@ -312,7 +312,7 @@ class ItemList {
     PRINT_TEXT(job_, "  ");
     if (kind_ == kTasks) {
       PRINT_TEXT(job_, item.flags & kItemDone ? " Done  " : " [ ]   ");
-      if (item.flags & kItemDone) PRINT_DATE_PADDED(job_, item.date);
+      if (item.flags & kItemDone) PRINT_DATE_PADDED(job_, task_report_date(item));
     } else if (kind_ == kAppointments) {
       PRINT_TIME_RANGE(job_, item);
     }
@@ -351,7 +351,38 @@ class ItemList {
 
 }  // namespace
 
-int PRINT_LIST_HEADING(PrintJob& job, const DosDate& day, const ListReportArgs& args, int) {
+namespace {
+
+// The group report's busy lines under the day's band: each selected person the report may print (resources
+// always) with his name and busy bar; false when the page is full before the last (resume holds the next).
+bool group_busy_lines(PrintJob& job, const DosDate& day, const ListReportArgs& args, int& resume) {
+  Session& session = *job.session;
+  const UserSet printing = FILTER_USERS_BY_ACCESS(session, session.client.current_user, args.people);
+  for (int person = std::max(resume, 1); person <= kLastUserNumber; ++person) {
+    if (!TEST_BIT(args.people.bits, person) || !IS_NUMBER_IN_USE(session, person)) continue;
+    if (!IS_RESOURCE(session, person) && !TEST_BIT(printing.bits, person)) continue;
+    if (job.line_no > kLastListLine) {
+      resume = person;
+      return false;
+    }
+    UserRecord user{};
+    READ_USER_NAME(session, person, &user, false);
+    std::string name(field_text(user.name));
+    win::OemToAnsiBuff(name.data(), name.data(), static_cast<win::UINT>(name.size()));
+    const int y = job.line_no * kPrintLineHeight;
+    SELECT_PRINT_BODY_FONT(job);
+    PRINT_MOVE_TO(job, 360, y);
+    PRINT_TEXT(job, name);
+    PRINT_DAY_BUSY_BAR(job, day, y + 20, 1872, 3, person);
+    PRINT_NEXT_LINE(job);
+  }
+  resume = 0;
+  return true;
+}
+
+}  // namespace
+
+int PRINT_LIST_HEADING(PrintJob& job, const DosDate& day, const ListReportArgs& args, int& resume) {
   Session& session = *job.session;
   const int kind = session.client.item_kind & 0x7F;
   PRINT_NEXT_LINE(job);
@@ -370,17 +401,22 @@ int PRINT_LIST_HEADING(PrintJob& job, const DosDate& day, const ListReportArgs& 
     PRINT_NEXT_LINE(job);
     return 1;
   }
-  SELECT_PRINT_LARGE_FONT(job);
-  const int y = job.line_no * kPrintLineHeight;
-  if (kind == kAppointments && args.person != kSelectedPeople) PRINT_DAY_BUSY_BAR(job, day, y + 20, 1872, 3);
-  PRINT_HEADING_BAND(job);
-  PRINT_MOVE_TO(job, 100, y);
-  if (COMPARE_DATES(day, CompareMode::kBefore, args.start)) {
-    PRINT_TEXT(job, "OverDue Tasks");
-  } else {
-    PRINT_WEEKDAY_DATE(job, day);
+  const bool group_busy = kind == kAppointments && args.person == kSelectedPeople && !job.draft_mode;
+  if (resume == 0) {
+    SELECT_PRINT_LARGE_FONT(job);
+    const int y = job.line_no * kPrintLineHeight;
+    if (kind == kAppointments && args.person != kSelectedPeople) PRINT_DAY_BUSY_BAR(job, day, y + 20, 1872, 3);
+    PRINT_HEADING_BAND(job);
+    PRINT_MOVE_TO(job, 100, y);
+    if (COMPARE_DATES(day, CompareMode::kBefore, args.start)) {
+      PRINT_TEXT(job, "OverDue Tasks");
+    } else {
+      PRINT_WEEKDAY_DATE(job, day);
+    }
+    PRINT_NEXT_LINE(job);
   }
-  PRINT_NEXT_LINE(job);
+  if (group_busy && !group_busy_lines(job, day, args, resume)) return 0;
+  SELECT_PRINT_LARGE_FONT(job);
   PRINT_FULL_BAND(job);
   const int band = job.line_no * kPrintLineHeight;
   const bool detailed = args.flags & kListFlagDetailed;

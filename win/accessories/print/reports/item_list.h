@@ -29,8 +29,9 @@ struct ListReportArgs {
 };
 
 void PRINT_ITEM_LIST(PrintJob& job, const ListReportArgs& args);
-// The day's heading; 0 when the group's busy lines ran past the page (called again after the break).
-int PRINT_LIST_HEADING(PrintJob& job, const DosDate& day, const ListReportArgs& args, int page);
+// The day's heading; 0 when the group's busy lines ran past the page: it is called again after the break and
+// goes on from the person `resume` holds (0 at the first call).
+int PRINT_LIST_HEADING(PrintJob& job, const DosDate& day, const ListReportArgs& args, int& resume);
 
 // Kind bits of RUN_LIST_REPORT.
 inline constexpr int kListAppointments = 0x01, kListTasks = 0x02, kListDetailed = 0x04, kListENotes = 0x08;

@@ -33,8 +33,9 @@ class ItemListTest : public testing::ReportPageTest {
     ASSERT_TRUE(SAVE_ITEM(session_)) << text;
   }
   std::vector<PdfWord> run(int kind, const DosDate& start, const DosDate& end, std::uint16_t options,
-                           const std::string& filter = {}) {
+                           const std::string& filter = {}, const UserSet& people = {}) {
     ReportRun r;
+    r.people = people;
     r.kind = kind;
     r.start = start;
     r.end = end;
@@ -142,6 +143,31 @@ TEST_F(ItemListTest, ADetailedRunListsTheGuests) {
   EXPECT_NEAR(g2[0]->x, points(972), 1.5);
   EXPECT_NEAR(g8[0]->x, points(972), 1.5) << "the seventh name starts the next line";
   EXPECT_NEAR(g8[0]->y, g2[0]->y + 12, 1.0);
+}
+
+// The group report: under each day's band a line per person with his busy bar, then the items in time order;
+// a booking of a resource names who holds it.
+TEST_F(ItemListTest, TheGroupReportShowsEachPersonsBusyLineAndWhoHoldsAResource) {
+  inst.add("ROOM", 3, true);
+  LOAD_SYSTEM_HEADER(session_);
+  UserSet guests{};
+  TOGGLE_BIT(guests.bits, 1);
+  TOGGLE_BIT(guests.bits, 3);
+  const DosDate day = make_date(11, 3, 2025);
+  mrv::testing::put_new_appointment(session_, 1, day, guests, {}, "Workshop");
+  session_.edit.item.record.start_hour = 9;
+  ASSERT_TRUE(SAVE_ITEM(session_));
+  UserSet people{};
+  TOGGLE_BIT(people.bits, 1);
+  TOGGLE_BIT(people.bits, 3);
+  std::vector<PdfWord> words = run(kReportGroup, day, day, kIncludeAppointments, {}, people);
+  const std::string text = testing::page_text(words, 1);
+  auto room = find(words, "ROOM", 1);
+  ASSERT_GE(room.size(), 2u) << text;
+  EXPECT_NEAR(room[0]->x, points(360), 1.5) << "the busy line's name";
+  EXPECT_LT(room[0]->y, find(words, "Description", 1)[0]->y) << "above the column headings";
+  EXPECT_NE(text.find("Resource in use by:"), std::string::npos) << text;
+  EXPECT_EQ(count(words, "Workshop"), 2) << "Anna's appointment and the room's booking";
 }
 
 // A detailed run prints a phone message as its slip.

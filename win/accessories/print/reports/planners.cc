@@ -28,6 +28,7 @@ namespace mrv::accessories {
 namespace {
 
 constexpr int kPlannerLegend = 219;  // ".FYI only >Attend! Yes No Conflict Info *pending"
+constexpr int kNoticeLine = 220, kNoticeSecondLine = 200;  // the office's notice lines
 constexpr int kBoxWidth = 2200, kTabWidth = 700, kTabHeight = 130, kItemLine = 80;
 
 // Times print with one-letter marks while a planner draws, and as before afterwards.
@@ -250,6 +251,8 @@ void PRINT_DAY_PLANNER(PrintJob& job, const DosDate& date, const DosDate& month,
   SELECT_PRINT_SMALL_FONT(job);
   PRINT_MOVE_TO(job, list_x + 75, limit - 25);
   PRINT_TEXT(job, text_by_number(kPlannerLegend));
+  PRINT_MOVE_TO(job, list_x + 75, limit + 75);
+  PRINT_TEXT(job, text_by_number(kNoticeLine));
   PlannerColumn column(job, date, list_x + 60, 400, limit);
   DosDate from = date, to = date;
   SUBTRACT_DAYS(from, 30);
@@ -305,6 +308,13 @@ void PRINT_ORGANIZER_SHEET(PrintJob& job, const DosDate& date, const std::string
   PRINT_MOVE_TO(job, 2708, 5338);
   PRINT_SHADE_BOX(job, 2174, 292, false);
   PRINT_BOX_FRAME(job, 2708, 5338, 2708 + 2174, 5338 + 292);
+  SET_PRINT_TEXT_BLUE(job);
+  SELECT_PRINT_SMALL_FONT(job);
+  PRINT_MOVE_TO(job, 2853, 5458);
+  PRINT_TEXT(job, text_by_number(kNoticeLine));
+  PRINT_MOVE_TO(job, 2903, 5568);
+  PRINT_TEXT(job, text_by_number(kNoticeSecondLine));
+  SET_PRINT_TEXT_BLACK(job);
   PRINT_DAY_BUSY_BAR(job, date, 360, 5278, 1);
   PRINT_SHADED_HEADER_BOX(job, 0, 100, 300, 2143, 5630);
   PRINT_SHADED_HEADER_BOX(job, 5278, 360, 560, 7550, 4394);

@@ -138,6 +138,9 @@ TEST_F(PlannersTest, TheDailyPlannersTaskSections) {
   EXPECT_EQ(find(words, "Today", 1).size(), 1u) << "the day's own task only in its section";
   EXPECT_LT(text.find("Today"), text.find("Overdue"));
   EXPECT_GT(text.find("Twelve"), text.find("Overdue"));
+  auto notice = find(words, "Marovane", 1);
+  ASSERT_FALSE(notice.empty()) << "the office's notice line under the legend: " << text;
+  EXPECT_GT(notice.back()->y, find(words, ".FYI", 1).back()->y);
 }
 
 // An organizer from the 1st to the 8th prints eight sheets, each a document of its own with its back side.
@@ -160,7 +163,9 @@ TEST_F(PlannersTest, AnOrganizerOfEightDays) {
   for (const auto& f : files) EXPECT_EQ(testing::pdf_pages(f.string()), 2) << f;
   bool visit = false, note = false;
   for (const auto& f : files) {
-    const std::string text = testing::page_text(testing::pdf_words(f.string()), 1);
+    const std::vector<PdfWord> words = testing::pdf_words(f.string());
+    const std::string text = testing::page_text(words, 1);
+    EXPECT_NE(text.find("Marovane Group Calendar For the use of this office only."), std::string::npos) << text;
     visit |= text.find("Visit A") != std::string::npos;
     note |= text.find("Bring the keys") != std::string::npos && text.find("Call home") != std::string::npos;
   }

@@ -1,0 +1,142 @@
+// The batch dispatcher on a small installation (Anna and Carl, the range from 1 January 2025, today 10 March
+// 2025): each mode's exit code and refusal line as a table, the purge by months moving the range, the manager's
+// proof for the destructive modes, and /X 2 going on into the interactive start only with activity waiting.
+#include "dos/mrv/startup/batch_start.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "dos/ui/calendar/month_calendar.h"
+#include "dos/ui/testing/client_fixture.h"
+#include "platform/dos/vpc/bios_clock.h"
+#include "store/books/text_heap.h"
+#include "store/dates/dates.h"
+#include "store/directory/dir_check.h"
+#include "store/users/activity_queue.h"
+#include "store/users/name_table.h"
+#include "store/users/header_writers.h"
+#include "store/users/passwords.h"
+#include "store/users/system_header.h"
+
+namespace mrv::dos::mrv_client {
+namespace {
+
+class BatchStart : public ui::testing::ClientTest {
+ protected:
+  BatchStart() {
+    inst.session.retry.pause = {};
+    vpc::atomic_word(machine().dos().day_number).store(*vpc::day_number_of(2025, 3, 10));
+    anna = inst.add("ANNA BERG");
+    carl = inst.add("CARL DAHL");
+  }
+  // The run's result, its exit code and what it wrote on standard error.
+  struct Outcome {
+    bool interactive;
+    int exit_code;
+    std::string error;
+  };
+  Outcome run(const std::string& tail) {
+    ClientRun r;
+    EXPECT_TRUE(PARSE_SWITCHES(tail, r.switches)) << tail;
+    ::testing::internal::CaptureStderr();
+    const bool interactive = run_batch_start(*client, r);
+    return {interactive, r.exit_code, ::testing::internal::GetCapturedStderr()};
+  }
+  void set_manager_password(std::string text) {
+    const ClearPassword clear(text);
+    const SystemHeader& h = inst.session.directory.header;
+    StoredPassword stored{};
+    std::uint8_t field[kPasswordFieldSize];
+    SCRAMBLE_PASSWORD(field, clear, 0, PasswordField::kSystemManager, h.installation);
+    std::copy(std::begin(field), std::end(field), stored.begin());
+    HeaderPasswords passwords;
+    passwords.system_manager = &stored;
+    STORE_SYSTEM_HEADER(inst.session, h.reserved_text1, h.reserved_text2, h.installation, passwords);
+  }
+
+  int anna = 0, carl = 0;
+};
+
+TEST_F(BatchStart, EachModeEndsWithItsCodeAndOneLineWhenRefused) {
+  const std::string anna_tail = " /UANNA BERG";
+  const struct {
+    std::string tail;
+    int exit_code;
+    const char* error;  // the refusal line's text, or nothing
+  } cases[] = {
+      {" /X 3", 1, "mrv: batch mode 3: there is no such batch mode\n"},
+      {" /X 32 /Q 0", 1, "mrv: batch mode 32: /Q must give 1 to 128 months\n"},
+      {" /X 32 /Q 129", 1, "mrv: batch mode 32: /Q must give 1 to 128 months\n"},
+      {" /X 32 /Q 2", 0, "mrv: batch mode 32: nothing lies before the cut-off\n"},
+      {" /X 256", 1, "mrv: batch mode 256: this mode works on one user's books: name him with /U\n"},
+      {" /X 256" + anna_tail, 0, ""},
+      {" /X 512" + anna_tail, 0, ""},
+      {" /X 518" + anna_tail, 0, ""},
+      {" /X 2049" + anna_tail, 0, ""},
+      {" /X 515", 1, "mrv: batch mode 515: this mode asks its date and F3 at the keyboard: start it with /K\n"},
+      {" /X 517" + anna_tail, 1, "mrv: batch mode 517: this mode asks its date and F3 at the keyboard: start it with /K\n"},
+      {" /X 8193 /Q 1 /S 1", 1, "mrv: batch mode 8193: /Q and /S must name two users in use\n"},
+      {" /X 8193 /Q 1 /S 77", 1, "mrv: batch mode 8193: /Q and /S must name two users in use\n"},
+      {" /X 8193 /Q 1 /S 2", 0, ""},
+      {" /X 4097 /S 77", 1, "mrv: batch mode 4097: /S must name a user in use\n"},
+      {" /X 4096" + anna_tail, 0, ""},
+      {" /X 8192", 0, ""},
+      {" /X 1", 0, ""},
+      {" /X 16", 0, ""},
+      {" /X 1024", 0, ""},
+      {" /X 2051", 0, ""},
+      {" /X 16 /UNOBODY", 1, "mrv: batch mode 16: no user of that name\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome o = run(c.tail);
+    EXPECT_FALSE(o.interactive) << c.tail;
+    EXPECT_EQ(o.exit_code, c.exit_code) << c.tail;
+    EXPECT_EQ(o.error, c.error) << c.tail;
+  }
+  EXPECT_EQ(check_directory_file(inst.data), Faults{});
+}
+
+TEST_F(BatchStart, ThePurgeByMonthsMovesTheRangeToTheCutOff) {
+  const Outcome o = run(" /X 32 /Q 1");
+  EXPECT_EQ(o.exit_code, 0) << o.error;
+  LOAD_SYSTEM_HEADER(inst.session);
+  EXPECT_TRUE(COMPARE_DATES(inst.session.range.start, CompareMode::kEqual, DosDate{1, 2, 2025}))
+      << iso_date_text(inst.session.range.start) << " " << iso_date_text(ui::client_today(*client)) << o.error;
+}
+
+TEST_F(BatchStart, DestructiveModesNeedTheManagersProof) {
+  set_manager_password("SECRET");
+  for (const char* tail : {" /X 32 /Q 1", " /X 66", " /X 513", " /X 8192", " /X 8193 /Q 1 /S 2"}) {
+    const Outcome o = run(tail);
+    EXPECT_EQ(o.exit_code, 1) << tail;
+    EXPECT_NE(o.error.find("the system manager's marker file is needed"), std::string::npos) << tail << o.error;
+  }
+  LOAD_SYSTEM_HEADER(inst.session);
+  EXPECT_TRUE(COMPARE_DATES(inst.session.range.start, CompareMode::kEqual, DosDate{1, 1, 2025}));
+  for (const char* tail : {" /X 16", " /X 2048", " /X 256 /UANNA BERG"}) EXPECT_EQ(run(tail).exit_code, 0) << tail;
+}
+
+TEST_F(BatchStart, LookingForActivityGoesOnOnlyWhenSomethingWaitsOfAnyKind) {
+  EXPECT_FALSE(run(" /X 2 /UANNA BERG").interactive);
+  EXPECT_FALSE(run(" /L /UANNA BERG").interactive);
+  // A task of Carl's waits for Anna: no appointment news, yet she has something to see.
+  std::vector<std::uint8_t> text{'T', 'a', 's', 'k'};
+  const auto offset = STORE_TEXT(inst.session, carl, text);
+  ASSERT_TRUE(offset);
+  ItemRecord task{};
+  task.owner = static_cast<std::uint16_t>(carl);
+  task.date = DosDate{12, 3, 2025};
+  task.description_offset = *offset;
+  {
+    ItemKindScope tasks(inst.session.client, kTasks);
+    ASSERT_NE(POST_ACTIVITY(inst.session, anna, task, 0, 0), 0u);
+  }
+  const Outcome o = run(" /X 2 /UANNA BERG");
+  EXPECT_TRUE(o.interactive);
+  EXPECT_EQ(o.exit_code, 0);
+  EXPECT_FALSE(run(" /X 2").interactive);  // the system manager has no news
+}
+
+}  // namespace
+}  // namespace mrv::dos::mrv_client
