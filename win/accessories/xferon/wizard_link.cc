@@ -7,6 +7,7 @@
 #include "platform/common/le.h"
 #include "platform/win/comm/comm.h"
 #include "store/books/book_format.h"
+#include "store/dates/calendar.h"
 #include "store/dates/dates.h"
 #include "store/exchange/import_incoming.h"
 #include "store/exchange/message_format.h"
