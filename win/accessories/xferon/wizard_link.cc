@@ -1,6 +1,7 @@
 #include "win/accessories/xferon/wizard_link.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <thread>
 
@@ -27,6 +28,7 @@ constexpr int kLongestLead = 253;
 constexpr std::uint8_t kTagMark = 0xF0;
 constexpr const char* kTagStart = " \t[MRVID:";
 constexpr const char* kDownloadError = "Error downloading Data.";
+constexpr std::uint8_t kNotTaken = '0';  // a snapshot record's second source byte: not in the book
 
 using Clock = std::chrono::steady_clock;
 
@@ -134,6 +136,7 @@ void send_schedule_fields(WizardLink& link, const ItemRecord& r, std::uint8_t fl
   if (r.alarm == 0) alarm = start - 5;
   else if (r.alarm != kNoAlarm) alarm = start - (r.alarm - 1);
   if (alarm < 0) alarm = 0;  // an alarm before midnight of its day goes at midnight
+  if (r.layout_mark[1] == kNotTaken && r.done_by.get() != 0) alarm = r.done_by.get() - 1;
   SEND_WIZARD_2DIGITS(link, alarm / 60);
   SEND_WIZARD_2DIGITS(link, alarm % 60);
   SEND_WIZARD_TEXT(link, "\r\n");
@@ -368,7 +371,7 @@ AreaReceived receive_area(Session& session, WizardLink& link, const XferonOption
     ItemRecord r{};
     r.owner = static_cast<std::uint16_t>(user);
     r.zero = flags;
-    bool valid = true;
+    bool valid = true, not_taken = false;
     if (schedule) {
       std::string fields;
       for (int i = 0; i < 20; ++i) {
@@ -394,11 +397,15 @@ AreaReceived receive_area(Session& session, WizardLink& link, const XferonOption
       r.duration = static_cast<std::uint16_t>(std::max(1, (eh - sh) * 4 + (em - sm) / 15));
       const int lead = (sh * 60 + sm) - (ah * 60 + am);
       valid = sh <= 23 && sm <= 59 && eh <= 23 && em <= 59 && ah <= 23 && am <= 59;
+      r.alarm = kNoAlarm;
       if (flags & kWizardAlarmFlag) {
-        valid = valid && lead >= 0 && lead <= kLongestLead;
-        r.alarm = static_cast<std::uint8_t>(lead + 1);
-      } else {
-        r.alarm = kNoAlarm;
+        // A lead the alarm byte cannot hold: the record stays the organiser's, the calendar does not take it.
+        if (lead >= 0 && lead <= kLongestLead) {
+          r.alarm = static_cast<std::uint8_t>(lead + 1);
+        } else {
+          not_taken = true;
+          r.done_by = static_cast<std::uint16_t>(ah * 60 + am + 1);  // its own alarm time, sent back as it was
+        }
       }
     } else {
       r.date = session.clock.now().date;
@@ -439,10 +446,15 @@ AreaReceived receive_area(Session& session, WizardLink& link, const XferonOption
       ++out.skipped;
       continue;
     }
-    ++out.received;
+    if (not_taken) {
+      ++out.skipped;
+      body[offsetof(ItemRecord, layout_mark) + 1] = kNotTaken;
+    } else {
+      ++out.received;
+    }
     if (!kept_out) files.snapshot.insert(files.snapshot.end(), body.begin(), body.end());
     const char kind = kind_letter(r);
-    if (starts_marked(*text) || !(e.include & include_bit(kind))) continue;
+    if (not_taken || starts_marked(*text) || !(e.include & include_bit(kind))) continue;
     std::vector<std::uint8_t> bare = *text;
     ItemRecord imported = r;
     OriginatorBlock block{};
@@ -504,9 +516,11 @@ bool send_wizard_area(Session& session, WizardLink& link, const XferonOption& e,
     const bool inside = IS_DATE_BETWEEN(b.record.date, from, to);
     const bool marked = starts_marked(b.text);
     if (marked && inside && included) continue;  // the calendar's current version went above
-    const bool mark = included && b.record.layout_mark[0] != 'Z' && e.action != 'E' && !marked;
+    const bool mark = included && b.record.layout_mark[0] != 'Z' && b.record.layout_mark[1] != kNotTaken &&
+                      e.action != 'E' && !marked;
     std::string text = stored_text(b);
     if (marked) text.erase(0, 1);
+    if (is_memo_kind(kind)) text = memo_prefix(b.record, kind) + text;
     send_record(link, e, b.record, kind, b.record.zero, mark || marked, text);
   }
   WAIT_COMM_OUTPUT_EMPTY(link);

@@ -2,7 +2,6 @@
 
 #include "platform/dosfs/dosfs.h"
 #include "store/base/guest_access.h"
-#include "store/base/texts.h"
 #include "store/exchange/import_incoming.h"
 #include "store/files/file_layer.h"
 #include "store/maintenance/transfer_file.h"
@@ -11,12 +10,12 @@
 #include "win/accessories/xferon/xferon_export.h"
 #include "win/accessories/xferon/xferon_files.h"
 #include "win/accessories/xferon/xferon_import.h"
+#include "win/accessories/xferon/wizard_link.h"
 
 namespace mrv::xferon {
 namespace {
 
 constexpr unsigned kWinExecFailed = 32;
-constexpr int kNotAvailable = 239;  // "Feature not Implemented yet."
 
 class WaitCursor {
  public:
@@ -102,6 +101,15 @@ void outside_form(Run& r, const XferonOption& e, const TransferFileSet& files) {
   }
 }
 
+void organiser(Run& r, const XferonOption& e, const TransferFileSet& files) {
+  WizardLink link;
+  link.status = r.hooks.status;
+  link.pause = r.hooks.pause;
+  const WizardExchange w = RUN_WIZARD_EXCHANGE(r.session, r.run.user, e, files, r.run.from, r.run.to, link);
+  r.result.skipped += w.skipped;
+  for (const std::string& text : w.messages) r.message(text);
+}
+
 void import_work_file(Run& r, const TransferFileSet& files) {
   if (!FILE_EXISTS(files.import_file)) return;
   if (!may_import(r.session)) {
@@ -144,7 +152,7 @@ XferonResult RUN_XFERON_TRANSFER(Session& session, const XferonRun& run, const X
     case 'A': case 'P': case 'C': outside_form(r, e, files); break;
     case 'I': intellilink(r, files); break;
     case 'S': outrider(r, e, files); break;
-    case 'W': r.message(text_by_number(kNotAvailable)); break;
+    case 'W': organiser(r, e, files); break;
     default: r.message("Invalid download type selected."); break;
   }
   if (imports(e)) import_work_file(r, files);

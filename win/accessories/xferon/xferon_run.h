@@ -24,6 +24,7 @@ struct XferonHooks {
   std::function<std::string(const char* key)> read_ilwin;                      // WIN.INI [ILWIN]
   std::function<void(const char* key, const std::string& value)> write_ilwin;  // WIN.INI [ILWIN]
   std::function<unsigned(const std::string& command)> win_exec;                // WinExec, shown normally
+  std::function<void(int milliseconds)> pause;  // the organiser link's pauses between steps
 };
 
 struct XferonRun {

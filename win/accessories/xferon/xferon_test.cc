@@ -520,7 +520,7 @@ TEST_F(XferonTest, EveryOptionsFailureIsReported) {
       {'S', 'E', "/nonexistent/", "Error: Outrider file could not be written."},
       {'I', 'S', "", "Error, could not spawn IntelliLink"},
       {'Q', 'E', "", "Invalid download type selected."},
-      {'W', 'S', "", "Feature not Implemented yet."},
+      {'W', 'S', "", "Error downloading Data."},  // no device on COM1
   };
   for (const auto& c : cases) {
     XferonOption e = option(c.letter, c.action);

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "platform/win/win16.h"
 #include "store/base/text_format.h"
@@ -195,6 +196,7 @@ xferon::XferonHooks run_hooks(win::HWND dlg) {
   hooks.win_exec = [](const std::string& command) {
     return static_cast<unsigned>(win::WinExec(command.c_str(), win::SW_SHOWNORMAL));
   };
+  hooks.pause = [](int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); };
   return hooks;
 }
 
