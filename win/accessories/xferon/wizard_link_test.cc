@@ -190,6 +190,12 @@ TEST_F(WizardTest, TheLineCarriesNoControlByteInATextAndTheTimesItCanHold) {
   EXPECT_EQ(schedule[3].substr(0, 22), "0020250313230023592300");   // past midnight: 23:59
 }
 
+TEST_F(WizardTest, APortWithoutADeviceEndsTheExchangeBeforeAnything) {
+  win::WritePrivateProfileString("Ports", "COM1", "", "Marovane.ini");
+  EXPECT_EQ(synchronise().messages, std::vector<std::string>{"Error downloading Data."});
+  EXPECT_EQ(organiser.heard(), "");
+}
+
 TEST(WizardLine, TheCharacterRuleAndTheTagsForm) {
   const struct {
     std::uint8_t in, out;

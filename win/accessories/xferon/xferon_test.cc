@@ -520,7 +520,6 @@ TEST_F(XferonTest, EveryOptionsFailureIsReported) {
       {'S', 'E', "/nonexistent/", "Error: Outrider file could not be written."},
       {'I', 'S', "", "Error, could not spawn IntelliLink"},
       {'Q', 'E', "", "Invalid download type selected."},
-      {'W', 'S', "", "Error downloading Data."},  // no device on COM1
   };
   for (const auto& c : cases) {
     XferonOption e = option(c.letter, c.action);
