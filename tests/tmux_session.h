@@ -33,14 +33,16 @@ class TmuxSession {
  public:
   static bool tmux_installed() { return !shell("command -v tmux").empty(); }
 
-  explicit TmuxSession(const std::string& programs, bool extended_keys = false) : programs_(programs) {
+  // `host_options`: more switches for vpchost (a printer port, say).
+  explicit TmuxSession(const std::string& programs, bool extended_keys = false, const std::string& host_options = "")
+      : programs_(programs) {
     static int counter = 0;
     name_ = "tm" + std::to_string(getpid()) + "-" + std::to_string(counter++);
     dir_ = std::filesystem::temp_directory_path() / name_;
     std::filesystem::create_directories(dir_);
     tmux_ = "tmux -L " + name_ + " -f /dev/null ";
     std::string host = programs_ + "/vpchost --session " + name_ + " --drive C=" + dir_.string() +
-                       " --drive T=" + programs_ + " --env 'PATH=T:\\'";
+                       " --drive T=" + programs_ + " --env 'PATH=T:\\'" + (host_options.empty() ? "" : " " + host_options);
     shell(tmux_ + "new-session -d -x 80 -y 25 \"" + host + "\"" +
           (extended_keys ? " \\; set -g extended-keys on" : ""));
   }

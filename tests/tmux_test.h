@@ -9,6 +9,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "tests/tmux_session.h"
 
@@ -16,11 +17,12 @@ namespace mrv::testing {
 
 class TmuxTest : public ::testing::Test {
  protected:
-  explicit TmuxTest(bool extended_keys = false) : extended_keys_(extended_keys) {}
+  explicit TmuxTest(bool extended_keys = false, std::string host_options = {})
+      : extended_keys_(extended_keys), host_options_(std::move(host_options)) {}
 
   void SetUp() override {
     if (!TmuxSession::tmux_installed()) GTEST_SKIP() << "tmux is not installed";
-    session_.emplace(MRV_VPC_PROGRAM_DIR, extended_keys_);
+    session_.emplace(MRV_VPC_PROGRAM_DIR, extended_keys_, host_options_);
     ASSERT_NO_FATAL_FAILURE(prepare());
     ASSERT_TRUE(session_->screen_shows("C:\\>"));
   }
@@ -55,6 +57,7 @@ class TmuxTest : public ::testing::Test {
 
  private:
   bool extended_keys_;
+  std::string host_options_;
 };
 
 }  // namespace mrv::testing

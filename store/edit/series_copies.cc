@@ -21,6 +21,8 @@
 #include "store/items/repeat_copies.h"
 #include "store/items/save_item.h"
 #include "store/schedule/conflicts.h"
+#include "store/schedule/guest_sets.h"
+#include "store/base/bitmap.h"
 #include "store/users/manager_mode.h"
 
 namespace mrv {
@@ -47,6 +49,19 @@ void decline_and_delete(Session& session, ItemRecord& item, ItemRecord& copy) {
   REMOVE_ITEM(session, target);
 }
 
+// The people on the copy as stored that the edited guests no longer hold (the owner never).
+UserSet removed_guests(Session& session, const ItemRecord& copy, const UserSet& guests) {
+  UserSet removed{};
+  if (!(copy.flags & kItemHasGuests)) return removed;
+  const std::optional<UserSet> stored = READ_ITEM_GUESTS(session, copy);
+  if (!stored) return removed;
+  UserSet before = EXPAND_GROUPS(session, copy.owner, *stored);
+  UserSet after = EXPAND_GROUPS(session, copy.owner, guests);
+  for (int n = 1; n <= kLastUserNumber; ++n)
+    if (n != copy.owner && TEST_BIT(before.bits, n) && !TEST_BIT(after.bits, n)) TOGGLE_BIT(removed.bits, n);
+  return removed;
+}
+
 // One later copy replaced by the edited version at its date. The new version's conflict test comes first, with
 // the copy's identity, so the copy itself is no conflict; refused, the copy stays as it was. The copy's own
 // place on its day makes the room for its new version.
@@ -71,6 +86,12 @@ void replace_copy(Session& session, const ItemRecord& edited, const UserSet& gue
   ItemRecord old = found;
   RemoveOptions removal;
   removal.changed = true;
+  // The DOS client tells the guests the change took off that they are off this copy too.
+  UserSet removed{};
+  if (session.flavour == ClientFlavour::kDos) {
+    removed = removed_guests(session, found, guests);
+    removal.deselected = &removed;
+  }
   if (!REMOVE_ITEM(session, old, removal)) return;
   SAVE_REPEAT_COPY(session, (found.flags2 & kItem2LastOfSeries) != 0, true);
 }

@@ -69,6 +69,16 @@ void take_out_day_title(Session& session, const ItemRecord& record, bool moving)
   REFRESH_GUEST_DAY_TITLES(session, first, record.second_date, guests, &record);
 }
 
+// The removed guests' copies become "DESELECTED: " notices with the item's description; their copies are then
+// the guests' own notices, which the deletion of the item's copies leaves alone.
+void tell_deselected(Session& session, ItemRecord& record, const UserSet& removed) {
+  std::vector<std::uint8_t> description(record.description_length, 0);
+  if (!description.empty() &&
+      !READ_ITEM_TEXT(session, record.owner, record.description_offset, description, session.client.item_kind))
+    description.clear();
+  NOTIFY_DESELECTED_GUESTS(session, record, removed, description, record.description_offset);
+}
+
 }  // namespace
 
 void REBUILD_GUEST_BUSY_MAPS(Session& session, int owner, const DosDate& date, const UserSet& guests) {
@@ -126,7 +136,13 @@ bool REMOVE_ITEM(Session& session, ItemRecord& record, const RemoveOptions& opti
     if (!done_task && !moved_day_mark && base_kind(session) != kENotes && !from_other_server(record) &&
         options.tell_guests) {
       const std::vector<std::uint8_t> text = cancellation_text(session, record, options.moving || options.changed);
-      if (has_guests) send_local_cancellations(session, record, guests_of(session, record), text);
+      UserSet told = has_guests ? guests_of(session, record) : UserSet{};
+      if (has_guests && options.deselected) {
+        tell_deselected(session, record, *options.deselected);
+        for (std::size_t i = 0; i < sizeof told.bits; ++i)
+          told.bits[i] &= static_cast<std::uint8_t>(~options.deselected->bits[i]);
+      }
+      if (has_guests) send_local_cancellations(session, record, told, text);
       if (session.hooks.send_cancellation) session.hooks.send_cancellation(session, record, text);
     }
     if (from_other_server(record) && session.hooks.forward_to_mail_addresses)

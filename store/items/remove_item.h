@@ -14,6 +14,9 @@ struct RemoveOptions {
   bool moving = false;       // the removal is part of a move: the texts stay for the moved item
   bool tell_guests = true;   // the owner's withdrawal leaves his guests their cancellation notices
   bool changed = false;      // the notices read "CHANGED: ": the item is replaced by a changed version
+  // Guests the change took off the item: their copies become "DESELECTED: " notices instead of their
+  // cancellations (the DOS client's change of a series' later copies).
+  const UserSet* deselected = nullptr;
 };
 
 // REMOVE_ITEM: the record (one of the open day list, or a copy of a stored record) is flagged deleted, taken

@@ -88,6 +88,11 @@ bool SAVE_REPEAT_COPY(Session& session, bool last_copy, bool conflicts_tested) {
     if (saved) {
       rec.description_offset = added.description_offset;
       rec.day_sequence = added.record.day_sequence;
+      // Each copy gets a remote-guest list of its own, from the open remote-guest index.
+      if (session.hooks.store_remote_guest_list) {
+        ItemRecord copy = added.record;
+        session.hooks.store_remote_guest_list(session, copy, false);
+      }
       ItemUpdate update;
       update.operation = kAvailNew;
       if (has_guests) {

@@ -7,7 +7,8 @@
 namespace mrv {
 
 // SAVE_REPEAT_COPY: the edit buffer's item, its date set to the occurrence, added to the owner's book and every
-// local guest's; the last occurrence of a series is marked so. False when the conflict test refused it, or in
+// local guest's, with a remote-guest list of its own when a remote-guest index is open; the last occurrence of
+// a series is marked so. False when the conflict test refused it, or in
 // holiday mode on a session that did not prove the manager's password. With conflicts_tested the caller has
 // already put the copy through the conflict test (the saving-copies switch), so the user is not asked twice.
 bool SAVE_REPEAT_COPY(Session& session, bool last_copy, bool conflicts_tested = false);

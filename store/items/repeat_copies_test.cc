@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "store/base/texts.h"
 #include "store/dates/dates.h"
 #include "store/items/save_item.h"
 #include "tests/guest_fixture.h"
@@ -96,6 +97,44 @@ TEST_F(RepeatCopies, AKindWithoutADateRuleBeepsAndWritesNothing) {
   EXPECT_TRUE(CREATE_REPEATS(session));
   EXPECT_EQ(ui.count("beep"), 1);
   EXPECT_EQ(changed(before, snapshot(inst.data)), std::vector<std::string>{});
+}
+
+// The DOS client: a copy whose guest is busy and whose warning is answered Esc is skipped while the series goes
+// on; the end of the installed range ends the series without a word.
+TEST_F(RepeatCopies, TheDosClientSkipsACopyTurnedBackAndStopsSilentlyAtTheRangeEnd) {
+  session.flavour = ClientFlavour::kDos;
+  session.client.current_user = kAnn;
+  testing::put_new_appointment(session, kAnn, march(8), UserSet{}, {}, "Ann busy");
+  session.edit.item.record.flags = 0;
+  ASSERT_TRUE(SAVE_ITEM(session));
+  session.client.current_user = kOwner;
+  ASSERT_EQ(day_slots(kAnn, march(8)).size(), 1u);
+  edit_new(set_of({kAnn}), {}, "Stand-up");
+  ask_repeat(kRepeatEveryNDays, 1, 3);
+  ASSERT_TRUE(SAVE_ITEM(session));
+  ui.message_answers = {27};
+  EXPECT_TRUE(CREATE_REPEATS(session));
+  ASSERT_EQ(ui.count("message"), 1) << "the warning for the 8th only";
+  EXPECT_EQ(ui.last("message")->text, text_by_number(493));
+  EXPECT_EQ(on(march(7)).second, 1u);
+  EXPECT_EQ(day_slots(kOwner, march(8)).size(), 0u) << "the copy turned back";
+  EXPECT_EQ(day_slots(kAnn, march(8)).size(), 1u) << "Ann's own appointment alone";
+  const auto [last, ann_last] = on(march(9));
+  EXPECT_EQ(last.flags2 & kItem2LastOfSeries, kItem2LastOfSeries);
+  EXPECT_EQ(ann_last, 1u);
+
+  // The range's end date lies outside it: from two days before, one copy and then the end.
+  DosDate last_day = GET_RANGE_END(session.range);
+  SUBTRACT_DAYS(last_day, 1);
+  DosDate near_end = last_day;
+  SUBTRACT_DAYS(near_end, 1);
+  testing::put_new_appointment(session, kOwner, near_end, set_of({kOwner}), {}, "Late");
+  ask_repeat(kRepeatEveryNDays, 1, 5);
+  ASSERT_TRUE(SAVE_ITEM(session));
+  ui.events.clear();
+  EXPECT_TRUE(CREATE_REPEATS(session));
+  EXPECT_EQ(ui.count("message"), 0) << "no word at the range's end";
+  EXPECT_EQ(day_slots(kOwner, last_day).size(), 1u);
 }
 
 }  // namespace

@@ -78,6 +78,33 @@ INSTANTIATE_TEST_SUITE_P(
         ExpandCase{"ASpanShorterThanTheIntervalGivesNoCopy", rule(1, 7, 0, 0, 6, true, true), date(1992, 1, 6), {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The DOS client's three kinds: a month without the n-th weekday is skipped rather than given the one a week
+// earlier; the rest as in the other client.
+TEST(RepeatExpand, TheDosClientSkipsAMonthWithoutTheWeekday) {
+  struct Case {
+    const char* what;
+    RepeatRule rule;
+    DosDate first;
+    std::vector<std::string> dos, windows;
+  };
+  const Case cases[] = {
+      {"fifth Monday, one month: February has four", rule(3, 1, 5, 1, 1), date(1992, 1, 15), {}, {"1992-02-24"}},
+      {"fifth Monday over three months: only March has one", rule(3, 1, 5, 1, 3), date(1992, 1, 15),
+       {"1992-03-30"}, {"1992-02-24", "1992-03-30", "1992-04-27"}},
+      {"last Friday is there every month", rule(3, 5, 6, 1, 2), date(1991, 12, 15), {"1992-01-31", "1992-02-28"},
+       {"1992-01-31", "1992-02-28"}},
+      {"day 31 skips the short months", rule(4, 31, 0, 1, 6), date(1992, 1, 31),
+       {"1992-03-31", "1992-05-31", "1992-07-31"}, {"1992-03-31", "1992-05-31", "1992-07-31"}},
+      {"every day without weekends from a Friday", rule(1, 1, 0, 0, 3), date(1992, 1, 3),
+       {"1992-01-06", "1992-01-07", "1992-01-08"}, {"1992-01-06", "1992-01-07", "1992-01-08"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(texts(expand_repeat_dates(c.rule, c.first, range_from_1991(), ClientFlavour::kDos).dates), c.dos);
+    EXPECT_EQ(texts(expand_repeat_dates(c.rule, c.first, range_from_1991()).dates), c.windows);
+  }
+}
+
 TEST(RepeatExpand, ADateBeyondTheRangeEndsTheSeries) {
   const InstalledRange range = range_from_1991();
   DosDate first = GET_RANGE_END(range);

@@ -378,19 +378,71 @@ TEST_F(RemoteAvail, ARemoteGuestBusyAtTheItemsTimeIsAConflict) {
   session.hooks.remote_guest_keys = [&](Session&, const ItemRecord&) { return keys; };
   ItemRecord item = testing::make_slot(1, kToday, 10, 0, 2).record;  // 12:00 there
   ui.message_answers = {13, 13};
-  EXPECT_TRUE(CHECK_REMOTE_CONFLICTS(session, item, true));  // the person goes on, the resource cancels
+  // The person goes on, the resource stops whatever the answer.
+  EXPECT_EQ(CHECK_REMOTE_CONFLICTS(session, item, {.is_new = true}), kRemoteResourceBusy);
   EXPECT_EQ(ui.count("message"), 2);
   EXPECT_EQ(ui.last("message")->text, text_by_number(160));
   EXPECT_EQ(ui.last("message")->second_line, "BIG ROOM");
   set_key_flags(keys[1], kKeyInformationOnly);  // a key flagged 0x20c is skipped
-  EXPECT_FALSE(CHECK_REMOTE_CONFLICTS(session, item, true));
+  EXPECT_EQ(CHECK_REMOTE_CONFLICTS(session, item, {.is_new = true}), kRemoteFree);
   item.start_hour = 8;
-  EXPECT_FALSE(CHECK_REMOTE_CONFLICTS(session, item, true));
+  EXPECT_EQ(CHECK_REMOTE_CONFLICTS(session, item, {.is_new = true}), kRemoteFree);
+  item.start_hour = 10;
   item.remote_list_offset = 99;
   session.edit.item.guests = set_of({1});
   ui.message_answers = {27};
-  item.start_hour = 10;
   EXPECT_EQ(CHECK_CONFLICTS(session, item, {.is_new = true}), kConflictCancelled);
+}
+
+// The DOS client's walk: its conflict box's two forms, declined guests still tested, persons switched off by
+// the caller or option 0x400, and a new item's open index tested before anything is stored.
+TEST_F(RemoteAvail, TheDosClientsRemoteTestNamesTheKindThatStopped) {
+  session.flavour = ClientFlavour::kDos;
+  publish({day_map(kToday, "PAT REMOTE", slots(48, 4), 7), day_map(kToday, "BIG ROOM", slots(48, 4), 7)});
+  std::vector<IndexKey> keys(2);
+  keys[0].record = kRemote;
+  keys[1].record = kRemoteResource;
+  session.hooks.remote_guest_keys = [&](Session&, const ItemRecord&) { return keys; };
+  ItemRecord item = testing::make_slot(1, kToday, 10, 0, 2).record;
+  struct Case {
+    const char* what;
+    std::vector<int> answers;
+    RemoteConflictOptions options;
+    int option_a;
+    int resource_key_flags;
+    int result;
+    std::vector<int> boxes;  // the texts shown, by number, in order
+  };
+  const std::vector<Case> cases = {
+      {"Enter lets the person pass; the resource stops", {13, 13}, {.is_new = true}, 0, 0, kRemoteResourceBusy,
+       {493, 494}},
+      {"Esc at the person stops the walk there", {27}, {.is_new = true}, 0, 0, kRemotePersonBusy,
+       {493}},
+      {"persons off: only the resource is asked", {13}, {.is_new = true, .persons_off = true}, 0, 0,
+       kRemoteResourceBusy, {494}},
+      {"option 0x400: the same", {13}, {.is_new = true}, kOptionPeopleNotTested, 0, kRemoteResourceBusy,
+       {494}},
+      {"a declined resource is still tested here", {13, 13}, {.is_new = true}, 0, kKeyDeclined,
+       kRemoteResourceBusy, {493, 494}},
+      {"a resource taken out is not", {13}, {.is_new = true}, 0, kKeyTakenOut, kRemoteFree,
+       {493}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui.events.clear();
+    ui.message_answers.assign(c.answers.begin(), c.answers.end());
+    session.directory.settings.options_a = static_cast<std::uint16_t>(c.option_a);
+    keys[1] = IndexKey{};
+    keys[1].record = kRemoteResource;
+    set_key_flags(keys[1], static_cast<std::uint16_t>(c.resource_key_flags));
+    EXPECT_EQ(CHECK_REMOTE_CONFLICTS(session, item, c.options), c.result);
+    std::vector<std::string> shown, expected;
+    for (const auto& event : ui.events)
+      if (event.kind == "message") shown.push_back(event.text);
+    for (int text : c.boxes) expected.emplace_back(text_by_number(text));
+    EXPECT_EQ(shown, expected);
+  }
+  EXPECT_EQ(ui.last("message")->second_line, " PAT REMOTE");
 }
 
 }  // namespace

@@ -17,7 +17,8 @@ namespace mrv {
 
 namespace {
 
-constexpr std::uint16_t kRemoteKeySkipped = kKeyTakenOut | kKeyInformationOnly | kKeyDeclined;
+constexpr std::uint16_t kRemoteKeySkipped = kKeyTakenOut | kKeyInformationOnly;
+constexpr int kRemoteConflictText = 160, kGuestConflictText = 493, kResourceConflictText = 494;
 constexpr int kLastPoolNumber = 1345;
 
 bool in_pass(Session& session, int number, GuestPass pass) {
@@ -69,6 +70,15 @@ bool remote_guest_busy(Session& session, std::uint32_t id, const DirGuest& guest
     }
     return true;
   });
+}
+
+// The warning naming a busy remote guest, in the client's own words.
+int warn_remote_guest(Session& session, const DirGuest& guest) {
+  const bool resource = (guest.flags & kDirResource) != 0;
+  if (session.flavour == ClientFlavour::kDos)
+    return session.ui.show_message(text_by_number(resource ? kResourceConflictText : kGuestConflictText),
+                                   " " + guest.name, MessageKind::kQuestion);
+  return session.ui.show_message(text_by_number(kRemoteConflictText), guest.name, MessageKind::kQuestion);
 }
 
 }  // namespace
@@ -133,25 +143,32 @@ int CHECK_CONFLICTS(Session& session, const ItemRecord& item, const ConflictOpti
     if (result != kConflictGoOn) break;
   }
   session.client.selected_date = selected;
-  if (result == kConflictGoOn && item.remote_list_offset != 0 && CHECK_REMOTE_CONFLICTS(session, item, options.is_new)) {
+  const bool has_remote = item.remote_list_offset != 0 || session.group_files.guest_index_exists;
+  if (result == kConflictGoOn && has_remote && CHECK_REMOTE_CONFLICTS(session, item, {.is_new = options.is_new})) {
     result = kConflictCancelled;
     if (options.stopped_by) *options.stopped_by = GuestPass::kPeople;
   }
   return result;
 }
 
-bool CHECK_REMOTE_CONFLICTS(Session& session, const ItemRecord& item, bool is_new) {
-  if (!session.hooks.remote_guest_keys) return false;
-  const bool people_untested = (session.directory.settings.options_a & kOptionPeopleNotTested) != 0;
+int CHECK_REMOTE_CONFLICTS(Session& session, const ItemRecord& item, const RemoteConflictOptions& options) {
+  if (!session.hooks.remote_guest_keys) return kRemoteFree;
+  const bool people_untested =
+      options.persons_off || (session.directory.settings.options_a & kOptionPeopleNotTested) != 0;
+  const std::uint16_t skipped = session.flavour == ClientFlavour::kDos ? kRemoteKeySkipped
+                                                                       : kRemoteKeySkipped | kKeyDeclined;
   for (const IndexKey& key : session.hooks.remote_guest_keys(session, item)) {
     const std::uint16_t flags = key_flags(key);
-    if ((flags & kRemoteKeySkipped) || (people_untested && !(flags & kKeyResource))) continue;
+    if (flags & skipped) continue;
     auto guest = READ_DIR_GUEST(session, key.record);
-    if (!guest || !remote_guest_busy(session, key.record, *guest, item, is_new)) continue;
-    const int answer = session.ui.show_message(text_by_number(160), guest->name, MessageKind::kQuestion);
-    if (answer != kKeyOk || (guest->flags & kDirResource)) return true;
+    if (!guest) continue;
+    const bool resource = (guest->flags & kDirResource) != 0;
+    if ((people_untested && !resource) || !remote_guest_busy(session, key.record, *guest, item, options.is_new))
+      continue;
+    if (warn_remote_guest(session, *guest) != kKeyOk || resource)
+      return resource ? kRemoteResourceBusy : kRemotePersonBusy;
   }
-  return false;
+  return kRemoteFree;
 }
 
 }  // namespace mrv

@@ -36,11 +36,25 @@ enum ConflictResult : int { kConflictGoOn = 0, kConflictNoKey = 1, kConflictCanc
 // CHECK_CONFLICTS: tests the edited guests (the current user included, the FYI guests left out, groups
 // expanded, pools kept) against the item's time: resources first, then people (not under option 0x400 of word
 // A). A busy person answered with Enter is taken out and the test goes on; any other answer, and any answer for
-// a resource, cancels. Then the remote guests. Callers save only on kConflictGoOn.
+// a resource, cancels. Then the remote guests, of the open remote-guest index (a new item's) or the stored
+// list; a stop there reports the people's pass, since remote guests are picked through the people picker.
+// Callers save only on kConflictGoOn.
 int CHECK_CONFLICTS(Session& session, const ItemRecord& item, const ConflictOptions& options = {});
 
-// CHECK_REMOTE_CONFLICTS: true when a remote guest is busy at the item's time by his published availability
-// and the user cancelled (any answer but Enter, and any answer for a resource).
-bool CHECK_REMOTE_CONFLICTS(Session& session, const ItemRecord& item, bool is_new);
+// What stopped the remote guests' test: nothing, a busy remote resource, a busy remote person not let pass.
+enum RemoteConflict : int { kRemoteFree = 0, kRemoteResourceBusy = 1, kRemotePersonBusy = 2 };
+
+struct RemoteConflictOptions {
+  bool is_new = false;       // the item is new: its own earlier time is not taken out of the maps
+  bool persons_off = false;  // only the resources are tested
+};
+
+// CHECK_REMOTE_CONFLICTS: walks the remote guests of the item (its open remote-guest index, else its stored
+// list) against their published availability on each day of the item. A busy guest is named in the client's
+// warning (this client's conflict box with the resource form, the other's text 160); Enter on a person goes on,
+// any other answer and any answer for a resource stop with the guest's kind. Persons are tested unless switched
+// off or under option 0x400 of word A. Keys taken out or information only are passed over (and, in the
+// windowed client, declined ones).
+int CHECK_REMOTE_CONFLICTS(Session& session, const ItemRecord& item, const RemoteConflictOptions& options = {});
 
 }  // namespace mrv

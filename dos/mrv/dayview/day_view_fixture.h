@@ -97,21 +97,24 @@ class DayViewTest : public ClientTest {
   }
 
   // Anna's vacation "Ski" from today to `last`, saved as a day mark; its serial. The edit buffer is left empty.
-  std::uint16_t save_vacation(DosDate last) {
+  std::uint16_t save_vacation(DosDate last) { return save_mark(kToday, last, kMarkVacation, "Ski"); }
+
+  // Anna's day mark of the kind from `first` to `last` with the text; its serial. The edit buffer is left empty.
+  std::uint16_t save_mark(const DosDate& first, const DosDate& last, std::uint16_t kind, const std::string& text) {
     Session& s = inst.session;
     s.edit = EditBuffer{};
     ItemRecord& r = s.edit.item.record;
     r.owner = static_cast<std::uint16_t>(anna);
-    r.date = r.first_date = kToday;
+    r.date = r.first_date = first;
     r.second_date = last;
     r.flags = kItemDayMark;
-    r.mark_kind = kMarkDayMark | kMarkVacation;
+    r.mark_kind = static_cast<std::uint16_t>(kMarkDayMark | kind);
     r.duration = 96;
     r.alarm = kNoAlarm;
     s.edit.item.guests = set_of({anna});
-    s.edit.description.assign({'S', 'k', 'i'});
-    s.edit.day_mark_kind = kMarkDayMark | kMarkVacation;
-    if (!SAVE_ITEM(s)) ADD_FAILURE() << "the vacation was not saved";
+    s.edit.description.assign(text.begin(), text.end());
+    s.edit.day_mark_kind = static_cast<std::uint16_t>(kMarkDayMark | kind);
+    if (!SAVE_ITEM(s)) ADD_FAILURE() << "the day mark " << text << " was not saved";
     const std::uint16_t serial = s.edit.item.record.serial.get();
     s.edit = EditBuffer{};
     return serial;

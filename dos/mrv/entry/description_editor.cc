@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "dos/mrv/dayview/day_view.h"
 #include "dos/mrv/dayview/item_text.h"
 #include "dos/runtime/screen/cursor.h"
 #include "dos/runtime/screen/screen_clip.h"
@@ -33,7 +34,7 @@ constexpr std::uint16_t kEnterKey = 0x1C0D, kEscKey = 0x011B, kTabKey = 0x0F09, 
                         kCtrlHome = 0x7700, kCtrlEnd = 0x7500, kCtrlPgUp = 0x8400, kCtrlPgDn = 0x7600,
                         kCtrlLKey = 0x260C, kCtrlOKey = 0x180F, kF1Key = 0x3B00, kF2Key = 0x3C00, kF4Key = 0x3E00,
                         kF5Key = 0x3F00, kF8Key = 0x4200, kF9Key = 0x4300, kF10Key = 0x4400;
-constexpr std::uint8_t kJunction = 194;
+constexpr std::uint8_t kJunction = 194, kCtrlX = 24;
 
 std::string text_of(EditBuffer& edit, int n) {
   const char* line = description_line(edit, n);
@@ -306,6 +307,8 @@ std::uint16_t EDIT_DESCRIPTION_LINES(Client& client, EditorCursor* where, bool g
   for (;;) {
     int cursor = at.column;
     const std::uint16_t key = EDIT_DESCRIPTION_LINE(client, at.line, cursor);
+    // Ctrl-X unwinds to the menu; the scopes of the screens that called undo their changes under way.
+    if ((key & 0xFF) == kCtrlX) throw AbortToMenu{};
     at.column = cursor;
     const int length = length_of(edit, at.line);
     if (ends_editor(key, guest_enote)) {

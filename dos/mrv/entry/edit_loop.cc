@@ -217,6 +217,7 @@ bool EditLoop::store(bool& result) {
     }
     r.flags2 &= static_cast<std::uint16_t>(~(kItem2Series | kItem2LastOfSeries | kItem2RepeatCopy));
     r.serial = 0;
+    if (!(r.flags & kItemDayMark)) r.first_date = r.second_date = r.date;
   } else if (!(r.flags2 & kRepeatBits)) {
     r.flags2 &= static_cast<std::uint16_t>(~kItem2LastOfSeries);
     r.serial = 0;

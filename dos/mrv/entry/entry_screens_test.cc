@@ -17,22 +17,35 @@
 #include "dos/mrv/entry/entry_save.h"
 #include "dos/mrv/entry/repeat_screens.h"
 #include "store/base/bitmap.h"
+#include "store/base/kept_value.h"
+#include "store/base/texts.h"
 #include "store/books/book_file.h"
 #include "store/books/book_reader.h"
 #include "store/books/day_index.h"
 #include "store/books/day_queries.h"
+#include "store/books/text_heap.h"
+#include "store/dates/dates.h"
 #include "store/edit/replace_item.h"
 #include "store/edit/series_copies.h"
 #include "store/items/repeat_copies.h"
 #include "store/items/repeat_rule.h"
+#include "store/directory/group_files.h"
+#include "store/exchange/remote_guest_index.h"
+#include "store/edit/item_lock.h"
+#include "store/items/next_day_copy.h"
+#include "store/users/access_rights.h"
 #include "store/users/activity_file.h"
+#include "store/directory/dir_edit.h"
+#include "tests/directory_support.h"
+#include "tests/published_avail.h"
 
 namespace mrv::dos::ui {
 namespace {
 
 using mrv::testing::make_date;
 using testing::keys_of;
-constexpr std::uint16_t kEsc = 0x011B, kEnter = 0x1C0D, kF5 = 0x3F00, kF8 = 0x4200, kF9 = 0x4300, kF10 = 0x4400;
+constexpr std::uint16_t kEsc = 0x011B, kEnter = 0x1C0D, kF5 = 0x3F00, kF8 = 0x4200, kF9 = 0x4300, kF10 = 0x4400,
+                        kRight = 0x4D00, kCtrlX = 0x2D18;
 
 class EntryScreens : public testing::DayViewTest {
  protected:
@@ -41,9 +54,15 @@ class EntryScreens : public testing::DayViewTest {
     client->day_view.pickers.select_item_guests = [this](Client&, const UserSet& guests, bool) -> std::optional<UserSet> {
       ++people_picks;
       if (!pick_people) return std::nullopt;
+      if (pick_exactly) return *pick_exactly;
       UserSet more = guests;
       for (int u : {carl, eva})
         if (!TEST_BIT(more.bits, u)) TOGGLE_BIT(more.bits, u);
+      // People of other servers, as the directory selection behind the picker keys them.
+      if (!remote_ids.empty()) {
+        OPEN_GUEST_INDEX(inst.session);
+        for (std::uint32_t id : remote_ids) ADD_DIR_GUEST_TO_INDEX(inst.session, id);
+      }
       return more;
     };
     client->day_view.pickers.select_group_members = [this](Client&, const UserSet& guests, bool) -> std::optional<UserSet> {
@@ -60,22 +79,25 @@ class EntryScreens : public testing::DayViewTest {
     return testing::with_keys_on(machine(), keys, routine);
   }
 
-  // The live records of the user's book of the kind on the day.
-  std::vector<ItemRecord> day_of(int user, const DosDate& date = kToday, int kind = kAppointments) {
-    const int kept = inst.session.client.item_kind;
-    inst.session.client.item_kind = kind;
+  // The live records of the user's book of the kind on the day, notices included.
+  std::vector<ItemRecord> records_of(int user, const DosDate& date, int kind = kAppointments) {
+    KeptValue<int> kept(inst.session.client.item_kind, kind);
     std::vector<ItemRecord> out;
-    {
-      BookFile book(inst.session, user, kind, OpenOptions{.may_be_missing = true});
-      const auto day = book_day_of(inst.session.range, date);
-      if (book && day && book.day_block(*day) != kNoBlock)
-        if (auto run = book.read_run(book.day_block(*day)))
-          for (std::uint32_t at : run->slot_offsets()) {
-            const ItemRecord r = run->slot_at(at).record;
-            if (!r.is_deleted() && r.owner != 0 && !(r.flags & kItemNotice)) out.push_back(r);
-          }
-    }
-    inst.session.client.item_kind = kept;
+    BookFile book(inst.session, user, kind, OpenOptions{.may_be_missing = true});
+    const auto day = book_day_of(inst.session.range, date);
+    if (book && day && book.day_block(*day) != kNoBlock)
+      if (auto run = book.read_run(book.day_block(*day)))
+        for (std::uint32_t at : run->slot_offsets()) {
+          const ItemRecord r = run->slot_at(at).record;
+          if (!r.is_deleted() && r.owner != 0) out.push_back(r);
+        }
+    return out;
+  }
+  // The entries of the user's book of the kind on the day: the live records that are no notices.
+  std::vector<ItemRecord> day_of(int user, const DosDate& date = kToday, int kind = kAppointments) {
+    std::vector<ItemRecord> out;
+    for (const ItemRecord& r : records_of(user, date, kind))
+      if (!(r.flags & kItemNotice)) out.push_back(r);
     return out;
   }
 
@@ -91,8 +113,78 @@ class EntryScreens : public testing::DayViewTest {
     if (kind == kTasks) r.start_minute = '5';
   }
 
+  // A person or resource of another server in the directory, as the exchange enters him.
+  std::uint32_t remote_entry(const char* name, std::uint16_t flags) {
+    DirEntry e = mrv::testing::named_entry(name, flags);
+    put_field_text(e.gateway, "FARSRV");
+    DirHeader header{};
+    return ADD_DIR_ENTRY(inst.session, 0, e, header);
+  }
+  // A person and a resource of another server, each busy at 10:00 today by what their server published.
+  void remote_guests_busy_at_ten() {
+    Session& s = inst.session;
+    remote_person = remote_entry("PAT REMOTE", kDirPeerUser);
+    remote_room = remote_entry("BIG ROOM", kDirPeerUser | kDirResource);
+    SlotMap busy{};
+    SET_SLOTS(busy.bits, 40, 4);
+    const int zone = s.directory.settings.time_zone_hours;
+    mrv::testing::publish_avail(s, "FARSRV", {mrv::testing::published_day_map(kToday, "PAT REMOTE", busy, zone),
+                                              mrv::testing::published_day_map(kToday, "BIG ROOM", busy, zone)});
+  }
+  // The user's record of the owner's entry as stored now, found by the owner and serial its copies share.
+  std::optional<ItemRecord> copy_of(int user, const ItemRecord& owners, const DosDate& date) {
+    KeptValue<int> kept(inst.session.client.item_kind, kAppointments);
+    BookFile book(inst.session, user, kAppointments, OpenOptions{.may_be_missing = true});
+    return FIND_DAY_COPY(book, date, owners.owner, owners.serial.get());
+  }
+  // The user's note on his copy.
+  std::string note_of(int user, const ItemRecord& copy) {
+    std::vector<std::uint8_t> text(copy.accepted_or_note_length, 0);
+    if (copy.answers_or_note_offset == 0 ||
+        !READ_ITEM_TEXT(inst.session, user, copy.answers_or_note_offset, text, kAppointments))
+      return {};
+    return std::string(text.begin(), std::find(text.begin(), text.end(), 0));
+  }
+  std::string text_of(int user, const ItemRecord& r) {
+    std::vector<std::uint8_t> text(r.description_length, 0);
+    if (!READ_ITEM_TEXT(inst.session, user, r.description_offset, text, kAppointments)) return {};
+    return std::string(text.begin(), std::find(text.begin(), text.end(), 0));
+  }
+  // Anna's series "Series" at 10:00 with Carl and Eva, from a Monday: the first, the Wednesday, the Friday
+  // and (the Sunday skipped) the next Tuesday.
+  void make_series(const DosDate& monday) {
+    inst.session.client.selected_date = monday;
+    keyed(keys_of("\r10\r11\r\rY\rSeries", {kF8, kF10}), [&] { return RUN_DAY_VIEW(*client); });
+    ASSERT_TRUE(client->day_view.open_repeat_menu);
+    keyed(keys_of("2\r3\rNY"), [&] {
+      ASK_DAILY_REPEAT(*client);
+      return 0;
+    });
+    DosDate last = monday;
+    ADD_DAYS(last, 8);
+    ASSERT_EQ(day_of(anna, last).size(), 1u);
+  }
+
+  // The texts of the user's notices on the day.
+  std::vector<std::string> notice_texts(int user, const DosDate& date) {
+    std::vector<std::string> texts;
+    for (const ItemRecord& r : records_of(user, date))
+      if (r.flags & kItemNotice) texts.push_back(text_of(user, r));
+    return texts;
+  }
+
+  std::vector<std::string> boxes_shown() const {
+    std::vector<std::string> shown;
+    for (const auto& event : inst.ui.events)
+      if (event.kind == "message") shown.push_back(event.text + "|" + event.second_line);
+    return shown;
+  }
+
+  std::uint32_t remote_person = 0, remote_room = 0;
   bool pick_people = true;
   int people_picks = 0, resource_picks = 0;
+  std::vector<std::uint32_t> remote_ids;
+  std::optional<UserSet> pick_exactly;  // the people picker's whole answer
 };
 
 TEST_F(EntryScreens, AnEmptyDayStartsTheFormAndTheEntryReachesEveryGuestsBook) {
@@ -239,6 +331,278 @@ TEST_F(EntryScreens, ABusyGuestsWarningSendsBackToThePickerAndEnterStores) {
   EXPECT_EQ(day_of(eva).size(), 1u);
 }
 
+// Remote guests are tested before anything is written: a busy remote resource stops the save whatever the
+// answer and sends back to the people picker (where the directory's guests are picked); a busy remote person
+// lets Enter go on.
+TEST_F(EntryScreens, ABusyRemoteGuestIsTestedBeforeTheEntryIsWritten) {
+  inst.session.flavour = ClientFlavour::kDos;
+  remote_guests_busy_at_ten();
+  const std::string person = std::string(text_by_number(493)) + "| PAT REMOTE";
+  const std::string resource = std::string(text_by_number(494)) + "| BIG ROOM";
+
+  remote_ids = {remote_person, remote_room};
+  inst.ui.message_answers = {13};  // the room comes first, in name order: Enter does not let it pass
+  keyed(keys_of("\r10\r11\r\r\rPlan", {kF8, kF10, kEsc, kEsc, kEsc}), [&] { return RUN_DAY_VIEW(*client); });
+  EXPECT_EQ(boxes_shown(), (std::vector<std::string>{resource}));
+  EXPECT_EQ(people_picks, 2);
+  for (int user : {anna, carl, eva}) EXPECT_EQ(day_of(user).size(), 0u) << user;
+  EXPECT_FALSE(inst.session.group_files.guest_index_exists) << "the index goes with the entry";
+
+  inst.ui.events.clear();
+  remote_ids = {remote_person};
+  inst.ui.message_answers = {27};
+  keyed(keys_of("\r10\r11\r\r\rPlan", {kF8, kF10, kEsc, kEsc, kEsc}), [&] { return RUN_DAY_VIEW(*client); });
+  EXPECT_EQ(boxes_shown(), (std::vector<std::string>{person}));
+  EXPECT_EQ(day_of(anna).size(), 0u);
+
+  inst.ui.events.clear();
+  inst.ui.message_answers = {13};
+  keyed(keys_of("\r10\r11\r\r\rPlan", {kF8, kF10, kEsc}), [&] { return RUN_DAY_VIEW(*client); });
+  EXPECT_EQ(boxes_shown(), (std::vector<std::string>{person}));
+  const std::vector<ItemRecord> stored = day_of(anna);
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_NE(stored[0].remote_list_offset, 0u) << "the remote guest's list is stored with the entry";
+  EXPECT_EQ(day_of(carl).size(), 1u);
+  EXPECT_EQ(remote_guest_keys(inst.session, stored[0]).size(), 1u);
+}
+
+// ---- the guest's-change form ----
+
+// Carl's note on his copy of Anna's entry, made private: his copy alone holds it, and Anna hears of it.
+TEST_F(EntryScreens, AGuestsPrivateNoteIsOnHisCopyOnlyAndTheOwnerIsTold) {
+  const ItemRecord owners = save(anna, kAppointments, "Review", kToday, 10, {carl});
+  const std::size_t told = notices(anna, kAppointments).size();
+  log_on(carl);
+  show_list(kAppointments);
+  // Enter on the row, Enter keeps the alarm; the note, F10, Y at "Make note PRIVATE Y/[N]:"; Esc leaves.
+  std::vector<std::uint16_t> keys = {kEnter, kEnter};
+  for (std::uint16_t k : keys_of("My note", {kF10, 'Y', kEsc})) keys.push_back(k);
+  keyed(keys, [&] { return RUN_DAY_VIEW(*client); });
+  const std::optional<ItemRecord> mine = copy_of(carl, owners, kToday);
+  ASSERT_TRUE(mine);
+  EXPECT_EQ(note_of(carl, *mine).substr(0, 7), "My note");
+  EXPECT_NE(mine->flags2 & kItem2Private, 0);
+  const std::optional<ItemRecord> hers = copy_of(anna, owners, kToday);
+  ASSERT_TRUE(hers);
+  EXPECT_EQ(hers->flags2 & kItem2Private, 0);
+  EXPECT_EQ(text_of(anna, *hers), "Review");
+  EXPECT_EQ(notices(anna, kAppointments).size(), told + 1) << "the owner is told";
+}
+
+// F8 in the guest's form forwards the entry through the owner's save: only with her grant does Eva get it.
+TEST_F(EntryScreens, F8InTheGuestsFormForwardsOnlyWithTheOwnersGrant) {
+  for (const bool granted : {false, true}) {
+    SCOPED_TRACE(granted ? "granted" : "not granted");
+    const DosDate day = granted ? make_date(11, 3, 2025) : kToday;
+    log_on(anna);
+    inst.session.client.selected_date = day;
+    const ItemRecord owners = save(anna, kAppointments, "Forward me", day, 10, {carl});
+    if (granted) ASSERT_EQ(SET_ACCESS_RIGHTS(inst.session, carl, anna, kRightCreateModify), 1);
+    log_on(carl);
+    show_list(kAppointments);
+    inst.ui.guest_selections.push_back(set_of({anna, carl, eva}));
+    keyed({kEnter, kEnter, kF8, kEsc, kEsc}, [&] { return RUN_DAY_VIEW(*client); });
+    EXPECT_EQ(copy_of(eva, owners, day).has_value(), granted);
+    EXPECT_TRUE(copy_of(carl, owners, day).has_value()) << "Carl keeps his copy";
+    inst.ui.guest_selections.clear();
+  }
+}
+
+// Y at "Attach reply note" after an answer opens the guest's form on the answered copy.
+TEST_F(EntryScreens, YAtAttachReplyNoteKeepsTheNoteOnTheAnsweredCopy) {
+  const ItemRecord owners = save(anna, kAppointments, "Review", kToday, 10, {carl});
+  log_on(carl);
+  show_list(kAppointments);
+  keyed(keys_of("YYThanks", {kF10, 'N', kEsc}), [&] { return RUN_DAY_VIEW(*client); });
+  const std::optional<ItemRecord> mine = copy_of(carl, owners, kToday);
+  ASSERT_TRUE(mine);
+  EXPECT_NE(mine->flags & kItemAccepted, 0);
+  EXPECT_EQ(note_of(carl, *mine).substr(0, 6), "Thanks");
+  EXPECT_EQ(mine->flags2 & kItem2Private, 0);
+}
+
+// ---- day marks ----
+
+// Anna's vacation of three days, its end moved two days on in its view (which ends after a mark's change):
+// stored; onto another mark (refused by the overlap rules); abandoned at the abort question (the old mark
+// kept). Each case in a week of its own.
+TEST_F(EntryScreens, AVacationsDatesChangeOrStayAsTheyWere) {
+  struct Case {
+    const char* what;
+    bool other_mark;
+    std::vector<std::uint16_t> keys;  // after the new end date
+    std::vector<int> days;            // from the first day on
+  };
+  const std::vector<Case> cases = {
+      {"changed", false, {kF10}, {0, 1, 2, 3, 4}},
+      {"overlapping another mark", true, {}, {0, 1, 2}},
+      {"abandoned", false, {kEsc, kEsc}, {0, 1, 2}},
+  };
+  int week = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DosDate first = kToday;
+    ADD_DAYS(first, 7 * week++);
+    const auto day = [&](int n) {
+      DosDate d = first;
+      ADD_DAYS(d, n);
+      return d;
+    };
+    save_mark(first, day(2), kMarkVacation, "Ski");
+    if (c.other_mark) save_mark(day(4), day(5), kMarkVacation, "Trip");
+    inst.session.client.selected_date = first;
+    inst.session.edit.day_mark_kind = kMarkDayMark | kMarkVacation;
+    show_list(kAppointments);
+    std::vector<std::uint16_t> keys = {kEnter, kEnter, kRight, kRight, kEnter};
+    keys.insert(keys.end(), c.keys.begin(), c.keys.end());
+    keyed(keys, [&] { return RUN_DAY_VIEW(*client); });
+    std::vector<int> days;
+    for (int n = 0; n <= 5; ++n)
+      for (const ItemRecord& r : day_of(anna, day(n)))
+        if ((r.flags & kItemDayMark) && text_of(anna, r) == "Ski") days.push_back(n);
+    EXPECT_EQ(days, c.days);
+    inst.session.edit = EditBuffer{};
+  }
+}
+
+// ---- conflicts ----
+
+TEST_F(EntryScreens, ABusyResourcesWarningSendsBackToTheResourcePicker) {
+  save(room, kAppointments, "Booked", kToday, 10);
+  inst.ui.message_answers = {13};  // Enter does not let a resource pass
+  keyed(keys_of("\r10\r11\r\r\rPlan", {kF9, kF10, kEsc, kEsc, kEsc}), [&] { return RUN_DAY_VIEW(*client); });
+  ASSERT_NE(inst.ui.last("message"), nullptr);
+  EXPECT_EQ(inst.ui.last("message")->text, text_by_number(494));
+  EXPECT_EQ(inst.ui.last("message")->second_line, " Room A");
+  EXPECT_EQ(resource_picks, 2);
+  EXPECT_EQ(people_picks, 0);
+  EXPECT_EQ(day_of(anna).size(), 0u);
+  EXPECT_EQ(day_of(room).size(), 1u) << "the room's own booking alone";
+}
+
+// ---- series ----
+
+// A copy's text changed: Y carries it to the later copies, N takes the copy out of its series.
+class SeriesCopyChange : public EntryScreens, public ::testing::WithParamInterface<char> {};
+
+TEST_P(SeriesCopyChange, GoesToTheLaterCopiesOnYOnly) {
+  const char answer = GetParam();
+  const auto day = [&](int n) {
+    DosDate d = kToday;
+    ADD_DAYS(d, n);
+    return d;
+  };
+  make_series(kToday);
+  const ItemRecord first = day_of(anna).at(0);
+  inst.session.client.selected_date = day(2);
+  show_list(kAppointments);
+  // Enter on the copy, the five fields taken, "New " typed into the text, F10, the answer.
+  std::vector<std::uint16_t> keys = {kEnter, kEnter, kEnter, kEnter, kEnter, kEnter};
+  for (std::uint16_t k : keys_of("New ", {kF10, static_cast<std::uint16_t>(answer), kEsc})) keys.push_back(k);
+  keyed(keys, [&] { return RUN_DAY_VIEW(*client); });
+  const std::vector<ItemRecord> changed = day_of(anna, day(2));
+  ASSERT_EQ(changed.size(), 1u);
+  const std::string text = text_of(anna, changed[0]);
+  EXPECT_NE(text.find("New "), std::string::npos) << text;
+  const std::vector<ItemRecord> later = day_of(anna, day(4));
+  ASSERT_EQ(later.size(), 1u);
+  if (answer == 'Y') {
+    EXPECT_EQ(changed[0].serial, first.serial);
+    EXPECT_EQ(text_of(anna, later[0]), text);
+    const std::vector<ItemRecord> carls = day_of(carl, day(8));
+    ASSERT_EQ(carls.size(), 1u);
+    EXPECT_EQ(text_of(anna, carls[0]), text) << "the guest's copy points at the changed text";
+  } else {
+    EXPECT_NE(changed[0].serial, first.serial) << "a single entry";
+    EXPECT_EQ(changed[0].flags2 & (kItem2Series | kItem2RepeatCopy), 0);
+    EXPECT_EQ(text_of(anna, later[0]), "Series");
+  }
+  EXPECT_EQ(day_of(carl, day(2)).size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, SeriesCopyChange, ::testing::Values('Y', 'N'),
+                         [](const ::testing::TestParamInfo<char>& info) { return std::string(1, info.param); });
+
+// A guest taken off a series copy with Y is told "DESELECTED: " for that copy and each later one changed, and
+// has no copy of them left; the copies before it stay his.
+TEST_F(EntryScreens, AGuestTakenOffTheSeriesIsToldForExactlyTheCopiesChanged) {
+  make_series(kToday);
+  const auto day = [&](int n) {
+    DosDate d = kToday;
+    ADD_DAYS(d, n);
+    return d;
+  };
+  pick_exactly = set_of({anna, carl});
+  inst.session.client.selected_date = day(2);
+  show_list(kAppointments);
+  keyed({kEnter, kEnter, kEnter, kEnter, kEnter, kEnter, kF8, kF10, 'Y', kEsc}, [&] { return RUN_DAY_VIEW(*client); });
+  const std::string deselected(text_by_number(310));
+  EXPECT_EQ(day_of(eva, kToday).size(), 1u) << "the copy before the change stays";
+  for (int n : {2, 4, 8}) {
+    EXPECT_TRUE(day_of(eva, day(n)).empty()) << n;
+    const std::vector<std::string> told = notice_texts(eva, day(n));
+    ASSERT_EQ(told.size(), 1u) << n;
+    EXPECT_EQ(told[0].substr(0, deselected.size()), deselected) << n << ": " << told[0];
+    EXPECT_EQ(day_of(carl, day(n)).size(), 1u) << n;
+  }
+}
+
+// A copy moved to another date leaves its series and moves in every book.
+TEST_F(EntryScreens, ASeriesCopyMovedLeavesItsSeries) {
+  make_series(kToday);
+  const ItemRecord first = day_of(anna).at(0);
+  inst.session.client.selected_date = make_date(14, 3, 2025);
+  show_list(kAppointments);
+  keyed({kEnter, kRight, kEnter, kEnter, kEnter, kEnter, kEnter, kF10, kEsc}, [&] { return RUN_DAY_VIEW(*client); });
+  for (int user : {anna, carl, eva}) {
+    EXPECT_TRUE(day_of(user, make_date(14, 3, 2025)).empty()) << user;
+    const std::vector<ItemRecord> moved = day_of(user, make_date(15, 3, 2025));
+    ASSERT_EQ(moved.size(), 1u) << user;
+    EXPECT_NE(moved[0].serial, first.serial) << user;
+    ASSERT_EQ(day_of(user, make_date(18, 3, 2025)).size(), 1u) << user;
+  }
+  EXPECT_EQ(day_of(anna, make_date(15, 3, 2025))[0].flags2 & (kItem2Series | kItem2RepeatCopy), 0);
+  EXPECT_EQ(day_of(anna, make_date(18, 3, 2025))[0].serial, first.serial) << "the rest of the series stays";
+}
+
+// Copy to Specific Day: one copy of the entry on the date given, in every guest's book, marked as a series'
+// last, with the entry's serial.
+TEST_F(EntryScreens, CopyToSpecificDaySavesOneCopyOnTheDateGiven) {
+  keyed(keys_of("\r10\r11\r\rY\rCopied", {kF8, kF10}), [&] { return RUN_DAY_VIEW(*client); });
+  ASSERT_TRUE(client->day_view.open_repeat_menu);
+  const ItemRecord first = day_of(anna).at(0);
+  keyed({kRight, kRight, kRight, kEnter}, [&] {
+    COPY_TO_SPECIFIC_DAY(*client);
+    return 0;
+  });
+  EXPECT_FALSE(client->day_view.open_repeat_menu);
+  for (int user : {anna, carl, eva}) {
+    const std::vector<ItemRecord> copy = day_of(user, make_date(13, 3, 2025));
+    ASSERT_EQ(copy.size(), 1u) << user;
+    EXPECT_EQ(copy[0].serial, first.serial) << user;
+  }
+  const ItemRecord copy = day_of(anna, make_date(13, 3, 2025)).at(0);
+  EXPECT_EQ(copy.flags2 & (kItem2Series | kItem2LastOfSeries), kItem2Series | kItem2LastOfSeries);
+  EXPECT_EQ(text_of(anna, copy), "Copied");
+  EXPECT_EQ(iso_date_text(inst.session.client.selected_date), iso_date_text(kToday));
+}
+
+// Ctrl-X inside the editing loop of a change unwinds to the menu: the entry's lock is given back, the key-line
+// and help stacks are as before, and the entry is as it was.
+TEST_F(EntryScreens, CtrlXInsideTheLoopLeavesNoLockAndTheStacksAsBefore) {
+  const ItemRecord owners = save(anna, kAppointments, "Review", kToday, 10, {carl});
+  show_list(kAppointments);
+  const int key_depth = client->stacks.key_depth, depth = client->stacks.depth;
+  const std::vector<std::uint16_t> keys = {kEnter, kEnter, kEnter, kEnter, kEnter, kEnter, 'x', kCtrlX};
+  EXPECT_THROW(keyed(keys, [&] { return RUN_DAY_VIEW(*client); }), AbortToMenu);
+  EXPECT_EQ(client->stacks.key_depth, key_depth);
+  EXPECT_EQ(client->stacks.depth, depth);
+  ItemLockScope again(inst.session, *copy_of(anna, owners, kToday));
+  EXPECT_TRUE(again.held()) << "the lock was given back";
+  EXPECT_EQ(text_of(anna, *copy_of(anna, owners, kToday)), "Review");
+  EXPECT_FALSE(inst.session.group_files.guest_index_exists);
+}
+
 struct RepeatCase {
   const char* name;
   void (*screen)(Client&);
@@ -334,6 +698,41 @@ TEST_F(EntryScreens, RepeatDailyMakesTheCopiesInEveryBookAndMarksTheLast) {
     EXPECT_EQ(copies, 3);
     EXPECT_TRUE(day_of(user, make_date(16, 3, 2025)).empty());
   }
+}
+
+// Each copy of a series is tested against the remote guests and gets a remote-guest list of its own; a copy
+// turned back at its warning is skipped and the series goes on.
+TEST_F(EntryScreens, ASeriesCopysRemoteGuestsAreTestedAndStoredWithIt) {
+  inst.session.flavour = ClientFlavour::kDos;
+  Session& s = inst.session;
+  remote_person = remote_entry("PAT REMOTE", kDirPeerUser);
+  SlotMap busy{};
+  SET_SLOTS(busy.bits, 40, 4);
+  mrv::testing::publish_avail(s, "FARSRV", {mrv::testing::published_day_map(make_date(14, 3, 2025), "PAT REMOTE",
+                                                                            busy, s.directory.settings.time_zone_hours)});
+  remote_ids = {remote_person};
+  keyed(keys_of("\r10\r11\r\rY\rSeries", {kF8, kF10}), [&] { return RUN_DAY_VIEW(*client); });
+  ASSERT_TRUE(client->day_view.open_repeat_menu);
+  EXPECT_TRUE(boxes_shown().empty());
+  const ItemRecord first = day_of(anna).at(0);
+  ASSERT_NE(first.remote_list_offset, 0u);
+  inst.ui.message_answers = {27};
+  keyed(keys_of("2\r3\rNY"), [&] {
+    ASK_DAILY_REPEAT(*client);
+    return 0;
+  });
+  EXPECT_EQ(boxes_shown(), (std::vector<std::string>{std::string(text_by_number(493)) + "| PAT REMOTE"}));
+  EXPECT_TRUE(day_of(anna, make_date(14, 3, 2025)).empty()) << "the copy turned back";
+  EXPECT_TRUE(day_of(carl, make_date(14, 3, 2025)).empty());
+  for (int d : {12, 18}) {
+    const std::vector<ItemRecord> day = day_of(anna, make_date(d, 3, 2025));
+    ASSERT_EQ(day.size(), 1u) << d;
+    EXPECT_NE(day[0].remote_list_offset, 0u) << d;
+    EXPECT_NE(day[0].remote_list_offset, first.remote_list_offset) << "a list of its own";
+    EXPECT_EQ(remote_guest_keys(s, day[0]).size(), 1u) << d;
+    EXPECT_EQ(day_of(carl, make_date(d, 3, 2025)).size(), 1u) << d;
+  }
+  EXPECT_FALSE(s.group_files.guest_index_exists);
 }
 
 TEST_F(EntryScreens, LeavingTheRepeatMenuWithoutASeriesClearsTheRepeatMark) {

@@ -94,6 +94,22 @@ void load_repeat_entry(Client& client) {
   e.current_item = nullptr;
 }
 
+// The remote guests of the entry the screens repeat, from its stored list, for each copy's conflict test and
+// its own list; the index goes with the screen, however it ends.
+class RepeatedRemoteGuests {
+ public:
+  explicit RepeatedRemoteGuests(Session& session) : session_(session) {
+    const ItemRecord& r = session.edit.item.record;
+    if (r.remote_list_offset != 0) VALIDATE_REMOTE_GUESTS(session, r);
+  }
+  ~RepeatedRemoteGuests() { DISCARD_GUEST_INDEX(session_); }
+  RepeatedRemoteGuests(const RepeatedRemoteGuests&) = delete;
+  RepeatedRemoteGuests& operator=(const RepeatedRemoteGuests&) = delete;
+
+ private:
+  Session& session_;
+};
+
 void leave_menu(Client& client) {
   ViewState& v = client.view;
   v.typed_ahead_count = v.typed_ahead_index = 0;
@@ -106,8 +122,11 @@ void confirm_and_create(Client& client, const WeekendWords& words) {
   if (sure && (sure->empty() || (*sure)[0] != 'N')) {
     set_weekend_bytes(rule_of(client), words);
     load_repeat_entry(client);
+    RepeatedRemoteGuests remote(client.session);
     KeyLineGuard wait(client, kWaitLine);
     CREATE_REPEATS(client.session);
+    // The rule has served: a later save of a single entry must not take the repeat mark from it.
+    rule_of(client) = RepeatRule{};
     client.day_view.open_repeat_menu = false;
   } else {
     rule_of(client) = RepeatRule{};
@@ -274,8 +293,8 @@ void COPY_TO_SPECIFIC_DAY(Client& client) {
     r.flags &= static_cast<std::uint16_t>(~kItemDeleted);
     r.flags2 |= kItem2Series | kItem2LastOfSeries;
     e.repeat = RepeatRule{};
+    RepeatedRemoteGuests remote(session);
     if (SAVE_EDITED_ENTRY(client, false)) client.day_view.open_repeat_menu = false;
-    DISCARD_GUEST_INDEX(session);
   }
   load_repeat_entry(client);
   session.client.selected_date = current;

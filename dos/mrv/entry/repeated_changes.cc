@@ -36,6 +36,8 @@ bool CHANGE_REPEATED_COPIES(Client& client, bool all, bool moved) {
   ItemRecord& r = e.item.record;
   r.flags2 &= static_cast<std::uint16_t>(~kSeriesBits);
   r.serial = 0;
+  // A copy keeps the first entry's dates beside its own; alone, its dates are its own.
+  if (!(r.flags & kItemDayMark)) r.first_date = r.second_date = r.date;
   return SAVE_ENTRY_CHANGE(client, moved);
 }
 

@@ -21,8 +21,9 @@ namespace mrv::dos::mrv_client::testing {
 
 class TerminalTest : public mrv::testing::TmuxTest {
  protected:
-  // `folder`: the data directory's name on drive C.
-  explicit TerminalTest(std::string folder = "data") : folder_(std::move(folder)) {}
+  // `folder`: the data directory's name on drive C; `host_options`: more switches for the session's vpchost.
+  explicit TerminalTest(std::string folder = "data", std::string host_options = {})
+      : TmuxTest(false, std::move(host_options)), folder_(std::move(folder)) {}
 
   std::filesystem::path data_dir() const { return session_->directory() / folder_; }
   // A file of the data directory, in upper case or, where only that is there, in lower case.

@@ -4,6 +4,7 @@
 #include "store/dates/day_number.h"
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <optional>
 
 #include "dos/mrv/dayview/entry_text.h"
@@ -73,6 +74,11 @@ class Graph {
   void cursor_from_clock();
   void fit_window() { start_hour_ = FIT_GRAPH_WINDOW(cursor_, start_hour_); }
   void members_changed();
+  // The rows of the individual form: the local members, then the remote ones (positions from theirs on).
+  std::size_t row_count() const { return members_.size() + remote_.size(); }
+  bool is_remote_row(std::size_t position) const { return position >= members_.size(); }
+  std::uint32_t remote_id(std::size_t position) const { return remote_[position - members_.size()]; }
+  std::string row_name(std::size_t position);
   BusySet busy_set() const;
   const SlotMap& member_map(std::size_t position);
   void BUILD_GROUP_WEEK_MAP();
@@ -86,6 +92,7 @@ class Graph {
   void DRAW_MEMBER_DAY_ROWS();
   void show_member_names();
   void list_member_appointments();
+  void list_published_items(std::uint32_t id);
   std::optional<std::uint16_t> group_key(std::uint16_t key);
   std::optional<std::uint16_t> individual_key(std::uint16_t key);
   std::optional<std::uint16_t> mark_range();
@@ -123,8 +130,8 @@ void Graph::members_changed() {
   members_ = graph_members(session_, selection_);
   remote_ = edited_remote_guests(session_);
   week_loaded_ = false;
-  cache_.assign(std::min<std::size_t>(members_.size(), kCachedMembers), std::nullopt);
-  const GraphScroll s = SCROLL_GRAPH_MEMBERS(cursor_member_, first_shown_, static_cast<int>(members_.size()));
+  cache_.assign(std::min<std::size_t>(row_count(), kCachedMembers), std::nullopt);
+  const GraphScroll s = SCROLL_GRAPH_MEMBERS(cursor_member_, first_shown_, static_cast<int>(row_count()));
   cursor_member_ = s.selected;
   first_shown_ = s.first;
 }
@@ -146,13 +153,23 @@ const SlotMap& Graph::member_map(std::size_t position) {
     std::fill(cache_.begin(), cache_.end(), std::nullopt);
     cache_date_ = date_;
   }
-  const auto read = [&] { return member_busy_maps(session_, members_[position], date_, 1, busy_set()).front(); };
+  const auto read = [&] {
+    if (is_remote_row(position)) return BUILD_REMOTE_BUSY_MAP(session_, remote_id(position), date_, date_).front();
+    return member_busy_maps(session_, members_[position], date_, 1, busy_set()).front();
+  };
   if (position >= cache_.size()) {
     uncached_ = read();
     return uncached_;
   }
   if (!cache_[position]) cache_[position] = read();
   return *cache_[position];
+}
+
+// A local member's name from his record (a pool's group name), a remote member's from his directory entry.
+std::string Graph::row_name(std::size_t position) {
+  if (!is_remote_row(position)) return GET_NUMBER_NAME(session_, members_[position]);
+  const std::optional<DirGuest> guest = READ_DIR_GUEST(session_, remote_id(position));
+  return guest ? guest->name : std::string();
 }
 
 void Graph::BUILD_GROUP_WEEK_MAP() {
@@ -239,12 +256,12 @@ void Graph::DRAW_SEVEN_BUSY_ROWS() {
 void Graph::DRAW_MEMBER_DAY_ROWS() {
   for (int row = 0; row < kGraphShownRows; ++row) {
     const std::size_t position = static_cast<std::size_t>(first_shown_ + row);
-    if (position >= members_.size()) {
+    if (position >= row_count()) {
       write_at(client_, kNameColumn, kFirstRow + row, client_.colours.list_normal, std::string(74, ' '));
       continue;
     }
     const bool cursor = static_cast<int>(position) == cursor_member_;
-    SHOW_GRAPH_ROW_NAME(row, GET_NUMBER_NAME(session_, members_[position]), cursor);
+    SHOW_GRAPH_ROW_NAME(row, row_name(position), cursor);
     DRAW_BUSY_ROW(row, member_map(position), cursor);
   }
 }
@@ -252,16 +269,44 @@ void Graph::DRAW_MEMBER_DAY_ROWS() {
 void Graph::show_member_names() {
   write_at(client_, kNameColumn, 13, client_.colours.menu_hot, "Graphed Users/Resources");
   int column = 0, row = 0;
-  for (std::size_t n = 0; n < members_.size() && NEXT_MEMBER_LIST_CELL(static_cast<int>(n), column, row); ++n)
-    write_at(client_, column, row, client_.colours.list_normal, GET_NUMBER_NAME(session_, members_[n]).substr(0, 24));
+  for (std::size_t n = 0; n < row_count() && NEXT_MEMBER_LIST_CELL(static_cast<int>(n), column, row); ++n)
+    write_at(client_, column, row, client_.colours.list_normal, row_name(n).substr(0, 24));
+}
+
+std::string list_line(const ItemRecord& r, const std::string& text) {
+  const int end = r.start_hour * 60 + r.start_minute + r.duration * 15;
+  char times[16];
+  std::snprintf(times, sizeof times, "%2d:%02d-%2d:%02d ", r.start_hour, r.start_minute, end / 60 % 100, end % 60);
+  return times + text;
+}
+
+// A remote member's items as his server published them, their texts as published.
+void Graph::list_published_items(std::uint32_t id) {
+  DayList list;
+  if (LOAD_REMOTE_ITEMS(session_, id, date_, 0, kMaxDayItems, list) > kListRows)
+    LOAD_REMOTE_ITEMS(session_, id, date_, make_hour_minute(cursor_ / 60, cursor_ % 60), kListRows, list);
+  for (int i = 0; i < list.size() && i < kListRows; ++i) {
+    const std::optional<AvailRecord> record = READ_AVAIL_RECORD(session_, list[i]);
+    std::string text;
+    if (record) {
+      const auto* d = reinterpret_cast<const char*>(record->description);
+      text.assign(d, strnlen(d, kAvailDescriptionLength));
+    }
+    write_at(client_, kNameColumn, 15 + i, client_.colours.list_normal, list_line(list[i], text).substr(0, 74));
+  }
 }
 
 // The cursor member's appointments of the day, from the cursor's time on when he has more than nine; texts as
-// the logged-on user may see them. A pool lists nothing.
+// the logged-on user may see them. A remote member's come from his published availability; a pool lists nothing.
 void Graph::list_member_appointments() {
-  if (members_.empty()) return;
-  const int member = members_[static_cast<std::size_t>(cursor_member_)];
-  write_at(client_, kNameColumn, 13, client_.colours.menu_hot, "Appointments for: " + GET_NUMBER_NAME(session_, member));
+  if (row_count() == 0) return;
+  const auto position = static_cast<std::size_t>(cursor_member_);
+  write_at(client_, kNameColumn, 13, client_.colours.menu_hot, "Appointments for: " + row_name(position));
+  if (is_remote_row(position)) {
+    list_published_items(remote_id(position));
+    return;
+  }
+  const int member = members_[position];
   if (member < 1 || member > kLastUserNumber) return;
   DayList list;
   DayItemsWindow window;
@@ -271,11 +316,9 @@ void Graph::list_member_appointments() {
   }
   for (int i = 0; i < list.size() && i < kListRows; ++i) {
     const ItemRecord& r = list[i];
-    const int end = r.start_hour * 60 + r.start_minute + r.duration * 15;
-    char times[16];
-    std::snprintf(times, sizeof times, "%2d:%02d-%2d:%02d ", r.start_hour, r.start_minute, end / 60 % 100, end % 60);
     const EntryText seen = GET_ENTRY_TEXT(session_, session_.client.logon_user, r, r.owner, 60);
-    write_at(client_, kNameColumn, 15 + i, client_.colours.list_normal, times + (seen.allowed ? seen.text : kAccessDeniedText));
+    write_at(client_, kNameColumn, 15 + i, client_.colours.list_normal,
+             list_line(r, seen.allowed ? seen.text : kAccessDeniedText));
   }
 }
 
@@ -305,7 +348,9 @@ UserSet Graph::booking_guests() const {
     return guests;
   }
   TEST_AND_SET_BIT(guests, session_.client.current_user);
-  if (!members_.empty()) TEST_AND_SET_BIT(guests, members_[static_cast<std::size_t>(cursor_member_)]);
+  // A remote cursor member is a guest through the remote-guest index already.
+  const auto position = static_cast<std::size_t>(cursor_member_);
+  if (position < members_.size()) TEST_AND_SET_BIT(guests, members_[position]);
   return guests;
 }
 
@@ -390,7 +435,7 @@ std::optional<std::uint16_t> Graph::group_key(std::uint16_t key) {
 std::optional<std::uint16_t> Graph::individual_key(std::uint16_t key) {
   const int scan = scan_of(key);
   const std::uint8_t ch = char_of(key);
-  const int last = std::max(0, static_cast<int>(members_.size()) - 1);
+  const int last = std::max(0, static_cast<int>(row_count()) - 1);
   if (ch == 27 || ch == 13 || scan == kF10) {
     individual_ = false;
     return std::nullopt;
@@ -406,7 +451,7 @@ std::optional<std::uint16_t> Graph::individual_key(std::uint16_t key) {
     case kEnd: cursor_member_ = last; break;
     default: SOUND_TWO_TONE(client_); break;
   }
-  const GraphScroll s = SCROLL_GRAPH_MEMBERS(cursor_member_, first_shown_, static_cast<int>(members_.size()));
+  const GraphScroll s = SCROLL_GRAPH_MEMBERS(cursor_member_, first_shown_, static_cast<int>(row_count()));
   cursor_member_ = s.selected;
   first_shown_ = s.first;
   return std::nullopt;

@@ -20,7 +20,11 @@
 #include "store/dates/dates.h"
 #include "store/dates/day_number.h"
 #include "store/users/access_rights.h"
+#include "store/directory/group_files.h"
 #include "store/directory/name_list.h"
+#include "store/exchange/remote_guest_index.h"
+#include "store/schedule/avail_format.h"
+#include "tests/published_avail.h"
 #include "store/users/groups.h"
 
 namespace mrv::dos::ui {
@@ -426,6 +430,41 @@ TEST_F(ViewsTest, TheIndividualFormBooksTheCursorMemberAndListsHisDay) {
   EXPECT_EQ(cells_of(13, 3, 26), "Appointments for: Eva Fisk");
   EXPECT_NE(row_text(15).find("Eva's review"), std::string::npos);
   EXPECT_EQ(client->stacks.key_depth, 0);
+}
+
+// A member of another server picked in the directory gets his row after the local ones: his name from his
+// directory entry, his bar and the lower window from what his server published; booking with him at the cursor
+// leaves him to the remote-guest index.
+TEST_F(ViewsTest, ARemoteMembersRowAndListComeFromHisPublishedAvailability) {
+  Session& s = inst.session;
+  constexpr std::uint32_t kPat = 40;
+  mrv::testing::put_remote_entry(s, kPat, "PAT REMOTE", "FARSRV", kDirPeerUser);
+  const int zone = s.directory.settings.time_zone_hours;
+  AvailRecord item{};
+  item.date = kToday;
+  put_field_text(item.name, "PAT REMOTE");
+  item.key = make_hour_minute(9, 0);
+  item.duration = 4;
+  std::memcpy(item.description, "Budget talks", 12);
+  item.zone_hours = static_cast<std::int16_t>(zone);
+  mrv::testing::publish_avail(s, "FARSRV", {mrv::testing::published_day_map(kToday, "PAT REMOTE",
+                                                                            busy_quarters({{36, 4}}), zone),
+                                            item});
+  OPEN_GUEST_INDEX(s);
+  ADD_DIR_GUEST_TO_INDEX(s, kPat);
+  UserSet selection = set_of({carl});
+  BUILD_NAME_LIST(s);
+  type({kEnter, kDown, kIns});
+  EXPECT_EQ(RUN_APPOINTMENT_GRAPH(*client, selection, false), 27);
+  EXPECT_EQ(cells_of(5, 3, 10), "PAT REMOTE");
+  EXPECT_EQ(cells_of(5, 29, 4), std::string(4, '\xDB')) << "busy 9:00 to 10:00";
+  EXPECT_EQ(cells_of(5, 33, 1), " ");
+  EXPECT_EQ(cells_of(13, 3, 28), "Appointments for: PAT REMOTE");
+  EXPECT_EQ(row_text(15).substr(3, 24), " 9:00-10:00 Budget talks");
+  const UserSet& g = client->day_view.preset_guests;
+  EXPECT_TRUE(TEST_BIT(g.bits, anna));
+  EXPECT_FALSE(TEST_BIT(g.bits, carl));
+  DISCARD_GUEST_INDEX(s);
 }
 
 TEST_F(ViewsTest, TheIndividualMemberKeysOverTwentyMembers) {

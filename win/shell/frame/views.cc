@@ -210,13 +210,28 @@ void fill_daily_host(ClientShell& client) {
   host.background = d.background;
   host.description_font = {d.description_font.height, d.description_font.width, d.description_font.weight};
   host.time_date_font = {d.time_date_font.height, d.time_date_font.width, d.time_date_font.weight};
-  host.notifier_running = [&client] { return client.notifier_window != 0; };
+  host.notifier_running = [&client] { return notifier_is_live(client); };
   host.upgrade_marker = [&client] { return client.peers.check_upgrade_marker && client.peers.check_upgrade_marker(); };
   host.report_activity = [&client](std::uint16_t word, std::uint16_t extra, win::UINT message) {
     CHECK_INCOMING_ZAPCHAT(client.shell, word, message);
     SET_NEW_ACTIVITY_INDICATORS(client, word, extra);
   };
+  host.new_activity_flag = [&shell] { return shell.new_activity; };
+  host.stop_new_activity_blink = [&client] {
+    client.panel.blinking = 0;
+    client.shell.new_activity_animating = false;
+  };
+  host.return_to_pending_view = [&client] {
+    const int view = client.panel.pending_view;
+    if (view == 0 || view == kViewDaily) {
+      client.panel.pending_view = 0;
+      return false;
+    }
+    POST_PENDING_VIEW_SWITCH(client);
+    return true;
+  };
   fill_daily_services(client);
+  client.daily_host.services.set_pending_view = [&client](int view) { client.panel.pending_view = view; };
   fill_daily_tool_pictures(client);
 }
 
@@ -283,7 +298,7 @@ void fill_list_host(ClientShell& client) {
   host.update_item_counts = [c](win::HWND w) { UPDATE_ITEM_COUNTS(*c, w); };
   host.show_user_title = [c] { SHOW_USER_TITLE(*c); };
   host.text_buttons = [&shell] { return (shell.session.intl.display_flags & kTextButtons) != 0; };
-  host.notifier_running = [c] { return c->notifier_window != 0; };
+  host.notifier_running = [c] { return notifier_is_live(*c); };
   host.upgrade_marker = [c] { return c->peers.check_upgrade_marker && c->peers.check_upgrade_marker(); };
   host.read_today = [c] { GET_TODAY(*c); };
   host.report_activity = [c](std::uint16_t word, std::uint16_t extra, win::UINT message) {

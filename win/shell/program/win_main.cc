@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 #include <memory>
 
 #include "platform/dosfs/remote_files.h"
@@ -93,15 +92,6 @@ int ini_first_letter(Shell& shell, int key_text) {
   char value[8] = {};
   win::GetPrivateProfileString(kSection, LOAD_TEXT(shell, key_text), "", value, sizeof value, kIniFile);
   return std::toupper(static_cast<unsigned char>(value[0]));
-}
-
-// The monitor's handle is believed only when it names a live window of the monitor's class.
-bool notifier_is_live(const ClientShell& client) {
-  if (!client.notifier_window) return false;
-  win::HWND hwnd(client.notifier_window);
-  char name[32] = {};
-  return win::IsWindow(hwnd) && win::GetClassName(hwnd, name, sizeof name) > 0 &&
-         strcasecmp(name, "MrvwinWclass") == 0;  // class names are case-blind
 }
 
 void tell_notifier(ClientShell& client, win::WPARAM user) {

@@ -154,6 +154,8 @@ struct ClientShell {
 // find it there through their parents and owners.
 inline constexpr const char* kClientProperty = "MrvClient";
 ClientShell* client_of(win::HWND hwnd);  // nullptr for a window of no client
+// NotifierWindow is believed only while it names a live window of the monitor's class.
+bool notifier_is_live(const ClientShell& client);
 
 // Wipes a password that is no longer needed.
 inline void wipe(ClearPassword& password) {

@@ -56,10 +56,6 @@ void to_main_window(DailyViewState& s, int command) {
   if (s.window) win::PostMessage(s.window, MSG_REFRESH_VIEW, 0, 0);
 }
 
-void record(DailyViewState& s, const std::string& what) {
-  if (s.host->services.record) s.host->services.record(what);
-}
-
 void choose_listed(DailyViewState& s, int index) {
   if (!s.window) return;
   switch (s.active_pane) {
@@ -112,9 +108,6 @@ bool command(DailyViewState& s, int id, win::LPARAM lParam) {
     case 2806: DAILY_IN_OUT(s); break;
     case 2807: other_user(s); break;
     case 2808: to_main_window(s, kCmdPrintReports); break;
-    case 2809: record(s, "daily 2809"); break;
-    case kReviewNext:
-    case kReviewSkip: break;  // the review's: nothing to do while none runs
     case kViewCmdPrintItem:
       if (s.window) win::UpdateWindow(s.window);
       if (const ItemRecord* item = PICK_DAILY_ITEM(s); item && s.host->services.print_item)
@@ -199,7 +192,6 @@ bool daily_command_message(DailyViewState& s, win::UINT message, win::WPARAM wPa
       }
       return true;
     }
-    case 1555: record(s, "daily 1555"); return true;
     case 1081:  // a word of the caller's that the view clears
       try {
         if (win::WORD* word = win::ParamPtr<win::WORD>(static_cast<win::DWORD>(wParam))) *word = 0;

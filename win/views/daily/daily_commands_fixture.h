@@ -29,6 +29,7 @@
 #include "win/views/daily/daily_timer.h"
 #include "win/views/month_grid/month_grid.h"
 #include "win/views/item_text/status_resources.h"
+#include "win/views/item_actions/drag_cursors_resources.h"
 #include "win/views/trash/trash_resources.h"
 
 namespace mrv::views::testing {
@@ -198,7 +199,7 @@ class DailyCommands : public mrv::testing::GuestFixture {
   DailyViewHost host;
   win::HeadlessDesktop desk;
   win::HINSTANCE module = win::add_program_module(
-      "DAILYCMDS", {&daily_resources(), &daily_popup_resources(), &trash_resources(), &status_resources()});
+      "DAILYCMDS", {&daily_resources(), &daily_popup_resources(), &trash_resources(), &status_resources(), &drag_cursors_resources()});
   win::HWND frame, view;
   DailyViewState* s = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "win/views/daily/daily_navigator_block.h"
 
+#include <optional>
+
 #include "platform/win/win16.h"
 #include "store/dates/dates.h"
 #include "win/views/daily/daily_keys.h"
@@ -84,9 +86,13 @@ bool daily_date_command(DailyViewState& s, int command) {
     case 512:
       if (s.window) win::PostMessage(s.window, MSG_TYPE_DATE, 0, 0);
       return true;
-    case kBanner:  // the date picker: a typed date, as 1072 asks for it
-      if (nav && s.window) TYPE_NAVIGATOR_DATE(*nav, s.window);
-      return true;
+    case kBanner: {  // the date picker
+      if (!s.host->services.pick_date) return true;
+      const std::optional<DosDate> picked = s.host->services.pick_date(s.window, d);
+      if (!picked) return true;
+      d = *picked;
+      break;
+    }
     case kTodayButton:
     case kCmdToday:
       if (nav && nav->read_today) nav->read_today();

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 #include "store/base/text_format.h"
 #include "win/views/daily/daily_keys.h"
 #include "win/views/daily/daily_view_fixture.h"
@@ -105,13 +108,43 @@ TEST_F(DailyDates, ATypedDateIsAskedForWithTheSelectedDate) {
     EXPECT_EQ(session.client.selected_date, c.want) << c.name;
     EXPECT_EQ(beeps(), before + c.beeps) << c.name;
   }
-  // The month grids' "Date..." command and the banner ask the same way.
-  for (int id : {512, 150}) {
-    typed_date = "3/25/25";
+  // The month grids' "Date..." command asks the same way.
+  typed_date = "3/25/25";
+  asked_dates.clear();
+  command(512);
+  EXPECT_EQ(asked_dates.size(), 1u);
+  EXPECT_EQ(session.client.selected_date, march(25));
+}
+
+TEST_F(DailyDates, TheBannerPicksTheDateInTheDatePicker) {
+  std::vector<DosDate> opened_on;
+  std::optional<DosDate> picked;
+  host.services.pick_date = [&](win::HWND, const DosDate& from) {
+    opened_on.push_back(from);
+    return picked;
+  };
+  open();
+  struct Case {
+    const char* name;
+    std::optional<DosDate> picked;
+    DosDate want;
+    int beeps;
+  } cases[] = {
+      {"a day picked", march(25), march(25), 0},
+      {"cancelled", std::nullopt, march(25), 0},
+      {"a day past the installed range", make_date(1, 1, 2300), march(25), 1},
+  };
+  for (const Case& c : cases) {
+    picked = c.picked;
+    const DosDate shown = session.client.selected_date;
+    const int before = beeps();
     asked_dates.clear();
-    command(id);
-    EXPECT_EQ(asked_dates.size(), 1u) << id;
-    EXPECT_EQ(session.client.selected_date, march(25)) << id;
+    command(150);
+    EXPECT_TRUE(asked_dates.empty()) << c.name << ": no typed date";
+    ASSERT_FALSE(opened_on.empty()) << c.name;
+    EXPECT_EQ(opened_on.back(), shown) << c.name;
+    EXPECT_EQ(session.client.selected_date, c.want) << c.name;
+    EXPECT_EQ(beeps(), before + c.beeps) << c.name;
   }
 }
 

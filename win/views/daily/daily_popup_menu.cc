@@ -187,6 +187,7 @@ void DAILY_RIGHT_BUTTON(DailyViewState& s, win::POINT p, bool shift) {
       q.icon_class = icon_class_of(s, s.active_pane, daily_pane(s, s.active_pane).selected);
       q.others_invitation = (item->owner.get() != session.client.current_user || item->originator_offset.get() != 0) &&
                             !(item->flags2 & kItem2Fyi);
+      q.reviewed = s.news.kind == s.active_pane && daily_pane(s, s.active_pane).selected == s.news.reviewed;
       MARK_DAILY_ITEM(s, *item);
     }
   }

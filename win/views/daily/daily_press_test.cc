@@ -146,7 +146,7 @@ TEST_F(DailyPress, GuestsAreRefusedAtThePressByRight) {
     ui.message_answers = {kKeyOk};
     click(p);
     EXPECT_EQ(guest_denials() - before, c.denials) << c.name;
-    EXPECT_EQ(shown(611), c.on_item && c.denials == 0) << c.name;
+    EXPECT_EQ(shown(611), c.denials == 0) << c.name << ": a press let through drags the item or sweeps a range";
     release(p);
     session.client.guest_access = false;
   }

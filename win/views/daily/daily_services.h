@@ -39,6 +39,7 @@ struct DailyServices {
   // PICK_DATE: a day chosen from `from`; nullopt when cancelled.
   std::function<std::optional<DosDate>(win::HWND owner, const DosDate& from)> pick_date;
   std::function<void(const std::string&)> record;         // what the parts not built are asked
+  std::function<void(int view)> set_pending_view;  // PendingView: the view the news review returns to
   win::HINSTANCE companion;                               // the sound of the trash
 };
 

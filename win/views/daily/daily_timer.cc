@@ -22,6 +22,7 @@ void tick(DailyViewState& s) {
       REPAINT_DLG_CONTROL(s.window, kNewActivityButton, false);
     t.blink = kBlinkTicks;
   }
+  FLASH_REVIEWED_ITEM(s);
   if (s.trash.running) REPAINT_DLG_CONTROL(s.window, kTrashButton, false);
   if (MAIN_WINDOW_IN_FRONT(main_window(s)) && ++t.idle > kIdleTicks) {
     t.idle = 0;
@@ -53,7 +54,7 @@ void STOP_DAILY_TIMER(DailyViewState& s) {
 void REFRESH_DAILY_CLOCK(DailyViewState& s) {
   if (!s.window || !MAIN_WINDOW_IN_FRONT(main_window(s))) return;
   const DosDateTime now = s.host->session->clock.now();
-  if (s.host->today && now.date.day != s.host->today->day) {
+  if (s.host->today && !(now.date == *s.host->today)) {  // a whole date: a suspend may span months
     if (NavigatorHost* nav = navigator_host(); nav && nav->read_today) nav->read_today();
     win::PostMessage(s.window, win::WM_COMMAND, kGoToToday, 0);
     SHOW_DAILY_TODAY(s);

@@ -227,10 +227,17 @@ void paint(DailyViewState& s) {
   }
   win::HGDIOBJ old_font = win::SelectObject(dc, s.drawing.description_font);
   win::RECT meet{};
-  if (win::IntersectRect(&meet, &s.appointments.rect, &ps.rcPaint)) s.repaint_mask |= kPaneAppointments;
+  // During a drag the grid is drawn anew only when the drag asks; its band stands inverted over it.
+  if ((!s.drag.mode || s.drag.erased) && win::IntersectRect(&meet, &s.appointments.rect, &ps.rcPaint))
+    s.repaint_mask |= kPaneAppointments;
+  s.drag.erased = false;
   if (win::IntersectRect(&meet, &s.tasks.rect, &ps.rcPaint)) s.repaint_mask |= kPaneTasks;
   if (win::IntersectRect(&meet, &s.messages.rect, &ps.rcPaint)) s.repaint_mask |= kPaneMessages;
-  if (s.repaint_mask & kPaneAppointments) paint_appointments(s, dc, ps.rcPaint);
+  if (s.repaint_mask & kPaneAppointments) {
+    paint_appointments(s, dc, ps.rcPaint);
+    s.drag.drawn_band = win::RECT{};
+  }
+  PAINT_DAILY_DRAG_BAND(s, dc);
   if ((s.repaint_mask & kPaneTasks) && s.placed.tasks.shown) paint_list(s, dc, s.tasks, kPaneTasks, kTaskCells, 301);
   if ((s.repaint_mask & kPaneMessages) && s.placed.messages.shown)
     paint_list(s, dc, s.messages, kPaneMessages, kMessageCells, 401);
@@ -357,6 +364,7 @@ void create(DailyViewState& s) {
   SET_MESSAGE_PANE_LABEL(s);
   for (int id : {58, 611, 612, 613}) win::SendDlgItemMessage(s.window, id, win::WM_SETFONT, s.label_font, 0);
   LOAD_TRASH_ANIMATION(s.trash, win::HINSTANCE(win::GetWindowWord(s.window, win::GWW_HINSTANCE)), h.delete_movie);
+  s.drag.cursors = LOAD_DRAG_CURSORS(win::HINSTANCE(win::GetWindowWord(s.window, win::GWW_HINSTANCE)));
   SHOW_DAILY_NAVIGATOR(s);
   START_DAILY_TIMER(s);
 }
@@ -429,7 +437,8 @@ win::BOOL DAILYVIEWDLG(win::HWND hwnd, win::UINT message, win::WPARAM wParam, wi
   if (message == win::WM_NCDESTROY) win::RemovePropObject(hwnd, kStateProperty);
   if (s && s->window == hwnd &&
       (daily_timer_message(*s, message, wParam, lParam) || daily_date_message(*s, message, wParam, lParam) ||
-       daily_label_message(*s, message, wParam, lParam) || daily_press_message(*s, message, wParam, lParam)))
+       daily_label_message(*s, message, wParam, lParam) || daily_press_message(*s, message, wParam, lParam) ||
+       daily_review_message(*s, message, wParam, lParam)))
     return win::TRUE;
   switch (message) {
     case win::WM_INITDIALOG: {
@@ -452,6 +461,9 @@ win::BOOL DAILYVIEWDLG(win::HWND hwnd, win::UINT message, win::WPARAM wParam, wi
     case win::WM_SETFOCUS:
       win::SetFocus(win::GetDlgItem(hwnd, 59));
       return win::TRUE;
+    case win::WM_ERASEBKGND:  // the dialog's own erase; a drag's paint must then draw the grid anew
+      if (s && s->window == hwnd && s->drag.mode) s->drag.erased = true;
+      return win::FALSE;
     case win::WM_PAINT:
       if (!s || s->window != hwnd) return win::FALSE;
       paint(*s);

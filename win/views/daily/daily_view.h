@@ -17,6 +17,8 @@
 #include "win/views/daily/daily_actions.h"
 #include "win/views/daily/daily_flash.h"
 #include "win/views/daily/daily_layout.h"
+#include "win/views/daily/daily_press.h"
+#include "win/views/daily/daily_review.h"
 #include "win/views/daily/daily_services.h"
 #include "win/views/daily/daily_timer.h"
 #include "win/views/geometry/day_layout.h"
@@ -46,6 +48,10 @@ struct DailyViewHost {
   // or with the light grey picture.
   std::function<void(win::HDC, const win::RECT&, int id, bool pressed, bool grey)> paint_tool_button;
   std::function<bool()> new_activity_blink;  // NewActivityBlink
+  std::function<bool()> new_activity_flag;   // NewActivityFlag: news waits to be reviewed
+  std::function<void()> stop_new_activity_blink;
+  // POST_PENDING_VIEW_SWITCH when PendingView names a view other than this one: whether it did.
+  std::function<bool()> return_to_pending_view;
   // The news: a notifier runs (it brings the news, the view need not poll); the upgrade marker is there
   // (CHECK_UPGRADE_MARKER); the activity words to the indicators with the chat check (SET_NEW_ACTIVITY_INDICATORS,
   // CHECK_INCOMING_ZAPCHAT with the message).
@@ -97,7 +103,9 @@ struct DailyViewState {
   win::HFONT label_font{}, time_font{};
   win::HBRUSH background{}, non_work{}, maroon{};
   DailyActionState actions;
+  DailyDrag drag;
   DailyReviewMarks review;
+  DailyReview news;
   TrashAnimation trash;
 };
 

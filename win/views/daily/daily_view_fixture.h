@@ -22,6 +22,7 @@
 #include "win/views/item_text/status_resources.h"
 #include "win/views/month_grid/month_grid.h"
 #include "win/views/navigator/navigator.h"
+#include "win/views/item_actions/drag_cursors_resources.h"
 #include "win/views/trash/trash_resources.h"
 
 namespace mrv::views::testing {
@@ -139,7 +140,7 @@ class DailyWindow : public mrv::testing::BookFixture {
   int title_loads = 0;
   win::HeadlessDesktop desk;
   win::HINSTANCE module =
-      win::add_program_module("DAILYVIEW", {&daily_resources(), &trash_resources(), &status_resources()});
+      win::add_program_module("DAILYVIEW", {&daily_resources(), &trash_resources(), &status_resources(), &drag_cursors_resources()});
   win::HWND frame, view;
   DailyViewState* s = nullptr;
 };

@@ -254,6 +254,8 @@ void DRAW_WRAPPED_TEXT(PrintScaling& print, win::HDC dc, const win::RECT& rect, 
   int line_height = print.UNSCALE_PRINT_Y(tm.tmHeight);
   int left = rect.left + 10, top = rect.top + 10;
   int width = rect.right - left;
+  // Each line is written from the top of its clip box, whatever alignment the printer's context keeps.
+  const win::UINT align = win::SetTextAlign(dc, win::TA_TOP | win::TA_LEFT);
   auto measure = [&](const std::string& s) { return print.UNSCALE_PRINT_X(text_width(dc, s)); };
   std::size_t at = 0;
   while (at < text.size() && top + line_height < rect.bottom) {
@@ -279,6 +281,7 @@ void DRAW_WRAPPED_TEXT(PrintScaling& print, win::HDC dc, const win::RECT& rect, 
     at = fit;
     top += line_height;
   }
+  win::SetTextAlign(dc, align);
 }
 
 }  // namespace mrv::views

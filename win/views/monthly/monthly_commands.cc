@@ -222,6 +222,7 @@ void command(MonthlyViewState& s, int id, LPARAM lParam) {
       q = q == 2 ? 1 : q == 4 ? 2 : 4;
       InvalidateRect(s.window, &s.time_column, FALSE);
       InvalidateRect(s.window, &s.grid, FALSE);
+      SetFocus(GetDlgItem(s.window, kMonthlyFocus));  // the keys go on reaching the view
       return;
     }
     default:

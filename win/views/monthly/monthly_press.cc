@@ -241,6 +241,7 @@ void CHOOSE_MONTHLY_PERSONS(MonthlyViewState& s, int id) {
   if (id == kMonthlyPeople && s.host->select_guests) s.host->select_guests(s.window);
   if (id == kMonthlyResources && s.host->select_members) s.host->select_members(s.window);
   if (flags) *flags = kept;
+  SetFocus(GetDlgItem(s.window, kMonthlyFocus));
   PostMessage(s.window, MSG_MONTHLY_REBUILD, 0, 0);
 }
 

@@ -172,6 +172,10 @@ class MonthlyView : public mrv::testing::BookFixture {
     };
     host.guest_denied = [this] { edits.push_back("denied"); };
     services.pick_user_to_view = [this] { picked_user = true; };
+    services.step_in_or_out = [this] {
+      ++steps_in_or_out;
+      return true;
+    };
   }
   ~MonthlyView() override {
     close();
@@ -245,7 +249,7 @@ class MonthlyView : public mrv::testing::BookFixture {
   std::optional<std::string> typed;
   std::string asked_from;
   bool blink = false, notifier = false, marker = false, picked_user = false, bubble_help = false;
-  int marker_looks = 0, edit_result = 1;
+  int marker_looks = 0, edit_result = 1, steps_in_or_out = 0;
   bool editor_changes_guests = false;
   win::HeadlessDesktop desk;
   win::HINSTANCE module = win::add_program_module("MONTHLYVIEW", {&monthly_resources(), &trash_resources()});
@@ -402,6 +406,37 @@ TEST_F(MonthlyView, TheToolBarReachesTheOtherViewsAndTheAccessories) {
   }
   command(2807);
   EXPECT_TRUE(picked_user);
+  command(2806);
+  EXPECT_EQ(steps_in_or_out, 1);
+  session.client.guest_access = true;
+  session.client.guest_rights = kRightAppointments;
+  command(2806);
+  EXPECT_EQ(steps_in_or_out, 1) << "a guest without the right to answer stays as he is";
+  session.client.guest_access = false;
+}
+
+TEST_F(MonthlyView, TheTimeButtonCyclesTheRowsAndTheKeysStillReachTheView) {
+  open();
+  const int periods[] = {2, 1, 4};
+  for (int q : periods) {
+    command(kMonthlyTime);
+    EXPECT_EQ(host.quarters_per_row, q);
+    EXPECT_EQ(win::GetFocus(), win::GetDlgItem(view, kMonthlyFocus));
+  }
+}
+
+TEST_F(MonthlyView, ItFollowsTheMainWindowsSize) {
+  open();
+  win::MoveWindow(frame, 0, 0, 800, 600, win::TRUE);
+  win::SendMessage(view, MSG_VIEW_RESIZE, 0, 0);
+  desk.settle();
+  win::RECT placed{}, main{};
+  win::GetWindowRect(view, &placed);
+  win::GetClientRect(frame, &main);
+  EXPECT_EQ(placed.right - placed.left, main.right);
+  EXPECT_EQ(placed.bottom - placed.top, main.bottom);
+  EXPECT_EQ(s->column, (main.right - 236) / 31) << "the columns laid out anew";
+  EXPECT_GT(s->column, 13);
 }
 
 TEST_F(MonthlyView, TheCardFileOfAZoomedPersonIsHisEntry) {

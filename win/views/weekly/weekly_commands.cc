@@ -308,6 +308,7 @@ bool command(WeeklyViewState& s, int id, win::LPARAM lParam) {
     case 2809:
       if (s.host->new_activity_blink && s.host->new_activity_blink())
         if (win::HWND main = main_window(s)) {
+          if (s.host->services && s.host->services->set_pending_view) s.host->services->set_pending_view(3);
           win::PostMessage(main, win::WM_COMMAND, kCmdDailyMode, 0);
           win::PostMessage(main, win::WM_COMMAND, kCmdNewActivity, 0);
         }
@@ -416,7 +417,7 @@ void refresh_activity(WeeklyViewState& s, win::UINT message, win::WPARAM wParam,
   Session& session = *h.session;
   if (s.window && MAIN_WINDOW_IN_FRONT(main_window(s))) {
     const DosDateTime now = session.clock.now();
-    if (h.today && now.date.day != h.today->day) {
+    if (h.today && !(now.date == *h.today)) {
       if (h.read_today) h.read_today();
       post(s, win::WM_COMMAND, kCmdToday);
     }

@@ -99,15 +99,6 @@ void day_items(PrintJob& job, const WeekRows& rows, int x, int top, int k, const
   }
 }
 
-// "Last, First" as "First Last".
-std::string first_last(const std::string& name) {
-  const std::size_t comma = name.find(',');
-  if (comma == std::string::npos) return name;
-  std::string first = name.substr(comma + 1);
-  first.erase(0, first.find_first_not_of(' '));
-  return first + " " + name.substr(0, comma);
-}
-
 // The item lines of a planner column or an organizer panel, two lines an item, until the next item would
 // reach the limit; the planner's sections each under a shaded title box.
 class PlannerColumn {
@@ -220,6 +211,14 @@ class PlannerColumn {
 };
 
 }  // namespace
+
+std::string first_last(const std::string& name) {
+  const std::size_t comma = name.find(',');
+  if (comma == std::string::npos) return name;
+  std::string first = name.substr(comma + 1);
+  first.erase(0, first.find_first_not_of(' '));
+  return first + " " + name.substr(0, comma);
+}
 
 void PRINT_DAY_PLANNER(PrintJob& job, const DosDate& date, const DosDate& month, int x, int limit, bool small) {
   CompactTimesScope compact(job);

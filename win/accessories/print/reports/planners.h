@@ -26,6 +26,9 @@ struct PlannerOptions {
   int kind = kAppointments;
 };
 
+// "Last, First" as "First Last" (a name without a comma as it is).
+std::string first_last(const std::string& name);
+
 void PRINT_WEEK_BOXES(PrintJob& job, const WeekRows& rows, int x, int y, const DosDate& sunday, int marked,
                       const PlannerOptions& options);
 void PRINT_WEEKDAY_STRIP(PrintJob& job, const WeekRows& rows, int x);

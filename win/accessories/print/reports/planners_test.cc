@@ -29,6 +29,17 @@ class PlannersTest : public testing::ReportPageTest {
       ASSERT_TRUE(SAVE_ITEM(session_));
     }
   }
+  // The PDFs one run of the report makes.
+  std::vector<testing::fs::path> report_files(const ReportRun& run) {
+    ReportRunHost host;
+    host.not_available = [] { ADD_FAILURE() << "not available"; };
+    for (const auto& e : testing::fs::directory_iterator(out())) testing::fs::remove(e.path());
+    {
+      PrintRun print(shell_, job_, shell_.main_window);
+      RUN_REPORT(shell_, job_, run, host);
+    }
+    return testing::pdfs_in(out());
+  }
   int visits(const std::vector<PdfWord>& words) {
     int n = 0;
     for (const auto& w : words) n += w.text == "Visit";
@@ -90,14 +101,7 @@ TEST_F(PlannersTest, ThreeWeeksOnALandscapePage) {
   run.monthly_format = kMonthlyRolling3Landscape;
   run.options = kIncludeAppointments;
   run.start = run.end = make_date(12, 3, 2025);
-  ReportRunHost host;
-  host.not_available = [] { ADD_FAILURE() << "not available"; };
-  for (const auto& e : testing::fs::directory_iterator(out())) testing::fs::remove(e.path());
-  {
-    PrintRun print(shell_, job_, shell_.main_window);
-    RUN_REPORT(shell_, job_, run, host);
-  }
-  auto files = testing::pdfs_in(out());
+  auto files = report_files(run);
   ASSERT_EQ(files.size(), 1u);
   const std::string info = testing::run_command("pdfinfo " + testing::quoted(files[0].string()));
   const std::size_t at = info.find("Page size:");
@@ -151,14 +155,7 @@ TEST_F(PlannersTest, AnOrganizerOfEightDays) {
   run.start = make_date(1, 3, 2025);
   run.end = make_date(8, 3, 2025);
   run.note = "Bring the keys\r\nCall home";
-  ReportRunHost host;
-  host.not_available = [] { ADD_FAILURE() << "not available"; };
-  for (const auto& e : testing::fs::directory_iterator(out())) testing::fs::remove(e.path());
-  {
-    PrintRun print(shell_, job_, shell_.main_window);
-    RUN_REPORT(shell_, job_, run, host);
-  }
-  auto files = testing::pdfs_in(out());
+  auto files = report_files(run);
   ASSERT_EQ(files.size(), 8u);
   for (const auto& f : files) EXPECT_EQ(testing::pdf_pages(f.string()), 2) << f;
   bool visit = false, note = false;
@@ -173,20 +170,52 @@ TEST_F(PlannersTest, AnOrganizerOfEightDays) {
   EXPECT_TRUE(note);
 }
 
+// 1-Week (Landscape) asked on a Thursday: one landscape page of Monday to Friday, each appointment in its day's
+// column at its time's row (half hours 120 units from 550 at the first hour), each task in a row below the grid.
+TEST_F(PlannersTest, TheOneWeekPageShowsTheWorkingWeekAsTheWeeklyView) {
+  appointments(make_date(11, 3, 2025), 2);  // Tuesday 07:00 and 08:00
+  {
+    UserSet own{};
+    TOGGLE_BIT(own.bits, 1);
+    ItemKindScope kind(session_.client, kTasks);
+    mrv::testing::put_new_appointment(session_, 1, make_date(12, 3, 2025), own, {}, "Order paper");
+    session_.edit.item.record.start_hour = 0;
+    session_.edit.item.record.duration = 1;
+    ASSERT_TRUE(SAVE_ITEM(session_));
+  }
+  ReportRun run;
+  run.kind = kReportPlanners;
+  run.planner_format = kPlannerOneWeek;
+  run.start = run.end = make_date(13, 3, 2025);
+  run.options = kIncludeTasks | kIncludeENotes;
+  auto files = report_files(run);
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(testing::pdf_pages(files[0].string()), 1);
+  const std::vector<PdfWord> words = testing::pdf_words(files[0].string());
+  const std::string text = testing::page_text(words, 1);
+  for (const char* part : {"Monday", "Friday", "03/10/25", "03/14/25", "Printed:"})
+    EXPECT_NE(text.find(part), std::string::npos) << part << ": " << text;
+  EXPECT_EQ(text.find("Saturday"), std::string::npos);
+  auto visit_b = find(words, "B", 1), task = find(words, "paper", 1);
+  ASSERT_EQ(visit_b.size(), 1u) << text;
+  ASSERT_EQ(task.size(), 1u) << text;
+  EXPECT_GT(visit_b[0]->x, testing::points(1930));
+  EXPECT_LT(visit_b[0]->x, testing::points(3310)) << "Tuesday's column";
+  EXPECT_GT(visit_b[0]->y, testing::points(550 + 2 * 120)) << "08:00 two half hours below 07:00";
+  EXPECT_LT(visit_b[0]->y, testing::points(550 + 4 * 120));
+  EXPECT_GT(task[0]->x, testing::points(3310));
+  EXPECT_LT(task[0]->x, testing::points(4690)) << "Wednesday's column";
+  EXPECT_GT(task[0]->y, testing::points(3650));
+  EXPECT_LT(task[0]->y, testing::points(3770)) << "the first row below the grid";
+}
+
 // The 3-Week booklet: four landscape pages, the availability graph on the second.
 TEST_F(PlannersTest, TheThreeWeekBooklet) {
   ReportRun run;
   run.kind = kReportPlanners;
   run.planner_format = kPlannerThreeWeek;
   run.start = run.end = make_date(12, 3, 2025);
-  ReportRunHost host;
-  host.not_available = [] { ADD_FAILURE() << "not available"; };
-  for (const auto& e : testing::fs::directory_iterator(out())) testing::fs::remove(e.path());
-  {
-    PrintRun print(shell_, job_, shell_.main_window);
-    RUN_REPORT(shell_, job_, run, host);
-  }
-  auto files = testing::pdfs_in(out());
+  auto files = report_files(run);
   ASSERT_EQ(files.size(), 1u);
   EXPECT_EQ(testing::pdf_pages(files[0].string()), 4);
   std::vector<PdfWord> words = testing::pdf_words(files[0].string());

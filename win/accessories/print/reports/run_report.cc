@@ -7,6 +7,7 @@
 #include "win/accessories/print/month_page.h"
 #include "win/accessories/print/reports/index_cards.h"
 #include "win/accessories/print/reports/item_list.h"
+#include "win/accessories/print/reports/one_week.h"
 #include "win/accessories/print/reports/planners.h"
 #include "win/accessories/print/reports/vertical_group.h"
 #include "win/kit/dialogs/message_dialog.h"
@@ -104,6 +105,9 @@ void planners(kit::Shell& shell, PrintJob& job, const ReportRun& run, const Repo
       break;
     case kPlannerWeeklySmall:
       job_of(shell, job, kPortrait, [&] { PRINT_WEEKLY_PLANNER_SMALL(job, monday, options); });
+      break;
+    case kPlannerOneWeek:
+      job_of(shell, job, kLandscape, [&] { PRINT_ONE_WEEK_LANDSCAPE(job, monday, run.options); });
       break;
     default: host.not_available(); break;
   }
