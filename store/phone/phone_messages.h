@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "store/base/session.h"
+#include "store/base/user_set.h"
 #include "store/books/book_format.h"
 #include "store/phone/phone_message.h"
 
@@ -22,6 +23,10 @@ struct PhoneSendResult {
   PhoneSendStatus status = PhoneSendStatus::kSent;
   ItemRecord record{};  // the item as stored (gone again for a message sent over the WAN)
 };
+
+// Whether the current user may take phone messages: the installation has them on, and a guest has the right
+// to create items. Both clients ask this before their forms open.
+bool PHONE_MESSAGES_ALLOWED(const Session& session);
 
 // True for an e-note holding a phone message.
 bool is_phone_message_item(const ItemRecord& item);
@@ -43,5 +48,13 @@ bool WRITE_PHONE_MESSAGE(Session& session, const ItemRecord& item, const PhoneMe
 // off clears it (nothing when clear); the summary is rebuilt (a forward mark the record carries stays) and the
 // text written back. False when the item is no phone message or its text could not be read or written.
 bool MARK_PHONE_MESSAGE_READ(Session& session, const ItemRecord& item, bool on);
+
+// The guests a forward starts from: the item's guest set when it has one, else its owner alone.
+UserSet phone_message_guests(Session& session, const ItemRecord& item);
+
+// FORWARD_PHONE_MESSAGE: acting as the item's owner, the message (its summary with the forward mark) is saved
+// to the chosen users as the item's guests, each of whom gets it; the current user and kind come back
+// whichever way it ends. False, with nothing written, when the item is gone or the save refused.
+bool FORWARD_PHONE_MESSAGE(Session& session, const ItemRecord& item, PhoneMessage message, const UserSet& guests);
 
 }  // namespace mrv

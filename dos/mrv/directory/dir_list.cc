@@ -1,3 +1,4 @@
+#include "dos/mrv/accessories/accessory_launch.h"
 #include "dos/mrv/directory/dir_list.h"
 
 #include <algorithm>
@@ -289,7 +290,7 @@ std::uint16_t HANDLE_DIR_LIST_KEY(Client& client, DirList& list) {
       case kDirDelete: return kDirDelete;
       case kF1: SHOW_HELP_PAGE(client); continue;
       case kF7:
-        if (highlighted_entry(list) != 0) show_not_built(client, "RUN_ACCESSORY");  // the card file's program
+        if (highlighted_entry(list) != 0) RUN_ACCESSORY(client, 0, highlighted_entry(list), AccessoryLaunch{});
         continue;
       case kIns:
         if (!session.directory.settings.wan_exchange) {

@@ -1,3 +1,4 @@
+#include "dos/mrv/accessories/accessory_launch.h"
 #include "dos/mrv/lists/name_page.h"
 
 #include <algorithm>
@@ -302,7 +303,7 @@ void SHOW_ENTRY_CARD(Client& client, int entry) {
     SOUND_ERROR_TONE(client);
     return;
   }
-  show_not_built(client, "RUN_ACCESSORY");  // the card file's program
+  RUN_ACCESSORY(client, 0, id, AccessoryLaunch{});
 }
 
 void show_not_built(Client& client, const char* routine) {

@@ -1,3 +1,4 @@
+#include "dos/mrv/lists/name_page.h"
 #include "dos/mrv/lists/user_lists.h"
 
 #include <string>
@@ -120,7 +121,7 @@ int browse_once(Client& client, int mode) {
     const int key_class = READ_PAGE_KEY(client, page, nullptr, key);
     if (key_class == kClassEscape || key == kF10) return 0;
     if (key_class == kClassEnter) {
-      show_not_built(client, "RUN_ACCESSORY");  // the card file's program, on his card
+      SHOW_ENTRY_CARD(client, entry);
       continue;
     }
     switch (key) {

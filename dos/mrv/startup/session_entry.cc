@@ -2,11 +2,20 @@
 
 #include <iostream>
 
+#include "dos/mrv/accessories/accessory_launch.h"
+#include "dos/mrv/lists/user_lists.h"
 #include "dos/mrv/logon.h"
 #include "dos/mrv/startup/manager_start.h"
 #include "dos/store/wan/wan_start.h"
 #include "dos/ui/boxes/message_box.h"
+#include "store/dates/dates.h"
+#include "store/exchange/import_incoming.h"
+#include "store/files/data_file_type.h"
+#include "store/files/file_layer.h"
+#include "store/files/opener.h"
 #include "store/mail/gateway_scan.h"
+#include "store/maintenance/transfer_file.h"
+#include "store/users/name_table.h"
 #include "store/users/groups.h"
 
 namespace mrv::dos::mrv_client {
@@ -19,12 +28,61 @@ Entry end_with(ClientRun& run, int code) {
   return Entry::kEnded;
 }
 
-// A start mode: 9 and 10 run nothing; the others' screens and transfers are not part of this client yet.
-Entry run_start_mode(ClientRun& run) {
-  const int mode = run.switches.start_mode;
-  if (mode == 9 || mode == 10) return end_with(run, 0);
-  std::cerr << "mrv: start mode " << mode << " (/E) is not available in this client yet\n";
-  return end_with(run, kRefusedExitCode);
+DosDate today_of(ui::Client& client) {
+  return DosDate{client.run.today.day, client.run.today.month, client.run.today.year};
+}
+
+// The user's items of `days` days from `first` into his transfer file.
+void export_days(Session& session, int user, DosDate first, int days) {
+  DosDate last = first;
+  ADD_DAYS(last, days);
+  WRITE_TRANSFER_FILE(session, user, first, last);
+}
+
+void import_transfer_file(Session& session, int user) {
+  IMPORT_INCOMING(session, user, BUILD_DATA_PATH(session, kTransferFile, user));
+}
+
+// A start mode (/E): one piece of work for the user, then the run ends.
+Entry run_start_mode(ui::Client& client, ClientRun& run) {
+  Session& session = client.session;
+  const int mode = run.switches.start_mode, user = session.client.current_user, days = run.switches.number;
+  std::int32_t code = 0;
+  switch (mode) {
+    case 1: {
+      ui::AccessoryLaunch pinkpad;
+      pinkpad.program = ui::Accessory::kPinkpad;
+      code = ui::RUN_ACCESSORY(client, 0, 0, pinkpad) < 0 ? -1 : 0;
+      break;
+    }
+    case 2: ui::BROWSE_USERS(client, ui::kPeopleMode); break;
+    case 3:
+    case 5:
+      export_days(session, user, today_of(client), days);
+      code = ui::RUN_TRANSFER_PROGRAM(client, user, false, mode);
+      break;
+    case 4:
+    case 6:
+      code = ui::RUN_TRANSFER_PROGRAM(client, user, false, mode);
+      if (code >= 0) import_transfer_file(session, user);
+      break;
+    case 7: WRITE_TRANSFER_FILE(session, user, session.range.start, GET_RANGE_END(session.range)); break;
+    case 8: import_transfer_file(session, user); break;
+    case 9:
+    case 10: break;
+    case 11:
+      for (int n = 1; n <= 1199; ++n) {
+        if (!IS_NUMBER_IN_USE(session, n)) continue;
+        if (!FILE_EXISTS(BUILD_DATA_PATH(session, kAppointmentBook, n))) continue;
+        export_days(session, n, session.range.start, days);
+        ui::RUN_TRANSFER_PROGRAM(client, n, false, mode);
+      }
+      break;
+    default:
+      std::cerr << "mrv: there is no start mode " << mode << " (/E)\n";
+      return end_with(run, kRefusedExitCode);
+  }
+  return end_with(run, code < 0 ? kRefusedExitCode : 0);
 }
 
 }  // namespace
@@ -75,7 +133,7 @@ Entry enter_session(ui::Client& client, ClientRun& run) {
   client.run.logon_rights = session.client.guest_rights;
   LOAD_GROUP_TABLE(session, session.client.current_user);
   SCAN_GATEWAY(session, {.server = true});
-  if (run.switches.start_mode != kStartModeNone) return run_start_mode(run);
+  if (run.switches.start_mode != kStartModeNone) return run_start_mode(client, run);
   return Entry::kMenus;
 }
 

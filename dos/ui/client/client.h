@@ -95,6 +95,7 @@ struct RunState {
   char date_separator = '/';
   std::uint16_t date_options = 0;  // the user's option word: kUserOptionDayFirst
   bool idle_duties = false;        // on while the main screen is up
+  std::string accessory_start_code = "MV";  // behind " /A": started from the client with the user's rights
   bool notifier_link_off = false;
   std::uint16_t notifier_request = 0;
   bool popped_up = false;  // over another program, for the resident notifier: its screen comes back at the end
@@ -228,6 +229,7 @@ struct MainScreenParts {
   std::function<void()> draw_month_calendar;
   std::function<void()> redraw_menu_stack;
   std::function<void()> print_screen;
+  std::function<void(int mode)> run_pinkpad;  // the phone-message form (1 new, 2 one of the user's, 3 forward)
 };
 
 // The system manager's and the resource manager's menus: their modes, whether the manager's own password (or

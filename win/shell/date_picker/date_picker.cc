@@ -7,6 +7,7 @@
 #include "win/shell/start/client.h"
 #include "win/views/month_grid/month_grid.h"
 #include "win/views/month_grid/packed_date.h"
+#include "win/views/year_navigator/year_navigator.h"
 
 namespace mrv::shell {
 namespace {
@@ -120,7 +121,7 @@ int RUN_DATE_PICKER(views::NavigatorHost& host, win::HINSTANCE instance, win::HW
   return result == 1 ? 1 : 0;
 }
 
-std::optional<DosDate> PICK_DATE(ClientShell& client, win::HWND owner, const DosDate& from) {
+std::optional<DosDate> PICK_DATE(ClientShell& client, win::HWND owner, const DosDate& from, DosDate* end) {
   views::NavigatorHost* host = views::navigator_host();
   if (!host) {
     fill_navigator_host(client);
@@ -130,6 +131,12 @@ std::optional<DosDate> PICK_DATE(ClientShell& client, win::HWND owner, const Dos
   const KeptValue<DosDate> kept(session.client.selected_date);  // the caller decides what the pick changes
   DosDate date = from;
   client.stand_ins.ask("PICK_DATE");
+  if (client.shell.display.navigator || end) {
+    const DosDate end_before = end ? *end : DosDate{};
+    views::RUN_YEAR_NAVIGATOR(*host, client.shell.instance, owner, &date, end);
+    if (date == from && (!end || *end == end_before)) return std::nullopt;
+    return date;
+  }
   if (!RUN_DATE_PICKER(*host, client.shell.instance, owner, date)) return std::nullopt;
   return date;
 }

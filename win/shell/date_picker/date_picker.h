@@ -20,7 +20,9 @@ win::BOOL GETMRVDATEDLG(win::HWND hwnd, win::UINT message, win::WPARAM wParam, w
 // The dialog over the navigator host's date: 1 when a date was picked (into `date`), 0 for Esc or the close box.
 int RUN_DATE_PICKER(views::NavigatorHost& host, win::HINSTANCE instance, win::HWND owner, DosDate& date);
 
-// PICK_DATE: the date picked from `from`, nullopt when cancelled; SelectedDate is as it was afterwards.
-std::optional<DosDate> PICK_DATE(ClientShell& client, win::HWND owner, const DosDate& from);
+// PICK_DATE: the date picked from `from`, nullopt when cancelled or left as it was; SelectedDate is as it was
+// afterwards. With the yearly navigator chosen in the display settings, or with an end date (a range, which
+// it picks too), the yearly navigator picks instead of "Select Date".
+std::optional<DosDate> PICK_DATE(ClientShell& client, win::HWND owner, const DosDate& from, DosDate* end = nullptr);
 
 }  // namespace mrv::shell

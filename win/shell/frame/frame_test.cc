@@ -21,10 +21,12 @@
 #include "store/users/passwords.h"
 #include "store/users/user_records.h"
 #include "win/shell/frame/packed_date.h"
+#include "win/views/year_navigator/year_navigator.h"
 #include "win/shell/frame/views.h"
 #include "win/views/daily/daily_view.h"
 #include "tests/run_tool.h"
 #include "store/base/clock.h"
+#include "store/dates/calendar.h"
 #include "store/dates/dates.h"
 #include "win/shell/program/client_fixture.h"
 
@@ -282,13 +284,38 @@ TEST_F(FrameTest, ARestoredFrameBelowTheLeastSizeIsEnlargedOnce) {
 
 TEST_F(FrameTest, AnUnbuiltCommandShowsTheSystemsBox) {
   start_list();
-  desk_.post(frame_, WM_COMMAND, 57, 0);
+  desk_.post(frame_, WM_COMMAND, 60, 0);  // Synchronize
   desk_.settle();
   HWND box = find("Mrvw3");
   ASSERT_TRUE(box);
   desk_.key(VK_RETURN);
   desk_.settle();
-  EXPECT_EQ(count("command 57"), 1);
+  EXPECT_EQ(count("command 60"), 1);
+}
+
+TEST_F(FrameTest, TheYearlyNavigatorMovesTheListsDateToTheDayPicked) {
+  start_list();
+  const DosDate before = client_->shell.session.client.selected_date;
+  desk_.post(frame_, WM_COMMAND, 57, 0);
+  desk_.settle();
+  HWND nav = find("Yearly Navigator");
+  ASSERT_TRUE(nav);
+  const views::YearNavigatorState* s = views::year_navigator_state(nav);
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->year, before.year.get());
+  // The 15th of the month after the selected one (the first row of the next month's area when it is December).
+  const int month = before.month % 12 + 1;
+  DosDate want{15, static_cast<std::uint8_t>(month), before.year};
+  const RECT& area = s->areas[static_cast<std::size_t>(month - 1)];
+  DosDate first = want;
+  first.day = 1;
+  const RECT cell = views::YEAR_CELL_RECT(area, 8 + GET_WEEKDAY(first) + 14);
+  const POINT p{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
+  desk_.press(nav, p);
+  desk_.release(nav, p);
+  desk_.settle();
+  EXPECT_FALSE(IsWindow(nav));
+  if (IS_VALID_DATE(client_->shell.session.range, want)) EXPECT_EQ(client_->shell.session.client.selected_date, want);
 }
 
 TEST_F(FrameTest, PrintReportsOpensTheReportOptionsAndKeepsTheDate) {
@@ -307,6 +334,7 @@ TEST_F(FrameTest, PrintReportsOpensTheReportOptionsAndKeepsTheDate) {
 // The options' Month button picks a date in "Select Date": the report then runs over that date's month.
 TEST_F(FrameTest, TheReportOptionsMonthButtonTakesThePickedDatesMonth) {
   start_list();
+  client_->shell.display.navigator = 0;  // "Navigator Screen: 2 Month": the date picker, not the yearly navigator
   client_->shell.session.client.selected_date = DosDate{12, 3, 2025};
   desk_.key('P', {VK_CONTROL});
   desk_.settle();
@@ -790,6 +818,37 @@ TEST_F(FrameTest, InvitationsSavedByAnotherProcessReachTheOpenDailyViewWithinAPo
   EXPECT_TRUE(client_->shell.new_activity_animating) << "the new-items button blinks";
   EXPECT_TRUE(client_->panel.appointments_new);
   EXPECT_EQ(appointments(), "2") << "the pane was reloaded";
+}
+
+// The daily view polls the activity file only while no monitor brings the news: a handle that names no live
+// monitor window (the monitor ended, or the handle was never one) counts as none.
+TEST_F(FrameTest, TheDailyViewPollsAgainOnceTheMonitorIsGone) {
+  clock_.set(SystemClock().now());
+  DosDate tomorrow = clock_.now().date;
+  ADD_DAYS(tomorrow, 1);
+  char iso[16];
+  std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", tomorrow.year.get(), tomorrow.month, tomorrow.day);
+  write_ini("Marovane", "DefaultScreen", "daily");
+  start("/U smith");
+  ASSERT_TRUE(client_);
+  HWND view = client_->shell.daily_view;
+  ASSERT_TRUE(view);
+  HWND monitor = desk_.add_outside_window("MrvwinWclass", "Mrvwin");
+  client_->notifier_window = static_cast<WORD>(monitor);
+  desk_.advance(250);
+  desk_.settle();
+  auto [out, status] = testing::run_tool(MRVTOOL_PROGRAM, "save --data " + install_.data + " --owner " +
+                                                             std::to_string(jones_) + " --date " + iso +
+                                                             " --time 10:00 --quarters 4 --text Budget --guests " +
+                                                             std::to_string(smith_));
+  ASSERT_EQ(status, 0) << out;
+  desk_.advance(76 * 125);
+  desk_.settle();
+  EXPECT_FALSE(client_->shell.new_activity_animating) << "a live monitor brings the news itself";
+  client_->notifier_window = 0x1234;  // no window at all
+  desk_.advance(76 * 125);
+  desk_.settle();
+  EXPECT_TRUE(client_->shell.new_activity_animating) << "the view polled";
 }
 
 }  // namespace

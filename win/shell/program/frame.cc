@@ -1,3 +1,4 @@
+#include "win/shell/frame/card_file.h"
 #include "win/shell/program/frame.h"
 
 #include <algorithm>
@@ -40,6 +41,7 @@
 #include "win/views/find/find_text.h"
 #include "win/views/frame_commands.h"
 #include "win/views/view_commands.h"
+#include "win/views/year_navigator/year_navigator.h"
 
 namespace mrv::shell {
 namespace {
@@ -83,6 +85,7 @@ bool owner_only(int id) {
   }
 }
 
+constexpr int kStartNambox = 1;   // /E1: the client ends after the card file
 constexpr int kStartPinkpad = 9;  // /E9: the client ends after the phone message
 
 void refresh(ClientShell& client) {
@@ -129,6 +132,23 @@ void change_user(ClientShell& client, win::HWND hwnd, int id) {
   (void)hwnd;
 }
 
+// 57: a date picked on the yearly navigator becomes the views' date.
+void yearly_navigator(ClientShell& client, win::HWND owner) {
+  views::NavigatorHost* host = views::navigator_host();
+  if (!host) {
+    fill_navigator_host(client);
+    host = &client.navigator;
+  }
+  DosDate& selected = client.shell.session.client.selected_date;
+  DosDate date = selected;
+  views::RUN_YEAR_NAVIGATOR(*host, client.shell.instance, owner, &date, nullptr);
+  if (date == selected) return;
+  // The window that shows the date sets SelectedDate from the message, so that it sees the change.
+  win::HWND to = client.navigator_window ? client.navigator_window : client.active_view;
+  if (to) win::PostMessage(to, MSG_SET_DATE, 0, PACK_DATE(date));
+  else selected = date;
+}
+
 void find(ClientShell& client) {
   Shell& shell = client.shell;
   const DosDate selected = shell.session.client.selected_date;
@@ -152,12 +172,6 @@ void find(ClientShell& client) {
                               GET_DAY_NUMBER(shell.find_to) - GET_DAY_NUMBER(selected));
   }
   refresh(client);
-}
-
-// An accessory switched off by the system options opens a view instead.
-void accessory(ClientShell& client, win::HWND hwnd, int id, std::uint16_t off_bit, int instead) {
-  if (options_c(client) & off_bit) win::PostMessage(hwnd, win::WM_COMMAND, instead, 0);
-  else not_built(client, id);
 }
 
 void about(Shell& shell, win::HWND hwnd) {
@@ -199,7 +213,15 @@ win::LRESULT run_command(ClientShell& client, win::HWND hwnd, int id, win::LPARA
     case kCmdViewHelp: help_for_views(client, hwnd); break;
     case kCmdHelpSearch: win::PostMessage(hwnd, kit::MSG_SHOW_HELP, 261, 0); break;
     case kCmdAutoHelpBubbles: TOGGLE_AUTO_BUBBLE_HELP(shell); break;
-    case kCmdNambox: accessory(client, hwnd, id, kOptionNamboxOff, kCmdDailyMode); break;
+    case kCmdNambox:
+      if (options_c(client) & kOptionNamboxOff) {
+        win::PostMessage(hwnd, win::WM_COMMAND, kCmdDailyMode, 0);
+      } else {
+        run_card_file(client, hwnd, 0);
+        if (client.start_command == kStartNambox) win::PostMessage(hwnd, win::WM_CLOSE, 0, 0);
+        refresh(client);
+      }
+      break;
     case kCmdPinkpad:
       if (options_c(client) & kOptionPinkpadOff) {
         win::PostMessage(hwnd, win::WM_COMMAND, kCmdWeeklyMode, 0);
@@ -268,6 +290,9 @@ win::LRESULT run_command(ClientShell& client, win::HWND hwnd, int id, win::LPARA
     case kCmdPrinterSetup:
       accessories::SETUP_PRINTER(shell, client.print_job, hwnd);
       refresh(client);
+      break;
+    case kCmdYearlyNavigator:
+      yearly_navigator(client, hwnd);
       break;
     case kCmdFind:
       if (new_only || client.view_mode == kViewMonthly) break;

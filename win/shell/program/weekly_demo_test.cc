@@ -127,6 +127,7 @@ TEST_F(WeeklyDemo, TheMonthButtonPicksADateInTheDatePicker) {
   win::HWND view = client_->weekly_view;
   ASSERT_TRUE(view);
   views::WeeklyViewState* s = views::weekly_view_state(view);
+  client_->shell.display.navigator = 0;  // "Navigator Screen: 2 Month": the date picker, not the yearly navigator
   DosDate want = monday_;
   views::NavigatorHost bare;
   bare.session = &client_->shell.session;

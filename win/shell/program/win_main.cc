@@ -50,11 +50,13 @@
 #include "win/views/frame_commands.h"
 #include "win/views/item_text/status_resources.h"
 #include "win/accessories/dial/dial_resources.h"
+#include "win/accessories/nambox/nambox_resources.h"
 #include "win/accessories/pinkpad/pinkpad_resources.h"
 #include "win/accessories/xferon/dialog/xferon_resources.h"
 #include "win/accessories/print/print_resources.h"
 #include "win/views/month_grid/month_grid.h"
 #include "win/views/navigator/navigator_resources.h"
+#include "win/views/year_navigator/year_navigator_resources.h"
 #include "win/views/trash/trash_resources.h"
 
 namespace mrv::shell {
@@ -276,14 +278,15 @@ bool start_up(ClientShell& client, win::HINSTANCE instance, win::HINSTANCE previ
 
 win::HINSTANCE add_mrvw3_module() { return win::add_program_module(
       "MRVW3", {&kit::kit_resources(), &shell_resources(), &mrvw3_resources(), &panel_resources(), &step_out_resources(),
-                                         &views::navigator_resources(), &views::status_resources(),
+                                         &views::navigator_resources(), &views::year_navigator_resources(), &views::status_resources(),
                                          &views::trash_resources(), &views::daily_resources(), &views::weekly_resources(), &views::drag_cursors_resources(), &views::monthly_resources(),
                                          &views::daily_popup_resources(), &views::list_resources(), &views::view_item_resources(), &views::graph_resources(), &item_card_resources(),
                                          &item_editor_resources(), &select_time_resources(), &date_picker_resources(),
                                          &repeat_resources(), &suggest_time_resources(),
                                          &picker_resources(), &security_resources(),
                                          &accessories::print_resources(), &accessories::pinkpad_resources(),
-                                         &accessories::dial_resources(), &accessories::xferon_resources()}); }
+                                         &accessories::dial_resources(), &accessories::nambox_resources(),
+                                         &accessories::xferon_resources()}); }
 
 int POST_LOGON_SETUP(ClientShell& client) {
   Session& session = client.shell.session;

@@ -50,6 +50,14 @@ TEST_F(DailyTimer, AClockPastMidnightMovesTheViewToTheNewToday) {
   EXPECT_EQ(s->appointments.list.size(), 1);
 }
 
+TEST_F(DailyTimer, AClientSuspendedToTheSameDayOfALaterMonthTakesTheNewDate) {
+  open();
+  inst.main.clock.set({{0, 0, 30, 9}, make_date(6, 4, 2025)});  // a month on, the same day of the month
+  ticks(kPollTicks + 2);
+  EXPECT_EQ(today, make_date(6, 4, 2025));
+  EXPECT_EQ(session.client.selected_date, make_date(6, 4, 2025));
+}
+
 TEST_F(DailyTimer, TheTrashPlaysOneFrameATickAndRestsAfterTheRun) {
   open();
   ASSERT_GT(s->trash.count, 0) << "the trash pictures of DeleteMovieNumber 1";

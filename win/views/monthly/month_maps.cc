@@ -48,12 +48,12 @@ MonthBusyMap person_off_work(Session& session, const MonthPerson& person, const 
   return off;
 }
 
-MonthMaps build_month_maps(Session& session, const DosDate& month_start, int days) {
+MonthMaps build_month_maps(Session& session, const DosDate& month_start, int days, const std::vector<GraphRow>& remote) {
   MonthMaps maps;
   BusySet set = graph_busy_set(session, {});
   set.mode = BusyMode::kBookOnly;
   const int current = session.client.current_user;
-  const GraphMembers members = COUNT_GRAPH_MEMBERS(session, remote_guest_rows(session));
+  const GraphMembers members = COUNT_GRAPH_MEMBERS(session, remote);
   for (const GraphRow& row : members.rows) {
     MonthPerson p;
     p.number = row.number;

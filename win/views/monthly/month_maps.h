@@ -13,6 +13,7 @@
 #include "store/base/session.h"
 #include "store/base/slot_map.h"
 #include "store/dates/dos_date.h"
+#include "win/views/graph/graph_rows.h"
 
 namespace mrv::views {
 
@@ -33,9 +34,9 @@ struct MonthMaps {
   MonthBusyMap off_work{}, you{}, others{}, you_and_others{}, resources{};
 };
 
-// The persons of EditGuests (groups expanded) and the remote guests' keys, with their maps for the month from
-// `month_start` (the first of the month) over `days` days.
-MonthMaps build_month_maps(Session& session, const DosDate& month_start, int days);
+// The persons of EditGuests (groups expanded) and the remote guests (the rows of the edited item's index,
+// remote_guest_rows), with their maps for the month from `month_start` (the first of the month) over `days` days.
+MonthMaps build_month_maps(Session& session, const DosDate& month_start, int days, const std::vector<GraphRow>& remote);
 
 // A zoomed person's non-work pattern for the month (none for a pool, a guest for information only or a
 // directory person without a published pattern).

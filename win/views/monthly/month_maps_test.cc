@@ -11,7 +11,9 @@
 #include "store/users/group_file.h"
 #include "store/users/groups.h"
 #include "store/users/system_activity.h"
+#include "store/directory/dir_format.h"
 #include "tests/book_fixture.h"
+#include "tests/published_avail.h"
 #include "tests/slot_runs.h"
 
 namespace mrv::views {
@@ -67,9 +69,10 @@ class MonthMapsTest : public mrv::testing::BookFixture {
   MonthMaps maps_of(const UserSet& guests, const UserSet& info = {}) {
     session.edit.item.guests = guests;
     session.edit.info_guests = info;
-    return build_month_maps(session, make_date(1, 3, 2025), 31);
+    return build_month_maps(session, make_date(1, 3, 2025), 31, remote);
   }
   int pool = 0;
+  std::vector<GraphRow> remote;
 };
 
 TEST_F(MonthMapsTest, TheCurrentUserAloneIsNavyWithHisShading) {
@@ -96,8 +99,36 @@ TEST_F(MonthMapsTest, TheFiveMapsOfASet) {
 
 TEST_F(MonthMapsTest, DaysPastTheMonthStayClear) {
   session.edit.item.guests = set_of({1});
-  const MonthMaps m = build_month_maps(session, make_date(1, 2, 2025), 28);
+  const MonthMaps m = build_month_maps(session, make_date(1, 2, 2025), 28, remote);
   for (int d = 28; d < 31; ++d) EXPECT_EQ(runs(m.you[static_cast<std::size_t>(d)]), "free");
+}
+
+// A person and a room of another server, from what it published: the person among the others, the room among
+// the resources (forbidding a booking, zoomed or not), neither shading without a published pattern.
+TEST_F(MonthMapsTest, DirectoryPersonsFromTheirPublishedAvailability) {
+  testing::put_remote_entry(session, 40, "PAT REMOTE", "FARSRV", kDirPeerUser);
+  testing::put_remote_entry(session, 41, "BIG ROOM", "FARSRV", kDirPeerUser | kDirResource);
+  SlotMap pat{}, room{};
+  SET_SLOTS(pat.bits, 44, 4);
+  SET_SLOTS(room.bits, 48, 4);
+  testing::publish_avail(session, "FARSRV", {testing::published_day_map(kToday, "PAT REMOTE", pat, 0),
+                                             testing::published_day_map(kToday, "BIG ROOM", room, 0)});
+  remote = {{0, 40, "PAT REMOTE"}, {0, 41, "BIG ROOM"}};
+  const MonthMaps m = maps_of(set_of({1}));
+  EXPECT_EQ(m.local, 1);
+  EXPECT_EQ(m.remote, 2);
+  ASSERT_EQ(m.persons.size(), 3u);
+  EXPECT_FALSE(m.persons[1].resource);
+  EXPECT_TRUE(m.persons[2].resource);
+  EXPECT_EQ(runs(m.others[5]), "44-47");
+  EXPECT_EQ(runs(m.resources[5]), "48-51");
+  EXPECT_EQ(runs(m.off_work[5]), "free");
+  EXPECT_EQ(runs(m.you[5]), "36-39");
+  const RangeTest all = test_marked_range(m, 0, 6, 44, 8), zoomed = test_marked_range(m, 3, 6, 48, 4);
+  EXPECT_TRUE(all.forbidden);
+  EXPECT_EQ(all.busy, (std::vector<int>{1, 2}));
+  EXPECT_TRUE(zoomed.forbidden) << "a busy directory room forbids the booking zoomed too";
+  EXPECT_FALSE(test_marked_range(m, 2, 6, 48, 4).taken) << "zoomed on Pat, the room does not count";
 }
 
 TEST_F(MonthMapsTest, AMarkedRangeIsTakenByAnyoneAndForbiddenByAResource) {

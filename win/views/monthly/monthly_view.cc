@@ -583,7 +583,7 @@ void REBUILD_MONTHLY_MAPS(MonthlyViewState& s) {
   SendDlgItemMessage(s.window, kMonthBox, CB_SETCURSEL, static_cast<WPARAM>(month_index(s)), 0);
   {
     const KeptValue<int> kind(session.client.item_kind, kAppointments);
-    s.maps = build_month_maps(session, s.month_start, s.days);
+    s.maps = build_month_maps(session, s.month_start, s.days, remote_guest_rows(session));
   }
   if (s.zoom > static_cast<int>(s.maps.persons.size())) s.zoom = 0;
   if (s.zoom == 0) s.detail = false;

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "store/base/bitmap.h"
 #include "store/base/texts.h"
 #include "store/dates/dates.h"
+#include "store/items/add_item.h"
 #include "store/dates/day_number.h"
 #include "store/directory/dir_lookup.h"
 #include "store/users/access_rights.h"
@@ -172,6 +174,7 @@ class MonthlyView : public mrv::testing::BookFixture {
     };
     host.guest_denied = [this] { edits.push_back("denied"); };
     services.pick_user_to_view = [this] { picked_user = true; };
+    services.set_pending_view = [this](int v) { pending_view = v; };
     services.step_in_or_out = [this] {
       ++steps_in_or_out;
       return true;
@@ -237,6 +240,22 @@ class MonthlyView : public mrv::testing::BookFixture {
   win::POINT cell(int day, int row) {
     return win::POINT{s->grid.left + (day - 1) * s->column + s->column / 2, s->grid.top + row * kMonthlyRowHeight + 2};
   }
+  void busy(int user, const DosDate& date, int hour, int quarters) {
+    session.client.item_kind = kAppointments;
+    NewItem n;
+    n.owner = user;
+    n.date = n.second_date = n.first_date = date;
+    n.start_hour = static_cast<std::uint8_t>(hour);
+    n.duration = quarters;
+    ASSERT_EQ(ADD_ITEM_TO_BOOK(session, n).status, AddStatus::kAdded);
+  }
+  // The colour in the middle of a day's cell at an hour (the grid from 7:00, an hour a row).
+  win::COLORREF colour_at(int day, int hour) {
+    win::POINT p = cell(day, hour - 7);
+    p.y += 6;
+    win::ClientToScreen(view, &p);
+    return pixel(p.x, p.y);
+  }
   void picture(const std::string& name) { win::write_png(desk.screen(), std::string(MRV_VIEWS_TEST_OUTPUT_DIR) + "/" + name); }
 
   DosDate today = kToday;
@@ -249,7 +268,7 @@ class MonthlyView : public mrv::testing::BookFixture {
   std::optional<std::string> typed;
   std::string asked_from;
   bool blink = false, notifier = false, marker = false, picked_user = false, bubble_help = false;
-  int marker_looks = 0, edit_result = 1, steps_in_or_out = 0;
+  int marker_looks = 0, edit_result = 1, steps_in_or_out = 0, pending_view = 0;
   bool editor_changes_guests = false;
   win::HeadlessDesktop desk;
   win::HINSTANCE module = win::add_program_module("MONTHLYVIEW", {&monthly_resources(), &trash_resources()});
@@ -404,6 +423,7 @@ TEST_F(MonthlyView, TheToolBarReachesTheOtherViewsAndTheAccessories) {
     EXPECT_EQ(frame_commands, c.frame) << c.tool;
     EXPECT_EQ(session.client.selected_date, kToday) << c.tool;
   }
+  EXPECT_EQ(pending_view, 4) << "the news reviewed, back to the monthly view";
   command(2807);
   EXPECT_TRUE(picked_user);
   command(2806);
@@ -560,6 +580,41 @@ TEST_F(MonthlyView, EverySeventySixthTickLooksForTheNews) {
     EXPECT_EQ(reports.size(), with_notifier ? 0u : 1u) << with_notifier;
     EXPECT_EQ(marker_looks, 1) << with_notifier;
   }
+}
+
+// The current user navy, another cyan, both at once patterned, a room red, free time in the background colour;
+// a person picked in the list shows his month alone in dark grey.
+TEST_F(MonthlyView, TheMapsInTheirColours) {
+  add_user(3, true);
+  busy(1, march(6), 9, 4);
+  busy(2, march(6), 11, 4);
+  busy(1, march(7), 10, 4);
+  busy(2, march(7), 10, 4);
+  busy(3, march(6), 14, 4);
+  open();
+  session.edit.item.guests = mrv::testing::set_of({1, 2, 3});
+  win::SendMessage(view, MSG_MONTHLY_REBUILD, 0, 0);
+  desk.settle();
+  EXPECT_EQ(colour_at(6, 9), kNavy);
+  EXPECT_EQ(colour_at(6, 11), win::RGB(0, 255, 255));
+  EXPECT_EQ(colour_at(6, 14), win::RGB(255, 0, 0));
+  EXPECT_EQ(colour_at(6, 12), kBackground);
+  // The You & Others pattern: more than one colour over the cell, none of it free time.
+  win::POINT both = cell(7, 3);
+  win::ClientToScreen(view, &both);
+  std::set<win::COLORREF> seen;
+  for (int dy = 2; dy < 10; ++dy)
+    for (int dx = -4; dx < 4; ++dx) seen.insert(pixel(both.x + dx, both.y + dy));
+  EXPECT_GT(seen.size(), 1u);
+  EXPECT_EQ(seen.count(kBackground), 0u);
+  picture("monthly_colours.png");
+
+  win::SendDlgItemMessage(view, kMonthlyPeopleList, win::LB_SETCURSEL, 1, 0);
+  command(kMonthlyPeopleList, win::MAKELONG(0, win::LBN_SELCHANGE));
+  EXPECT_EQ(text_of(kMonthlyZoomLabel), "Appointments for: USER 2");
+  EXPECT_EQ(colour_at(6, 11), win::RGB(64, 64, 64)) << "his hour in dark grey";
+  EXPECT_EQ(colour_at(6, 9), kBackground) << "Anna's hour not his";
+  EXPECT_EQ(colour_at(6, 14), kBackground) << "nor the room's";
 }
 
 TEST_F(MonthlyView, AFebruaryOfTwentyEightDays) {

@@ -1,0 +1,202 @@
+// The accessory launches on a small installation: the command tails as a table (the owner switch, guests with
+// and without the accessories' right, the card manager, black and white, a card, an extra text, the start code),
+// a tail too long for DOS refused whole, a program that is not there, the hot keys and palette given back and
+// retaken, and the import/export loop's exit codes.
+#include "dos/mrv/accessories/accessory_launch.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dos/runtime/keys/hot_keys.h"
+#include "dos/ui/commands/command_key.h"
+#include "dos/ui/testing/client_fixture.h"
+#include "store/books/book_reader.h"
+#include "store/files/data_file_type.h"
+#include "store/files/file_layer.h"
+#include "store/files/opener.h"
+#include "store/users/namestr_file.h"
+
+namespace mrv::dos::ui {
+namespace {
+
+class AccessoryLaunchTest : public testing::ClientTest {
+ protected:
+  AccessoryLaunchTest() {
+    inst.session.retry.pause = {};
+    client->run.batch = true;  // messages go to the batch log
+    seven = inst.add("ANNA BERG", 7);
+    eleven_five = inst.add("CARL DAHL", 1105);
+    inst.session.client.current_user = seven;
+  }
+  struct Run {
+    std::string path, tail;
+  };
+  AccessoryRunner recorder(std::int32_t code = 0) {
+    return [this, code](Client&, std::string_view path, std::string_view tail) {
+      runs.push_back({std::string(path), std::string(tail)});
+      return code;
+    };
+  }
+
+  int seven = 0, eleven_five = 0;
+  std::vector<Run> runs;
+};
+
+TEST_F(AccessoryLaunchTest, TheTailNamesTheOwnerTheOptionsAndTheStartCode) {
+  const struct {
+    const char* name;
+    int owner;
+    bool guest;
+    std::uint16_t rights;
+    bool card_manager, black_and_white;
+    std::uint32_t entry;
+    const char* extra;
+    Accessory program;
+    const char* starts;  // the tail up to " /DD"
+    const char* ends;    // after the data directory
+    const char* program_name;
+  } cases[] = {
+      {"user_7", 7, false, 0, false, false, 0, "", Accessory::kCardFile, "  /H007/UANNA BERG", " /AMV \r\n", "\\nambox.exe"},
+      {"user_1105", 1105, false, 0, false, false, 0, "", Accessory::kCardFile, "  /H105/UCARL DAHL", " /AMV \r\n",
+       "\\nambox.exe"},
+      {"guest_with_the_right", 7, true, 0x0200, false, false, 0, "", Accessory::kCardFile, "  /H007/UANNA BERG", " \r\n",
+       "\\nambox.exe"},
+      {"guest_tallypad", 7, true, 0, false, false, 0, "", Accessory::kTallypad, "  /H007/UANNA BERG", " \r\n",
+       "\\tallypad.exe"},
+      {"card_manager", 7, false, 0, true, false, 0, "", Accessory::kCardFile, "  /H000/UNAMBOX", " /AMV \r\n",
+       "\\nambox.exe"},
+      {"black_and_white_work_hours", 7, false, 0, false, true, 0, "", Accessory::kWorkHours, "  /H007/UANNA BERG/B",
+       " /AMV \r\n", "\\basefix.exe"},
+      {"a_card", 7, false, 0, false, false, 4711, "", Accessory::kCardFile, "  /H007/UANNA BERG/D4711", " /AMV \r\n",
+       "\\nambox.exe"},
+      {"extra_text", 7, false, 0, false, false, 0, " /W", Accessory::kCardFile, "  /H007/UANNA BERG", " /W /AMV \r\n",
+       "\\nambox.exe"},
+  };
+  for (const auto& c : cases) {
+    runs.clear();
+    inst.session.client.guest_access = c.guest;
+    inst.session.client.guest_rights = c.rights;
+    client->display.black_and_white = c.black_and_white;
+    AccessoryLaunch launch;
+    launch.program = c.program;
+    launch.card_manager = c.card_manager;
+    launch.extra = c.extra;
+    launch.run_program = recorder();
+    EXPECT_EQ(RUN_ACCESSORY(*client, c.owner, c.entry, launch), 0) << c.name;
+    ASSERT_EQ(runs.size(), 1u) << c.name;
+    const std::string& tail = runs[0].tail;
+    EXPECT_EQ(tail.substr(0, tail.find(" /DD")), c.starts) << c.name;
+    EXPECT_TRUE(tail.ends_with(c.ends)) << c.name << ": " << tail;
+    EXPECT_TRUE(runs[0].path.ends_with(c.program_name)) << c.name << ": " << runs[0].path;
+  }
+}
+
+TEST_F(AccessoryLaunchTest, AGuestWithoutTheRightStartsNoCardFileButTheTallypad) {
+  inst.session.client.guest_access = true;
+  inst.session.client.guest_rights = 0x01FF;
+  AccessoryLaunch launch;
+  launch.run_program = recorder();
+  EXPECT_EQ(RUN_ACCESSORY(*client, 0, 0, launch), -1);
+  launch.program = Accessory::kWorkHours;
+  EXPECT_EQ(RUN_ACCESSORY(*client, 0, 0, launch), -1);
+  EXPECT_TRUE(runs.empty());
+  launch.program = Accessory::kTallypad;
+  EXPECT_EQ(RUN_ACCESSORY(*client, 0, 0, launch), 0);
+  EXPECT_EQ(runs.size(), 1u);
+}
+
+TEST_F(AccessoryLaunchTest, PhoneMessagesFollowTheInstallationSwitchAndTheCreateRight) {
+  const struct {
+    std::uint16_t options_c;
+    bool guest;
+    std::uint16_t rights;
+    bool allowed;
+  } cases[] = {
+      {0, false, 0, true},      {kOptionPinkpadOff, false, 0, false}, {0, true, 0x0200, false},
+      {0, true, 0x0040, true},  {kOptionPinkpadOff, true, 0x0040, false},
+  };
+  int opened = 0;
+  client->parts.run_pinkpad = [&](int mode) {
+    EXPECT_EQ(mode, 1);
+    ++opened;
+  };
+  for (const auto& c : cases) {
+    opened = 0;
+    inst.session.directory.header.options_c = c.options_c;
+    inst.session.client.guest_access = c.guest;
+    inst.session.client.guest_rights = c.rights;
+    AccessoryLaunch launch;
+    launch.program = Accessory::kPinkpad;
+    EXPECT_EQ(RUN_ACCESSORY(*client, 0, 0, launch), c.allowed ? 1 : -1) << c.options_c << " " << c.rights;
+    EXPECT_EQ(opened, c.allowed ? 1 : 0);
+  }
+  inst.session.directory.header.options_c = kOptionNamboxOff;
+  inst.session.client.guest_access = false;
+  AccessoryLaunch card_file;
+  card_file.run_program = recorder();
+  EXPECT_EQ(RUN_ACCESSORY(*client, 0, 0, card_file), -1);
+}
+
+TEST(AccessoryTail, ATailLongerThanDosTakesIsRefusedWhole) {
+  AccessoryTail parts;
+  parts.owner = 1105;
+  parts.name = "CARL DAHL";
+  parts.entry = 4294967;
+  parts.start_code = "MV";
+  parts.extra = " /W";
+  parts.data_directory = "C:\\" + std::string(94, 'D');  // 97 characters
+  EXPECT_FALSE(accessory_tail(parts));
+  parts.data_directory = "C:\\" + std::string(60, 'D');
+  const auto fits = accessory_tail(parts);
+  ASSERT_TRUE(fits);
+  EXPECT_LE(fits->find('\r'), kLongestTail);
+  EXPECT_NE(fits->find(parts.data_directory), std::string::npos);
+}
+
+TEST_F(AccessoryLaunchTest, AProgramThatIsNotThereSaysSoAndTheScreenAndKeysComeBack) {
+  rt::INSTALL_HOT_KEYS(*rt_, kClientHotKeys, nullptr, 0, 0);
+  auto week_keys = [this] {
+    return std::vector<std::uint8_t>{rt_->hot_key_table().masks[0x48], rt_->hot_key_table().masks[0x50]};
+  };
+  const std::vector<std::uint8_t> before = week_keys();
+  AccessoryLaunch launch;
+  launch.run_program = [&](Client&, std::string_view, std::string_view) {
+    EXPECT_EQ(week_keys(), (std::vector<std::uint8_t>{0xFF, 0xFF}));  // the child gets Ctrl-Up and Ctrl-Down
+    type({'x'});
+    return -2;  // DOS: file not found
+  };
+  EXPECT_EQ(RUN_ACCESSORY(*client, 0, 0, launch), -2);
+  EXPECT_NE(batch_log.str().find(" Option not installed or expired."), std::string::npos) << batch_log.str();
+  EXPECT_EQ(week_keys(), before);
+  EXPECT_TRUE(vpc::ring_empty(machine()));  // what was typed for the child is not the client's
+}
+
+TEST_F(AccessoryLaunchTest, ExitCodesTwoTwoZeroGiveTwoExportsAndThreeRuns) {
+  const std::int32_t codes[] = {2, 2, 0};
+  std::size_t next = 0;
+  std::vector<bool> exported_before_run;
+  const std::string transfer = BUILD_DATA_PATH(inst.session, kTransferFile, seven);
+  AccessoryRunner runner = [&](Client&, std::string_view path, std::string_view tail) {
+    EXPECT_TRUE(path.ends_with("\\xferon.exe"));
+    EXPECT_TRUE(tail.starts_with("  /H007/UANNA BERG/DD")) << tail;
+    exported_before_run.push_back(FILE_EXISTS(transfer));
+    return codes[next++];
+  };
+  RUN_IMPORT_EXPORT(*client, seven, runner);
+  EXPECT_EQ(next, 3u);
+  EXPECT_EQ(exported_before_run, (std::vector<bool>{false, true, true}));
+}
+
+TEST_F(AccessoryLaunchTest, AProgramThatAlwaysAsksAgainIsStopped) {
+  int runs_made = 0;
+  RUN_IMPORT_EXPORT(*client, seven, [&](Client&, std::string_view, std::string_view) {
+    ++runs_made;
+    return 3;
+  });
+  EXPECT_EQ(runs_made, kMostTransferRuns);
+}
+
+}  // namespace
+}  // namespace mrv::dos::ui
