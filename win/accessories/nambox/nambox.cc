@@ -382,6 +382,9 @@ void focus_went(win::HWND dlg, NamboxState& s, int id) {
 
 void start(win::HWND dlg, NamboxState& s) {
   s.started = true;
+  // The card file is on the screen before its find opens over it.
+  win::ShowWindow(dlg, win::SW_SHOW);
+  win::UpdateWindow(dlg);
   if (s.from_message) {
     start_add(dlg, s);
     DirEntry& card = s.search.card;
