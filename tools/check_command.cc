@@ -8,6 +8,7 @@
 #include "store/users/activity_check.h"
 #include "store/schedule/avail_check.h"
 #include "store/books/book_check.h"
+#include "store/cards/card_check.h"
 #include "store/index/btree_check.h"
 #include "store/files/data_file_type.h"
 #include "store/directory/dir_check.h"
@@ -101,6 +102,7 @@ const Checker kCheckers[] = {
     {"books", check_books},
     {"text heaps", check_text_heaps},
     {"index files", check_index_files},
+    {"card indexes", check_card_indexes},
     {"AVupdt.DAT", check_avail},
 };
 

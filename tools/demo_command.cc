@@ -262,6 +262,21 @@ int cmd_demo(const Args& args) {
   quietly(cmd_additem, with(data, {}, {{"user", "1"}, {"kind", "tasks"}, {"date", week_after},
                                        {"text", "4> *Salary review"}}));
 
+  // The card file: its labels and every person's modem on COM1; a corporate card at Kestrel with a voice
+  // number and extension, a card of a company alone, Anna's personal card; and a phone message waiting for
+  // Anna, taken by Carl.
+  quietly(cmd_cards, with(data, {"config"}, {{"users", "5"}}));
+  quietly(cmd_cards, with(data, {"add"}, {{"user", "2"}, {"name", "Mara Voss"}, {"company", "KESTREL"},
+                                          {"title", "Purchasing"}, {"voice", "(555) 010-2040"}, {"ext", "12"},
+                                          {"category", "Customer"}, {"type", "C"}}));
+  quietly(cmd_cards, with(data, {"add"}, {{"user", "2"}, {"company", "Nordic Freight"}, {"voice", "555 0199"},
+                                          {"category", "Supplier"}, {"type", "C"}}));
+  quietly(cmd_cards, with(data, {"add"}, {{"user", "1"}, {"name", "Tom Berg"}, {"voice", "555 0123"},
+                                          {"salutation", "Tom"}, {"type", "P"}}));
+  quietly(cmd_phone, with(data, {"send"}, {{"from", "2"}, {"to", "1"}, {"caller", "Mara Voss"},
+                                           {"company", "KESTREL"}, {"phone", "(555) 010-2040"}, {"ext", "12"},
+                                           {"please-call", "1"}, {"text", "About the offer"}}));
+
   // A report template the reports offer: projects and rooms named in descriptions ("PROJ: ALPHA").
   std::ofstream(data + "/PROJECTS.RPG", std::ios::binary)
       << "; Marovane report template: title, first key, second key, width\r\n"

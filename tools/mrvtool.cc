@@ -107,7 +107,12 @@ const Command kCommands[] = {
     {"log", cmd_log, "log --data DIR --user N TEXT1 [TEXT2 [TEXT3]]"},
     {"settings", cmd_settings, "settings --data DIR USER"},
     {"rights", cmd_rights, "rights --data DIR USER"},
-    {"phone", cmd_phone, "phone --data DIR USER"},
+    {"phone", cmd_phone,
+     "phone --data DIR USER | phone send --data DIR --from N --to N --caller TEXT [--company T] [--phone T]"
+     " [--ext T] [--text T] [--please-call 1] [--urgent 1]"},
+    {"cards", cmd_cards,
+     "cards --data DIR [--find TEXT] | cards add --data DIR [--user N] --name T [--company T] [--voice T]"
+     " [--ext T] [--type C|S|P] [--category T] [--title T] [--system T] | cards config --data DIR --users N"},
     {"chat", cmd_chat, "chat --data DIR FROM TO [--say TEXT] [--wait SECONDS]"},
     {"wan", cmd_wan,
      "wan config --data DIR --server S --gateway G [--time H] [--msg T] | wan link --data DIR --peer DIR2 |"

@@ -38,6 +38,7 @@ int cmd_answer(const Args& args);
 int cmd_chat(const Args& args);
 int cmd_phone(const Args& args);
 int cmd_book(const Args& args);
+int cmd_cards(const Args& args);
 int cmd_change(const Args& args);
 int cmd_check(const Args& args);
 int cmd_delete(const Args& args);

@@ -41,6 +41,13 @@ grep -q '"flags2": 16,' <<<"$book" || fail "no imported item"
 grep -q '"flags2": 8320,' <<<"$book" || fail "no repeated invitation"
 grep -q '"owner": 2,' <<<"$("$tool" book --data "$data" 1 tasks --date "$today")" || fail "no task from Carl today"
 grep -q '"records"' <<<"$("$tool" book --data "$data" 1 enotes)" || fail "no e-notes"
+# The card file: Kestrel's corporate card keyed by name and company, found by the card file's find; a phone
+# message from Mara Voss waiting for Anna.
+cards=$("$tool" cards --data "$data" --find "MA..VO")
+grep -q '"company": "KESTREL!MARA "' <<<"$cards" && grep -q '"extension": "12"' <<<"$cards" || fail "cards: $cards"
+[ "$(grep -c '"system_name"' <<<"$("$tool" cards --data "$data")")" -eq 3 ] || fail "not three cards"
+phone=$("$tool" phone --data "$data" 1)
+grep -q '"from": "Mara Voss"' <<<"$phone" && grep -q '"done": false' <<<"$phone" || fail "phone: $phone"
 
 if "$tool" demo "$data" 2>/dev/null; then fail "a second demo over the first"; fi
 

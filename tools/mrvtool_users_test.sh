@@ -28,7 +28,7 @@ case $users in
   *) fail "users: $users" ;;
 esac
 [ "$(grep -o '"number":' <<<"$users" | wc -l)" -eq 8 ] || fail "users: $users"
-[ "$("$tool" check --data "$data")" = '{"ok":true,"checked":["namestr.dat","dirstr.dat","activity files","books","text heaps","index files","AVupdt.DAT"],"faults":[],"warnings":[]}' ] ||
+[ "$("$tool" check --data "$data")" = '{"ok":true,"checked":["namestr.dat","dirstr.dat","activity files","books","text heaps","index files","card indexes","AVupdt.DAT"],"faults":[],"warnings":[]}' ] ||
   fail "check after the adds"
 
 # Two processes each add 30 users at the same time.

@@ -7,7 +7,11 @@
 #include "store/books/book_file.h"
 #include "store/books/day_index.h"
 #include "store/dates/dates.h"
+#include "store/dates/dos_clock.h"
+#include "store/directory/dir_lookup.h"
+#include "store/users/user_records.h"
 #include "store/phone/phone_messages.h"
+#include "store/users/system_header.h"
 #include "tools/mrvtool.h"
 #include "tools/oem_text.h"
 #include "tools/tool_session.h"
@@ -74,7 +78,46 @@ Json message_json(const ItemRecord& item, const PhoneMessage& m) {
 
 }  // namespace
 
+// phone send: a message taken by --from for --to as the phone-message pad sends it.
+int send(const Args& args) {
+  ToolSession t(args);
+  Session& session = t.session;
+  LOAD_SYSTEM_HEADER(session);
+  const int from = Args::number(args.option("from", "0")), to = Args::number(args.option("to", "0"));
+  if (from <= 0 || to <= 0) throw UsageError("phone send needs --from N and --to N");
+  session.client.current_user = from;
+  const auto name_of = [&](int user) {
+    UserRecord r{};
+    READ_USER_NAME(session, user, &r, false);
+    return std::string(field_text(r.name));
+  };
+  PhoneMessage m{};
+  put_field_text(m.taker, name_of(from).c_str());
+  put_field_text(m.for_user, name_of(to).c_str());
+  m.addressee = static_cast<std::uint16_t>(to);
+  m.addressee_id = GET_USER_DIR_ID(session, to);
+  DosDateTime now{};
+  GET_TIMESTAMP(session.clock, now);
+  m.received_date = now.date;
+  m.received_time = make_hour_minute(now.time.hour, now.time.minute);
+  std::uint16_t flags = kPhoneCalled;
+  if (args.has("please-call")) flags |= kPhonePleaseCall;
+  if (args.has("urgent")) flags |= kPhoneUrgent;
+  m.flags = flags;
+  put_field_text(m.caller, utf8_to_oem(args.option("caller")).substr(0, 32).c_str());
+  put_field_text(m.company, utf8_to_oem(args.option("company")).substr(0, 32).c_str());
+  put_field_text(m.phone, utf8_to_oem(args.option("phone")).substr(0, 21).c_str());
+  put_field_text(m.extension, utf8_to_oem(args.option("ext")).substr(0, 4).c_str());
+  put_field_text(m.lines[0], utf8_to_oem(args.option("text")).substr(0, 32).c_str());
+  BUILD_PHONE_SUMMARY(m, false);
+  const PhoneSendResult sent = SEND_PHONE_MESSAGE(session, m);
+  if (sent.status != PhoneSendStatus::kSent) throw std::runtime_error("the message was not sent");
+  print_json(Json{{"to", to}, {"offset", sent.record.description_offset.get()}});
+  return 0;
+}
+
 int cmd_phone(const Args& args) {
+  if (args.words.size() == 1 && args.words[0] == "send") return send(args);
   if (args.words.size() != 1) throw UsageError("expected USER");
   ToolSession t(args);
   const int user = Args::number(args.words[0]);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "dos/mrv/dayview/day_view.h"
+#include "dos/mrv/directory/dir_screens.h"
 #include "dos/mrv/entry/entry_actions.h"
 #include "dos/mrv/setup/personal_defaults.h"
 #include "dos/mrv/menus/menu_loop.h"
@@ -159,6 +160,7 @@ int RUN_CLIENT(rt::Runtime& rt) {
   client.day_view.pickers.select_group_members = ui::SELECT_GROUP_MEMBERS;
   client.day_view.pickers.browse_users = ui::BROWSE_USERS;
   client.day_view.pickers.find_text = ui::FIND_TEXT_IN_ENTRIES;
+  client.day_view.pickers.directory_members = ui::CHOOSE_DIRECTORY_MEMBERS;
   ui::install_entry_screens(client);
   ui::install_view_screens(client);
   if (run.switches.display & 0x20) client.day_view.personal_view = 1;  // /C: the monthly view first

@@ -141,7 +141,8 @@ TEST_F(MrvtsrTmuxTest, ANoticePopsUpOverTheClockAndF12CallsTheClientUpOverItAndG
   ASSERT_TRUE(session_->screen_shows("RTCLOCK: the time below runs")) << session_->screen();
   // The demo's news waits for Anna already: one kind a step, in the order of the kinds, each answered with Esc.
   ASSERT_TRUE(session_->screen_shows("NEW APPOINTMENT!")) << session_->screen();
-  EXPECT_EQ(answer_waiting_notices(), (std::vector<std::string>{"NEW APPOINTMENT!", "TASK - New/Done!", "NEW MAIL/REPLY"}));
+  EXPECT_EQ(answer_waiting_notices(),
+            (std::vector<std::string>{"NEW APPOINTMENT!", "TASK - New/Done!", "NEW MAIL/REPLY", "Pinkpad Message!"}));
   const std::string before = clock_rows();
   invite("16:00", "Budget talk");
   ASSERT_TRUE(session_->screen_shows("NEW APPOINTMENT!")) << session_->screen();

@@ -49,6 +49,10 @@ inline constexpr std::uint16_t kOptionDepartments = 0x0008;
 // Entry flags the card file reads.
 inline constexpr std::uint16_t kCardOwnEntry = 0x0002, kCardNotDeletable = 0x0004, kCardDirectoryUser = 0x0010;
 
+// Key texts and criteria: a to z upper-cased; blanks around a text removed.
+std::string card_upper(std::string text);
+std::string card_trimmed(std::string_view text);
+
 // The field's text, up to its zero (at most size - 1 bytes).
 std::string card_text(const DirEntry& entry, CardField field);
 // The text cut to size - 1, the rest of the field zeroed.

@@ -11,12 +11,6 @@
 namespace mrv {
 namespace {
 
-std::string upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return s;
-}
-
 IndexKind kind_of(int index) {
   switch (index) {
     case kCardNameIndexNumber: return IndexKind::kCardNameIndex;
@@ -27,7 +21,7 @@ IndexKind kind_of(int index) {
 }
 
 IndexKind kind_of_path(const std::string& path) {
-  const std::string p = upper(path);
+  const std::string p = card_upper(path);
   if (p.ends_with("NAMBOX1.IDX")) return IndexKind::kCardNameIndex;
   if (p.ends_with("NAMBOX2.IDX")) return IndexKind::kCardCompanyIndex;
   return IndexKind::kDepartmentList;
@@ -35,21 +29,21 @@ IndexKind kind_of_path(const std::string& path) {
 
 IndexKey key_of(std::string_view text, std::uint32_t id) {
   IndexKey key{};
-  key.set_text(upper(std::string(text)));
+  key.set_text(card_upper(std::string(text)));
   key.record = id;
   return key;
 }
 
 }  // namespace
 
-std::string card_name_key(const DirEntry& card) { return upper(card_text(card, kCardName)); }
+std::string card_name_key(const DirEntry& card) { return card_upper(card_text(card, kCardName)); }
 
 std::string card_company_key(const DirEntry& card) {
   std::string company = card_text(card, kCardCompany);
   while (!company.empty() && static_cast<unsigned char>(company.back()) <= ' ') company.pop_back();
   const std::string name = card_text(card, kCardName);
   const std::string key = company + "!" + name.substr(0, 5);
-  return key == "!" ? std::string() : upper(key);
+  return key == "!" ? std::string() : card_upper(key);
 }
 
 std::string department_file_name(std::string_view category) {

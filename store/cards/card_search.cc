@@ -14,38 +14,26 @@
 namespace mrv {
 namespace {
 
-std::string upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return s;
-}
-
-std::string trimmed(const std::string& s) {
-  const auto first = s.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
-
 // A criterion's two parts: the prefix before "..", the text after it.
 struct Parts {
   std::string prefix, inside;
 };
 Parts parts_of(const std::string& criterion) {
   const auto dots = criterion.find("..");
-  if (dots == std::string::npos) return {upper(trimmed(criterion)), {}};
-  return {upper(trimmed(criterion.substr(0, dots))), upper(trimmed(criterion.substr(dots + 2)))};
+  if (dots == std::string::npos) return {card_upper(card_trimmed(criterion)), {}};
+  return {card_upper(card_trimmed(criterion.substr(0, dots))), card_upper(card_trimmed(criterion.substr(dots + 2)))};
 }
 
-bool begins(const std::string& text, const std::string& prefix) { return upper(text).rfind(prefix, 0) == 0; }
+bool begins(const std::string& text, const std::string& prefix) { return card_upper(text).rfind(prefix, 0) == 0; }
 bool holds(const std::string& text, const std::string& part) {
-  return part.empty() || upper(text).find(part) != std::string::npos;
+  return part.empty() || card_upper(text).find(part) != std::string::npos;
 }
 
 // A personal card is seen by its creator and by those whose access word for the creator (the viewer
 // granting) has the card-file bit.
 bool creator_grants(Session& session, const DirEntry& card, const std::string& viewer_name, bool guest) {
   const std::string creator = card_text(card, kCardCreator);
-  if (!guest && upper(creator) == upper(viewer_name)) return true;
+  if (!guest && card_upper(creator) == card_upper(viewer_name)) return true;
   const int creator_user = creator.empty() ? 0 : FIND_USER_BY_NAME(session, creator);
   return creator_user > 0 &&
          (GET_ACCESS_RIGHTS(session, session.client.current_user, creator_user) & kRightCardFile) != 0;
@@ -103,9 +91,9 @@ bool CARD_MATCHES(Session& session, CardSearch& search, const DirEntry& card) {
       return false;
     }
   }
-  if (!holds(card_text(card, kCardCategory), upper(trimmed(c.category)))) return false;
-  if (!trimmed(c.notes).empty()) {
-    const std::string notes = upper(trimmed(c.notes));
+  if (!holds(card_text(card, kCardCategory), card_upper(card_trimmed(c.category)))) return false;
+  if (!card_trimmed(c.notes).empty()) {
+    const std::string notes = card_upper(card_trimmed(c.notes));
     if (std::none_of(std::begin(kCardNotes), std::end(kCardNotes),
                      [&](CardField f) { return holds(card_text(card, f), notes); }))
       return false;
@@ -135,15 +123,15 @@ bool FIND_FIRST_CARD(Session& session, CardSearch& search) {
   const CardFindCriteria& c = search.criteria;
   const Parts name = parts_of(c.name), company = parts_of(c.company);
   std::string text;
-  if (!name.prefix.empty() || !trimmed(c.name).empty()) {
+  if (!name.prefix.empty() || !card_trimmed(c.name).empty()) {
     search.index = kCardNameIndexNumber;
     text = name.prefix;
-  } else if (!trimmed(c.company).empty()) {
+  } else if (!card_trimmed(c.company).empty()) {
     search.index = kCardCompanyIndexNumber;
     text = company.prefix;
   } else {
     search.index = kCardSystemIndexNumber;
-    text = upper(trimmed(c.system_name));
+    text = card_upper(card_trimmed(c.system_name));
   }
   search.end_mark = false;
   bool found = false;
@@ -208,18 +196,29 @@ std::optional<std::uint32_t> FIND_CARD_FOR_MESSAGE(Session& session, CardSearch&
     if (!STEP_CARD(session, search, direction)) return std::nullopt;
     return search.card_id;
   }
+  if (!find_card_from(session, search, card_upper(card_trimmed(by_name ? name : company)))) return std::nullopt;
+  return search.card_id;
+}
+
+bool find_card_from(Session& session, CardSearch& search, const std::string& text) {
   const std::string path = card_index_path(session, search.index);
   BTreeIndex tree;
-  if (!FILE_EXISTS(path) || OPEN_INDEX(session, path, tree, kind_of(search.index)) != 1) return std::nullopt;
+  if (search.index == 0 || !FILE_EXISTS(path) || OPEN_INDEX(session, path, tree, kind_of(search.index)) != 1)
+    return false;
+  CardSearch probe = search;
   IndexKey key{};
-  key.set_text(upper(trimmed(by_name ? name : company)));
+  key.set_text(text);
   const int at = FIND_KEY_AT_OR_AFTER(key, tree);
-  search.end_mark = false;
-  const bool found = at != -2 && walk(session, search, tree, key, true, 1);
+  probe.search_mode = false;
+  probe.end_mark = false;
+  const bool found = at != -2 && walk(session, probe, tree, key, true, 1);
   CLOSE_INDEX(tree);
-  if (!found) return std::nullopt;
+  if (!found) return false;
+  search = probe;
   search.active = true;
-  return search.card_id;
+  search.end_mark = false;
+  search.state = 'V';
+  return true;
 }
 
 }  // namespace mrv

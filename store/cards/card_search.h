@@ -54,6 +54,10 @@ bool FIND_FIRST_CARD(Session& session, CardSearch& search);
 // is none (the card and key stay, the end mark is set).
 bool STEP_CARD(Session& session, CardSearch& search, int direction);
 
+// The first card the user may see from the first key not less than the text in the search's index (no prefix
+// tests): the current card and key, in state "V". False when there is none (the search unchanged).
+bool find_card_from(Session& session, CardSearch& search, const std::string& text);
+
 // FIND_CARD_FOR_MESSAGE: the phone message's search. Direction 0 (Search Nambox), or 1/-1 without a linked
 // card: the first visible card at or after the name (by index 1 when `by_name`) or the company (index 2);
 // 1/-1 with a linked card: the next visible card from it. The card's id, nothing when none.

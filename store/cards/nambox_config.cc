@@ -5,6 +5,7 @@
 
 #include "platform/dosfs/dosfs.h"
 #include "store/base/texts.h"
+#include "store/cards/card_fields.h"
 
 namespace mrv {
 namespace {
@@ -45,12 +46,6 @@ void end_texts(DialSettings& s) {
   end_inside(s.hang_up);
 }
 
-std::string trimmed(std::string_view s) {
-  const auto first = s.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return std::string(s.substr(first, s.find_last_not_of(' ') - first + 1));
-}
-
 std::optional<DialSettings> read_record(Session& session, std::uint32_t length) {
   const ConfigFile file(session);
   if (!file) return std::nullopt;
@@ -72,7 +67,7 @@ std::optional<CardLabels> READ_CARD_LABELS(Session& session) {
   CardLabels labels;
   for (int n = 0; n < kCardLabels; ++n) {
     end_inside(block.labels[n]);
-    labels[n] = trimmed(field_text(block.labels[n]));
+    labels[n] = card_trimmed(field_text(block.labels[n]));
   }
   return labels;
 }

@@ -10,7 +10,11 @@
 #include "store/directory/dirstr.h"
 #include "store/directory/group_files.h"
 #include "store/exchange/remote_guest_index.h"
+#include "store/books/book_reader.h"
+#include "store/books/edit_buffer.h"
 #include "store/items/add_item.h"
+#include "store/books/item_lookup.h"
+#include "store/items/save_item.h"
 #include "store/items/remove_item.h"
 #include "store/mail/send_plan.h"
 #include "store/users/access_rights.h"
@@ -127,6 +131,47 @@ bool MARK_PHONE_MESSAGE_READ(Session& session, const ItemRecord& item, bool on) 
   }
   BUILD_PHONE_SUMMARY(*m, is_forwarded(*m));
   return WRITE_PHONE_MESSAGE(session, item, *m);
+}
+
+namespace {
+
+// The item's record in the owner's day list, made the current row; null when it is gone.
+ItemRecord* owners_record(Session& session, const ItemRecord& item) {
+  LOAD_CURRENT_DAY_LIST(session, item.date);
+  DayList& list = session.day_list.current;
+  for (int i = 0; i < list.size(); ++i)
+    if (list[i].owner == item.owner && list[i].serial == item.serial &&
+        list[i].description_offset == item.description_offset && is_phone_message_item(list[i])) {
+      session.rings.items.SET_ITEM_ROW(&list[i], 0);
+      session.rings.items.current_row = 0;
+      return &list[i];
+    }
+  return nullptr;
+}
+
+}  // namespace
+
+UserSet phone_message_guests(Session& session, const ItemRecord& item) {
+  if (item.flags & kItemHasGuests)
+    if (const auto guests = READ_ITEM_GUESTS(session, item)) return *guests;
+  UserSet alone{};
+  TEST_AND_SET_BIT(alone, item.owner.get());
+  return alone;
+}
+
+bool FORWARD_PHONE_MESSAGE(Session& session, const ItemRecord& item, PhoneMessage message, const UserSet& guests) {
+  KeptValue user(session.client.current_user, static_cast<int>(item.owner.get()));
+  KeptValue kind(session.client.item_kind, static_cast<int>(kENotes));
+  if (!owners_record(session, item)) return false;
+  LOAD_ITEM_FOR_EDIT(session, {.with_guests = true, .acting_for_owner = true});
+  BUILD_PHONE_SUMMARY(message, true);
+  const auto bytes = record_bytes(message);
+  session.edit.description.assign(bytes.begin(), bytes.end());
+  UserSet chosen = guests;
+  TEST_AND_SET_BIT(chosen, item.owner.get());
+  session.edit.item.guests = chosen;
+  session.edit.item.record.flags = static_cast<std::uint16_t>(session.edit.item.record.flags | kItemHasGuests);
+  return static_cast<bool>(SAVE_ITEM(session, {.acting_for_owner = true}));
 }
 
 }  // namespace mrv

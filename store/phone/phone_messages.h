@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "store/base/session.h"
+#include "store/base/user_set.h"
 #include "store/books/book_format.h"
 #include "store/phone/phone_message.h"
 
@@ -47,5 +48,13 @@ bool WRITE_PHONE_MESSAGE(Session& session, const ItemRecord& item, const PhoneMe
 // off clears it (nothing when clear); the summary is rebuilt (a forward mark the record carries stays) and the
 // text written back. False when the item is no phone message or its text could not be read or written.
 bool MARK_PHONE_MESSAGE_READ(Session& session, const ItemRecord& item, bool on);
+
+// The guests a forward starts from: the item's guest set when it has one, else its owner alone.
+UserSet phone_message_guests(Session& session, const ItemRecord& item);
+
+// FORWARD_PHONE_MESSAGE: acting as the item's owner, the message (its summary with the forward mark) is saved
+// to the chosen users as the item's guests, each of whom gets it; the current user and kind come back
+// whichever way it ends. False, with nothing written, when the item is gone or the save refused.
+bool FORWARD_PHONE_MESSAGE(Session& session, const ItemRecord& item, PhoneMessage message, const UserSet& guests);
 
 }  // namespace mrv

@@ -184,5 +184,27 @@ TEST_F(PhoneMessages, DoneAndActiveSetAndClearTheMarkWithItsStamp) {
   EXPECT_FALSE(MARK_PHONE_MESSAGE_READ(session, plain, true));
 }
 
+TEST_F(PhoneMessages, AForwardGivesEachChosenUserTheMessageWithTheMark) {
+  SEND_PHONE_MESSAGE(session, to(kAnn));
+  const ItemRecord item = notes_of(kAnn).at(0);
+  const UserSet first = phone_message_guests(session, item);
+  EXPECT_TRUE(TEST_BIT(first.bits, kAnn) && !TEST_BIT(first.bits, kBob)) << "the owner alone";
+  PhoneMessage m = *READ_PHONE_MESSAGE(session, item);
+  session.client.current_user = kOwner;  // another user's book opened, say
+  ASSERT_TRUE(FORWARD_PHONE_MESSAGE(session, item, m, testing::set_of({kBob, kCid})));
+  EXPECT_EQ(session.client.current_user, kOwner) << "the current user back";
+  for (int user : {kAnn, kBob, kCid}) {
+    const auto notes = notes_of(user);
+    ASSERT_EQ(notes.size(), 1u) << user;
+    const auto back = READ_PHONE_MESSAGE(session, notes[0]);
+    ASSERT_TRUE(back) << user;
+    EXPECT_EQ(back->summary[kPhoneMarkAt], kPhoneForwardMark) << user;
+    EXPECT_EQ(field_text(back->caller), "Mara Voss");
+  }
+  const ItemRecord forwarded = notes_of(kAnn).at(0);
+  const UserSet after = phone_message_guests(session, forwarded);
+  for (int user : {kAnn, kBob, kCid}) EXPECT_TRUE(TEST_BIT(after.bits, user)) << user;
+}
+
 }  // namespace
 }  // namespace mrv

@@ -23,6 +23,7 @@
 #include "store/users/user_records.h"
 #include "win/accessories/pinkpad/pinkpad_ids.h"
 #include "win/kit/dialogs/standard_messages.h"
+#include "win/kit/texts/oem_controls.h"
 #include "win/kit/texts/text_loader.h"
 #include "win/views/graph/busy_bar.h"
 
@@ -70,18 +71,8 @@ bool lacks_right(const Session& session, std::uint16_t right) {
 }
 
 // Record texts are OEM; the controls show ANSI.
-void set_oem_text(win::HWND dlg, int id, std::string_view oem) {
-  std::string ansi(oem);
-  win::OemToAnsi(ansi.c_str(), ansi.data());
-  win::SetDlgItemText(dlg, id, ansi.c_str());
-}
-
-std::string oem_text(win::HWND dlg, int id, int longest) {
-  std::vector<char> buffer(static_cast<std::size_t>(longest) + 1, 0);
-  win::GetDlgItemText(dlg, id, buffer.data(), longest + 1);
-  win::AnsiToOem(buffer.data(), buffer.data());
-  return std::string(buffer.data());
-}
+void set_oem_text(win::HWND dlg, int id, std::string_view oem) { kit::set_oem_dlg_text(dlg, id, oem); }
+std::string oem_text(win::HWND dlg, int id, int longest) { return kit::oem_dlg_text(dlg, id, longest); }
 
 template <std::size_t N>
 void put(std::uint8_t (&field)[N], const std::string& text, std::size_t longest) {
@@ -331,6 +322,28 @@ void print(win::HWND dlg, PinkpadState& s) {
   else not_built(dlg, s);
 }
 
+// Forward: the guests chosen first; only a confirmed choice saves the message, with the forward mark, to them.
+void forward(win::HWND dlg, PinkpadState& s) {
+  Session& session = session_of(s);
+  if (!s.view) return;
+  if (lacks_right(session, kRightRsvp) || lacks_right(session, kRightCreateModify)) {
+    win::MessageBeep(0);
+    return;
+  }
+  if (!s.host->select_guests) return not_built(dlg, s);
+  read_message(dlg, s);
+  const auto chosen = s.host->select_guests(phone_message_guests(session, s.item));
+  if (!chosen) return;
+  s.forwarding = true;
+  s.message.saved_from_view = 1;
+  if (FORWARD_PHONE_MESSAGE(session, s.item, s.message, *chosen)) {
+    win::EndDialog(dlg, 1);
+    return;
+  }
+  s.forwarding = false;
+  win::MessageBox(dlg, "The message could not be forwarded.", "Pinkpad", win::MB_OK | win::MB_ICONEXCLAMATION);
+}
+
 void chat(win::HWND dlg, PinkpadState& s) {
   if (s.remote || !s.host->chat_call) return not_built(dlg, s);
   s.host->chat_call(dlg, s.message.addressee.get());
@@ -471,7 +484,7 @@ win::BOOL PINKPADDLG(win::HWND dlg, win::UINT message, win::WPARAM wParam, win::
         case kPpDial: dial(dlg, *s); return win::TRUE;
         case kPpPrint: print(dlg, *s); return win::TRUE;
         case kPpChat: chat(dlg, *s); return win::TRUE;
-        case kPpForward: not_built(dlg, *s); return win::TRUE;
+        case kPpForward: forward(dlg, *s); return win::TRUE;
       }
       return win::FALSE;
   }

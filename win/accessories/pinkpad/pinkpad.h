@@ -15,17 +15,13 @@
 #include "store/books/book_format.h"
 #include "store/dates/dos_date.h"
 #include "store/phone/phone_message.h"
+#include "win/accessories/nambox/nambox.h"
 #include "win/kit/shell.h"
 
 namespace mrv::accessories {
 
 // The opening codes of the dialog's parameter (low word).
 inline constexpr int kPinkpadView = 1045, kPinkpadNew = 1038, kPinkpadAttach = 1051, kPinkpadForward = 1086;
-
-// What the message hands the card file when a card is added from it.
-struct CardFromMessage {
-  std::string name, company, phone, extension;  // OEM
-};
 
 struct PinkpadHost {
   kit::Shell* shell = nullptr;

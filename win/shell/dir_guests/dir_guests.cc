@@ -1,3 +1,4 @@
+#include "win/shell/frame/card_file.h"
 #include "win/shell/dir_guests/dir_guests.h"
 
 #include <algorithm>
@@ -366,7 +367,10 @@ void command(DirGuestRun& run, int id) {
       return;
     case kOkButton: ok(run); return;
     case IDCANCEL: end(run, 0); return;
-    case kNamboxButton: not_built(run, "RUN_NAMBOX_DLG " + std::to_string(run.id(run.highlight))); return;
+    case kNamboxButton:
+      run_card_file(run.client, run.dlg, run.id(run.highlight));
+      SetFocus(GetDlgItem(run.dlg, kFocusButton));
+      return;
     case kit::kHelpCommand: help(run); return;
     default: return;
   }

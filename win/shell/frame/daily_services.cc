@@ -12,6 +12,7 @@
 #include "win/shell/commands/zapchat_call.h"
 #include "win/shell/editor/item_editor.h"
 #include "win/shell/intl/time_text.h"
+#include "win/shell/frame/card_file.h"
 #include "win/shell/frame/print_defaults.h"
 #include "win/shell/helpers/item_clipboard.h"
 #include "win/shell/picker/picker.h"
@@ -59,6 +60,10 @@ void fill_pinkpad_host(ClientShell& client) {
     c->print.print_item(owner, item, kPrintRecordInMemory, 0);
   };
   host.chat_call = [c](win::HWND, int user) { call_user_to_chat(*c, user); };
+  host.select_guests = [c](const UserSet& guests) { return pick_guests_for_engine(*c, guests); };
+  host.add_card = [c](win::HWND owner, const accessories::CardFromMessage& card) {
+    run_card_file(*c, owner, 0, &card);
+  };
   host.dial = [c](win::HWND owner, const std::string& number) { accessories::DIAL_NUMBER(c->shell, owner, number); };
   host.find_in_progress = [c] { return c->daily_host.editor.find_in_progress; };
 }
@@ -101,6 +106,7 @@ void fill_daily_services(ClientShell& client) {
     return c->accessories.pinkpad_dlg(owner, parameter, item);
   };
   sv.print_item = [c](win::HWND owner, const ItemRecord& item) { c->print.print_item(owner, item, 1, 0); };
+  sv.card_file = [c](win::HWND owner) { run_card_file(*c, owner, 0); };
   sv.mark_phone_message_read = [c](const ItemRecord& item, bool read) {
     c->accessories.mark_phone_message_read(item, read);
   };

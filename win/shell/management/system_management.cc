@@ -1,3 +1,4 @@
+#include "win/shell/frame/card_file.h"
 #include "win/shell/management/system_management.h"
 
 #include <string>
@@ -50,12 +51,6 @@ std::string user_name(Session& session, int n) {
   return name;
 }
 
-void not_built(ClientShell& client, const std::string& what) {
-  client.stand_ins.ask(what);
-  win::MessageBox(client.shell.main_window, LOAD_TEXT(client.shell, kNotBuiltText), "Mrvw3",
-                  win::MB_OK | win::MB_ICONINFORMATION);
-}
-
 void change_manager_password(ClientShell& client, ManagerPassword kind) {
   const int prompt = kind == ManagerPassword::kSystemManager     ? kNewSystemPasswordPrompt
                      : kind == ManagerPassword::kResourceManager ? kNewResourcePasswordPrompt
@@ -83,7 +78,7 @@ void nambox_management(ClientShell& client) {
   const std::string shown = client.current_user_name;
   client.current_user_name = "NAMBOX";
   SHOW_TITLE_NAME(client);
-  not_built(client, "RUN_NAMBOX_DLG 0");
+  run_card_file(client, client.shell.main_window, 0);
   client.current_user_name = shown;
   SHOW_TITLE_NAME(client);
 }

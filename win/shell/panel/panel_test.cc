@@ -237,7 +237,7 @@ TEST_F(PanelTest, AccessoriesAndChangeUserGoToTheMainWindow) {
     std::string asked;
     int view;
   };
-  const Case cases[] = {{2803, 0, "command 20", 1}, {2803, 0x4000, "", 2}};
+  const Case cases[] = {{2803, 0, "", 1}, {2803, 0x4000, "", 2}};
   for (const Case& c : cases) {
     if (client_->view_mode != 1) {
       desk_.post(frame_, WM_COMMAND, 51, 0);
@@ -249,6 +249,13 @@ TEST_F(PanelTest, AccessoriesAndChangeUserGoToTheMainWindow) {
     if (HWND box = FindWindow(nullptr, "Mrvw3")) {
       (void)box;
       desk_.key(VK_RETURN);
+      desk_.settle();
+    }
+    if (!c.options_c) {  // the card file opened on its find: left again
+      EXPECT_TRUE(FindWindow(nullptr, "Find Nambox Card")) << c.button;
+      desk_.key(VK_ESCAPE);
+      desk_.settle();
+      desk_.key(VK_ESCAPE);
       desk_.settle();
     }
     if (!c.asked.empty()) {

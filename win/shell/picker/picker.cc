@@ -1,3 +1,4 @@
+#include "win/shell/frame/card_file.h"
 #include "win/shell/picker/picker.h"
 
 #include <algorithm>
@@ -605,7 +606,8 @@ void command(PickerRun& run, int id) {
         const int x = highlighted(run);
         finish(run, PickResult{PickResult::Kind::kDeleteGroup, x, 0}, false);
       } else {
-        not_built(run, "RUN_NAMBOX_DLG " + std::to_string(GET_USER_DIR_ID(session, highlighted(run))));
+        run_card_file(run.client, run.dlg, GET_USER_DIR_ID(session, highlighted(run)));
+        SetFocus(GetDlgItem(run.dlg, kFocusButton));
       }
       return;
     case kEmailButton: {

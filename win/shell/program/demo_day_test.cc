@@ -72,7 +72,7 @@ TEST_F(DemoDay, AnnasTodayRightAndAGridClickReachTheHoliday) {
       << "her meeting, the visit over it, the declined lunch, the copy, the weekly briefing, the notice of the "
          "cancelled lunch, the imported call";
   EXPECT_NE(count(303), "0") << "the task due yesterday";
-  EXPECT_EQ(count(403), "1") << "the e-note sent to her";
+  EXPECT_EQ(count(403), "2") << "the e-note sent to her and the phone message taken for her";
   shoot("demo_today");
 
   win::SetFocus(win::GetDlgItem(view_, 59));

@@ -1,3 +1,4 @@
+#include "win/shell/frame/card_file.h"
 #include "win/shell/program/frame.h"
 
 #include <algorithm>
@@ -83,6 +84,7 @@ bool owner_only(int id) {
   }
 }
 
+constexpr int kStartNambox = 1;   // /E1: the client ends after the card file
 constexpr int kStartPinkpad = 9;  // /E9: the client ends after the phone message
 
 void refresh(ClientShell& client) {
@@ -171,12 +173,6 @@ void find(ClientShell& client) {
   refresh(client);
 }
 
-// An accessory switched off by the system options opens a view instead.
-void accessory(ClientShell& client, win::HWND hwnd, int id, std::uint16_t off_bit, int instead) {
-  if (options_c(client) & off_bit) win::PostMessage(hwnd, win::WM_COMMAND, instead, 0);
-  else not_built(client, id);
-}
-
 void about(Shell& shell, win::HWND hwnd) {
   win::DLGPROC proc = win::MakeProcInstance(win::DLGPROC(ABOUTDLG), shell.instance);
   win::DialogBox(shell.instance, "AboutDlg", hwnd, proc);
@@ -216,7 +212,15 @@ win::LRESULT run_command(ClientShell& client, win::HWND hwnd, int id, win::LPARA
     case kCmdViewHelp: help_for_views(client, hwnd); break;
     case kCmdHelpSearch: win::PostMessage(hwnd, kit::MSG_SHOW_HELP, 261, 0); break;
     case kCmdAutoHelpBubbles: TOGGLE_AUTO_BUBBLE_HELP(shell); break;
-    case kCmdNambox: accessory(client, hwnd, id, kOptionNamboxOff, kCmdDailyMode); break;
+    case kCmdNambox:
+      if (options_c(client) & kOptionNamboxOff) {
+        win::PostMessage(hwnd, win::WM_COMMAND, kCmdDailyMode, 0);
+      } else {
+        run_card_file(client, hwnd, 0);
+        if (client.start_command == kStartNambox) win::PostMessage(hwnd, win::WM_CLOSE, 0, 0);
+        refresh(client);
+      }
+      break;
     case kCmdPinkpad:
       if (options_c(client) & kOptionPinkpadOff) {
         win::PostMessage(hwnd, win::WM_COMMAND, kCmdWeeklyMode, 0);

@@ -163,19 +163,25 @@ TEST_F(WinMainTest, AFatalStoreErrorShowsItsMessageAndEndsThroughTheExitSteps) {
 }
 
 TEST_F(WinMainTest, StartCommandsPostTheirCommand) {
-  const std::pair<const char*, const char*> cases[] = {{"/E 1", "command 20"}, {"/E 5", nullptr}};
-  for (auto [switches, command] : cases) {
-    start(std::string("/U smith ") + switches);
-    ASSERT_TRUE(desk_.running());
-    int commands = 0;
-    for (const std::string& a : client_->stand_ins.asked) commands += a.rfind("command ", 0) == 0;
-    EXPECT_EQ(commands, command ? 1 : 0) << switches;
-    if (command) {
-      EXPECT_TRUE(asked(client_->stand_ins.asked, command)) << switches;
-    }
-    desk_.post(find("Marovane"), WM_CLOSE, 0, 0);
-    desk_.settle();
-  }
+  start("/U smith /E 5");
+  ASSERT_TRUE(desk_.running());
+  int commands = 0;
+  for (const std::string& a : client_->stand_ins.asked) commands += a.rfind("command ", 0) == 0;
+  EXPECT_EQ(commands, 0);
+  desk_.post(find("Marovane"), WM_CLOSE, 0, 0);
+  desk_.settle();
+
+  // /E 1 opens the card file on its find; leaving it ends the client.
+  start("/U smith /E 1");
+  ASSERT_TRUE(desk_.running());
+  ASSERT_TRUE(find("Find Nambox Card"));
+  desk_.key(VK_ESCAPE);
+  desk_.settle();
+  ASSERT_TRUE(find("Nambox - Marovane's Name and Address Facility View"));
+  desk_.key(VK_ESCAPE);
+  desk_.settle();
+  EXPECT_FALSE(desk_.running()) << "/E 1 closes the client after the card file";
+
   start("/U smith /e 10");
   ASSERT_TRUE(desk_.running());
   EXPECT_TRUE(FindWindow(nullptr, "Local Users")) << "Zapchat: the partner is picked";

@@ -132,6 +132,7 @@ struct ClientShell {
   accessories::PrintJob print_job;
   AccessoryServices accessories;
   accessories::PinkpadHost pinkpad;  // what the phone-message pad works with
+  accessories::NamboxHost nambox;    // what the card file works with
   PickerSwitches picker;  // the member picker's switches between runs
   int repeat_option = 0;  // the Repeat dialog's option chosen last (60 daily to 64 yearly; 0 none yet)
   ManagementState management;

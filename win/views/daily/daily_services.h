@@ -29,6 +29,7 @@ struct DailyServices {
   std::function<int(win::HWND owner, std::uint32_t parameter, const ItemRecord& item)> view_item_modal;
   std::function<win::HWND(win::HWND owner, const ItemRecord& item)> open_viewer;
   std::function<int(win::HWND owner, std::uint32_t parameter, const ItemRecord& item)> phone_message;  // PINKPADDLG
+  std::function<void(win::HWND owner)> card_file;  // RUN_NAMBOX_DLG 0
   std::function<void(win::HWND owner, const ItemRecord& item)> print_item;  // PRINT_ITEM (item, owner, 1, 0, 0)
   std::function<void(const ItemRecord& item, bool read)> mark_phone_message_read;  // MARK_PHONE_MESSAGE_READ
   std::function<void(win::HWND owner, const ItemRecord& item)> select_remote_guests;  // SELECT_REMOTE_GUESTS, 1

@@ -424,7 +424,8 @@ void double_click(ListViewState& s, win::LPARAM lParam) {
   switch (list_cell_column(cell)) {
     case 4: win::PostMessage(main_window(s), MSG_SHOW_HELP_STATUS, 1, kStatusHelpContext); break;
     case 3:
-      if (s.host->services && s.host->services->record) s.host->services->record("RUN_NAMBOX_DLG");
+      if (s.host->services && s.host->services->card_file) s.host->services->card_file(s.window);
+      else if (s.host->services && s.host->services->record) s.host->services->record("RUN_NAMBOX_DLG");
       break;
     default: win::SendMessage(s.window, MSG_OPEN_LIST_ITEM, 0, 0); break;
   }

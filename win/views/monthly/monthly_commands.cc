@@ -34,6 +34,7 @@ constexpr int kCmdTodayButton = 67, kCmdYearOn = 153, kCmdYearBack = 154, kCmdMo
 constexpr int kCmdTodayKey = 509, kCmdDayBack = 510, kCmdDayOn = 511, kCmdTypeDate = 512;
 constexpr UINT kFollowUp = 8, kAddItem = 1038;
 constexpr LPARAM kMonthlyHelpContext = 921;
+constexpr int kPendingMonthly = 4;  // PendingView
 constexpr UINT MSG_MONTHLY_LINE_DOWN = 1031, MSG_MONTHLY_LINE_UP = 1032, MSG_MONTHLY_DAY_BACK = 1033,
                MSG_MONTHLY_DAY_ON = 1034, MSG_MONTHLY_TAB = 1084, MSG_NEW_ACTIVITY = 1065;
 
@@ -174,6 +175,8 @@ void print(MonthlyViewState& s) {
 void new_activity(MonthlyViewState& s) {
   if (!s.host->new_activity_blink || !s.host->new_activity_blink()) return;
   UpdateWindow(s.window);
+  // The review of the news runs in the daily view and comes back here.
+  if (s.host->services && s.host->services->set_pending_view) s.host->services->set_pending_view(kPendingMonthly);
   if (HWND main = main_window_of(s)) {
     PostMessage(main, WM_COMMAND, kCmdDailyMode, 0);
     PostMessage(main, WM_COMMAND, kCmdNewActivity, 0);

@@ -174,6 +174,7 @@ class MonthlyView : public mrv::testing::BookFixture {
     };
     host.guest_denied = [this] { edits.push_back("denied"); };
     services.pick_user_to_view = [this] { picked_user = true; };
+    services.set_pending_view = [this](int v) { pending_view = v; };
     services.step_in_or_out = [this] {
       ++steps_in_or_out;
       return true;
@@ -267,7 +268,7 @@ class MonthlyView : public mrv::testing::BookFixture {
   std::optional<std::string> typed;
   std::string asked_from;
   bool blink = false, notifier = false, marker = false, picked_user = false, bubble_help = false;
-  int marker_looks = 0, edit_result = 1, steps_in_or_out = 0;
+  int marker_looks = 0, edit_result = 1, steps_in_or_out = 0, pending_view = 0;
   bool editor_changes_guests = false;
   win::HeadlessDesktop desk;
   win::HINSTANCE module = win::add_program_module("MONTHLYVIEW", {&monthly_resources(), &trash_resources()});
@@ -422,6 +423,7 @@ TEST_F(MonthlyView, TheToolBarReachesTheOtherViewsAndTheAccessories) {
     EXPECT_EQ(frame_commands, c.frame) << c.tool;
     EXPECT_EQ(session.client.selected_date, kToday) << c.tool;
   }
+  EXPECT_EQ(pending_view, 4) << "the news reviewed, back to the monthly view";
   command(2807);
   EXPECT_TRUE(picked_user);
   command(2806);
