@@ -88,6 +88,16 @@ class DirScreens : public testing::ClientTest {
     options.always_new = true;
     return ADD_DIR_ENTRY(inst.session, 0, e, header, options);
   }
+  // Anna's appointment being edited: 10 March 2025, 10:00 to 11:00.
+  ItemRecord& edit_appointment() {
+    inst.session.client.item_kind = kAppointments;
+    ItemRecord& r = inst.session.edit.item.record;
+    r.owner = static_cast<std::uint16_t>(anna);
+    r.date = r.first_date = r.second_date = DosDate{10, 3, 2025};
+    r.start_hour = 10;
+    r.duration = 4;
+    return r;
+  }
   DirEntry read(std::uint32_t id) {
     DirEntry e{};
     READ_DIR_ENTRY(inst.session, 0, id, e);
@@ -248,12 +258,7 @@ TEST_F(DirScreens, SpaceAdoptsAnEntryAndARefusalChangesNothing) {
 TEST_F(DirScreens, TheGuestSelectionPutsLocalAndRemotePeopleWhereTheyBelong) {
   ASSERT_EQ(SET_ACCESS_RIGHTS(inst.session, anna, carl, kRightSelectionLockOut), 1);
   Session& s = inst.session;
-  s.client.item_kind = kAppointments;
-  ItemRecord& r = s.edit.item.record;
-  r.owner = static_cast<std::uint16_t>(anna);
-  r.date = r.first_date = r.second_date = DosDate{10, 3, 2025};
-  r.start_hour = 10;
-  r.duration = 4;
+  ItemRecord& r = edit_appointment();
   UserSet guests{};
   TOGGLE_BIT(guests.bits, anna);
   UserSet fyi{};
@@ -272,12 +277,7 @@ TEST_F(DirScreens, TheGuestSelectionPutsLocalAndRemotePeopleWhereTheyBelong) {
 // with 0x400 and marked "C"; one who is free is not.
 TEST_F(DirScreens, ARemoteGuestBusyAtTheEntrysTimeIsKeyedAsSuch) {
   Session& s = inst.session;
-  s.client.item_kind = kAppointments;
-  ItemRecord& r = s.edit.item.record;
-  r.owner = static_cast<std::uint16_t>(anna);
-  r.date = r.first_date = r.second_date = DosDate{10, 3, 2025};
-  r.start_hour = 10;
-  r.duration = 4;
+  ItemRecord& r = edit_appointment();
   SlotMap busy{};
   SET_SLOTS(busy.bits, 40, 2);  // 10:00 to 10:30
   mrv::testing::publish_avail(s, "SOUTH", {mrv::testing::published_day_map(r.date, "JAN HOLM", busy, 0)});
