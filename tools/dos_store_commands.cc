@@ -11,7 +11,12 @@
 #include "dos/store/log/log_file.h"
 #include "dos/store/maintenance/compact_user_books.h"
 #include "dos/store/settings/personal_settings_access.h"
+#include "store/files/data_file_type.h"
+#include "store/files/opener.h"
+#include "store/users/access_rights.h"
+#include "store/users/name_table.h"
 #include "store/users/system_header.h"
+#include "store/users/user_records.h"
 #include "store/users/user_options.h"
 #include "tools/oem_text.h"
 #include "tools/tool_session.h"
@@ -59,9 +64,29 @@ int cmd_settings(const Args& args) {
   const int user = user_number(args.words[0]);
   PersonalSettings record;
   const bool found = dos::READ_PERSONAL_SETTINGS(files, user, record) == 1;
-  nlohmann::json words = nlohmann::json::array();
+  nlohmann::ordered_json words = nlohmann::ordered_json::array();
   for (int n = 1; n <= 5; ++n) words.push_back(dos::GET_PERSONAL_SETTING(files, user, n));
-  std::cout << nlohmann::json{{"found", found}, {"words", words}}.dump() << "\n";
+  nlohmann::ordered_json out{{"found", found}, {"words", words}};
+  // What the set-up screens store besides: the options in the activity file, the extension in the user's
+  // record and what he grants new users and each user.
+  LOAD_SYSTEM_HEADER(t.session);
+  if (user >= 1 && IS_NUMBER_IN_USE(t.session, user)) {
+    UserOptions o{};
+    LOAD_USER_OPTIONS(t.session, user, o);
+    out["options"] = {{"quick_alarm", o.quick_alarm.get()},
+                      {"lead_minutes", o.lead_minutes},
+                      {"option_byte", o.option_byte},
+                      {"option_bits", o.option_bits.get()}};
+    SharedFile names = OPEN_DATA_FILE(t.session, kNameFile, 0, 0x40);
+    UserRecord record{};
+    if (READ_USER_RECORD(t.session, user, record, names.handle())) out["extension"] = record.extension.get();
+    nlohmann::ordered_json grants = nlohmann::ordered_json::object();
+    for (int j = 1; j <= kLastUserNumber; ++j)
+      if (j != user && IS_NUMBER_IN_USE(t.session, j)) grants[std::to_string(j)] = GET_ACCESS_RIGHTS(t.session, j, user);
+    out["default_grant"] = GET_ACCESS_RIGHTS(t.session, 0, user);
+    out["grants"] = grants;
+  }
+  std::cout << out.dump() << "\n";
   return 0;
 }
 

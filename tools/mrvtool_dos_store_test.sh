@@ -19,9 +19,13 @@ cmp <(printf '%s> ERROR: guest list truncated \r\n\r\n%s> USER:  7  WAS PURGED. 
 cmp <(printf '%s> SYSTEM \r\n\r\n' "$today") "$data/LOGFILE.000" || fail "the system's log"
 if "$tool" log --data "$data" --user 1 2>/dev/null; then fail "a log entry without text"; fi
 
-[ "$("$tool" settings --data "$data" 1)" = '{"found":true,"words":[0,0,0,0,0]}' ] || fail "settings of user 1"
+settings=$("$tool" settings --data "$data" 1)
+case $settings in
+  '{"found":true,"words":[0,0,0,0,0],"options":{"quick_alarm":65535,'*'"extension":'*'"default_grant":'*) ;;
+  *) fail "settings of user 1: $settings" ;;
+esac
 printf '\x01\x02\x03\x04\x05\x06\x10\x00\x08\x09' | dd of="$data/F001/C.001" conv=notrunc status=none
-[ "$("$tool" settings --data "$data" 1)" = '{"found":true,"words":[513,1027,1541,16,2312]}' ] || fail "words"
+case $("$tool" settings --data "$data" 1) in '{"found":true,"words":[513,1027,1541,16,2312],'*) ;; *) fail "words" ;; esac
 rm "$data/F001/C.001"
-[ "$("$tool" settings --data "$data" 1)" = '{"found":false,"words":[0,0,0,0,0]}' ] || fail "a missing c.001"
+case $("$tool" settings --data "$data" 1) in '{"found":false,"words":[0,0,0,0,0],'*) ;; *) fail "a missing c.001" ;; esac
 echo ok

@@ -84,13 +84,13 @@ int wan_config(const Args& args) {
   ToolSession t(args);
   Session& s = t.session;
   LOAD_SYSTEM_HEADER(s);
-  std::string text = "SERVER: " + server + "\r\nMRVGATEWAY: " + gateway + "\r\n";
-  if (args.has("time")) text += "TIME: " + std::to_string(Args::number(args.option("time"))) + "\r\n";
-  if (args.has("msg")) text += "MSG: " + utf8_to_oem(args.option("msg")) + "\r\n";
-  const std::string path = BUILD_DATA_PATH(s, kWanConfig, 0);
-  dosfs::remove(path);
-  if (!dosfs::create_whole(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())).ok())
-    throw std::runtime_error("cannot write " + path);
+  WanConfig written;
+  written.server = server;
+  written.gateway = gateway;
+  if (args.has("time")) written.time_zone_hours = static_cast<int>(Args::number(args.option("time")));
+  if (args.has("msg")) written.message = utf8_to_oem(args.option("msg"));
+  dosfs::remove(BUILD_DATA_PATH(s, kWanConfig, 0));
+  if (!WRITE_WAN_CONFIG(s, written)) throw std::runtime_error("cannot write " + BUILD_DATA_PATH(s, kWanConfig, 0));
   // The WAN start-up: the names into the header, then this office's entry under its gateway name.
   const auto config = READ_WAN_CONFIG(s);
   if (!config || config->gateway != gateway)

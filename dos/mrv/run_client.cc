@@ -5,10 +5,12 @@
 #include <string>
 
 #include "dos/mrv/dayview/day_view.h"
+#include "dos/mrv/directory/dir_screens.h"
 #include "dos/mrv/entry/entry_actions.h"
 #include "dos/mrv/setup/personal_defaults.h"
 #include "dos/mrv/menus/menu_loop.h"
 #include "dos/mrv/month_calendar_parts.h"
+#include "dos/mrv/pinkpad/pinkpad_form.h"
 #include "dos/mrv/print/print_screen.h"
 #include "dos/mrv/startup/batch_start.h"
 #include "dos/mrv/views/personal_views.h"
@@ -158,6 +160,7 @@ int RUN_CLIENT(rt::Runtime& rt) {
   client.day_view.pickers.select_group_members = ui::SELECT_GROUP_MEMBERS;
   client.day_view.pickers.browse_users = ui::BROWSE_USERS;
   client.day_view.pickers.find_text = ui::FIND_TEXT_IN_ENTRIES;
+  client.day_view.pickers.directory_members = ui::CHOOSE_DIRECTORY_MEMBERS;
   ui::install_entry_screens(client);
   ui::install_view_screens(client);
   if (run.switches.display & 0x20) client.day_view.personal_view = 1;  // /C: the monthly view first
@@ -222,6 +225,9 @@ int RUN_CLIENT(rt::Runtime& rt) {
   rt::INSTALL_HOT_KEYS(rt, ui::kClientHotKeys, nullptr, 0, 0);
   client.parts.redraw_menu_stack = [&engine] { menus::draw_menus_of_main_screen(engine); };
   client.parts.print_screen = [&client] { print::PRINT_SCREEN(client); };
+  client.parts.run_pinkpad = [&client](int mode, const ItemRecord* item) {
+    return ui::RUN_DOS_PINKPAD(client, mode, item);
+  };
   ui::REDRAW_MAIN_SCREEN(client);
   engine.start_screen = [&client] {
     try {

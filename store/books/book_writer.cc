@@ -352,6 +352,9 @@ bool REWRITE_ITEM(Session& session, int user, ItemRecord& record, const UserSet*
         r.alarm = kNoAlarm;  // the guest's own record now, whose alarm byte 0 would ring
         r.flags &= static_cast<std::uint16_t>(~(kItemAccepted | kItemDeclined | kItemHasGuests | kItemDeleted));
         r.flags |= kItemNotice;
+        // Of no series of the owner's either: a serial of the user's own, so that none of his own series finds it.
+        r.flags2 &= static_cast<std::uint16_t>(~(kItem2RepeatCopy | kItem2Series | kItem2LastOfSeries));
+        r.serial = NEXT_ITEM_SERIAL(session, user);
       }
       if (r.flags2 & kItem2Fyi) r.flags &= static_cast<std::uint16_t>(~kItemDeclined);
       ItemSlot written = copy->stored;

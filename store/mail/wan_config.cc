@@ -137,6 +137,44 @@ bool ASK_SERVER_NAME(Session& session) {
   return s.wan_exchange;
 }
 
+bool WRITE_WAN_CONFIG(Session& session, const WanConfig& config) {
+  std::string text;
+  if (config.server) text += "SERVER: " + *config.server + "\r\n";
+  if (config.gateway) text += "MRVGATEWAY: " + *config.gateway + "\r\n";
+  if (config.time_zone_hours) text += "TIME: " + std::to_string(*config.time_zone_hours) + "\r\n";
+  if (config.message) text += "MSG: " + *config.message + "\r\n";
+  const dosfs::Status made = dosfs::create_whole(BUILD_DATA_PATH(session, kWanConfig, 0),
+                                                 std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+  if (made.ok()) return true;
+  session.journal.note(made.error == dosfs::kFileExists ? "wancfg.dat not written: there is one already"
+                                                        : "wancfg.dat not written: it could not be made");
+  return false;
+}
+
+bool ASK_WAN_CONFIG(Session& session) {
+  HeaderSettings& s = session.directory.settings;
+  if (!s.wan_exchange) return false;
+  const auto server = session.ui.prompt_string(kPromptPostOffice, "Enter Postoffice:", 34, false, s.server_name);
+  const std::string server_name = server ? upper(trimmed(*server)) : std::string();
+  if (server_name.empty()) {
+    session.ui.beep();
+    return false;
+  }
+  const auto gateway = session.ui.prompt_string(kPromptGateway, " Enter Gateway Name: ", 8, false, s.gateway_name);
+  const std::string gateway_name = gateway ? upper(trimmed(*gateway)) : std::string();
+  if (!is_gateway_name(gateway_name)) {
+    session.ui.beep();
+    return false;
+  }
+  WanConfig c;
+  c.server = server_name;
+  c.gateway = gateway_name;
+  STORE_WAN_CONFIG(session, c);
+  const bool written = WRITE_WAN_CONFIG(session, c);
+  ENSURE_LOCAL_SERVER(session);
+  return written;
+}
+
 bool ENSURE_LOCAL_SERVER(Session& session) {
   HeaderSettings& s = session.directory.settings;
   if (!s.wan_exchange) return false;

@@ -51,6 +51,15 @@ void STORE_WAN_CONFIG(Session& session, const WanConfig& config);
 // asked (prompt 41, at most 34 characters; Cancel beeps and stores nothing). The WAN-exchange switch.
 bool ASK_SERVER_NAME(Session& session);
 
+// WRITE_WAN_CONFIG: a new wancfg.dat of the configuration's keys (SERVER:, MRVGATEWAY:, TIME:, MSG:); an
+// existing file is never rewritten. False when there is one or it could not be written (the journal says which).
+bool WRITE_WAN_CONFIG(Session& session, const WanConfig& config);
+
+// ASK_WAN_CONFIG (with WAN exchange on and no wancfg.dat): the post-office name (prompt 41) and the gateway name
+// (prompt 36) asked, the header's names offered; both stored, written into wancfg.dat, and this installation's
+// directory entry made. Cancel or a gateway name not of its form beeps and changes nothing.
+bool ASK_WAN_CONFIG(Session& session);
+
 // ENSURE_LOCAL_SERVER: the post-office name and the gateway name asked when empty (prompt 36, a name of the
 // gateway-name form, at most 8 characters), and this installation's directory entry under the gateway name.
 bool ENSURE_LOCAL_SERVER(Session& session);

@@ -1,5 +1,6 @@
 #include "dos/mrv/dayview/item_text.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -73,6 +74,40 @@ void write_fields(Client& client, const ItemRecord& r, bool times) {
   }
 }
 
+// Writes the text from the column in the colour; the column after it.
+int write_from(Client& client, int column, std::uint8_t colour, const std::string& text) {
+  go_to(client, column, kWorkTop);
+  client.rt.screen.attribute = colour;
+  rt::WRITE_TEXT(client.rt, text.c_str());
+  client.rt.screen.attribute = client.colours.list_normal;
+  return column + static_cast<int>(text.size());
+}
+
+// The first line of the owner's text that the guest's note answers (the copy the load set aside).
+std::string first_owner_line(const EditBuffer& e) {
+  std::string line;
+  for (std::uint8_t c : e.owner_description) {
+    if (c == 0 || c == '\r' || c == '\n') break;
+    line += static_cast<char>(c);
+  }
+  return line;
+}
+
+void write_guest_fields(Client& client, const ItemRecord& r) {
+  constexpr int kReEndColumn = 64, kAlarmLabel = 65, kAlarmValue = 71;
+  const ColourRoles& c = client.colours;
+  int column = write_from(client, 5, c.menu_hot, (r.flags2 & kItem2Private) ? " PRIVATE" : " Attached");
+  column = write_from(client, column, c.menu_hot, " Notes By: ");
+  column = write_from(client, column, c.list_normal, client.run.current_user_name);
+  column = write_from(client, column, c.menu_hot, " RE: ");
+  const int room = std::max(0, kReEndColumn - column);
+  write_from(client, column, c.list_normal, first_owner_line(client.session.edit).substr(0, static_cast<std::size_t>(room)));
+  if (base_kind(client) != kAppointments) return;
+  label(client, kAlarmLabel, "ALARM:");
+  go_to(client, kAlarmValue, kWorkTop);
+  value(client, LEAD_TIME_TEXT(client, r.alarm));
+}
+
 }  // namespace
 
 HourMinute default_lead_time(Client& client) {
@@ -115,12 +150,13 @@ void DRAW_DESCRIPTION_BOX(Client& client) {
   }
 }
 
-bool SHOW_ITEM_DETAILS(Client& client, const ItemRecord* entry) {
+bool SHOW_ITEM_DETAILS(Client& client, const ItemRecord* entry, PanelForm form) {
   OutputKeeper keep(client);
   Session& session = client.session;
   CLEAR_WORK_AREA(client);
   const ItemRecord& r = entry ? *entry : session.edit.item.record;
-  write_fields(client, r, entry != nullptr || r.start_hour != 0 || r.start_minute != 0);
+  if (form == PanelForm::kGuestNote) write_guest_fields(client, r);
+  else write_fields(client, r, entry != nullptr || r.start_hour != 0 || r.start_minute != 0);
   const bool allowed =
       (r.flags & kItemDeleted) && !entry
           ? true

@@ -25,9 +25,13 @@ void CLEAR_LINE_POINTERS(Client& client);
 // The divider and the nine lines of the edit buffer from row 15, column 3.
 void DRAW_DESCRIPTION_BOX(Client& client);
 
+// Which form the panel's top row takes: the entry's fields, or the guest's note on his copy of an entry he
+// received (the note's state and author, the first line of the entry it answers, the alarm).
+enum class PanelForm { kEntry, kGuestNote };
+
 // SHOW_ITEM_DETAILS: the panel of the entry (none: of the edit entry), its lines withheld when the viewer may
 // not see them; true when the text was shown.
-bool SHOW_ITEM_DETAILS(Client& client, const ItemRecord* entry);
+bool SHOW_ITEM_DETAILS(Client& client, const ItemRecord* entry, PanelForm form = PanelForm::kEntry);
 
 // SHOW_ITEM_TEXT: the highlighted entry read-only until a key other than P (which prints the screen); the key.
 // Refused (no text shown, 0 returned) when the viewer may not see the text.

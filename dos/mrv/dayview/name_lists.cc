@@ -35,17 +35,19 @@ std::string cell_text(std::string name) {
   return name;
 }
 
-// The list area as it was, and the colour, back when the scope ends.
+// The list area (from that row) as it was, and the colour, back when the scope ends.
 class SavedListArea {
  public:
-  explicit SavedListArea(Client& client) : client_(client), colour_(client.rt.screen.attribute) {
-    go_to(client, 1, kListTop);
-    rt::SAVE_SCREEN_BLOCK(client.rt, kListWidth, kListRows, cells_);
+  explicit SavedListArea(Client& client, int top = kListTop)
+      : client_(client), colour_(client.rt.screen.attribute), top_(top), rows_(kListBottom - top + 1),
+        cells_(static_cast<std::size_t>(kListWidth * rows_)) {
+    go_to(client, 1, top_);
+    rt::SAVE_SCREEN_BLOCK(client.rt, kListWidth, rows_, cells_);
   }
   ~SavedListArea() {
     OutputKeeper keep(client_);
-    go_to(client_, 1, kListTop);
-    rt::RESTORE_SCREEN_BLOCK(client_.rt, kListWidth, kListRows, cells_);
+    go_to(client_, 1, top_);
+    rt::RESTORE_SCREEN_BLOCK(client_.rt, kListWidth, rows_, cells_);
     client_.rt.screen.attribute = colour_;
   }
   SavedListArea(const SavedListArea&) = delete;
@@ -54,7 +56,8 @@ class SavedListArea {
  private:
   Client& client_;
   std::uint8_t colour_;
-  std::vector<std::uint16_t> cells_ = std::vector<std::uint16_t>(kListWidth * kListRows);
+  int top_, rows_;
+  std::vector<std::uint16_t> cells_;
 };
 
 // The chooser's switches for one run of a wrapper, cleared however it ends.
@@ -249,8 +252,13 @@ std::uint16_t CHOOSE_SET_MEMBERS(Client& client, int group) {
   Session& session = client.session;
   USE_LIST_AREA_RINGS(session);
   if (group > kLastUserNumber && (name_entry_flags(session, group) & kGroupList)) {
-    SHOW_NOT_AVAILABLE(client);  // the directory's own lists belong to its screens
-    return 27;
+    // The directory's lists show the entry's people of other servers on the directory's own page.
+    if (!client.day_view.pickers.directory_members) {
+      SHOW_NOT_AVAILABLE(client);
+      return 27;
+    }
+    SavedListArea area(client, kWorkTop);
+    return client.day_view.pickers.directory_members(client);
   }
   KeyLineGuard line(client, kChooserKeyLine);
   SavedListArea area(client);

@@ -4,15 +4,19 @@
 #include <string>
 
 #include "dos/mrv/dayview/day_view.h"
+#include "dos/mrv/dayview/name_lists.h"
 #include "dos/mrv/directory/dir_list.h"
 #include "dos/mrv/lists/name_page.h"
 #include "dos/mrv/lists/user_lists.h"
 #include "dos/mrv/wan/address_list_editor.h"
+#include "dos/runtime/screen/screen_write.h"
 #include "dos/ui/boxes/message_box.h"
 #include "dos/ui/boxes/standard_messages.h"
 #include "dos/ui/commands/command_key.h"
 #include "dos/ui/input/client_keys.h"
 #include "dos/ui/keylines/key_line_stack.h"
+#include "dos/ui/screen/main_screen.h"
+#include "dos/ui/screen/screen_routines.h"
 #include "store/base/bitmap.h"
 #include "store/base/texts.h"
 #include "store/books/text_heap.h"
@@ -438,6 +442,44 @@ int OPEN_DIR_GUEST_SELECTION(Client& client, UserSet& guests, UserSet* fyi, int 
     put(guests, r.owner != 0 ? r.owner.get() : session.client.current_user, true);
   }
   return result;
+}
+
+std::uint16_t CHOOSE_DIRECTORY_MEMBERS(Client& client) {
+  Session& session = client.session;
+  const ItemRecord& r = session.edit.item.record;
+  if (r.remote_list_offset != 0) VALIDATE_REMOTE_GUESTS(session, r);
+  OPEN_GUEST_INDEX(session);
+  KeyLineGuard line(client, kChooserKeyLine);
+  GroupSelectionSaver saver(session);
+  session.opener.use_sname_index = false;
+  SELECT_GROUP_FILE(session, kTemporaryGroupNumber);
+  SELECT_GROUP_NUMBER(session, kTemporaryGroupNumber);
+  const auto& exits = client.day_view.chooser.exit_keys;
+  DirList list;
+  list.f3_ends = exits[0] == kDirF3 || exits[1] == kDirF3;
+  FILL_DIRECTORY_LIST(client, list, 0);
+  if (highlighted_entry(list) == 0) {
+    SHOW_NO_ENTRIES(client);
+    return kDirEscape;
+  }
+  SHOW_GLOBAL_DIRECTORY_PAGE(client, list);
+  for (;;) {
+    const std::uint16_t key = HANDLE_DIR_LIST_KEY(client, list);
+    if (key == kDirEscape) return kDirEscape;
+    if (key == exits[0] || key == exits[1]) return key;
+    if (key != kDirEnter) {
+      SOUND_TWO_TONE(client);
+      continue;
+    }
+    {
+      OutputKeeper keep(client);
+      client.rt.screen.attribute = client.colours.list_normal;
+      rt::CLEAR_SCREEN_WINDOW(client.rt, 1, kWorkTop, 78, kListBottom);
+    }
+    SHOW_TEXT_PANEL(client, read_entry(session, highlighted_entry(list)));
+    WAIT_FOR_KEY_CODE(client);
+    SHOW_GLOBAL_DIRECTORY_PAGE(client, list);
+  }
 }
 
 void SHOW_DIR_ENTRY_NOTE(Client& client, std::uint32_t id) {

@@ -39,6 +39,11 @@ int SELECT_DIR_GUESTS(Client& client, DirGuestSelection& selection);
 // any remote guest is keyed. The result of the selection.
 int OPEN_DIR_GUEST_SELECTION(Client& client, UserSet& guests, UserSet* fyi, int picked_group = 0);
 
+// The member chooser's view of a directory list: the edited entry's people of other servers (its remote-guest
+// index, validated from the stored list) in the directory list under the chooser's key line; Enter shows an
+// entry's addresses. Esc gives 27, one of the chooser's exit keys (F3, F10) that key.
+std::uint16_t CHOOSE_DIRECTORY_MEMBERS(Client& client);
+
 // SHOW_DIR_ENTRY_NOTE: the text kept with the entry's key in the current group's index; the error tone for
 // a key without text.
 void SHOW_DIR_ENTRY_NOTE(Client& client, std::uint32_t id);

@@ -13,8 +13,11 @@
 #include <thread>
 #include <vector>
 
+#include "dos/mrv/dayview/name_lists.h"
 #include "dos/mrv/directory/dir_list.h"
+#include "dos/runtime/screen/screen_write.h"
 #include "dos/ui/commands/command_key.h"
+#include "dos/ui/screen/main_screen.h"
 #include "store/directory/dir_lookup.h"
 #include "dos/ui/testing/client_fixture.h"
 #include "platform/dos/vpc/keyboard_ring.h"
@@ -46,6 +49,7 @@ std::vector<std::uint16_t> text_keys(const std::string& text) {
 struct Step {
   std::string shows;  // the text the screen must show before the keys are typed
   std::vector<std::uint16_t> keys;
+  std::string absent = {};  // a text the screen must not show then
 };
 
 class DirScreens : public testing::ClientTest {
@@ -96,7 +100,7 @@ class DirScreens : public testing::ClientTest {
     while (vpc::take_key(machine())) {
     }
     std::atomic<bool> done{false};
-    std::string missed;
+    std::string missed, shown_absent;
     bool ran_out = false;
     std::thread typist([&] {
       for (const Step& step : steps) {
@@ -108,6 +112,7 @@ class DirScreens : public testing::ClientTest {
           }
           std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
+        if (!step.absent.empty() && screen_shows(step.absent)) shown_absent = step.absent;
         for (std::uint16_t k : step.keys) {
           while (!done && !vpc::push_key(machine(), k)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -125,6 +130,7 @@ class DirScreens : public testing::ClientTest {
     done = true;
     typist.join();
     EXPECT_EQ(missed, "") << "the screen did not show it";
+    EXPECT_EQ(shown_absent, "") << "the screen showed it";
     EXPECT_FALSE(ran_out) << "the keys ran out before the screen ended";
   }
 
@@ -288,6 +294,37 @@ TEST_F(DirScreens, TheDepartmentChooserSendsTheGlobalDirectoryToItsOwnScreen) {
   run([&] { chosen = CHOOSE_DEPARTMENT(*client); },
       {{"$[DIRECTORY]", {kEnter}}, {" Use Maintain [DIRECTORY] option. ", {kEnter}}, {"$[DIRECTORY]", {kEsc}}});
   EXPECT_EQ(chosen, 0);
+}
+
+// A directory list in the member chooser shows the entry's people of other servers on the directory's page,
+// Enter an entry's addresses; the chooser's F10 ends it, and the heading and list area come back.
+TEST_F(DirScreens, TheChooserShowsADirectoryListAsTheEntrysPeopleOfOtherServers) {
+  Session& s = inst.session;
+  ASSERT_EQ(ADD_GROUP_ENTRY(s, "$[DIRECTORY]", kGroupList | kGroupSystemWide | kGroupDefined, kGlobalDirectoryGroup,
+                            false),
+            kGlobalDirectoryGroup);
+  s.directory.name_list_stale = true;
+  REFRESH_NAME_LIST(s);
+  OPEN_GUEST_INDEX(s);
+  {
+    GroupSelectionSaver saver(s);
+    SELECT_GROUP_FILE(s, kTemporaryGroupNumber);
+    LockedDirIndex open(s, LockedDirIndex::kMemberIndex);
+    ASSERT_TRUE(open.index());
+    ADD_INDEX_MEMBER(s, open.handle(), *open.index(), jan, nullptr, 0);
+  }
+  client->day_view.pickers.directory_members = CHOOSE_DIRECTORY_MEMBERS;
+  go_to(*client, 3, 13);
+  rt::WRITE_TEXT(client->rt, "Users heading");
+  std::uint16_t ended = 0;
+  run([&] { ended = EDIT_SELECTION_SET(*client, kGlobalDirectoryGroup, UserSet{}); },
+      {{"JAN HOLM", {kEnter}, "KARL PEER"},
+       {"USER NETWORK ADDRESSES", {kEnter}},
+       {"Global Directory", {kF10}}});
+  EXPECT_EQ(ended, 0x44);
+  EXPECT_TRUE(screen_shows("Users heading"));
+  EXPECT_FALSE(screen_shows("JAN HOLM"));
+  DISCARD_GUEST_INDEX(s);
 }
 
 }  // namespace

@@ -130,7 +130,7 @@ int EditLoop::editor_key() {
 }
 
 void EditLoop::redraw_panel() {
-  SHOW_ITEM_DETAILS(client_, nullptr);
+  SHOW_ITEM_DETAILS(client_, nullptr, edit_.guest_change ? PanelForm::kGuestNote : PanelForm::kEntry);
   DRAW_FORM_JUNCTIONS(client_, edit_.guest_change);
 }
 

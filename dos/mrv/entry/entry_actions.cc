@@ -146,7 +146,7 @@ ActionResult change_received(Client& client, ItemRecord& entry) {
   EntryEdit edit;
   edit.guest_change = true;
   edit.old_entry = listed;
-  SHOW_ITEM_DETAILS(client, nullptr);
+  SHOW_ITEM_DETAILS(client, nullptr, PanelForm::kGuestNote);
   const std::uint8_t alarm = session.edit.item.record.alarm;
   if (base_kind(client) == kAppointments && EDIT_ALARM_LEAD_TIME(client) == kFieldEsc) return ActionResult::kListChanged;
   RUN_ENTRY_EDIT_LOOP(client, edit);
@@ -262,7 +262,7 @@ bool EDIT_REPLY_NOTE(Client& client, ItemRecord& entry) {
   EditLoadOptions options;
   options.personal_note = true;
   LOAD_ITEM_FOR_EDIT(session, options);
-  SHOW_ITEM_DETAILS(client, nullptr);
+  SHOW_ITEM_DETAILS(client, nullptr, PanelForm::kGuestNote);
   EntryEdit edit;
   edit.guest_change = true;
   edit.old_entry = entry;

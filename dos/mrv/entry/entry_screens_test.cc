@@ -24,6 +24,7 @@
 #include "store/books/day_index.h"
 #include "store/books/day_queries.h"
 #include "store/books/text_heap.h"
+#include "store/dates/calendar.h"
 #include "store/dates/dates.h"
 #include "store/edit/replace_item.h"
 #include "store/edit/series_copies.h"
@@ -35,6 +36,9 @@
 #include "store/items/next_day_copy.h"
 #include "store/users/access_rights.h"
 #include "store/users/activity_file.h"
+#include "store/users/group_file.h"
+#include "store/users/groups.h"
+#include "store/users/system_activity.h"
 #include "store/directory/dir_edit.h"
 #include "tests/directory_support.h"
 #include "tests/published_avail.h"
@@ -278,6 +282,20 @@ TEST_F(EntryScreens, ANewTasksFirstLineStartsWithItsPriority) {
   EXPECT_EQ(first.substr(0, 2), "5>");
 }
 
+// A task whose priority character lies above "9" shows none, and the edit copy's priority becomes 0.
+TEST_F(EntryScreens, APriorityAboveNineIsShownAsNoneAndReset) {
+  new_entry(kTasks);
+  ItemRecord& r = inst.session.edit.item.record;
+  r.start_minute = ':';
+  SHOW_ITEM_DETAILS(*client, nullptr);
+  EXPECT_EQ(cells(13, 29, 16), "PRIORITY (1-9): ");
+  EXPECT_EQ(cells(13, 45, 1), " ");
+  EXPECT_EQ(r.start_minute, '0');
+  r.start_minute = '7';
+  SHOW_ITEM_DETAILS(*client, nullptr);
+  EXPECT_EQ(cells(13, 45, 1), "7");
+}
+
 TEST_F(EntryScreens, ANewTimeMovesTheEntryInEveryBook) {
   save(anna, kAppointments, "Review", kToday, 10, {carl});
   show_list(kAppointments);
@@ -387,6 +405,23 @@ TEST_F(EntryScreens, AGuestsPrivateNoteIsOnHisCopyOnlyAndTheOwnerIsTold) {
   EXPECT_EQ(hers->flags2 & kItem2Private, 0);
   EXPECT_EQ(text_of(anna, *hers), "Review");
   EXPECT_EQ(notices(anna, kAppointments).size(), told + 1) << "the owner is told";
+}
+
+// The guest's form names the note's state and author, the entry it answers and the alarm at its own column.
+TEST_F(EntryScreens, TheGuestsFormShowsWhoseNoteAnswersWhat) {
+  save(anna, kAppointments, "Review of the plans", kToday, 10, {carl});
+  log_on(carl);
+  show_list(kAppointments);
+  inst.session.rings.items.current_row = client->day_view.current_row;
+  EditLoadOptions options;
+  options.personal_note = true;
+  LOAD_ITEM_FOR_EDIT(inst.session, options);
+  SHOW_ITEM_DETAILS(*client, nullptr, PanelForm::kGuestNote);
+  EXPECT_EQ(cells(13, 5, 53), " Attached Notes By: Carl Dahl RE: Review of the plans");
+  EXPECT_EQ(cells(13, 64, 11), " ALARM:None");
+  inst.session.edit.item.record.flags2 |= kItem2Private;
+  SHOW_ITEM_DETAILS(*client, nullptr, PanelForm::kGuestNote);
+  EXPECT_EQ(cells(13, 5, 20), " PRIVATE Notes By: C");
 }
 
 // F8 in the guest's form forwards the entry through the owner's save: only with her grant does Eva get it.
@@ -543,6 +578,11 @@ TEST_F(EntryScreens, AGuestTakenOffTheSeriesIsToldForExactlyTheCopiesChanged) {
     const std::vector<std::string> told = notice_texts(eva, day(n));
     ASSERT_EQ(told.size(), 1u) << n;
     EXPECT_EQ(told[0].substr(0, deselected.size()), deselected) << n << ": " << told[0];
+    for (const ItemRecord& r : records_of(eva, day(n)))
+      if (r.flags & kItemNotice) {
+        EXPECT_EQ(r.flags2 & (kItem2Series | kItem2RepeatCopy), 0) << "the notice is Eva's own, of no series";
+        EXPECT_EQ(r.owner, eva);
+      }
     EXPECT_EQ(day_of(carl, day(n)).size(), 1u) << n;
   }
 }
@@ -752,6 +792,51 @@ TEST_F(EntryScreens, SmallTests) {
   entry.duration = 4;
   EXPECT_TRUE(IS_IN_WORK_HOURS(*client, anna, entry)) << "no work hours set: any time";
   EXPECT_EQ(GET_REMOTE_ORIGINATOR_NAME(*client, entry), "");
+}
+
+// Work hours 9:00 to 17:00 on Mondays: an entry inside them, touching either end, or reaching past them.
+TEST_F(EntryScreens, IsInWorkHoursTestsTheEntrysQuartersAgainstTheWeekdaysPattern) {
+  WorkHours hours{};
+  hours.magic = kWorkHoursMagic;
+  hours.applies = 1;
+  const int monday = GET_WEEKDAY(kToday);
+  hours.start[monday] = make_hour_minute(9, 0);
+  hours.end[monday] = make_hour_minute(17, 0);
+  SET_SLOTS(hours.nonwork[monday].bits, 0, 36);
+  SET_SLOTS(hours.nonwork[monday].bits, 68, 28);
+  GET_USER_NOTIFY_BITS(inst.session, anna);  // the file of the working hours, made at the first look
+  ASSERT_TRUE(WRITE_WORK_HOURS(inst.session, anna, hours));
+  struct Case {
+    int hour, minute, quarters;
+    bool inside;
+  };
+  for (const Case& c : {Case{10, 0, 4, true}, Case{9, 0, 32, true}, Case{8, 45, 2, false}, Case{16, 30, 3, false},
+                        Case{17, 0, 1, false}, Case{8, 0, 48, false}}) {
+    ItemRecord entry{};
+    entry.date = kToday;
+    entry.start_hour = static_cast<std::uint8_t>(c.hour);
+    entry.start_minute = static_cast<std::uint8_t>(c.minute);
+    entry.duration = static_cast<std::uint16_t>(c.quarters);
+    EXPECT_EQ(IS_IN_WORK_HOURS(*client, anna, entry), c.inside) << c.hour << ":" << c.minute << " " << c.quarters;
+  }
+}
+
+// Only a defined resource group above 1200 is one: not a people group, not a pool, not a user's number.
+TEST_F(EntryScreens, IsResourceGroupTellsResourceGroupsFromPeopleGroupsAndPools) {
+  Session& s = inst.session;
+  const UserSet people = set_of({carl, eva});
+  const UserSet rooms = set_of({room});
+  const int team = ADD_GROUP(s, anna, "$TEAM", kGroupDefined, &people);
+  const int rooms_group = ADD_GROUP(s, anna, "$ROOMS", kGroupDefined | kGroupResources, &rooms);
+  const int pool = ADD_GROUP(s, anna, "$POOL", kGroupDefined | kGroupResources | kGroupPoolToggle, &rooms);
+  ASSERT_GT(team, 1200);
+  ASSERT_GT(rooms_group, 1200);
+  ASSERT_GT(pool, 1200);
+  EXPECT_FALSE(IS_RESOURCE_GROUP(*client, team));
+  EXPECT_TRUE(IS_RESOURCE_GROUP(*client, rooms_group));
+  EXPECT_FALSE(IS_RESOURCE_GROUP(*client, pool));
+  EXPECT_FALSE(IS_RESOURCE_GROUP(*client, room)) << "a resource is no group";
+  EXPECT_FALSE(IS_RESOURCE_GROUP(*client, 1360)) << "past the group table's numbers in use";
 }
 
 }  // namespace

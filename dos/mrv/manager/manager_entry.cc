@@ -208,7 +208,10 @@ void ALTER_RESOURCE_MANAGER_PWD(Client& client) { change_password(client, Manage
 void SET_GLOBAL_UNSPECIFIED_PWD(Client& client) { change_password(client, ManagerPassword::kGlobal); }
 
 void READ_WANCFG(Client& client) {
-  ASK_SERVER_NAME(client.session);
+  // Without the file the manager names this server and its gateway, and the file is made of them.
+  Session& session = client.session;
+  if (session.directory.settings.wan_exchange && !READ_WAN_CONFIG(session)) ASK_WAN_CONFIG(session);
+  else ASK_SERVER_NAME(session);
   client.view.last_hook = nullptr;
   client.view.menu_flags.leave = true;
 }

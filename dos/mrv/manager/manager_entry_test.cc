@@ -4,10 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <span>
+
 #include "dos/mrv/entry/entry_fixture.h"
 #include "dos/mrv/menus/menu_engine.h"
 #include "dos/mrv/menus/menu_routines.h"
 #include "store/directory/dirstr.h"
+#include "store/files/data_file_type.h"
+#include "store/files/opener.h"
+#include "store/mail/wan_config.h"
 #include "store/maintenance/user_maintenance.h"
 #include "store/users/passwords.h"
 #include "store/users/system_header.h"
@@ -166,6 +172,40 @@ TEST_F(ManagerEntryTest, TheResourceManagerWorksAsTheChosenResourceUntilHeLeaves
   menus::LEAVE_RESOURCE_MANAGER(*client);
   EXPECT_EQ(client->session.client.current_user, anna);
   EXPECT_FALSE(client->manager.resource_mode);
+}
+
+// Read WANCFG.DAT: without the file the manager names the server and its gateway and the file is made; a file
+// there is taken as it stands; with WAN exchange off nothing is asked.
+TEST_F(EntryTest, ReadWancfgTakesTheFileOrMakesItOfTheAskedNames) {
+  struct Case {
+    const char* name;
+    bool wan;
+    const char* file;  // before; nullptr: none
+    int prompts;
+    const char* server;  // the header's after
+  };
+  const Case cases[] = {
+      {"WAN exchange off", false, nullptr, 0, ""},
+      {"no file", true, nullptr, 2, "NORTH"},
+      {"a file", true, "SERVER: SOUTH\r\nMRVGATEWAY: SOUTH\r\n", 0, "SOUTH"},
+  };
+  Session& s = client->session;
+  const std::string path = BUILD_DATA_PATH(s, kWanConfig, 0);
+  for (const Case& c : cases) {
+    dosfs::remove(path);
+    if (c.file) ASSERT_TRUE(dosfs::create_whole(path, std::span(reinterpret_cast<const std::uint8_t*>(c.file),
+                                                                std::strlen(c.file))).ok());
+    s.directory.settings.wan_exchange = c.wan;
+    s.directory.settings.server_name.clear();
+    inst.ui.events.clear();
+    inst.ui.prompt_answers = {std::string("north"), std::string("north")};
+    client->view.menu_flags = MenuFlags{};
+    menus::READ_WANCFG(*client);
+    EXPECT_EQ(inst.ui.count("prompt"), c.prompts) << c.name;
+    EXPECT_EQ(s.directory.settings.server_name, c.server) << c.name;
+    EXPECT_EQ(READ_WAN_CONFIG(s).has_value(), c.wan) << c.name;
+    EXPECT_TRUE(client->view.menu_flags.leave) << c.name;
+  }
 }
 
 }  // namespace

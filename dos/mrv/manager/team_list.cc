@@ -8,6 +8,7 @@
 #include "dos/store/wan/exchange_cycle.h"
 #include "dos/ui/boxes/preparing_box.h"
 #include "dos/ui/boxes/standard_messages.h"
+#include "dos/ui/screen/main_screen.h"
 #include "platform/dos/vpc/dos_paths.h"
 #include "store/files/data_file_type.h"
 #include "store/files/opener.h"
@@ -22,6 +23,7 @@ void RUN_TEAM_LIST_PROGRAM(Client& client, bool delete_afterwards) {
   std::string data = vpc::with_dos_paths(client.rt.machine, session.data_directory);
   const std::string tail = "  /F" + data + "  \r";
   const std::int32_t code = RUN_PROGRAM_SWAPPED(client.files, program, tail);
+  REDRAW_MAIN_SCREEN(client);  // the program wrote over the client's screen
   if (code < 0) SHOW_MESSAGE(client, std::string(program_run_error_text(code)).c_str(), program.c_str(), client.colours.message);
   NetworkNamesImport options;
   int column = 0;

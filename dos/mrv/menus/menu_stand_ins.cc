@@ -17,7 +17,5 @@ void not_available_action(Client& client) {
 
 MRV_HOOK_STAND_IN(LEAVE_PEOPLE_LISTS)
 
-MRV_ACTION_STAND_IN(EDIT_INTER_USER_SECURITY)
-MRV_ACTION_STAND_IN(EDIT_SYSTEM_SECURITY)
 
 }  // namespace mrv::dos::menus

@@ -1,6 +1,7 @@
 // The port settings 0 to 7 under the stand-in: BIOS ports and the DOS device names, a spooler that stops
 // reading, a raw CUPS queue and the capture flush.
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +32,38 @@ TEST_F(PrintTest, TheDeviceSettingsPrintThroughTheDosDeviceNames) {
   set_options(on_setting(5));  // LPT2-S: nothing mapped
   type({' '});
   EXPECT_FALSE(OPEN_PRINTER(*client));
+}
+
+// Setting 3 prints on COM1: through a pseudo-terminal, whose lines stand ready, the job's bytes reach the far
+// side; a COM1 with nothing on it shows neither CTS nor DSR and the printer does not open.
+TEST_F(PrintTest, SettingThreePrintsOnComOneWhenItsLinesAreReady) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const std::string slave = ptsname(master);
+  const int hold = ::open(slave.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);  // the line stays up between opens
+  ASSERT_TRUE(vpc::map_serial_port(machine(), 0, slave));
+  set_options(on_setting(3));
+  {
+    PrintJob job(*client);
+    ASSERT_TRUE(job.open());
+    EXPECT_EQ(client->printer.PrinterPort, 0) << "the BIOS's COM1";
+    PRINT_STRING(*client, "via COM1");
+    job.close();
+  }
+  std::string heard;
+  ASSERT_TRUE(mrv::testing::eventually([&] {
+    char buffer[64];
+    const ssize_t n = ::read(master, buffer, sizeof buffer);
+    if (n > 0) heard.append(buffer, static_cast<std::size_t>(n));
+    return heard.find("via COM1") != std::string::npos;
+  }, std::chrono::milliseconds(10000))) << heard;
+  ::close(hold);
+  ::close(master);
+  ASSERT_TRUE(vpc::map_serial_port(machine(), 0, ""));
+  type({' '});
+  EXPECT_FALSE(OPEN_PRINTER(*client)) << "COM1 without CTS and DSR";
 }
 
 TEST_F(PrintTest, ASpoolerThatStopsReadingEndsTheJobWithTheMessageNotAHang) {

@@ -1,6 +1,7 @@
 #include "dos/mrv/reports/list_report.h"
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -14,6 +15,7 @@
 #include "dos/mrv/reports/report_actions.h"
 #include "dos/mrv/reports/week_pages.h"
 #include "dos/ui/input/client_keys.h"
+#include "store/books/book_writer.h"
 #include "store/marks/day_marks.h"
 #include "store/users/groups.h"
 
@@ -74,6 +76,82 @@ TEST_F(ReportTest, ADaysSummaryMatchesItsGoldenPages) {
   expect_golden(day_report(kLaser, kAppointments), kGolden + "/summary_day_laserjet.prn");
   expect_golden(day_report(kPlain, kAppointments), kGolden + "/summary_day_plain.prn");
   expect_golden(day_report(kLaser, kTasks), kGolden + "/summary_day_tasks_laserjet.prn");
+}
+
+// Types the keys from another thread once the screen shows the text (at most 20 seconds).
+class TypeWhenShown {
+ public:
+  TypeWhenShown(ReportTest& test, vpc::Machine& machine, std::string text, std::string keys)
+      : machine_(machine), text_(std::move(text)), keys_(std::move(keys)) {
+    if (keys_.empty()) return;
+    thread_ = std::thread([this] {
+      if (!mrv::testing::eventually([&] { return shows(); }, std::chrono::seconds(60))) return;
+      for (char c : keys_) vpc::push_key(machine_, static_cast<std::uint8_t>(c));
+    });
+    (void)test;
+  }
+  ~TypeWhenShown() {
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  bool shows() {
+    const vpc::ScreenSnapshot s = vpc::take_snapshot(machine_);
+    std::string all;
+    for (int r = 0; r < s.rows; ++r)
+      for (int c = 0; c < s.columns; ++c) all += static_cast<char>(s.at(r, c).ch);
+    return all.find(text_) != std::string::npos;
+  }
+  vpc::Machine& machine_;
+  std::string text_, keys_;
+  std::thread thread_;
+};
+
+// The other layouts of the report menus, byte for byte, on the busy day with the clock at 09:00, a task done
+// on the day that was due three days before, and an information copy sent to Anna.
+TEST_F(ReportTest, TheMenusLayoutsMatchTheirGoldenPages) {
+  busy_day();
+  save(carl, kAppointments, "For your information", kToday, 15, {anna}, 4, {anna});
+  {
+    ItemRecord done = save(anna, kTasks, "File the invoices", DosDate{7, 3, 2025});
+    ItemKindScope kind(inst.session.client, kTasks);
+    done.flags |= kItemDone;
+    done.second_date = kToday;
+    ASSERT_TRUE(REWRITE_ITEM_HEADER(inst.session, anna, done));
+  }
+  vpc::atomic_word(machine().bda().tick_count).store(vpc::ticks_of_time({9, 0, 0, 0}));
+  const struct {
+    const char* golden;
+    std::uint16_t model;
+    std::function<void()> layout;
+    const char* message = "";  // a message it waits on, answered with a blank
+  } cases[] = {
+      {"completed_tasks_laserjet.prn", kLaser,
+       [&] {
+         inst.session.client.item_kind = kTasks;
+         PRINT_TEMPLATE_REPORT(*client, DosDate{1, 3, 2025}, kToday, 0, kDetailed, true, {});
+       }},
+      {"organizer_landscape_laserjet.prn", kLaser, [&] { PRINT_ORGANIZER_PAGE(*client, kToday, kOrganizerLandscape); }},
+      {"organizer_portrait_deskjet.prn", print::testing::kDeskJet,
+       [&] { PRINT_ORGANIZER_PAGE(*client, kToday, kOrganizerPortrait); }, "Waiting to Print Side Two."},
+      {"planner_laserjet.prn", kLaser, [&] { PRINT_PLANNER(*client, kToday); }},
+      {"month_fyi_laserjet.prn", kLaser, [&] { PRINT_MONTHLY_CALENDAR(*client, kToday, kMonthFyi, {}); }},
+      {"three_week_laserjet.prn", kLaser, [&] { PRINT_THREE_WEEK_CALENDAR(*client, kToday); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.golden);
+    std::string printed_bytes;
+    {
+      TypeWhenShown answer(*this, machine(), c.message, *c.message ? " " : "");
+      printed_bytes = report(c.model, c.layout);
+    }
+    expect_golden(printed_bytes, kGolden + "/" + c.golden);
+  }
+  const std::string completed = report(kLaser, cases[0].layout);
+  EXPECT_NE(completed.find(" Done  03/10/25"), std::string::npos) << "the day it was done, not its day";
+  const std::string fyi = report(kLaser, cases[4].layout);
+  EXPECT_NE(fyi.find(" 3:00PM- 4:00PM"), std::string::npos) << "the copy sent for information";
+  EXPECT_EQ(fyi.find(" 9:00AM"), std::string::npos) << "and nothing else";
 }
 
 TEST_F(ReportTest, ADetailedReportListsTheRestOfTheTextAndThePeople) {
@@ -227,35 +305,6 @@ struct ActionCase {
   bool prints;
 };
 
-// Types the keys from another thread once the screen shows the text (at most 20 seconds).
-class TypeWhenShown {
- public:
-  TypeWhenShown(ReportTest& test, vpc::Machine& machine, std::string text, std::string keys)
-      : machine_(machine), text_(std::move(text)), keys_(std::move(keys)) {
-    if (keys_.empty()) return;
-    thread_ = std::thread([this] {
-      if (!mrv::testing::eventually([&] { return shows(); }, std::chrono::seconds(60))) return;
-      for (char c : keys_) vpc::push_key(machine_, static_cast<std::uint8_t>(c));
-    });
-    (void)test;
-  }
-  ~TypeWhenShown() {
-    if (thread_.joinable()) thread_.join();
-  }
-
- private:
-  bool shows() {
-    const vpc::ScreenSnapshot s = vpc::take_snapshot(machine_);
-    std::string all;
-    for (int r = 0; r < s.rows; ++r)
-      for (int c = 0; c < s.columns; ++c) all += static_cast<char>(s.at(r, c).ch);
-    return all.find(text_) != std::string::npos;
-  }
-  vpc::Machine& machine_;
-  std::string text_, keys_;
-  std::thread thread_;
-};
-
 TEST_F(ReportTest, TheActionsCheckTheModelAndTheGuestsRightsBeforePrinting) {
   busy_day();
   const ActionCase cases[] = {
@@ -301,6 +350,34 @@ TEST_F(ReportTest, AnOrganizerFromMondayToTheNextMondayPrintsEightSheets) {
   }
   EXPECT_EQ(count(printed(), "Appointments for: "), 8u);
   EXPECT_EQ(count(printed(), "Tasks for: "), 8u);
+  EXPECT_FALSE(client->printer.job_open);
+}
+
+// To the Tuesday after is eight days on: the message, the dates asked again (Esc there ends), nothing printed.
+TEST_F(ReportTest, AnOrganizerOfMoreThanSevenDaysOnIsRefusedAndTheDatesAskedAgain) {
+  busy_day();
+  set_options(kLaser);
+  fresh();
+  type_text("\r03/18/25\r");
+  auto screen_has = [&](const std::string& text) {
+    const vpc::ScreenSnapshot s = vpc::take_snapshot(machine());
+    std::string all;
+    for (int r = 0; r < s.rows; ++r)
+      for (int c = 0; c < s.columns; ++c) all += static_cast<char>(s.at(r, c).ch);
+    return all.find(text) != std::string::npos;
+  };
+  bool refused = false;
+  std::thread answers([&] {
+    using namespace std::chrono_literals;
+    refused = mrv::testing::eventually([&] { return screen_has("Seven Copies of this report."); }, 60s);
+    vpc::push_key(machine(), ' ');
+    mrv::testing::eventually([&] { return !screen_has("Seven Copies") && screen_has("Enter Start Date:"); }, 60s);
+    vpc::push_key(machine(), 0x011B);
+  });
+  PRINT_ORGANIZER_REPORT(*client, kOrganizerLandscape);
+  answers.join();
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(printed().find("Appointments for: "), std::string::npos);
   EXPECT_FALSE(client->printer.job_open);
 }
 

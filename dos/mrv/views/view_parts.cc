@@ -12,6 +12,7 @@
 #include "dos/ui/calendar/date_keys.h"
 #include "dos/ui/commands/command_key.h"
 #include "dos/ui/calendar/month_calendar.h"
+#include "dos/ui/help/help_page.h"
 #include "dos/ui/idle/idle_loop.h"
 #include "dos/ui/input/client_keys.h"
 #include "dos/ui/screen/main_screen.h"
@@ -31,6 +32,7 @@ constexpr const char* kMonthNames[12] = {"January", "February", "March",     "Ap
 constexpr const char* kWeekdays[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 constexpr int kTitleColumn = 12, kTitleEnd = 47, kMarkBoxCells = 29;
 constexpr std::uint16_t kWeekBackKey = 0x0448, kWeekOnKey = 0x0450;  // as the hot keys give them
+constexpr std::uint16_t kF1Key = 0x3B00;
 constexpr std::uint16_t kShownMarks = kMarkDayMark | kMarkSpecialDay | kMarkMultiDay;
 
 void type_ahead(Client& client, std::initializer_list<std::uint16_t> keys) {
@@ -57,16 +59,26 @@ std::uint16_t READ_VIEW_KEY(Client& client) {
   // The views cover the main screen: its clock is not drawn over them while they wait.
   const KeptValue<bool> duties(client.run.idle_duties, false);
   for (;;) {
-    if (client.input.look_ahead != 0) return TAKE_CLIENT_KEY(client);
-    while (!IS_CLIENT_KEY_WAITING(client) && rt::pending_hot_key(client.rt) == 0) IDLE_UNTIL_KEY(client);
-    // Ctrl-Up and Ctrl-Down are the client's hot keys: they come as the week keys.
-    if (const std::uint16_t hot = rt::take_pending_hot_key(client.rt)) {
-      const std::uint16_t key = translate_hot_key(hot);
-      if (key == kWeekBackKey) return view_keys::kCtrlUp << 8;
-      if (key == kWeekOnKey) return view_keys::kCtrlDown << 8;
+    std::uint16_t key = 0;
+    if (client.input.look_ahead != 0) {
+      key = TAKE_CLIENT_KEY(client);
+    } else {
+      while (!IS_CLIENT_KEY_WAITING(client) && rt::pending_hot_key(client.rt) == 0) IDLE_UNTIL_KEY(client);
+      // Ctrl-Up and Ctrl-Down are the client's hot keys: they come as the week keys.
+      if (const std::uint16_t hot = rt::take_pending_hot_key(client.rt)) {
+        const std::uint16_t week = translate_hot_key(hot);
+        if (week == kWeekBackKey) return view_keys::kCtrlUp << 8;
+        if (week == kWeekOnKey) return view_keys::kCtrlDown << 8;
+        continue;
+      }
+      key = READ_CLIENT_KEY(client);
+    }
+    // F1: the page of the view's help topic over the view, which then waits on.
+    if (key == kF1Key) {
+      SHOW_HELP_PAGE(client);
       continue;
     }
-    return READ_CLIENT_KEY(client);
+    return key;
   }
 }
 

@@ -13,6 +13,9 @@
 #include "dos/mrv/views/personal_views.h"
 #include "dos/mrv/views/suggest_time.h"
 #include "dos/mrv/views/view_parts.h"
+#include "dos/ui/help/help_file.h"
+#include "platform/dosfs/dosfs.h"
+#include "store/files/data_file_type.h"
 #include "dos/ui/keylines/key_line_stack.h"
 #include "platform/dos/vpc/bios_clock.h"
 #include "platform/dos/vpc/machine_layout.h"
@@ -321,6 +324,25 @@ TEST_F(ViewsTest, F3StepsThroughTheThreeViewsAndEnterOpensTheDay) {
   EXPECT_EQ(client->stacks.key_depth, 0);
 }
 
+// F1 shows the page of the view's own help topic, and the view goes on under it.
+TEST_F(ViewsTest, F1ShowsTheViewsHelpPageAndTheViewGoesOn) {
+  std::vector<std::uint8_t> help(201 * kHelpPageBytes, 0);
+  for (auto [topic, title] : {std::pair{5, "Graph page"}, {18, "Suggest page"}, {200, "Views page"}})
+    std::memcpy(help.data() + topic * kHelpPageBytes, title, std::strlen(title));
+  ASSERT_TRUE(dosfs::create_whole(inst.path(kHelpFile, 0), help).ok());
+  UserSet selection = set_of({carl});
+  BUILD_NAME_LIST(inst.session);
+  const auto title_after = [&](const std::function<std::uint16_t()>& view) {
+    client->help_page.fill(0);
+    type({0x3B00, kEnter, kEsc});  // F1, any key leaves the page, Esc the view
+    EXPECT_EQ(view(), kEsc);
+    return split_help_page(client->help_page).title;
+  };
+  EXPECT_EQ(title_after([&] { return SHOW_PERSONAL_MONTHLY_VIEW(*client); }), "Views page");
+  EXPECT_EQ(title_after([&] { return RUN_APPOINTMENT_GRAPH(*client, selection, false); }), "Graph page");
+  EXPECT_EQ(client->stacks.key_depth, 0);
+}
+
 TEST_F(ViewsTest, CtrlXLeavesEveryViewWithTheStacksAsBefore) {
   constexpr std::uint16_t kCtrlX = 0x2D18;
   const auto aborts = [&](const char* what, const std::function<void()>& view) {
@@ -465,6 +487,19 @@ TEST_F(ViewsTest, ARemoteMembersRowAndListComeFromHisPublishedAvailability) {
   EXPECT_TRUE(TEST_BIT(g.bits, anna));
   EXPECT_FALSE(TEST_BIT(g.bits, carl));
   DISCARD_GUEST_INDEX(s);
+}
+
+// A pool's row has its bar, and the lower window names it and lists nothing.
+TEST_F(ViewsTest, APoolsLowerWindowListsNothing) {
+  save(room, kAppointments, "Booked", kToday, 10, {}, 4);
+  const UserSet rooms = set_of({room});
+  const int pool = ADD_GROUP(inst.session, anna, "$POOL", kGroupDefined | kGroupPoolToggle, &rooms, {.personal = true});
+  BUILD_NAME_LIST(inst.session);
+  UserSet selection = set_of({pool});
+  type({kEnter, kIns});  // the booking leaves the individual form on the screen
+  EXPECT_EQ(RUN_APPOINTMENT_GRAPH(*client, selection, false), 27);
+  EXPECT_EQ(cells_of(13, 3, 23), "Appointments for: $POOL");
+  EXPECT_EQ(cells_of(15, 3, 40), std::string(40, ' '));
 }
 
 TEST_F(ViewsTest, TheIndividualMemberKeysOverTwentyMembers) {

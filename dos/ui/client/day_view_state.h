@@ -42,6 +42,8 @@ struct GuestPickers {
   // another user; none: not available.
   std::function<bool(Client&)> personal_views;
   std::function<void(Client&)> browse_day;
+  // The member chooser's view of a directory list (the key that ended it); none: not available.
+  std::function<std::uint16_t(Client&)> directory_members;
 };
 
 // The entry screens of Enter and Ins and of a reply note, which the entry folder fills (none: not available).

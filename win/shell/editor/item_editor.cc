@@ -663,12 +663,18 @@ void read_date(ItemEditor& e, int id) {
   redisplay(e);
 }
 
-// 519: the start date picked in "Select Date", taken as if typed.
+// 519: the start date picked, taken as if typed; a day mark's range is picked whole, its end taken too.
 void pick_start_date(ItemEditor& e) {
-  const std::optional<DosDate> picked = PICK_DATE(e.client, e.dlg, edit_record(e).date);
+  Session& session = session_of(e);
+  const bool range = session.edit.day_mark_kind != 0;
+  DosDate end = edit_record(e).second_date;
+  const std::optional<DosDate> picked = PICK_DATE(e.client, e.dlg, edit_record(e).date, range ? &end : nullptr);
   if (!picked) return;
-  SetDlgItemText(e.dlg, kEdStartDate, FORMAT_DATE_TEXT(session_of(e).intl, *picked).c_str());
+  SetDlgItemText(e.dlg, kEdStartDate, FORMAT_DATE_TEXT(session.intl, *picked).c_str());
   read_date(e, kEdStartDate);
+  if (!range) return;
+  SetDlgItemText(e.dlg, kEdEndDate, FORMAT_DATE_TEXT(session.intl, end).c_str());
+  read_date(e, kEdEndDate);
 }
 
 // Message 1070: the start time typed.

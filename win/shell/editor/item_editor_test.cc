@@ -41,6 +41,7 @@
 #include "win/shell/program/client_state_fixture.h"
 #include "win/shell/repeat/repeat_controls.h"
 #include "win/shell/suggest_time/suggest_time_controls.h"
+#include "win/views/year_navigator/year_navigator.h"
 
 namespace mrv::shell {
 namespace {
@@ -842,6 +843,33 @@ TEST_F(ItemEditorTest, AHolidayOverAnotherMarkIsRefusedAndTheEditorStays) {
     press(IDCANCEL);
   }
   EXPECT_EQ(day(smith_), "0:00+95 Fair");
+}
+
+// A day mark's "Month" picks its whole range on the yearly navigator, whichever navigator the user chose; a
+// range dragged backwards comes back with its start first.
+TEST_F(ItemEditorTest, TheMonthButtonPicksAVacationsRangeOnTheYearlyNavigator) {
+  client_.shell.display.navigator = 0;
+  open_new();
+  SendMessage(control(kEdKindCombo), CB_SETCURSEL, 2, 0);  // Vacation
+  desk_.post(dlg_, WM_COMMAND, kEdKindCombo, MAKELONG(0, CBN_SELCHANGE));
+  desk_.settle();
+  press(kEdMonth);
+  HWND nav = FindWindow(nullptr, "Yearly Navigator");
+  ASSERT_TRUE(nav);
+  const views::YearNavigatorState* s = views::year_navigator_state(nav);
+  ASSERT_TRUE(s);
+  auto day = [&](int d) {
+    const RECT cell = views::YEAR_CELL_RECT(s->areas[2], 8 + GET_WEEKDAY(DosDate{1, 3, 2025}) + d - 1);
+    return POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
+  };
+  desk_.press(nav, day(24));
+  desk_.move_mouse(nav, day(18));
+  desk_.release(nav, day(12));
+  desk_.settle();
+  EXPECT_FALSE(IsWindow(nav));
+  EXPECT_EQ(text(kEdStartDate), FORMAT_DATE_TEXT(session_.intl, DosDate{12, 3, 2025}));
+  EXPECT_EQ(text(kEdEndDate), FORMAT_DATE_TEXT(session_.intl, DosDate{24, 3, 2025}));
+  press(IDCANCEL);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "store/edit/item_lock.h"
 #include "store/phone/phone_messages.h"
 #include "store/users/activity_queue.h"
+#include "win/accessories/nambox/nambox_ids.h"
 #include "win/accessories/pinkpad/pinkpad_ids.h"
 #include "win/shell/program/client_fixture.h"
 
@@ -101,6 +102,38 @@ TEST_F(PinkpadTest, NoPickNoMessage) {
   desk_.settle();
   EXPECT_FALSE(find(kTitle));
   EXPECT_TRUE(messages_of(jones_).empty());
+}
+
+TEST_F(PinkpadTest, AddCardOpensTheCardFileOnTheCallersFields) {
+  ASSERT_TRUE(client_);
+  const std::uint32_t jones_entry = GET_USER_DIR_ID(install_.session, jones_);
+  client_->pinkpad.pick_addressee = [jones_entry] { return jones_entry; };
+  desk_.post(find("Marovane"), WM_COMMAND, 21, 0);
+  desk_.settle();
+  HWND pad = find(kTitle);
+  ASSERT_TRUE(pad);
+  SetDlgItemText(pad, kPpFrom, "Peter Holm");
+  SetDlgItemText(pad, kPpCompany, "Acme");
+  SetDlgItemText(pad, kPpPhone, "555 0177");
+  desk_.post(pad, WM_COMMAND, kPpAddCard, 0);
+  desk_.settle();
+  HWND card = find("Nambox - Marovane's Name and Address Facility Add");
+  ASSERT_TRUE(card) << "the card file adds a card from the message";
+  EXPECT_EQ(desk_.text(GetDlgItem(card, kNbName)), "Peter Holm");
+  EXPECT_EQ(desk_.text(GetDlgItem(card, kNbCompany)), "Acme");
+  EXPECT_EQ(desk_.text(GetDlgItem(card, kNbVoice)), "555 0177");
+  EXPECT_EQ(desk_.text(GetDlgItem(card, kNbSystemName)), "PETER HOLM");
+  EXPECT_EQ(desk_.text(GetDlgItem(card, kNbType)), "Personal");
+  desk_.post(card, WM_COMMAND, IDCANCEL, 0);  // leaving an added card asks first: not saved
+  desk_.settle();
+  if (HWND question = find("Nambox")) {
+    desk_.post(question, WM_COMMAND, IDNO, 0);
+    desk_.settle();
+  }
+  EXPECT_FALSE(find("Nambox - Marovane's Name and Address Facility Add"));
+  EXPECT_TRUE(find(kTitle)) << "back in the message";
+  desk_.post(pad, WM_COMMAND, IDCANCEL, 0);
+  desk_.settle();
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/win/menus/menu.h"
 #include "store/books/book_reader.h"
 #include "store/items/save_item.h"
+#include "store/marks/day_marks.h"
 #include "tests/new_appointment.h"
 #include "win/views/month_grid/packed_date.h"
 #include "win/views/daily/daily_commands_fixture.h"
@@ -254,6 +255,50 @@ TEST_F(DailyDrag, ShiftCopiesAndAnothersItemStays) {
   release(cell(kThisMonthGrid, 2, 5));
   EXPECT_EQ(day(kAnn, kToday), "08:00/4, 10:00/4");
   EXPECT_EQ(day(kOwner, kToday), "10:00/4");
+}
+
+TEST_F(DailyDrag, AVacationDroppedOnAnotherDayMovesWhole) {
+  const std::string text = "Away";
+  NewDayMark mark;
+  mark.owner = kAnn;
+  mark.first = kToday;
+  mark.last = make_date(8, 3, 2025);
+  mark.kind = kMarkDayMark | kMarkVacation;
+  mark.description = {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+  ASSERT_EQ(save_day_mark(session, mark), 3);
+  open();
+  int index = -1;
+  for (int i = 0; i < s->appointments.list.size(); ++i)
+    if (s->appointments.list[i].flags & kItemDayMark) index = i;
+  ASSERT_GE(index, 0);
+  const win::RECT box = s->layout.box[index];
+  drag({box.left + 30, box.top + 5}, cell(kThisMonthGrid, 2, 5));  // 14 March
+  EXPECT_EQ(s->drag.last_move, MoveResult::kMoved);
+  std::string days;
+  for (int d = 6; d <= 17; ++d)
+    days += day(kAnn, make_date(d, 3, 2025)).find("00:00/95") == std::string::npos ? '.' : 'V';
+  EXPECT_EQ(days, "........VVV.") << "the three days, from the 14th";
+}
+
+TEST_F(DailyDrag, ADropOnAFullDayLeavesTheItemWhereItWas) {
+  const DosDate full = make_date(14, 3, 2025);
+  session.client.item_kind = kAppointments;
+  for (int i = 0; i < 47; ++i) {
+    texts.push_back("Slot " + std::to_string(i));
+    NewItem n;
+    n.owner = kAnn;
+    n.date = n.second_date = n.first_date = full;
+    n.start_hour = static_cast<std::uint8_t>(i % 24);
+    n.duration = 1;
+    n.description = {reinterpret_cast<const std::uint8_t*>(texts.back().data()), texts.back().size()};
+    ASSERT_EQ(ADD_ITEM_TO_BOOK(session, n).status, AddStatus::kAdded) << i;
+  }
+  open();
+  const win::RECT box = box_at(8);
+  ui.message_answers = {kKeyOk, kKeyOk};
+  drag({box.left + 30, box.top + 10}, cell(kThisMonthGrid, 2, 5));
+  EXPECT_NE(s->drag.last_move, MoveResult::kMoved);
+  EXPECT_EQ(day(kAnn, kToday), "08:00/4, 10:00/4") << "the breakfast stays";
 }
 
 TEST_F(DailyDrag, AGroupAppointmentAsksBeforeItMoves) {

@@ -10,6 +10,7 @@
 #include "store/edit/delete_checked.h"
 #include "store/users/namestr_file.h"
 #include "tests/golden_file.h"
+#include "win/views/frame_commands.h"
 #include "win/views/view_commands.h"
 #include "win/views/weekly/weekly_commands.h"
 #include "win/views/weekly/weekly_layout.h"
@@ -386,6 +387,20 @@ TEST_F(WeeklyKeys, ASecondClickOnTheSelectedHeaderOpensTheDailyView) {
   EXPECT_EQ(frame_commands, std::vector<int>{});
   command(2412);
   EXPECT_EQ(frame_commands, std::vector<int>{50});
+}
+
+TEST_F(WeeklyKeys, TheNewActivityButtonReviewsInTheDailyViewAndComesBackHere) {
+  bool blinking = false;
+  int pending = 0;
+  host.new_activity_blink = [&] { return blinking; };
+  services.set_pending_view = [&](int view) { pending = view; };
+  open();
+  command(2809);
+  EXPECT_EQ(frame_commands, std::vector<int>{}) << "no news: nothing";
+  blinking = true;
+  command(2809);
+  EXPECT_EQ(frame_commands, (std::vector<int>{50, kCmdNewActivity}));
+  EXPECT_EQ(pending, 3) << "the review returns to the weekly view";
 }
 
 TEST_F(WeeklyKeys, EnterAndInsertOpenTheEditor) {

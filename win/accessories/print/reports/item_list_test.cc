@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 
 #include "store/base/bitmap.h"
@@ -168,6 +171,60 @@ TEST_F(ItemListTest, TheGroupReportShowsEachPersonsBusyLineAndWhoHoldsAResource)
   EXPECT_LT(room[0]->y, find(words, "Description", 1)[0]->y) << "above the column headings";
   EXPECT_NE(text.find("Resource in use by:"), std::string::npos) << text;
   EXPECT_EQ(count(words, "Workshop"), 2) << "Anna's appointment and the room's booking";
+}
+
+// Every report only reads: after a run of each kind and format the data directory is byte for byte as before.
+TEST_F(ItemListTest, NoReportWritesADataFile) {
+  UserSet guests{};
+  TOGGLE_BIT(guests.bits, 1);
+  inst.add("CARL DAHL", 2);
+  TOGGLE_BIT(guests.bits, 2);
+  LOAD_SYSTEM_HEADER(session_);
+  mrv::testing::put_new_appointment(session_, 1, make_date(11, 3, 2025), guests, {}, "Kick-off");
+  ASSERT_TRUE(SAVE_ITEM(session_));
+  save(kTasks, make_date(10, 3, 2025), 0, "Order paper");
+  auto snapshot = [&] {
+    std::map<std::string, std::string> files;
+    for (const auto& e : testing::fs::recursive_directory_iterator(inst.data)) {
+      if (!e.is_regular_file()) continue;
+      std::ifstream in(e.path(), std::ios::binary);
+      files[e.path().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return files;
+  };
+  const auto before = snapshot();
+  const std::uint16_t all = kIncludeAppointments | kIncludeTasks | kIncludeENotes | kIncludeSaturday | kIncludeSunday;
+  std::vector<ReportRun> runs;
+  for (int kind : {kReportOrganizer, kReportSummary, kReportDetailed, kReportMonthly, kReportMonthlyFyi,
+                   kReportCompletedTasks, kReportGroup}) {
+    ReportRun r;
+    r.kind = kind;
+    runs.push_back(r);
+  }
+  for (int format = kPlannerThreeWeek; format <= kPlannerOneWeek; ++format) {
+    ReportRun r;
+    r.kind = kReportPlanners;
+    r.planner_format = format;
+    runs.push_back(r);
+  }
+  for (ReportRun& r : runs) {
+    r.start = make_date(10, 3, 2025);
+    r.end = make_date(14, 3, 2025);
+    if (r.kind == kReportOrganizer) r.end = r.start;
+    r.month = make_date(1, 3, 2025);
+    r.options = all;
+    r.people = guests;
+    ReportRunHost host;
+    host.not_available = [&] { ADD_FAILURE() << "kind " << r.kind << " not available"; };
+    PrintRun print(shell_, job_, shell_.main_window);
+    RUN_REPORT(shell_, job_, r, host);
+  }
+  const auto after = snapshot();
+  for (const auto& [name, bytes] : after) {
+    auto it = before.find(name);
+    EXPECT_TRUE(it != before.end() && it->second == bytes) << name << " was written";
+  }
+  EXPECT_EQ(before.size(), after.size());
 }
 
 // A detailed run prints a phone message as its slip.

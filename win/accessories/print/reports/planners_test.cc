@@ -209,6 +209,23 @@ TEST_F(PlannersTest, TheOneWeekPageShowsTheWorkingWeekAsTheWeeklyView) {
   EXPECT_LT(task[0]->y, testing::points(3770)) << "the first row below the grid";
 }
 
+// A run that ends early (a kind it does not know) leaves draft mode off for whatever prints next.
+TEST_F(PlannersTest, ARunEndedEarlyLeavesDraftModeOff) {
+  ReportRun run;
+  run.kind = 99;
+  run.draft = true;
+  run.start = run.end = make_date(12, 3, 2025);
+  int refused = 0;
+  ReportRunHost host;
+  host.not_available = [&] { ++refused; };
+  {
+    PrintRun print(shell_, job_, shell_.main_window);
+    RUN_REPORT(shell_, job_, run, host);
+  }
+  EXPECT_EQ(refused, 1);
+  EXPECT_FALSE(job_.draft_mode);
+}
+
 // The 3-Week booklet: four landscape pages, the availability graph on the second.
 TEST_F(PlannersTest, TheThreeWeekBooklet) {
   ReportRun run;

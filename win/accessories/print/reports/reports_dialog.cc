@@ -196,6 +196,9 @@ void open(win::HWND dlg, ReportsDialog& d) {
   win::CheckRadioButton(dlg, kReportProof, kReportDraft, kReportProof);
   win::SendDlgItemMessage(dlg, kReportFilter, win::EM_LIMITTEXT, kFilterLength, 0);
   win::SendDlgItemMessage(dlg, kReportNote, win::EM_LIMITTEXT, kNoteLength, 0);
+  const win::HWND note = win::GetDlgItem(dlg, kReportNote);
+  d.note_proc = win::WNDPROC(win::GetWindowLong(note, win::GWL_WNDPROC));
+  win::SetWindowLong(note, win::GWL_WNDPROC, static_cast<win::LONG>(win::WNDPROC(PRINTNOTEINPUTPROC)));
   fill_combos(dlg, d);
   layout(dlg, d);
 }
@@ -412,9 +415,29 @@ win::BOOL REPORTSDLG(win::HWND dlg, win::UINT message, win::WPARAM wParam, win::
       }
       return win::FALSE;
     }
+    case win::WM_DESTROY: {
+      ReportsDialog* d = win::GetPropObject<ReportsDialog>(dlg, kDialogProperty);
+      if (d && d->note_proc)
+        win::SetWindowLong(win::GetDlgItem(dlg, kReportNote), win::GWL_WNDPROC, static_cast<win::LONG>(d->note_proc));
+      return win::FALSE;
+    }
     case win::WM_NCDESTROY: win::RemovePropObject(dlg, kDialogProperty); return win::FALSE;
   }
   return win::FALSE;
+}
+
+win::LRESULT PRINTNOTEINPUTPROC(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
+  if (message == win::WM_KEYDOWN && wParam == win::VK_RETURN) {
+    win::PostMessage(hwnd, win::WM_CHAR, 10, 0);
+    return 0;
+  }
+  if (message == win::WM_CHAR && wParam == '\r') return 0;
+  ReportsDialog* d = win::GetPropObject<ReportsDialog>(win::GetParent(hwnd), kDialogProperty);
+  if (!d || !d->note_proc) return win::DefWindowProc(hwnd, message, wParam, lParam);
+  win::LRESULT result = win::CallWindowProc(d->note_proc, hwnd, message, wParam, lParam);
+  // The dialog hands Enter to the edit instead of taking it as OK.
+  if (message == win::WM_GETDLGCODE && wParam == win::VK_RETURN) result |= win::DLGC_WANTMESSAGE;
+  return result;
 }
 
 int RUN_REPORTS_DLG(kit::Shell& shell, PrintJob& job, win::HWND owner, ReportsHost& host) {

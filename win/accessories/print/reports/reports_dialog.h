@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/core/procs.h"
 #include "store/base/user_set.h"
 #include "store/dates/dos_date.h"
 #include "win/accessories/print/print_job.h"
@@ -39,11 +40,14 @@ struct ReportsDialog {
   DosDate start{}, end{};
   std::vector<DosDate> months;  // the month combo's entries
   int positions[2] = {50, 50};  // the up-down controls' last positions
+  win::WNDPROC note_proc = nullptr;  // the note edit's own procedure, under PRINTNOTEINPUTPROC
 };
 
 // Runs the options modally over the owner; IDOK after a print, IDCANCEL otherwise.
 int RUN_REPORTS_DLG(kit::Shell& shell, PrintJob& job, win::HWND owner, ReportsHost& host);
 win::BOOL REPORTSDLG(win::HWND dlg, win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
+// The note edit's subclass: Enter gives a line break in the note instead of pressing OK.
+win::LRESULT PRINTNOTEINPUTPROC(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
 
 // READ_REPORT_BOXES, SHOW_REPORT_BOXES.
 std::uint16_t READ_REPORT_BOXES(win::HWND dlg);

@@ -7,6 +7,7 @@
 #include "platform/win/win16.h"
 #include "store/base/bitmap.h"
 #include "store/items/save_item.h"
+#include "store/users/access_rights.h"
 #include "tests/book_builder.h"
 #include "tests/new_appointment.h"
 #include "win/accessories/print/print_ids.h"
@@ -146,6 +147,79 @@ TEST_F(ReportsDialogTest, OkPrintsAndKeepsTheSettings) {
   EXPECT_EQ(GetPrivateProfileInt("Marovane", "PrintOrganizerPullValue", 9, "Marovane.ini"), 0u);
   EXPECT_EQ(reloads_, 1);
   EXPECT_EQ(job_.state, kNoJob);
+}
+
+// What RUN_REPORT refuses shows its message and prints nothing: an organizer of more than seven days on (the 1st
+// to the 9th), a guest without the group-view right, and the detailed report for a guest who sees only the
+// beginnings of texts (who may print the summary).
+TEST_F(ReportsDialogTest, RefusedRunsSayWhyAndPrintNothing) {
+  UserSet own{};
+  TOGGLE_BIT(own.bits, 1);
+  mrv::testing::put_new_appointment(session_, 1, make_date(3, 3, 2025), own, {}, "Budget talk");
+  ASSERT_TRUE(SAVE_ITEM(session_));
+  const struct {
+    const char* what;
+    bool guest;
+    std::uint16_t rights;
+    int kind;
+    const char* end;
+    const char* message;  // nullptr: it prints
+  } cases[] = {
+      {"organizer 1st to 8th", false, 0, kReportOrganizerKind, "03/08/25", nullptr},
+      {"organizer 1st to 9th", false, 0, kReportOrganizerKind, "03/09/25", "Error: You are Running more than "},
+      {"guest without 0x100", true, kRightAppointments, kReportSummaryKind, "03/07/25", "Function not allowed"},
+      {"guest with 0x10, detailed", true, kRightAppointments | kRightGroupGraph | kRightShortDescriptions,
+       kReportDetailedKind, "03/07/25", "Function not allowed"},
+      {"guest with 0x10, summary", true, kRightAppointments | kRightGroupGraph | kRightShortDescriptions,
+       kReportSummaryKind, "03/07/25", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& e : testing::fs::directory_iterator(out())) testing::fs::remove(e.path());
+    session_.client.guest_access = c.guest;
+    session_.client.guest_rights = c.rights;
+    HWND dlg = open(make_date(1, 3, 2025));
+    click(dlg, c.kind);
+    set_text(dlg, kReportEndDate, c.end);
+    click(dlg, IDOK);
+    if (c.message) {
+      HWND note = dialog("Please Note");
+      ASSERT_TRUE(note);
+      EXPECT_NE(item_text(note, 100).find(c.message), std::string::npos) << item_text(note, 100);
+      desk_.key(VK_RETURN);
+      desk_.settle();
+      EXPECT_TRUE(testing::pdfs_in(out()).empty());
+    } else {
+      EXPECT_FALSE(testing::pdfs_in(out()).empty());
+    }
+    if (desk_.running()) click(dlg, IDCANCEL);
+    EXPECT_FALSE(desk_.running());
+  }
+}
+
+// Enter in the organizer's note starts a new line there instead of printing; the two lines print on the sheet.
+TEST_F(ReportsDialogTest, EnterInTheNoteIsANewLine) {
+  HWND dlg = open(make_date(12, 3, 2025));
+  click(dlg, kReportOrganizerKind);
+  SetFocus(GetDlgItem(dlg, kReportNote));
+  desk_.settle();
+  desk_.type("Bring the keys");
+  desk_.key(VK_RETURN);
+  desk_.type("Call home");
+  desk_.settle();
+  EXPECT_TRUE(desk_.running()) << "Enter did not press OK";
+  EXPECT_EQ(GetDlgCtrlID(GetFocus()), kReportNote);
+  EXPECT_NE(item_text(dlg, kReportNote).find("keys\r\nCall"), std::string::npos) << item_text(dlg, kReportNote);
+  click(dlg, IDOK);
+  EXPECT_EQ(result_, IDOK);
+  auto files = testing::pdfs_in(out());
+  ASSERT_EQ(files.size(), 1u);
+  const std::vector<testing::PdfWord> words = testing::pdf_words(files[0].string());
+  auto bring = find(words, "Bring", 1), call = find(words, "Call", 1);
+  ASSERT_EQ(bring.size(), 1u) << testing::page_text(words, 1);
+  ASSERT_EQ(call.size(), 1u) << testing::page_text(words, 1);
+  EXPECT_NEAR(call[0]->x, bring[0]->x, 1.5);
+  EXPECT_GT(call[0]->y, bring[0]->y) << "the second line under the first";
 }
 
 // Preview draws the first page in its window and leaves the options open; it prints nothing.

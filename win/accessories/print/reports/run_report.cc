@@ -27,6 +27,18 @@ void job_of(kit::Shell& shell, PrintJob& job, int orientation, Draw draw) {
   END_PRINT_JOB(shell, job);
 }
 
+// Draft mode (no rules, frames or shades) for one run, off again however the run ends.
+class DraftModeScope {
+ public:
+  DraftModeScope(PrintJob& job, bool draft) : job_(job) { job.draft_mode = draft; }
+  ~DraftModeScope() { job_.draft_mode = false; }
+  DraftModeScope(const DraftModeScope&) = delete;
+  DraftModeScope& operator=(const DraftModeScope&) = delete;
+
+ private:
+  PrintJob& job_;
+};
+
 ListReportArgs list_args(const ReportRun& run) {
   ListReportArgs a;
   a.options = run.options;
@@ -134,7 +146,7 @@ void RUN_REPORT(kit::Shell& shell, PrintJob& job, const ReportRun& asked, const 
   }
   ReportRun run = asked;
   run.options = guest_visible_options(session, run.options);
-  job.draft_mode = run.draft;
+  DraftModeScope draft(job, run.draft);
   job.ten_lines_per_inch = run.options & kTenLinesPerInch;
   ItemAccessTestScope access(session.client);
   const ListReportArgs args = list_args(run);
@@ -196,7 +208,6 @@ void RUN_REPORT(kit::Shell& shell, PrintJob& job, const ReportRun& asked, const 
       break;
     default: host.not_available(); return;
   }
-  job.draft_mode = false;
   if (host.reload_views) host.reload_views();
 }
 
