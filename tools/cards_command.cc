@@ -1,6 +1,6 @@
 // mrvtool cards: the card file. Without a word it lists every card (an entry the card file keyed, or one with
-// a card type) with its fields, type, creator and keys; --find TEXT lists what the card file's find by name
-// ("prefix..text") shows the manager. "add" adds a card as the card file does (--user N adds as that user);
+// a card type) with its fields, type, creator and keys; --find TEXT lists the cards the card file's find by
+// name ("prefix..text") and its steps show the manager, while their names begin with the prefix. "add" adds a card as the card file does (--user N adds as that user);
 // "config" writes NAMBOX.CFG with the card file's labels and a dialling record on COM1 for users 1-N.
 #include <nlohmann/json.hpp>
 
@@ -60,8 +60,13 @@ int list(const Args& args) {
     CardSearch search;
     search.viewer_name = "NAMBOX";
     search.criteria.name = utf8_to_oem(args.option("find"));
-    for (bool found = FIND_FIRST_CARD(session, search); found; found = STEP_CARD(session, search, 1))
+    // The find's first card and the steps after it, while the names still begin with the prefix.
+    const std::string find = card_upper(search.criteria.name);
+    const std::string prefix = card_trimmed(find.substr(0, find.find("..")));
+    for (bool found = FIND_FIRST_CARD(session, search); found; found = STEP_CARD(session, search, 1)) {
+      if (card_name_key(search.card).rfind(prefix, 0) != 0) break;
       out.push_back(card_json(session, search.card_id, search.card));
+    }
     print_json(out, 2);
     return 0;
   }

@@ -10,6 +10,7 @@
 #include "dos/mrv/setup/personal_defaults.h"
 #include "dos/mrv/menus/menu_loop.h"
 #include "dos/mrv/month_calendar_parts.h"
+#include "dos/mrv/pinkpad/pinkpad_form.h"
 #include "dos/mrv/print/print_screen.h"
 #include "dos/mrv/startup/batch_start.h"
 #include "dos/mrv/views/personal_views.h"
@@ -224,6 +225,9 @@ int RUN_CLIENT(rt::Runtime& rt) {
   rt::INSTALL_HOT_KEYS(rt, ui::kClientHotKeys, nullptr, 0, 0);
   client.parts.redraw_menu_stack = [&engine] { menus::draw_menus_of_main_screen(engine); };
   client.parts.print_screen = [&client] { print::PRINT_SCREEN(client); };
+  client.parts.run_pinkpad = [&client](int mode, const ItemRecord* item) {
+    return ui::RUN_DOS_PINKPAD(client, mode, item);
+  };
   ui::REDRAW_MAIN_SCREEN(client);
   engine.start_screen = [&client] {
     try {

@@ -1,5 +1,6 @@
 // modemsim: the tests' simulated Hayes modem, to try a program's dialling by hand. It prints the device to
-// point a COM port at ([Ports] COM1= in Marovane.ini, or vpchost --com 1=) and runs until interrupted.
+// point a COM port at ([Ports] COM1= in Marovane.ini, or vpchost --com 1=) and runs until interrupted; after
+// the device it prints what the program sends, as the transcript.
 //
 //   modemsim [NUMBER=connect|tap|busy|no-carrier|no-dialtone|no-answer]...
 //
@@ -100,6 +101,19 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   signal(SIGINT, [](int) { stopped = 1; });
   signal(SIGTERM, [](int) { stopped = 1; });
-  while (!stopped) pause();
+  // The transcript: every byte the program sends, control bytes written out, a line for each line feed.
+  std::size_t shown = 0;
+  while (!stopped) {
+    const std::string heard = modem.heard();
+    for (; shown < heard.size(); ++shown) {
+      const unsigned char c = static_cast<unsigned char>(heard[shown]);
+      if (c == '\r') std::printf("\\r");
+      else if (c == '\n') std::printf("\\n\n");
+      else if (c < 0x20) std::printf("\\x%02X", c);
+      else std::putchar(c);
+    }
+    std::fflush(stdout);
+    usleep(100000);
+  }
   return 0;
 }

@@ -127,7 +127,7 @@ std::int32_t RUN_ACCESSORY(Client& client, int owner, std::uint32_t entry, const
     return -1;
   }
   if (launch.program == Accessory::kPinkpad) {
-    if (client.parts.run_pinkpad) client.parts.run_pinkpad(1);
+    if (client.parts.run_pinkpad) client.parts.run_pinkpad(1, nullptr);
     else SHOW_NOT_AVAILABLE(client);
     FLUSH_CLIENT_KEYS(client);
     return 1;

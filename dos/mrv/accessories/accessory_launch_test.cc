@@ -118,9 +118,11 @@ TEST_F(AccessoryLaunchTest, PhoneMessagesFollowTheInstallationSwitchAndTheCreate
       {0, true, 0x0040, true},  {kOptionPinkpadOff, true, 0x0040, false},
   };
   int opened = 0;
-  client->parts.run_pinkpad = [&](int mode) {
+  client->parts.run_pinkpad = [&](int mode, const ItemRecord* item) -> std::uint16_t {
     EXPECT_EQ(mode, 1);
+    EXPECT_EQ(item, nullptr);
     ++opened;
+    return 0;
   };
   for (const auto& c : cases) {
     opened = 0;

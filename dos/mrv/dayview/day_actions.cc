@@ -193,8 +193,13 @@ ActionResult SHOW_ENTRY_DETAILS(Client& client) {
     return ActionResult::kStay;
   }
   if (entry->flags2 & kItem2EntryForm) {
-    SHOW_NOT_AVAILABLE(client);
-    return ActionResult::kStay;
+    if (!client.parts.run_pinkpad) {
+      SHOW_NOT_AVAILABLE(client);
+      return ActionResult::kStay;
+    }
+    const ItemRecord message = *entry;
+    client.parts.run_pinkpad(2, &message);
+    return ActionResult::kListChanged;
   }
   if (!FIND_ITEM_IN_BOOK(session, entry->owner, *entry).found) {
     SHOW_DATA_IN_USE(client);

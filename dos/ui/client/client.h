@@ -229,7 +229,8 @@ struct MainScreenParts {
   std::function<void()> draw_month_calendar;
   std::function<void()> redraw_menu_stack;
   std::function<void()> print_screen;
-  std::function<void(int mode)> run_pinkpad;  // the phone-message form (1 new, 2 one of the user's, 3 forward)
+  // The phone-message form (1 new, 2 one of the user's, 3 shown by the search): the key that ended it.
+  std::function<std::uint16_t(int mode, const ItemRecord* item)> run_pinkpad;
 };
 
 // The system manager's and the resource manager's menus: their modes, whether the manager's own password (or

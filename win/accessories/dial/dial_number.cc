@@ -3,6 +3,7 @@
 #include <memory>
 #include <thread>
 
+#include "platform/win/comm/printer_port.h"
 #include "platform/win/win16.h"
 
 namespace mrv::accessories {
@@ -55,7 +56,16 @@ void DialLine::wait_for_answer() {
 
 std::string DialLine::open() {
   const std::string name = port();
-  if (printer_port()) return name + ": a printer port does not dial here";
+  // A printer port is opened, written and closed at once.
+  if (printer_port()) {
+    const win::HFILE file = win::_lopen(name.c_str(), win::READ_WRITE);
+    if (file == win::HFILE_ERROR) return name + ": the port could not be opened";
+    const std::string bytes = dial_sequence(settings_, dial_);
+    const win::UINT written = win::_lwrite(file, bytes.data(), static_cast<win::UINT>(bytes.size()));
+    win::_lclose(file);
+    if (written != bytes.size()) return name + ": the port did not take the dial";
+    return {};
+  }
   id_ = win::OpenComm(name.c_str(), kQueueSize, kQueueSize);
   if (id_ < 0) return name + ": the port could not be opened (error " + std::to_string(id_) + ")";
   win::DCB dcb{};

@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -110,6 +112,24 @@ TEST_F(DialTest, APortNotMappedOrAPrinterPortSaysSoAndSendsNothing) {
     EXPECT_EQ(line.retry(), "");
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(modem_.heard(), "");
+}
+
+TEST_F(DialTest, AMappedPrinterPortTakesTheDialAtOnceAndNoHangUp) {
+  const std::string device = inst_.temp.path() + "/lpt1.out";
+  win::WritePrivateProfileString("Ports", "LPT1", device.c_str(), "Marovane.ini");
+  settings(4, "ATDT", ",", "ATZ");
+  {
+    DialLine line(inst_.session, "555 0101");
+    ASSERT_EQ(line.open(), "");
+    EXPECT_EQ(line.retry(), "") << "Retry does nothing on a printer port";
+  }
+  std::ifstream in(device, std::ios::binary);
+  const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(written, "ATDT5550101,\r\n") << "written and closed at once; no hang-up at the close";
+  settings(5, "ATDT", "", "ATZ");
+  DialLine unmapped(inst_.session, "555 0101");
+  EXPECT_NE(unmapped.open().find("LPT2"), std::string::npos);
   EXPECT_EQ(modem_.heard(), "");
 }
 

@@ -206,23 +206,14 @@ void PRINT_PHONE_LIST(kit::Shell& shell, PrintJob& job, win::HWND owner, CardSea
   });
 }
 
-namespace {
-
-struct PrintDialogParameter {
-  CardPrintChoice* choice;
-  std::function<void()> setup;
-};
-
-}  // namespace
-
 win::BOOL NAMBOXPRINTDLG(win::HWND dlg, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
   static constexpr const char* kProp = "NamboxPrint";
   if (message == win::WM_INITDIALOG) {
-    win::SetPropObject(dlg, kProp, win::ParamPtr<PrintDialogParameter>(static_cast<win::DWORD>(lParam)));
+    win::SetPropObject(dlg, kProp, win::ParamPtr<CardPrintDialog>(static_cast<win::DWORD>(lParam)));
     win::CheckDlgButton(dlg, kNpThisCard, 1);
     return win::TRUE;
   }
-  auto* p = win::GetPropObject<PrintDialogParameter>(dlg, kProp);
+  auto* p = win::GetPropObject<CardPrintDialog>(dlg, kProp);
   if (!p) return win::FALSE;
   if (message == win::WM_DESTROY) {
     win::RemovePropObject(dlg, kProp);

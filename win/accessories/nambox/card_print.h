@@ -3,6 +3,7 @@
 // order, two columns of 58 rows on landscape pages. Each runs as one job with its abort window.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/win/core/types.h"
@@ -31,6 +32,11 @@ CardLabels card_labels(Session& session);
 // NAMBOXPRINTDLG's choices, run by OK in the order 200-203.
 struct CardPrintChoice {
   bool this_card = false, selected = false, phone_list = false, private_list = false;
+};
+// The dialog's parameter: where the choices go, and the printer set-up of its button 180.
+struct CardPrintDialog {
+  CardPrintChoice* choice = nullptr;
+  std::function<void()> setup;
 };
 win::BOOL NAMBOXPRINTDLG(win::HWND dlg, win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
 

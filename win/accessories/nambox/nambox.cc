@@ -324,10 +324,7 @@ void print(win::HWND dlg, NamboxState& s) {
     return;
   }
   CardPrintChoice choice;
-  struct {
-    CardPrintChoice* choice;
-    std::function<void()> setup;
-  } parameter{&choice, [&] { SETUP_PRINTER(shell_of(s), *s.host->print_job, dlg); }};
+  CardPrintDialog parameter{&choice, [&] { SETUP_PRINTER(shell_of(s), *s.host->print_job, dlg); }};
   win::ParamRef ref(&parameter);
   if (win::DialogBoxParam(shell_of(s).instance, "NAMBOX_PRINT_SELECT", dlg, NAMBOXPRINTDLG, ref) != 1) return;
   PrintJob& job = *s.host->print_job;
@@ -385,6 +382,9 @@ void focus_went(win::HWND dlg, NamboxState& s, int id) {
 
 void start(win::HWND dlg, NamboxState& s) {
   s.started = true;
+  // The card file is on the screen before its find opens over it.
+  win::ShowWindow(dlg, win::SW_SHOW);
+  win::UpdateWindow(dlg);
   if (s.from_message) {
     start_add(dlg, s);
     DirEntry& card = s.search.card;

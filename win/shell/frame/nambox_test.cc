@@ -119,6 +119,19 @@ TEST_F(NamboxTest, FindByCompanyChangeAddAndDelete) {
   EXPECT_TRUE(entry(added).flags.get() & kDirFree);
   EXPECT_EQ(desk_.text(GetDlgItem(dlg, kNbSystemName)), "MARA VOSS") << "the card at the same place";
 
+  // The print options and the history open over the card and close again.
+  desk_.post(dlg, WM_COMMAND, kNbPrint, 0);
+  desk_.settle();
+  HWND options = find("Nambox Print Options");
+  ASSERT_TRUE(options);
+  press(options, IDCANCEL);
+  desk_.post(dlg, WM_COMMAND, kNbHistory, 0);
+  desk_.settle();
+  HWND history = find("Nambox Card History");
+  ASSERT_TRUE(history);
+  EXPECT_EQ(desk_.text(GetDlgItem(history, kNhCreator)), "SMITH");
+  press(history, IDOK);
+
   press(dlg, kNbExit);
   for (const char* t : {" Find", " Modify", " Add", " View"}) EXPECT_FALSE(card_file(t)) << t;
   EXPECT_FALSE(find("Nambox"));
