@@ -282,6 +282,20 @@ TEST_F(EntryScreens, ANewTasksFirstLineStartsWithItsPriority) {
   EXPECT_EQ(first.substr(0, 2), "5>");
 }
 
+// A task whose priority character lies above "9" shows none, and the edit copy's priority becomes 0.
+TEST_F(EntryScreens, APriorityAboveNineIsShownAsNoneAndReset) {
+  new_entry(kTasks);
+  ItemRecord& r = inst.session.edit.item.record;
+  r.start_minute = ':';
+  SHOW_ITEM_DETAILS(*client, nullptr);
+  EXPECT_EQ(cells(13, 29, 16), "PRIORITY (1-9): ");
+  EXPECT_EQ(cells(13, 45, 1), " ");
+  EXPECT_EQ(r.start_minute, '0');
+  r.start_minute = '7';
+  SHOW_ITEM_DETAILS(*client, nullptr);
+  EXPECT_EQ(cells(13, 45, 1), "7");
+}
+
 TEST_F(EntryScreens, ANewTimeMovesTheEntryInEveryBook) {
   save(anna, kAppointments, "Review", kToday, 10, {carl});
   show_list(kAppointments);
