@@ -98,6 +98,8 @@ const Command kCommands[] = {
     {"answer", cmd_answer, "answer --data DIR --user N --date YYYY-MM-DD --owner O --offset X accept|decline"},
     {"activity", cmd_activity, "activity --data DIR USER"},
     {"transfer", cmd_transfer, "transfer --data DIR USER --from YYYY-MM-DD --to YYYY-MM-DD"},
+    {"xferon", cmd_xferon,
+     "xferon --data DIR USER export|import --option A|P|C|S --file F [--from YYYY-MM-DD --to YYYY-MM-DD]"},
     {"maint", cmd_maint,
      "maint --data DIR purge USER --from D [--to D] [--release] | replace-guest OLD NEW --user N --from D --to D"
      " [--confirm] | dissolve GROUP --user N --from D --to D | dedupe [--keep-first] |"

@@ -68,5 +68,6 @@ int cmd_transfer(const Args& args);
 int cmd_users(const Args& args);
 int cmd_groups(const Args& args);
 int cmd_wan(const Args& args);
+int cmd_xferon(const Args& args);
 
 }  // namespace mrv::tool

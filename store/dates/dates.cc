@@ -122,4 +122,12 @@ std::string iso_date_text(const DosDate& date) {
   return text;
 }
 
+int year_from_short_form(const InstalledRange& range, int written) {
+  if (written >= 1000) return written;
+  if (written >= 100) return 1900 + written;
+  const int start = range.start.year.get();
+  const int year = start - start % 100 + written;
+  return year < start ? year + 100 : year;
+}
+
 }  // namespace mrv

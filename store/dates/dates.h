@@ -46,6 +46,10 @@ HourMinute GET_END_TIME(const ItemRecord& item);
 // first is not below end.
 int DAYS_IN_MONTHS(int first_month, int end_month);
 
+// The full year of a year written short in an outside file: a two-digit year lies in the century that puts it
+// inside the installed range (on or after its start year), three digits count from 1900, four stand as they are.
+int year_from_short_form(const InstalledRange& range, int written);
+
 // "YYYY-MM-DD", for tools and checker reports.
 std::string iso_date_text(const DosDate& date);
 

@@ -70,6 +70,17 @@ TEST(IsValidDate, OnOrAfterTheStartAndBeforeTheEndDate) {
   for (const auto& c : cases) EXPECT_EQ(IS_VALID_DATE(range, c.date), c.valid) << iso_date_text(c.date);
 }
 
+TEST(YearFromShortForm, TwoDigitsInsideTheRangeThreeFrom1900FourAsWritten) {
+  const InstalledRange range = range_from(make_date(1, 7, 2025), 2);  // to the spring of 2028
+  const struct {
+    int written, year;
+  } cases[] = {{25, 2025}, {27, 2027}, {0, 2100}, {99, 2099}, {125, 2025}, {2026, 2026},
+               {1999, 1999}};
+  for (const auto& c : cases) EXPECT_EQ(year_from_short_form(range, c.written), c.year) << c.written;
+  EXPECT_EQ(year_from_short_form(range_from(make_date(1, 1, 1998), 0), 99), 1999);
+  EXPECT_EQ(year_from_short_form(range_from(make_date(1, 1, 1998), 0), 0), 2000);
+}
+
 TEST(IsValidDate, AcceptsTheTwentyNinthOfFebruaryOfLeapYearsOnly) {
   for (int year : {1980, 1996, 2000, 2096}) {
     const InstalledRange range = range_from(make_date(1, 1, year - 1), 0);

@@ -61,6 +61,7 @@ enum SyncKind : std::uint16_t {
 // bit, cleared whenever a record is written).
 inline constexpr std::uint16_t kJourneyTask = 0x0800;
 inline constexpr std::uint16_t kJourneyENote = 0x1000;
+inline constexpr std::uint16_t kWrittenByOwner = 0x0400;  // the sender is the item's owner
 
 enum MessageClass : std::uint16_t { kClassAppointment = 1, kClassTask = 2, kClassENote = 4 };
 

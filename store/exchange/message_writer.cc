@@ -20,7 +20,6 @@
 namespace mrv {
 namespace {
 
-constexpr std::uint16_t kWrittenByOwner = 0x0400;
 constexpr int kLastPerson = 1200;
 constexpr int kLastLocalNumber = 1346;
 

@@ -1,6 +1,7 @@
 #include "store/users/system_header.h"
 
 #include <array>
+#include <cstddef>
 #include <cstring>
 
 #include "store/users/access_rights.h"
@@ -189,6 +190,19 @@ void SET_SYSTEM_OPTIONS_C(Session& session, std::uint16_t bits, bool on) {
   WRITE_SYSTEM_HEADER_BLOCK(session, f.handle());
   std::uint16_t& options = session.directory.settings.runtime_options;
   options = on ? static_cast<std::uint16_t>(options | bits) : static_cast<std::uint16_t>(options & ~bits);
+}
+
+void SET_SYSTEM_OPTIONS_A(Session& session, std::uint16_t bits) {
+  SharedFile f = OPEN_DATA_FILE(session, kNameFile, 0, 0x22);
+  le16 word{};
+  constexpr std::uint32_t at = offsetof(SystemHeader, options_a);
+  if (!read_at(session, f.handle(), at, record_bytes(word))) return;
+  if ((word.get() & bits) != bits) {
+    word = static_cast<std::uint16_t>(word.get() | bits);
+    if (!write_at(session, f.handle(), at, record_bytes(word))) return;
+  }
+  session.directory.header.options_a = word.get();
+  session.directory.settings.options_a = word.get();
 }
 
 }  // namespace mrv

@@ -28,4 +28,8 @@ void SET_SYSTEM_OPTION_10(Session& session, bool flag);
 // Bits of the system options word C set (or cleared) in the header, read fresh, and in the session's options.
 void SET_SYSTEM_OPTIONS_C(Session& session, std::uint16_t bits, bool on);
 
+// Bits of options word A (offset 1660) set in the header and the session's copy: the word alone read fresh
+// and written back while the file is held deny-write, so no other change to the header is undone.
+void SET_SYSTEM_OPTIONS_A(Session& session, std::uint16_t bits);
+
 }  // namespace mrv

@@ -25,6 +25,7 @@ struct PromptRequest {
   std::string second;                       // PromptSecond
   std::string caption;                      // PromptCaption, in place of "Information Required"
   std::optional<std::string> initial_text;  // PromptInitialText
+  bool keep_case = false;                   // a host path: the answer as typed, not upper-cased
 };
 
 // LOAD_TEXT's three rotating buffers of 255 bytes.

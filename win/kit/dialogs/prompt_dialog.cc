@@ -59,7 +59,7 @@ void close(HWND dlg, PromptCall& c, bool ok) {
   std::vector<char> typed(c.longest + 1, '\0');
   GetDlgItemText(dlg, c.field, typed.data(), static_cast<int>(typed.size()));
   AnsiToOem(typed.data(), typed.data());
-  c.answer = uppercase_name(typed.data(), c.longest);
+  c.answer = c.shell.prompt.keep_case ? std::string(typed.data()) : uppercase_name(typed.data(), c.longest);
   int result = ok ? 1 : 0;
   if (c.answer.empty() && c.kind.empty_cancels) result = 0;
   c.shell.prompt = PromptRequest{};

@@ -284,13 +284,25 @@ TEST_F(FrameTest, ARestoredFrameBelowTheLeastSizeIsEnlargedOnce) {
 
 TEST_F(FrameTest, AnUnbuiltCommandShowsTheSystemsBox) {
   start_list();
-  desk_.post(frame_, WM_COMMAND, 60, 0);  // Synchronize
+  desk_.post(frame_, WM_COMMAND, 99, 0);  // no command of the client has this number
   desk_.settle();
   HWND box = find("Mrvw3");
   ASSERT_TRUE(box);
   desk_.key(VK_RETURN);
   desk_.settle();
-  EXPECT_EQ(count("command 60"), 1);
+  EXPECT_EQ(count("command 99"), 1);
+}
+
+TEST_F(FrameTest, OutriderSynchronizeAsksForTheOtherDirectory) {
+  start_list();
+  desk_.post(frame_, WM_COMMAND, 60, 0);
+  desk_.settle();
+  HWND prompt = find("Outrider Sychronize");
+  ASSERT_TRUE(prompt);
+  desk_.key(VK_ESCAPE);
+  desk_.settle();
+  EXPECT_FALSE(find("Outrider Sychronize"));
+  EXPECT_EQ(count("command 60"), 0);
 }
 
 TEST_F(FrameTest, TheYearlyNavigatorMovesTheListsDateToTheDayPicked) {

@@ -16,6 +16,7 @@
 #include "store/users/user_options.h"
 #include "win/accessories/print/print_job.h"
 #include "win/accessories/print/print_screen.h"
+#include "win/accessories/xferon/dialog/xferon_dialog.h"
 #include "win/kit/dialogs/find_dialog.h"
 #include "win/kit/texts/text_loader.h"
 #include "win/shell/commands/dos_client.h"
@@ -279,6 +280,13 @@ win::LRESULT run_command(ClientShell& client, win::HWND hwnd, int id, win::LPARA
       print_reports(client, client.active_view ? client.active_view : hwnd);
       refresh(client);
       break;
+    case kCmdImportExport: {
+      accessories::XferonDialogHost host{&shell, shell.list_view};
+      accessories::RUN_XFERON_DLG(host, hwnd);
+      refresh(client);
+      break;
+    }
+    case kCmdSynchronize: accessories::SYNC_OUTRIDER(shell); break;
     case kCmdPrinterSetup:
       accessories::SETUP_PRINTER(shell, client.print_job, hwnd);
       refresh(client);

@@ -52,6 +52,7 @@
 #include "win/accessories/dial/dial_resources.h"
 #include "win/accessories/nambox/nambox_resources.h"
 #include "win/accessories/pinkpad/pinkpad_resources.h"
+#include "win/accessories/xferon/dialog/xferon_resources.h"
 #include "win/accessories/print/print_resources.h"
 #include "win/views/month_grid/month_grid.h"
 #include "win/views/navigator/navigator_resources.h"
@@ -284,7 +285,8 @@ win::HINSTANCE add_mrvw3_module() { return win::add_program_module(
                                          &repeat_resources(), &suggest_time_resources(),
                                          &picker_resources(), &security_resources(),
                                          &accessories::print_resources(), &accessories::pinkpad_resources(),
-                                         &accessories::dial_resources(), &accessories::nambox_resources()}); }
+                                         &accessories::dial_resources(), &accessories::nambox_resources(),
+                                         &accessories::xferon_resources()}); }
 
 int POST_LOGON_SETUP(ClientShell& client) {
   Session& session = client.shell.session;

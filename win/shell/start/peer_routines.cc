@@ -68,10 +68,7 @@ void PeerRoutines::fill_defaults(ClientShell& client) {
     noted->ask("SCAN_GATEWAY");
     SCAN_GATEWAY(shell->session);
   });
-  fill(import_sync_file, [shell, noted] {
-    noted->ask("import the laptop synchronisation file");
-    IMPORT_SYNC_FILE(shell->session);
-  });
+  fill(import_sync_file, [shell] { IMPORT_SYNC_FILE(shell->session); });
 }
 
 }  // namespace mrv::shell
