@@ -12,6 +12,7 @@
 #include "win/accessories/print/reports/reports_dialog.h"
 #include "win/kit/texts/text_loader.h"
 #include "win/shell/date_picker/date_picker.h"
+#include "win/shell/helpers/bubble_help.h"
 #include "win/shell/frame/packed_date.h"
 #include "win/shell/frame/print_defaults.h"
 #include "win/shell/picker/picker.h"
@@ -57,6 +58,12 @@ void print_reports(ClientShell& client, win::HWND owner) {
   host.show_views_at = [&client](const DosDate& date) {
     if (client.navigator_window) win::PostMessage(client.navigator_window, views::MSG_SET_DATE, 0, PACK_DATE(date));
   };
+  host.bubble_help_on = [&shell](win::HWND dialog) {
+    if (!shell.auto_bubble) return false;
+    ENABLE_BUBBLE_HELP(shell, dialog, dialog, "ReportsDlgHelp");
+    return true;
+  };
+  host.bubble_help_off = [&shell] { DISABLE_BUBBLE_HELP(shell); };
   host.run.reload_views = [&client] {
     if (client.active_view) win::PostMessage(client.active_view, MSG_REFRESH_VIEW, 0, 0);
   };

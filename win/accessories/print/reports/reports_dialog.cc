@@ -201,6 +201,7 @@ void open(win::HWND dlg, ReportsDialog& d) {
   win::SetWindowLong(note, win::GWL_WNDPROC, static_cast<win::LONG>(win::WNDPROC(PRINTNOTEINPUTPROC)));
   fill_combos(dlg, d);
   layout(dlg, d);
+  d.bubble_help = d.host->bubble_help_on && d.host->bubble_help_on(dlg);
 }
 
 void choose_kind(win::HWND dlg, ReportsDialog& d, int kind) {
@@ -415,10 +416,15 @@ win::BOOL REPORTSDLG(win::HWND dlg, win::UINT message, win::WPARAM wParam, win::
       }
       return win::FALSE;
     }
+    case win::WM_CTLCOLOR:
+      // The dialog's own background in the client's dialog grey; the controls keep their colours.
+      if (win::HIWORD(static_cast<win::DWORD>(lParam)) != win::CTLCOLOR_DLG) return win::FALSE;
+      return static_cast<win::BOOL>(static_cast<win::WORD>(win::GetStockObject(win::LTGRAY_BRUSH)));
     case win::WM_DESTROY: {
       ReportsDialog* d = win::GetPropObject<ReportsDialog>(dlg, kDialogProperty);
       if (d && d->note_proc)
         win::SetWindowLong(win::GetDlgItem(dlg, kReportNote), win::GWL_WNDPROC, static_cast<win::LONG>(d->note_proc));
+      if (d && d->bubble_help && d->host->bubble_help_off) d->host->bubble_help_off();
       return win::FALSE;
     }
     case win::WM_NCDESTROY: win::RemovePropObject(dlg, kDialogProperty); return win::FALSE;

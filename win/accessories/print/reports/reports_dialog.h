@@ -27,6 +27,9 @@ struct ReportsHost {
   std::function<bool(DosDate& start, DosDate& end)> pick_date;
   // After Cancel: the views shown at their date again.
   std::function<void(const DosDate&)> show_views_at;
+  // Bubble help "ReportsDlgHelp" over the dialog when the client has it on (true then), and off again.
+  std::function<bool(win::HWND dialog)> bubble_help_on;
+  std::function<void()> bubble_help_off;
   ReportRunHost run;
 };
 
@@ -41,6 +44,7 @@ struct ReportsDialog {
   std::vector<DosDate> months;  // the month combo's entries
   int positions[2] = {50, 50};  // the up-down controls' last positions
   win::WNDPROC note_proc = nullptr;  // the note edit's own procedure, under PRINTNOTEINPUTPROC
+  bool bubble_help = false;
 };
 
 // Runs the options modally over the owner; IDOK after a print, IDCANCEL otherwise.

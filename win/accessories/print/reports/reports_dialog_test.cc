@@ -197,6 +197,28 @@ TEST_F(ReportsDialogTest, RefusedRunsSayWhyAndPrintNothing) {
   }
 }
 
+// Bubble help comes on over the options when the client has it and goes off with them; the dialog's own
+// background is the client's dialog grey.
+TEST_F(ReportsDialogTest, BubbleHelpAndColoursWhileTheOptionsAreOpen) {
+  HWND over = HWND{};
+  int off = 0;
+  host_.bubble_help_on = [&](HWND d) {
+    over = d;
+    return true;
+  };
+  host_.bubble_help_off = [&] { ++off; };
+  HWND dlg = open(make_date(12, 3, 2025));
+  EXPECT_EQ(over, dlg);
+  EXPECT_EQ(off, 0);
+  const auto colour = [&](WORD kind) {
+    return REPORTSDLG(dlg, WM_CTLCOLOR, 0, MAKELONG(static_cast<WORD>(0), kind));
+  };
+  EXPECT_EQ(colour(CTLCOLOR_DLG), static_cast<BOOL>(static_cast<WORD>(GetStockObject(LTGRAY_BRUSH))));
+  EXPECT_EQ(colour(CTLCOLOR_EDIT), FALSE) << "the controls keep their own colours";
+  click(dlg, IDCANCEL);
+  EXPECT_EQ(off, 1);
+}
+
 // Enter in the organizer's note starts a new line there instead of printing; the two lines print on the sheet.
 TEST_F(ReportsDialogTest, EnterInTheNoteIsANewLine) {
   HWND dlg = open(make_date(12, 3, 2025));
