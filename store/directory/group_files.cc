@@ -38,6 +38,12 @@ void require_list_number(int number) {
     throw std::invalid_argument("not a list number: " + std::to_string(number));
 }
 
+// New lists are system-wide in system-wide mode, and for the system manager, who has no lists of his own.
+bool makes_system_lists(const Session& session) {
+  const int user = session.client.current_user;
+  return session.client.holiday_mode || user < 1 || user > kLastUserNumber;
+}
+
 // Another list of the same place (\deptmnts, or the user's \GROUPS) whose file has that name.
 bool file_name_taken(const Session& session, const std::string& made, bool system_wide) {
   const int first = system_wide ? kFirstSystemList : kFirstPersonalList;
@@ -91,7 +97,7 @@ std::string MAKE_GROUP_FILE_NAME(std::string_view group_name) {
 }
 
 int CREATE_GROUP(Session& session, const CreateGroupInputs& inputs) {
-  const bool system_wide = session.client.holiday_mode;
+  const bool system_wide = makes_system_lists(session);
   std::uint16_t kind = kGroupList;
   if (system_wide) kind |= kGroupSystemWide;
   if (inputs.resource) kind |= kGroupResources;
@@ -142,7 +148,7 @@ bool CREATE_GROUP_INDEX_FILE(Session& session, std::string& file_name) {
   }
   const std::string made = MAKE_GROUP_FILE_NAME(file_name);
   if (made.empty()) return false;
-  const int owner = session.client.holiday_mode ? 0 : session.client.current_user;
+  const int owner = makes_system_lists(session) ? 0 : session.client.current_user;
   std::string path;
   {
     GroupSelectionSaver saver(session);

@@ -26,13 +26,13 @@ struct CreateGroupInputs {
   bool no_file = false;             // its file is there already
   int prompt_kind = 0;              // the prompt the user is asked with
 };
-// CREATE_GROUP: a new list, system-wide ("$[NAME]") in holiday mode, else the current user's ("$NAME"), with its
-// file. 0 when nothing was made: cancelled, a user's name, a name without file name, a file name another list
+// CREATE_GROUP: a new list, system-wide ("$[NAME]") in holiday mode or for the system manager, else the current
+// user's ("$NAME"), with its file. 0 when nothing was made: cancelled, a user's name, a name without file name, a file name another list
 // of the same place has already, or no free number ("Sorry, name is in use ").
 int CREATE_GROUP(Session& session, const CreateGroupInputs& inputs = {});
 
 // CREATE_GROUP_INDEX_FILE: an empty index (equal texts allowed) as the file of the named list, under \deptmnts
-// in holiday mode, else in the current user's \GROUPS; false for a name without file name. With an empty name,
+// for a system-wide list, else in the current user's \GROUPS; false for a name without file name. With an empty name,
 // a file of DOS's choosing in the current user's \GROUPS, whose name (with its "\") is handed back.
 bool CREATE_GROUP_INDEX_FILE(Session& session, std::string& file_name);
 

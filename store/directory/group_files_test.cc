@@ -69,6 +69,16 @@ TEST_F(GroupFiles, APersonalListGetsItsFileWithTheOwnersExtension) {
   EXPECT_EQ(check_index_file(inst.data + "\\GROUPS\\TEAM.001", true), std::nullopt);
 }
 
+// The system manager (user 0xFFFF) has no \GROUPS of his own: his lists are the office's.
+TEST_F(GroupFiles, TheSystemManagersListIsSystemWide) {
+  session.client.current_user = 0xFFFF;
+  const int n = make_list("SOUTH", false);
+  ASSERT_NE(n, 0);
+  EXPECT_EQ(field_text(session.directory.groups.entries[n - kFirstGroupNumber].name), "$[SOUTH]");
+  EXPECT_EQ(session.directory.groups.entries[n - kFirstGroupNumber].flags & 0x8020, 0x8020);
+  EXPECT_EQ(check_index_file(department("SOUTH"), true), std::nullopt);
+}
+
 TEST_F(GroupFiles, AListWhoseFileNameIsTakenInThePlaceIsRefused) {
   ASSERT_NE(make_list("ABCDEFGHIJ", true), 0);
   BTreeIndex index;

@@ -174,11 +174,13 @@ UserCounts COUNT_USERS(const Session& session) {
   return counts;
 }
 
-int ASK_USER_NAME(Session& session) {
+int ASK_USER_NAME(Session& session, bool manager_allowed) {
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     const auto typed = session.ui.prompt_string(0, {}, kTypedNameLength, false);
     if (!typed) return -1;
-    const int n = find_logon_user(session, uppercase_name(*typed, kStoredNameLength));
+    const std::string name = uppercase_name(*typed, kStoredNameLength);
+    if (manager_allowed && name == "SYSMANAGER") return kSystemManagerNumber;
+    const int n = find_logon_user(session, name);
     if (n > 0) return n;
     session.ui.beep();
   }

@@ -55,9 +55,11 @@ struct UserCounts {
 // COUNT_USERS: the active users in initials-list order.
 UserCounts COUNT_USERS(const Session& session);
 
+// The system manager's number, which ASK_USER_NAME gives for "SYSMANAGER" (any case) where the caller allows it.
+inline constexpr int kSystemManagerNumber = 0xFFFF;
 // ASK_USER_NAME: the user number of a typed name (upper-cased; a name kept in mixed case is found too); an
 // unknown name beeps and is asked again, three times in all, then 0; Cancel -1.
-int ASK_USER_NAME(Session& session);
+int ASK_USER_NAME(Session& session, bool manager_allowed = false);
 
 // CUT_DIRECTORY_LINK: the user's record keeps no directory entry, and the entry he had takes its saved address
 // back.

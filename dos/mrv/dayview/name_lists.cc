@@ -181,6 +181,7 @@ std::uint16_t run_chooser(Client& client, const std::vector<int>& entries) {
 std::uint8_t LIST_GROUP_NAMES(Client& client, std::uint16_t kind, std::uint16_t exclusion) {
   Session& session = client.session;
   OutputKeeper keep(client);
+  rt::CLEAR_SCREEN_WINDOW(client.rt, 1, kWorkTop, kListWidth, kWorkTop);  // the heading of the page before
   go_to(client, 3, kWorkTop);
   rt::WRITE_TEXT(client.rt, (kind & kResourceGroups) ? "Resource groups    "
                             : (kind & kDirectoryGroups) ? "Directories    "

@@ -18,6 +18,7 @@
 #include "dos/ui/screen/main_screen.h"
 #include "dos/ui/screen/screen_routines.h"
 #include "store/base/bitmap.h"
+#include "store/base/kept_value.h"
 #include "store/base/texts.h"
 #include "store/books/text_heap.h"
 #include "store/directory/dir_indexes.h"
@@ -327,6 +328,8 @@ int CHOOSE_DEPARTMENT(Client& client) {
       return group;
     }
     if (key == kIns) {
+      // The manager's lists are the office's.
+      KeptValue<bool> wide(session.client.holiday_mode, session.client.holiday_mode || client.day_view.manager_mode);
       const int made = CREATE_GROUP(session);
       if (made != 0) {
         session.directory.name_list_stale = true;
@@ -343,7 +346,8 @@ int CHOOSE_DEPARTMENT(Client& client) {
         SHOW_USE_MAINTAIN_DIRECTORY(client);
         continue;
       }
-      if ((name_entry_flags(session, group) & kGroupSystemWide) && !session.client.holiday_mode) {
+      if ((name_entry_flags(session, group) & kGroupSystemWide) && !session.client.holiday_mode &&
+          !client.day_view.manager_mode) {
         SHOW_SYSTEM_WIDE_ONLY(client);
         continue;
       }

@@ -8,7 +8,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,9 +24,11 @@
 #include "dos/ui/testing/client_fixture.h"
 #include "platform/dos/vpc/keyboard_ring.h"
 #include "store/base/bitmap.h"
+#include "store/base/slot_map.h"
 #include "store/directory/dir_indexes.h"
 #include "store/directory/dir_keys.h"
 #include "store/directory/group_files.h"
+#include "store/directory/name_walk.h"
 #include "store/exchange/remote_guest_index.h"
 #include "store/maintenance/user_maintenance.h"
 #include "store/schedule/free_time.h"
@@ -33,6 +37,7 @@
 #include "store/users/groups.h"
 #include "store/users/name_lookup.h"
 #include "tests/directory_support.h"
+#include "tests/published_avail.h"
 
 namespace mrv::dos::ui {
 namespace {
@@ -263,6 +268,36 @@ TEST_F(DirScreens, TheGuestSelectionPutsLocalAndRemotePeopleWhereTheyBelong) {
   DISCARD_GUEST_INDEX(s);
 }
 
+// A person of another server who is busy at the entry's time by his server's published availability is keyed
+// with 0x400 and marked "C"; one who is free is not.
+TEST_F(DirScreens, ARemoteGuestBusyAtTheEntrysTimeIsKeyedAsSuch) {
+  Session& s = inst.session;
+  s.client.item_kind = kAppointments;
+  ItemRecord& r = s.edit.item.record;
+  r.owner = static_cast<std::uint16_t>(anna);
+  r.date = r.first_date = r.second_date = DosDate{10, 3, 2025};
+  r.start_hour = 10;
+  r.duration = 4;
+  SlotMap busy{};
+  SET_SLOTS(busy.bits, 40, 2);  // 10:00 to 10:30
+  mrv::testing::publish_avail(s, "SOUTH", {mrv::testing::published_day_map(r.date, "JAN HOLM", busy, 0)});
+  UserSet guests{};
+  run([&] { OPEN_DIR_GUEST_SELECTION(*client, guests, nullptr); },
+      {{"Global Directory", {kDown, kDown, kSpace, kDown, kSpace}}, {"JAN HOLM          S C", {kF10}}});
+  std::map<std::uint32_t, std::uint16_t> flags;
+  {
+    GroupSelectionSaver saver(s);
+    SELECT_GROUP_FILE(s, kTemporaryGroupNumber);
+    LockedDirIndex open(s, LockedDirIndex::kMemberIndex);
+    ASSERT_TRUE(open.index());
+    for (std::uint32_t id : {jan, karl})
+      ASSERT_EQ(GET_KEY_FLAGS(s, open.handle(), open.index(), id, nullptr, flags[id]), 1);
+  }
+  EXPECT_TRUE(flags[jan] & 0x400);
+  EXPECT_FALSE(flags[karl] & 0x400);
+  DISCARD_GUEST_INDEX(s);
+}
+
 TEST_F(DirScreens, AListWhoseIndexIsMissingIsNamed) {
   Session& s = inst.session;
   const int gone = CREATE_GROUP(s, CreateGroupInputs{.name = std::string("$GONE")});
@@ -294,6 +329,27 @@ TEST_F(DirScreens, TheDepartmentChooserSendsTheGlobalDirectoryToItsOwnScreen) {
   run([&] { chosen = CHOOSE_DEPARTMENT(*client); },
       {{"$[DIRECTORY]", {kEnter}}, {" Use Maintain [DIRECTORY] option. ", {kEnter}}, {"$[DIRECTORY]", {kEsc}}});
   EXPECT_EQ(chosen, 0);
+}
+
+// In the manager's menus a new list is the office's, and the manager may delete it again.
+TEST_F(DirScreens, TheManagersNewDepartmentIsSystemWideAndHisToDelete) {
+  Session& s = inst.session;
+  ASSERT_EQ(ADD_GROUP_ENTRY(s, "$[DIRECTORY]", kGroupList | kGroupSystemWide | kGroupDefined, kGlobalDirectoryGroup,
+                            false),
+            kGlobalDirectoryGroup);
+  s.directory.name_list_stale = true;
+  client->day_view.manager_mode = true;
+  inst.ui.prompt_answers = {std::string("SOUTH")};
+  int made = 0;
+  run([&] { made = CHOOSE_DEPARTMENT(*client); }, {{"$[DIRECTORY]", {0x5200}}});
+  ASSERT_NE(made, 0);
+  EXPECT_EQ(GET_NUMBER_NAME(s, made), "$[SOUTH]");
+  EXPECT_TRUE(name_entry_flags(s, made) & kGroupSystemWide);
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(inst.data) / "deptmnts" / "SOUTH") ||
+              std::filesystem::exists(std::filesystem::path(inst.data) / "DEPTMNTS" / "SOUTH"));
+  run([&] { CHOOSE_DEPARTMENT(*client); }, {{"$[SOUTH]", {kDown, kDel}}, {"$[DIRECTORY]", {kEsc}}});
+  REFRESH_NAME_LIST(s);
+  EXPECT_NE(GET_NUMBER_NAME(s, made), "$[SOUTH]");
 }
 
 // A directory list in the member chooser shows the entry's people of other servers on the directory's page,

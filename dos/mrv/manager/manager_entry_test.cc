@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <span>
 
 #include "dos/mrv/entry/entry_fixture.h"
@@ -15,6 +20,7 @@
 #include "store/files/opener.h"
 #include "store/mail/wan_config.h"
 #include "store/maintenance/user_maintenance.h"
+#include "store/users/namestr_file.h"
 #include "store/users/passwords.h"
 #include "store/users/system_header.h"
 #include "store/users/user_records.h"
@@ -111,6 +117,41 @@ TEST_F(ManagerEntryTest, SystemManagementOpensOnlyToAWholeRightPassword) {
       ASSERT_TRUE(UPDATE_DIR_ENTRY(inst.session, 0, r.dir_id.get(), e));
     }
     client->day_view.manager_mode = false;
+  }
+}
+
+// A marker file of an administrator opens the door without a question (and counts as the manager's proof);
+// one that others may write is passed over and the password is asked.
+TEST_F(ManagerEntryTest, ATrustedMarkerOpensTheDoorWithoutAPassword) {
+  struct Case {
+    const char* name;
+    const char* marker;  // under the data directory
+    bool via_resource_manager;
+    mode_t mode;
+    std::vector<std::uint16_t> keys;
+    bool open;
+  };
+  const Case cases[] = {
+      {"the system manager's marker", "S/S/S", false, 0640, {}, true},
+      {"the resource manager's path and its marker", "S/A/A", true, 0640, {}, true},
+      {"a marker others may write", "S/S/S", false, 0666, {kEsc}, false},
+      {"the resource manager's marker on the system manager's door", "S/R/R", false, 0640, {kEsc}, false},
+  };
+  inst.session.directory.settings.options_a |= kMarkerFilesOption;
+  inst.session.marker_file_owners = {static_cast<std::uint32_t>(::getuid())};
+  for (const Case& c : cases) {
+    const std::filesystem::path marker = std::filesystem::path(inst.data) / c.marker;
+    std::filesystem::create_directories(marker.parent_path());
+    std::ofstream(marker).close();
+    ASSERT_EQ(::chmod(marker.c_str(), c.mode), 0);
+    client->manager = ManagerState{};
+    client->manager.via_resource_manager = c.via_resource_manager;
+    client->view.menu_flags = MenuFlags{};
+    with_typed(c.keys, menus::ENTER_SYSTEM_MANAGEMENT);
+    EXPECT_EQ(client->manager.system_mode, c.open) << c.name;
+    EXPECT_EQ(client->manager.verified, c.open) << c.name;
+    std::filesystem::remove(marker);
+    menus::END_MANAGER_MODES(*client);
   }
 }
 

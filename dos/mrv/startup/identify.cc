@@ -15,6 +15,7 @@ namespace mrv::dos::mrv_client {
 namespace {
 
 constexpr std::size_t kVinesNameLength = 28;
+static_assert(SYSMANAGER == kSystemManagerNumber, "the typed name and the switch give one manager");
 
 // The network's name of this workstation's user, looked up; 0 when none.
 int network_user(ui::Client& client, ClientRun& run) {
@@ -54,7 +55,11 @@ Identified identify_user(ui::Client& client, ClientRun& run, int linked_user, in
     user = network_user(client, run);
     run.identified_by_network = user != 0;
   }
-  if (user == 0) user = std::max(ASK_USER_NAME(session), 0);
+  if (user == 0) user = std::max(ASK_USER_NAME(session, true), 0);
+  if (user == SYSMANAGER) {
+    START_AS_MANAGER(client);
+    return Identified::kManager;
+  }
   if (user == 0) return Identified::kNobody;
   if (deleted(session, user)) return Identified::kDeleted;
   return Identified::kUser;

@@ -153,6 +153,9 @@ TEST_F(StartupTest, TheUserIsNamedByTheLinkTheSwitchOrTheAnswer) {
       {"/I /U bo lind", {}, 0, Identified::kManager, SYSMANAGER, 0},
       {"/U sysmanager", {}, 0, Identified::kManager, SYSMANAGER, 0},
       {"/U SysManagerX", {"bo lind"}, 0, Identified::kUser, bo, 0},
+      {"", {"sysManager"}, 0, Identified::kManager, SYSMANAGER, 0},
+      {"", {"nobody", "SYSMANAGER"}, 0, Identified::kManager, SYSMANAGER, 1},
+      {"", {"sysmanager x", "bo lind"}, 0, Identified::kUser, bo, 1},
       {"", {}, bo, Identified::kUser, bo, 0},
   };
   for (const Case& c : cases) {

@@ -9,10 +9,13 @@
 #include "store/directory/dir_lookup.h"
 #include "store/edit/item_lock.h"
 #include "store/phone/phone_messages.h"
+#include "store/users/access_rights.h"
 #include "store/users/activity_queue.h"
 #include "win/accessories/nambox/nambox_ids.h"
 #include "win/accessories/pinkpad/pinkpad_ids.h"
 #include "win/shell/program/client_fixture.h"
+#include "win/views/frame_commands.h"
+#include "win/views/list/list_view.h"
 
 namespace mrv::shell {
 namespace {
@@ -134,6 +137,69 @@ TEST_F(PinkpadTest, AddCardOpensTheCardFileOnTheCallersFields) {
   EXPECT_TRUE(find(kTitle)) << "back in the message";
   desk_.post(pad, WM_COMMAND, IDCANCEL, 0);
   desk_.settle();
+}
+
+// A message of SMITH's opened from his e-note list: a cancelled Forward leaves it unmarked; a confirmed one
+// gives JONES the message with the forward mark.
+TEST_F(PinkpadTest, ForwardSavesTheMarkOnlyWithTheGuestsChosen) {
+  ASSERT_TRUE(client_);
+  Session& s = install_.session;
+  s.client.current_user = jones_;
+  PhoneMessage m{};
+  put_field_text(m.taker, "JONES");
+  put_field_text(m.for_user, "SMITH");
+  put_field_text(m.caller, "Mara Voss");
+  m.addressee = static_cast<std::uint16_t>(smith_);
+  m.addressee_id = GET_USER_DIR_ID(s, smith_);
+  m.flags = kPhoneCalled;
+  BUILD_PHONE_SUMMARY(m, false);
+  ASSERT_EQ(SEND_PHONE_MESSAGE(s, m).status, PhoneSendStatus::kSent);
+
+  desk_.post(find("Marovane"), WM_COMMAND, kCmdListMode, 0);
+  desk_.post(find("Marovane"), WM_COMMAND, kCmdENotes, 0);
+  desk_.settle();
+  ASSERT_TRUE(client_->shell.list_view);
+  desk_.post(client_->shell.list_view, views::MSG_OPEN_LIST_ITEM, 0, 0);
+  desk_.settle();
+  HWND pad = find(kTitle);
+  ASSERT_TRUE(pad) << "the message opens in view mode";
+  EXPECT_TRUE(IsWindowVisible(GetDlgItem(pad, kPpForward)));
+
+  client_->pinkpad.select_guests = [](const UserSet&) { return std::optional<UserSet>{}; };
+  desk_.post(pad, WM_COMMAND, kPpForward, 0);
+  desk_.settle();
+  ASSERT_TRUE(find(kTitle)) << "a cancelled forward keeps the dialog";
+  auto stored = READ_PHONE_MESSAGE(s, messages_of(smith_).at(0));
+  EXPECT_NE(stored->summary[kPhoneMarkAt], kPhoneForwardMark) << "nothing saved without a pick";
+
+  const int smith = smith_, jones = jones_;
+  bool asked = false;
+  client_->pinkpad.select_guests = [&asked](const UserSet&) {
+    asked = true;
+    return std::optional<UserSet>{};
+  };
+  ClientState& state = client_->shell.session.client;
+  state.guest_access = true;
+  state.guest_rights = kRightRsvp;  // a guest who may answer but not write messages
+  desk_.post(pad, WM_COMMAND, kPpForward, 0);
+  desk_.settle();
+  EXPECT_FALSE(asked) << "a guest without the phone-message right is refused";
+  state.guest_access = false;
+
+  client_->pinkpad.select_guests = [smith, jones](const UserSet&) {
+    UserSet chosen{};
+    TEST_AND_SET_BIT(chosen, smith);
+    TEST_AND_SET_BIT(chosen, jones);
+    return std::optional<UserSet>{chosen};
+  };
+  desk_.post(pad, WM_COMMAND, kPpForward, 0);
+  desk_.settle();
+  EXPECT_FALSE(find(kTitle)) << "the forward closes the dialog";
+  const auto copies = messages_of(jones_);
+  ASSERT_EQ(copies.size(), 1u);
+  stored = READ_PHONE_MESSAGE(s, copies[0]);
+  EXPECT_EQ(stored->summary[kPhoneMarkAt], kPhoneForwardMark);
+  EXPECT_EQ(field_text(stored->caller), "Mara Voss");
 }
 
 }  // namespace

@@ -88,6 +88,19 @@ TEST_F(ReportsDialogTest, EachKindShowsItsControls) {
   click(dlg, IDCANCEL);
 }
 
+// The options stand on the library's grey face, where its radio buttons and check boxes show whole (on white
+// their lower, white-lit edges vanish).
+TEST_F(ReportsDialogTest, TheOptionsStandOnTheGreyFace) {
+  HWND dlg = open(make_date(12, 3, 2025));
+  ASSERT_TRUE(dlg);
+  EXPECT_EQ(desk_.pixel(dlg, {2, 2}), RGB(192, 192, 192));
+  HWND radio = GetDlgItem(dlg, kReportOrganizerKind);
+  RECT r;
+  GetClientRect(radio, &r);
+  EXPECT_EQ(desk_.pixel(radio, {r.right - 2, r.bottom / 2}), RGB(192, 192, 192));
+  click(dlg, IDCANCEL);
+}
+
 // Switching kinds keeps each kind's boxes; a weekly planner starts on its Monday; a Sunday goes back six days.
 TEST_F(ReportsDialogTest, KindsKeepTheirBoxesAndPlannersTheirMonday) {
   HWND dlg = open(make_date(12, 3, 2025));  // a Wednesday
