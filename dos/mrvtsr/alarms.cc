@@ -62,6 +62,7 @@ void SCAN_TODAY(ResidentNotifier& n, WatchedUser& u) {
   for (int i = 0; i < list.size(); ++i) {
     const ItemRecord& item = list[i];
     if ((item.flags2 & kItem2Fyi) || item.alarm == kNoAlarmLead) continue;
+    if (item.alarm == 0 && u.default_lead < 0) continue;  // the user's default is no alarm
     const int start = item.start_hour * 60 + item.start_minute;
     if (start < now_minutes && !n.settings.timings.given) continue;
     if (start >= best_start) continue;

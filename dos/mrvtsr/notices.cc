@@ -184,7 +184,7 @@ std::uint16_t READ_ACTIVITY(ResidentNotifier& n, WatchedUser& u) {
     const std::uint16_t old = UPDATE_ACTIVITY_FLAGS(session, u.number, static_cast<std::uint16_t>(~takeable));
     taken = old & takeable;
     const ActivityHeader& h = session.activity.header_copy;
-    u.default_lead = h.options.lead_minutes;
+    u.default_lead = default_lead_minutes(h.options);
     if (taken & kOptionsSaved) {
       u.quick_alarm = h.options.quick_alarm;
       u.quick_answered = false;

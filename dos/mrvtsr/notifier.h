@@ -44,7 +44,7 @@ struct WatchedUser {
   bool alarm_overdue = false;
   bool alarm_answered = false;
   bool rescan = true;
-  std::uint16_t default_lead = 0;
+  int default_lead = 0;  // minutes, -1 none
   std::uint32_t next_check = 0;  // tick count before which nothing is shown (Ctrl-S)
   bool snoozing = false;
   std::uint16_t read_countdown = 1;

@@ -10,6 +10,7 @@
 #include "store/users/activity_queue.h"
 #include "store/users/name_lookup.h"
 #include "store/users/passwords.h"
+#include "store/users/user_options.h"
 #include "store/users/user_records.h"
 #include "dos/runtime/notifier/notifier_link.h"
 
@@ -73,7 +74,7 @@ std::string SET_UP_USERS(ResidentNotifier& n) {
       password = s.options & kOptionPasswordEveryCall;
     else if (options.option_bits & kUserOptionVerifyPassword)
       password = kOptionPasswordEveryCall;
-    u.default_lead = options.lead_minutes;
+    u.default_lead = default_lead_minutes(options);
     u.quick_alarm = options.quick_alarm;
     // Unproven until his first call-up, whatever his place in the list.
     u.flags = static_cast<std::uint16_t>((s.options & 0x00BF & ~0x0003) | password | kOptionNotFirstUser);

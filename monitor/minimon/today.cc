@@ -21,7 +21,7 @@ constexpr std::uint16_t kAlarmOff = kItemReopened;
 // The minutes before the start that the alarm rings; none for 254 and 255 alike.
 std::optional<int> lead_of(const ItemRecord& item, int default_lead) {
   if (item.alarm == kNoLead || item.alarm == kNoAlarm) return std::nullopt;
-  if (item.alarm == 0) return default_lead;
+  if (item.alarm == 0) return default_lead < 0 ? std::nullopt : std::optional<int>(default_lead);
   return item.alarm - 1;
 }
 

@@ -2,6 +2,7 @@
 
 #include "store/users/activity_queue.h"
 #include "store/users/system_activity.h"
+#include "store/users/user_options.h"
 
 namespace mrv::monitor {
 
@@ -13,7 +14,7 @@ std::optional<NewActivity> read_new_activity(MonitorFiles& files, int user, bool
     news.flags = UPDATE_ACTIVITY_FLAGS(files.session, user, keep, raise);
     const ActivityHeader& header = files.session.activity.header_copy;
     if (news.flags & kOptionsSaved) news.quick_alarm = header.options.quick_alarm;
-    news.lead_minutes = header.options.lead_minutes;
+    news.lead_minutes = default_lead_minutes(header.options);
     for (int list = 0; list < kActivityLists; ++list)
       if (header.heads[list] != 0) news.lists |= 1 << list;
     return news;

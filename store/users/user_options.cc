@@ -62,4 +62,21 @@ bool CLEAR_QUICK_ALARM(Session& session, int n, std::uint16_t announced) {
   return true;
 }
 
+constexpr std::uint8_t kWholeLeadNone = 0xFF;  // the item records' "no alarm", once written here too
+
+int default_lead_minutes(const UserOptions& options) {
+  if (options.option_byte == kNoLeadHours || (options.option_byte == 0 && options.lead_minutes == kWholeLeadNone)) return -1;
+  return options.option_byte * 60 + options.lead_minutes;
+}
+
+void set_default_lead_minutes(UserOptions& options, int minutes) {
+  if (minutes < 0) {
+    options.option_byte = kNoLeadHours;
+    options.lead_minutes = 0;
+    return;
+  }
+  options.option_byte = static_cast<std::uint8_t>(minutes / 60);
+  options.lead_minutes = static_cast<std::uint8_t>(minutes % 60);
+}
+
 }  // namespace mrv

@@ -14,6 +14,13 @@ namespace mrv {
 // 0x3000: ":", "."; other values keep it), and re-applies the personal display defaults.
 void LOAD_USER_OPTIONS(Session& session, int n, UserOptions& out);
 
+// The default alarm lead in minutes, -1 for none. The minute byte holds the minutes beside the hour byte
+// (0xFF: none) as the text-mode client writes them, or a whole lead of minutes with the hour byte 0, as
+// older windowed clients wrote it; both clients read and write it through these two.
+inline constexpr std::uint8_t kNoLeadHours = 0xFF;
+int default_lead_minutes(const UserOptions& options);
+void set_default_lead_minutes(UserOptions& options, int minutes);  // -1: none
+
 // Stores user n's options and sets header bit 0x0200 (the options have been saved).
 void SAVE_USER_OPTIONS(Session& session, int n, const UserOptions& options);
 

@@ -60,5 +60,32 @@ TEST(UserOptions, TheCurrentUsersSeparatorsFollowTheOptionBits) {
   EXPECT_EQ(inst.session.intl.date_separator, '-');
 }
 
+// Both clients' writings of the default lead read as one number of minutes; what is written reads back.
+TEST(UserOptions, TheDefaultLeadReadsTheSameFromEitherClientsWriting) {
+  const struct {
+    std::uint8_t minute_byte, hour_byte;
+    int minutes;
+  } cases[] = {
+      {5, 0, 5},       // a new user's
+      {30, 1, 90},     // the text-mode client's 1:30
+      {90, 0, 90},     // a whole lead in the minute byte, as the windowed client wrote it
+      {0, 0xFF, -1},   // the text-mode client's "none"
+      {0xFF, 0, -1},   // the item records' "no alarm" in the minute byte
+  };
+  for (const auto& c : cases) {
+    UserOptions o{};
+    o.lead_minutes = c.minute_byte;
+    o.option_byte = c.hour_byte;
+    EXPECT_EQ(default_lead_minutes(o), c.minutes) << int(c.minute_byte) << "/" << int(c.hour_byte);
+    UserOptions written{};
+    set_default_lead_minutes(written, c.minutes);
+    EXPECT_EQ(default_lead_minutes(written), c.minutes);
+  }
+  UserOptions o{};
+  set_default_lead_minutes(o, 150);
+  EXPECT_EQ(o.option_byte, 2);
+  EXPECT_EQ(o.lead_minutes, 30);
+}
+
 }  // namespace
 }  // namespace mrv

@@ -198,7 +198,8 @@ ActionResult SHOW_ENTRY_DETAILS(Client& client) {
       return ActionResult::kStay;
     }
     const ItemRecord message = *entry;
-    client.parts.run_pinkpad(2, &message);
+    // F8 forwards: the people it goes to are picked as for any entry's F8.
+    if (client.parts.run_pinkpad(2, &message) == 0x4200) CHANGE_ENTRY_PEOPLE(client, false);
     return ActionResult::kListChanged;
   }
   if (!FIND_ITEM_IN_BOOK(session, entry->owner, *entry).found) {

@@ -113,7 +113,8 @@ void write_guest_fields(Client& client, const ItemRecord& r) {
 HourMinute default_lead_time(Client& client) {
   UserOptions options{};
   LOAD_USER_OPTIONS(client.session, client.session.client.current_user, options);
-  return make_hour_minute(options.option_byte, options.lead_minutes);
+  const int lead = default_lead_minutes(options);
+  return lead < 0 ? make_hour_minute(kNoLeadHours, 0) : make_hour_minute(lead / 60, lead % 60);
 }
 
 std::string LEAD_TIME_TEXT(Client& client, std::uint8_t alarm) {

@@ -176,8 +176,9 @@ void FIND_TEXT_IN_ENTRIES(Client& client) {
       show_in_edit_buffer(session, entry);
       session.client.selected_date = match->day;
       if (client.parts.draw_month_calendar) client.parts.draw_month_calendar();
-      if (entry.flags2 & kItem2EntryForm) show_not_built(client, "the phone-message form");
-      else SHOW_ITEM_DETAILS(client, &entry);
+      if (!(entry.flags2 & kItem2EntryForm)) SHOW_ITEM_DETAILS(client, &entry);
+      else if (!client.parts.run_pinkpad) SHOW_NOT_AVAILABLE(client);
+      else PUT_BACK_CLIENT_KEY(client, client.parts.run_pinkpad(3, &entry));  // the form's key is the search's
       shown_last = true;
       std::uint16_t key = 0;
       int key_class;

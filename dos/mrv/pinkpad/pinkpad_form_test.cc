@@ -1,6 +1,6 @@
 // The phone-message form as key scripts to the saved record: Anna takes a message for Carl (the name looked up,
 // the fields, a flag by its letter, F10 sends), Esc sends nothing, and Carl reads it, adds a note and marks it
-// done with F4; a message another client holds opens no form.
+// done with F4; the search's view hands its key back; a message another client holds opens no form.
 #include "dos/mrv/pinkpad/pinkpad_form.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +111,9 @@ TEST_F(PinkpadFormTest, EscSendsNothingAndAHeldMessageOpensNoForm) {
   EXPECT_EQ(run_form(kPinkpadNew), 0);
   const ItemRecord item = messages_of(carl).at(0);
   inst.session.client.current_user = carl;
+  keys("", {0x5100});
+  EXPECT_EQ(run_form(kPinkpadSearch, &item), 0x5100);  // the search's own key comes back
+  EXPECT_FALSE(READ_PHONE_MESSAGE(inst.session, item)->flags.get() & kPhoneDone);
   auto other = inst.another_client();
   other->session.client.current_user = carl;
   other->session.client.item_kind = kENotes;

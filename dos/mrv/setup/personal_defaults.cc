@@ -76,9 +76,10 @@ std::uint16_t with_bit(std::uint16_t word, std::uint16_t bit, bool on) {
 }
 
 std::string lead_text(const UserOptions& o) {
-  if (o.option_byte == kNoLead) return " NONE";
+  const int lead = default_lead_minutes(o);
+  if (lead < 0) return " NONE";
   char text[24];
-  std::snprintf(text, sizeof text, "%2d:%02d  (HH:MM)", o.option_byte, o.lead_minutes);
+  std::snprintf(text, sizeof text, "%2d:%02d  (HH:MM)", lead / 60, lead % 60);
   return text;
 }
 
@@ -213,8 +214,7 @@ void RESET_PERSONAL_DEFAULTS(ui::Client& client) {
   store_options(client, [installed](UserOptions& o) {
     // The installation's word with the separators "/" and ":".
     o.option_bits = installed ? installed : kDefaultOptions;
-    o.option_byte = 0;
-    o.lead_minutes = 5;
+    set_default_lead_minutes(o, 5);
   });
 }
 
@@ -254,10 +254,12 @@ void SET_ALARM_LEAD_TIME(ui::Client& client) {
   LOAD_USER_OPTIONS(session, current_user(client), options);
   write_at(client, kLeadColumn, kLeadRow, kLeadLabel);
   const int field = kLeadColumn + static_cast<int>(sizeof kLeadLabel) - 1;
+  const int lead = default_lead_minutes(options);
   char present[8] = "NONE   ";
-  if (options.option_byte != kNoLead) std::snprintf(present, sizeof present, "%d:%02d", options.option_byte, options.lead_minutes);
+  if (lead >= 0) std::snprintf(present, sizeof present, "%d:%02d", lead / 60, lead % 60);
   write_at(client, field, kLeadRow, present);
-  std::uint8_t hours = options.option_byte, minutes = options.lead_minutes;
+  std::uint8_t hours = lead < 0 ? kNoLead : static_cast<std::uint8_t>(lead / 60);
+  std::uint8_t minutes = lead < 0 ? 0 : static_cast<std::uint8_t>(lead % 60);
   const ui::FieldKey k = ui::READ_FIELD_KEY(client, field, kLeadRow, 8);
   if (k.key_class == ui::kClassEscape && k.key == 27) {
     after_change(client);
@@ -279,14 +281,11 @@ void SET_ALARM_LEAD_TIME(ui::Client& client) {
     hours = static_cast<std::uint8_t>(h);
     minutes = static_cast<std::uint8_t>(time & 0xFF);
   }
-  store_options(client, [hours, minutes](UserOptions& o) {
-    o.option_byte = hours;
-    o.lead_minutes = minutes;
-  });
+  const int chosen = hours == kNoLead ? -1 : hours * 60 + minutes;
+  store_options(client, [chosen](UserOptions& o) { set_default_lead_minutes(o, chosen); });
   SET_USER_NOTIFY_BITS(session, current_user(client), kNotifyOptionsChanged);
   UserOptions shown{};
-  shown.option_byte = hours;
-  shown.lead_minutes = minutes;
+  set_default_lead_minutes(shown, chosen);
   write_at(client, field, kLeadRow, lead_text(shown));
   rt::HIDE_CURSOR(client.rt);
 }

@@ -1,5 +1,6 @@
 #include "win/shell/defaults/personal_defaults.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -115,7 +116,7 @@ void open(HWND dlg, DefaultsCall& c) {
     if (set_up_personal_settings(record) && !WRITE_PERSONAL_DEFAULTS(session, file.handle(), record))
       SHOW_MESSAGE_DLG(shell, LOAD_TEXT(shell, 325), session.opener.data_path);
   }
-  set_number(dlg, kLeadTime, options.lead_minutes);
+  set_number(dlg, kLeadTime, std::max(0, default_lead_minutes(options)));
   set_number(dlg, kPolling, record.polling_interval);
   set_number(dlg, kTaskAhead, shell.task_look_ahead);
   set_number(dlg, kTaskBehind, shell.task_look_behind);
@@ -194,8 +195,8 @@ void save_options(HWND dlg, DefaultsCall& c) {
   bits = with_bit(bits, kUserOptionLookAheadOff, !checked(dlg, kLookAhead));
   if (checked(dlg, kDdMonYy)) bits |= kUserOptionDayFirst;
   options.option_bits = bits;
-  int lead = options.lead_minutes;
-  if (number_in(dlg, kLeadTime, lead)) options.lead_minutes = static_cast<std::uint8_t>(lead);
+  int lead = std::max(0, default_lead_minutes(options));
+  if (number_in(dlg, kLeadTime, lead)) set_default_lead_minutes(options, lead);
   SAVE_USER_OPTIONS(session, user, options);
 }
 

@@ -147,9 +147,8 @@ void lead_from_alarm(ItemEditor& e) {
   }
   UserOptions options{};
   LOAD_USER_OPTIONS(session_of(e), session_of(e).client.current_user, options);
-  e.lead_time = options.lead_minutes == kNoAlarm
-                    ? kNoLead
-                    : make_hour_minute(options.lead_minutes / 60, options.lead_minutes % 60);
+  const int lead = default_lead_minutes(options);
+  e.lead_time = lead < 0 ? kNoLead : make_hour_minute(lead / 60, lead % 60);
 }
 
 // Message 1058: the dates and times.
