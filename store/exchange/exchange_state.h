@@ -14,6 +14,7 @@ struct ExchangeState {
   int start_command = 0;       // StartCommand: 8 while a synchronisation file is
                                // imported, 6 the organiser's
   bool import_resend = false;  // ImportResend: the import is sending an item out again
+  int batch_mode = 0;          // the DOS client's batch run under way (4: the WAN exchange cycle)
   int wan_send_mode = 0;       // SEND_ITEM_OVER_WAN's mode for the call under way: 0x0001 the import's
                                // re-send, to the remote guests keyed 0x4000 alone, local users left out
 };

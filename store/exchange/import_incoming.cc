@@ -35,6 +35,7 @@ namespace {
 
 constexpr std::uint16_t kReceivedFlags = 0x1A71;
 constexpr std::uint16_t kCopyOwnFlags = 0xE58E;
+constexpr std::uint16_t kCycleFlags = 0x3840;  // what a copy keeps in the DOS client's exchange cycle
 constexpr std::uint16_t kOldRecordWanted = 0x8000;  // second flags of a record that replaces an old one
 constexpr std::uint32_t kLargestMessage = 4u << 20;
 constexpr int kLaptopMode = 8;
@@ -50,14 +51,18 @@ constexpr int kMergeReceivedGuests = 9;
 class ImportScope {
  public:
   ImportScope(Session &s, int user, int mode)
-      : s_(s), user_(s.client.current_user), kind_(s.client.item_kind), mode_(s.exchange.start_command) {
+      : s_(s), user_(s.client.current_user), kind_(s.client.item_kind), mode_(s.exchange.start_command),
+        post_past_(s.activity.post_past_items) {
     s.client.current_user = user;
+    // What arrives is news even when it lies in the past.
+    s.activity.post_past_items = true;
     if (mode) s.exchange.start_command = mode;
   }
   ~ImportScope() {
     s_.client.current_user = user_;
     s_.client.item_kind = kind_;
     s_.exchange.start_command = mode_;
+    s_.activity.post_past_items = post_past_;
   }
   ImportScope(const ImportScope &) = delete;
   ImportScope &operator=(const ImportScope &) = delete;
@@ -65,6 +70,7 @@ class ImportScope {
  private:
   Session &s_;
   int user_, kind_, mode_;
+  bool post_past_;
 };
 
 bool laptop_or_organiser(const Session &s) {
@@ -107,6 +113,56 @@ std::string directory_of(const std::string &path) {
 std::string name_of(const std::string &path) {
   const auto cut = path.find_last_of("\\/");
   return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+constexpr std::uint32_t kAvailabilityBlock = 5120;
+
+// The copy of an availability file that could not be renamed: a unique file of the target directory, the
+// header and then the rest in blocks. A short read ends the copy (logged) and the file still counts as used
+// up; a copy that cannot be written is removed and the file stays for the next scan.
+void copy_availability_file(const Session &session, const std::string &path, ImportOutcome &out) {
+  auto from = dosfs::open(path, 0x12);
+  if (!from.ok()) {
+    out.result = 0;
+    out.fault = "cannot be opened (DOS error " + std::to_string(from.error) + ")";
+    return;
+  }
+  const auto size = dosfs::file_size(from.value);
+  const std::uint32_t whole = size.ok() ? size.value : 0;
+  const bool too_long = whole > kLargestAvailability;
+  std::uint32_t left = too_long ? kAvailabilityBadPart : whole;
+  if (too_long) out.events.push_back(ImportEvent::kAvailabilityTooLong);
+  std::string directory = session.data_directory + (too_long ? "\\T\\AVAILIN.BAD" : "\\avail\\in");
+  MAKE_DIRECTORY_PATH(directory);
+  auto to = dosfs::create_unique(directory);
+  bool written = to.ok();
+  std::vector<std::uint8_t> block(kAvailabilityBlock);
+  // The header first, then blocks of at most 5,120 bytes.
+  for (std::uint32_t want = std::min<std::uint32_t>(left, sizeof(TransferHeader)); written && left > 0;
+       want = std::min(left, kAvailabilityBlock)) {
+    const auto got = dosfs::read(from.value, std::span(block.data(), want));
+    const std::uint32_t n = got.ok() ? got.value : 0;
+    if (n > 0) written = dosfs::write(to.value, std::span(block.data(), n)).ok();
+    if (n < want) {
+      out.events.push_back(ImportEvent::kAvailabilityCopyError);
+      break;
+    }
+    left -= n;
+  }
+  dosfs::close(from.value);
+  if (to.ok()) dosfs::close(to.value);
+  if (!written) {
+    if (to.ok()) dosfs::remove(directory);
+    out.result = 0;
+    out.fault = "the availability file could not be copied";
+  }
+}
+
+void take_availability_file(Session &session, const std::string &path, ImportOutcome &out) {
+  const std::string avail = session.data_directory + "\\avail\\in";
+  MAKE_DIRECTORY_PATH(avail);
+  if (dosfs::rename(path, avail + "\\" + name_of(path)).ok()) return;
+  copy_availability_file(session, path, out);
 }
 
 void append_log_line(const std::string &bad, const std::string &line) {
@@ -376,6 +432,7 @@ class Importer {
       resource_busy_ = !CHECK_USER_FREE(s_, a_, probe);
     }
     r.flags = static_cast<std::uint16_t>(r.flags & ~(kItemHasGuests | kJourneyTask | kJourneyENote) & kReceivedFlags);
+    if (s_.exchange.batch_mode == 4) r.flags &= kCycleFlags;
     r.flags2 = static_cast<std::uint16_t>(r.flags2 & ~(kItem2OriginatorOnly | kOldRecordWanted));
     DosDate last = r.date;
     const bool spread = r.mark_kind.get() != 0 && !(h_.notice_code & kNoticeFirstDayOnly) && !laptop_or_organiser(s_);
@@ -604,10 +661,20 @@ ImportOutcome IMPORT_INCOMING(Session &session, int user, const std::string &giv
   std::vector<std::uint8_t> bytes;
   {
     const auto size = dosfs::file_size(h.value);
-    if (size.ok() && size.value <= kLargestMessage) {
+    TransferHeader header{};
+    const auto got = dosfs::read(h.value, std::span(reinterpret_cast<std::uint8_t *>(&header), sizeof header));
+    if (!size.ok() || !got.ok() || got.value < sizeof header) {
+      out.fault = "short header";
+      out.events.push_back(ImportEvent::kShortHeader);
+    } else if (header.kind & kKindAvailability) {
+      // Told by the header alone: an availability file is no message and may be larger than one.
+      dosfs::close(h.value);
+      take_availability_file(session, path, out);
+      return out;
+    } else if (size.value <= kLargestMessage && dosfs::seek(h.value, 0, 0).ok()) {
       bytes.resize(size.value);
-      const auto got = dosfs::read(h.value, bytes);
-      if (!got.ok() || got.value != bytes.size()) bytes.clear();
+      const auto all = dosfs::read(h.value, bytes);
+      if (!all.ok() || all.value != bytes.size()) bytes.clear();
     } else {
       out.fault = "larger than a message can be";
     }
@@ -615,25 +682,15 @@ ImportOutcome IMPORT_INCOMING(Session &session, int user, const std::string &giv
   }
   MessageRead read = out.fault ? MessageRead{} : read_item_message(bytes, receiving_end(session));
   if (read.fault) out.fault = read.fault;
+  if (read.guests_truncated) out.events.push_back(ImportEvent::kGuestListTruncated);
   // Only a transfer of an empty range is a header alone; any other message without an item is damaged.
   const std::uint16_t kind = read.message.header.kind.get();
-  if (!out.fault && read.message.bodies.empty() && !(kind & kKindAvailability) &&
-      (kind & kKindTransfer) != kKindTransfer)
+  if (!out.fault && read.message.bodies.empty() && (kind & kKindTransfer) != kKindTransfer)
     out.fault = "a header without an item";
-  if (!out.fault && (read.message.header.kind & kKindAvailability)) {
-    const std::string avail = session.data_directory + "\\avail\\in";
-    MAKE_DIRECTORY_PATH(avail);
-    std::string directory = avail;
-    const auto created = dosfs::create_unique(directory);
-    if (created.ok()) {
-      dosfs::close(created.value);
-      dosfs::remove(directory);
-      if (!dosfs::rename(path, directory).ok()) dosfs::create_whole(directory, bytes);
-    }
-    return out;
-  }
   if (!out.fault) {
+    auto events = std::move(out.events);
     out = apply_item_message(session, user, read.message, options);
+    out.events = std::move(events);
     if (!out.fault) return out;
   }
   out.result = 0;

@@ -20,12 +20,16 @@
 
 namespace mrv {
 
+// What an import met that the DOS client enters in its log.
+enum class ImportEvent { kShortHeader, kAvailabilityTooLong, kAvailabilityCopyError, kGuestListTruncated };
+
 struct ImportOutcome {
   int result = 1;                    // IMPORT_INCOMING's: 0 when the message could not be applied
   std::optional<std::string> fault;  // why the file was refused or not applied
   int added = 0;                     // copies added to books
   int removed = 0;                   // copies removed
   bool not_found = false;            // the in-tray does not exist (text 327 shown)
+  std::vector<ImportEvent> events;
 };
 
 struct ImportOptions {
@@ -35,7 +39,12 @@ struct ImportOptions {
 
 // IMPORT_INCOMING on a file (empty path: the user's in-tray). A missing file
 // shows text 327 and gives 1; a file that exists but cannot be opened gives 0
-// and is kept. The file itself is left where it is unless refused.
+// and is kept. The file itself is left where it is unless refused. An
+// availability file (told by its header alone, whatever its size) is renamed
+// into D\avail\in under its own name, else copied there; one of more than
+// kLargestAvailability bytes keeps only its first kAvailabilityBadPart bytes,
+// in D\T\AVAILIN.BAD.
+inline constexpr std::uint32_t kLargestAvailability = 16000000, kAvailabilityBadPart = 10240;
 ImportOutcome IMPORT_INCOMING(Session &session, int user, const std::string &path = {},
                               const ImportOptions &options = {});
 

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "store/base/texts.h"
 #include "store/books/item_lookup.h"
 #include "store/directory/dir_keys.h"
@@ -23,6 +26,14 @@ namespace {
 using testing::ExchangeFixture;
 using testing::file_bytes;
 using testing::set_of;
+
+std::vector<std::string> files_in(const std::string &directory) {
+  std::vector<std::string> names;
+  dosfs::FindData data;
+  for (dosfs::Status st = dosfs::find_first(directory + "\\*.*", 0, data); st.ok(); st = dosfs::find_next(data))
+    names.push_back(data.name);
+  return names;
+}
 
 class ImportIncomingTest : public ExchangeFixture {
  public:
@@ -300,6 +311,110 @@ TEST_F(ImportIncomingTest, AnAvailabilityFileMovesToTheAvailabilityInbox) {
   for (const auto &[name, content] : books())
     if (name.rfind("avail/in/", 0) == 0 || name.rfind("AVAIL/IN/", 0) == 0) moved += content == bytes;
   EXPECT_EQ(moved, 1u);
+}
+
+// An availability file is told by its header alone, at any size. Renamed under its own name when it can be;
+// else (one of its name waits already) copied, whole up to 16,000,000 bytes, beyond that only its first 10,240
+// bytes, into T\AVAILIN.BAD, with the entry for the log. Either way the incoming file is used up.
+TEST_F(ImportIncomingTest, AnAvailabilityFileIsRenamedOrCopiedAndAnOversizedOneCutIntoAvailinBad) {
+  struct Case {
+    const char *name;
+    std::uint32_t size;
+    bool waiting;  // a file of its name is in avail\in already
+    const char *directory;
+    std::uint32_t copied;
+    std::vector<ImportEvent> events;
+  };
+  const Case cases[] = {
+      {"renamed", 700, false, "\\avail\\in", 700, {}},
+      {"copied", 700, true, "\\avail\\in", 700, {}},
+      {"16,000,000 copied whole", 16000000, true, "\\avail\\in", 16000000, {}},
+      {"16,000,001 cut", 16000001, true, "\\T\\AVAILIN.BAD", 10240, {ImportEvent::kAvailabilityTooLong}},
+  };
+  TransferHeader h = BUILD_MESSAGE_HEADER(session, nullptr, kKindAvailability, 0, "");
+  std::vector<std::uint8_t> head(reinterpret_cast<const std::uint8_t *>(&h),
+                                 reinterpret_cast<const std::uint8_t *>(&h) + sizeof h);
+  head.resize(700, 7);
+  const std::string avail = inst.data + "\\avail\\in";
+  MAKE_DIRECTORY_PATH(avail);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::string directory : {avail, inst.data + "\\T\\AVAILIN.BAD"})
+      for (const std::string &f : files_in(directory)) dosfs::remove(directory + "\\" + f);
+    if (c.waiting) ASSERT_TRUE(dosfs::create_whole(avail + "\\MSG.001", std::vector<std::uint8_t>{1}).ok());
+    ASSERT_TRUE(dosfs::create_whole(in_file(), head).ok());
+    std::filesystem::resize_file(dosfs::host_path(in_file()).value, c.size);  // sparse: no 16 MB written here
+    const ImportOutcome out = import_message_file(session, kAnn, in_file());
+    EXPECT_EQ(out.result, 1);
+    EXPECT_FALSE(out.fault);
+    EXPECT_EQ(out.events, c.events);
+    EXPECT_FALSE(FILE_EXISTS(in_file()));
+    const std::string target = inst.data + c.directory;
+    std::vector<std::string> made = files_in(target);
+    std::erase(made, std::string(c.waiting ? "MSG.001" : ""));
+    ASSERT_EQ(made.size(), 1u);
+    const std::string copy = dosfs::host_path(target + "\\" + made[0]).value;
+    EXPECT_EQ(std::filesystem::file_size(copy), c.copied);
+    std::vector<std::uint8_t> start(700);
+    std::ifstream(copy, std::ios::binary).read(reinterpret_cast<char *>(start.data()), 700);
+    EXPECT_EQ(start, head);
+  }
+}
+
+// Too short for a header: refused into BAD with the entry for the log; an item message of more than 21
+// guest-list blocks likewise, with its own entry.
+TEST_F(ImportIncomingTest, AShortFileAndACutGuestListAreRefusedWithTheirLogEvents) {
+  const ImportOutcome out = import(kAnn, std::vector<std::uint8_t>(100, 1));
+  EXPECT_EQ(out.result, 0);
+  EXPECT_EQ(out.events, std::vector<ImportEvent>{ImportEvent::kShortHeader});
+  EXPECT_TRUE(FILE_EXISTS(inst.data + "\\T\\BAD\\MSG.001"));
+  const ItemRecord item = add_item("Planning");
+  auto bytes = message_of(item, kKindOtherServer, 0, "USER 4");
+  // The body's one guest-list block (its head and the owner's entry), told to be followed by another, 22
+  // times over.
+  const std::size_t head_at = 128 + 64 + 344 + item.description_length.get();
+  std::vector<std::uint8_t> head(bytes.begin() + head_at, bytes.end());
+  ASSERT_EQ(head.size(), 222u + 80u);
+  head[12] |= 1;
+  bytes.resize(head_at);
+  for (int i = 0; i < 22; ++i) bytes.insert(bytes.end(), head.begin(), head.end());
+  const ImportOutcome cut = import(0, bytes, "MSG.002");
+  EXPECT_EQ(cut.result, 0);
+  EXPECT_EQ(cut.events, std::vector<ImportEvent>{ImportEvent::kGuestListTruncated});
+  EXPECT_TRUE(texts_of(kAnn).empty());
+}
+
+// The DOS client's exchange cycle runs as the system manager: a message naming its addressee still goes to
+// him, and his copy keeps only the cycle's flags (an answer of the sender's own copy is not his).
+TEST_F(ImportIncomingTest, TheCyclesImportFilesTheAddresseesCopyWithTheCyclesFlags) {
+  for (const auto &[batch, text] : {std::pair{0, "Planning"}, std::pair{4, "Review"}}) {
+    SCOPED_TRACE(batch);
+    ItemRecord item = add_item(text);
+    item.flags |= kItemAccepted | kItemDone;
+    const auto bytes = message_of(item, kKindOtherServer, 0, "USER 4");
+    session.exchange.batch_mode = batch;
+    session.client.current_user = 0xFFFF;
+    EXPECT_EQ(import(0, bytes).result, 1);
+    session.exchange.batch_mode = 0;
+    session.client.current_user = kOwner;
+    bool found = false;
+    for (const ItemSlot &slot : day_slots(kAnn)) {
+      const ItemRecord &copy = slot.record;
+      if (text_of(copy.owner, copy.description_offset, copy.description_length) != text) continue;
+      found = true;
+      EXPECT_EQ((copy.flags & (kItemAccepted | kItemDone)) != 0, batch == 0);
+    }
+    EXPECT_TRUE(found);
+  }
+}
+
+// What arrives is news however early it lies today: the import posts it, an ordinary post would not.
+TEST_F(ImportIncomingTest, AnArrivingAppointmentEarlierTodayIsStillPosted) {
+  ItemRecord item = add_item("Breakfast");
+  item.start_hour = 7;
+  ASSERT_EQ(import(0, message_of(item, kKindOtherServer, 0, "USER 4")).result, 1);
+  EXPECT_EQ(activity_of(kAnn).size(), 1u);
+  EXPECT_FALSE(session.activity.post_past_items);
 }
 
 TEST_F(ImportIncomingTest, AFileThatExistsButCannotBeOpenedIsKeptAndReported) {

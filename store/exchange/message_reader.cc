@@ -150,7 +150,10 @@ BodyRead READ_MESSAGE_ITEM(std::span<const std::uint8_t> bytes, std::size_t posi
     body.record.description_length = static_cast<std::uint16_t>(taken);
 
   for (int heads = 0;; ++heads) {
-    if (heads == kMaxGuestHeads) return out.fault = "more than 21 guest-list blocks", out;
+    if (heads == kMaxGuestHeads) {
+      out.guests_truncated = true;
+      return out.fault = "more than 21 guest-list blocks", out;
+    }
     ReceivedGuestBlock block;
     if (!take(bytes, at, block.head)) return out.fault = "short guest-list head", out;
     if (block.head.length.get() != kGuestListHeadLength || block.head.entry_size.get() != kRemoteGuestLength)
@@ -193,6 +196,7 @@ MessageRead read_item_message(std::span<const std::uint8_t> bytes, const Receivi
   std::map<std::int32_t, int> per_day;
   while (at < bytes.size()) {
     BodyRead r = READ_MESSAGE_ITEM(bytes, at, out.message.header, end);
+    out.guests_truncated = r.guests_truncated;
     if (r.fault) return out.fault = "body " + std::to_string(out.message.bodies.size() + 1) + ": " + *r.fault, out;
     if (++per_day[GET_DAY_NUMBER(r.body.record.date)] > kMaxDayItems)
       return out.fault = "more bodies for one day than a day holds", out;

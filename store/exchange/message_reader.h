@@ -48,6 +48,7 @@ struct BodyRead {
   std::size_t end = 0;
   bool intact = false;
   std::optional<std::string> fault;
+  bool guests_truncated = false;  // refused for a 22nd guest-list block
 };
 
 // READ_MESSAGE_ITEM: one body of the message whose header is given, with its
@@ -67,6 +68,7 @@ struct ItemMessage {
 struct MessageRead {
   ItemMessage message;
   std::optional<std::string> fault;
+  bool guests_truncated = false;
 };
 MessageRead read_item_message(std::span<const std::uint8_t> bytes, const ReceivingEnd &end);
 

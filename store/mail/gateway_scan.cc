@@ -154,29 +154,30 @@ bool is_text_mail(const std::vector<std::uint8_t>& bytes) {
 
 // One delivered file: imported and deleted, refused into BAD, or skipped while it cannot be opened. False only
 // for a file that could not be opened for another reason than a denied access.
-bool import_delivered(Session& session, int user, const std::string& path) {
+bool import_delivered(Session& session, int user, const std::string& path, const ImportReport& report) {
   auto h = dosfs::open(path, 0x20);
   if (!h.ok()) return h.error == 5;
   dosfs::close(h.value);
   const std::vector<std::uint8_t> head = read_file(path, kReplyRead);
-  // The server's files may be text replies to the mails this server sent; a user's never are.
-  if (user == 0 && head.size() > 1) {
+  auto refuse = [&](const std::string& why) {
+    MOVE_TO_BAD_DIR(session, path, why);
+    if (report) report({.result = 0, .fault = why});
+    return true;
+  };
+  // The server's files may be text replies to the mails this server sent; a user's never are. Only a text
+  // mail is tried: a message quoting a tag and an "RSVP:" line in its text is still a message.
+  if (user == 0 && is_text_mail(head)) {
     const RsvpOutcome reply = read_rsvp_reply(session, head, false);
     if (reply.applied) {
       dosfs::remove(path);
       return true;
     }
-    if (reply.text_reply) {
-      MOVE_TO_BAD_DIR(session, path, reply.fault.value_or("a text reply that was not applied"));
-      return true;
-    }
+    if (reply.text_reply) return refuse(reply.fault.value_or("a text reply that was not applied"));
   }
-  if (is_text_mail(head)) {
-    MOVE_TO_BAD_DIR(session, path, "a text mail that is no reply this server can apply");
-    return true;
-  }
+  if (is_text_mail(head)) return refuse("a text mail that is no reply this server can apply");
   const ImportOutcome out = IMPORT_INCOMING(session, user, path);
   if (out.result == 1 && !out.fault) dosfs::remove(path);
+  if (report) report(out);
   return true;
 }
 
@@ -198,23 +199,23 @@ void CONVERT_MISCOUT_FILES(Session& session) {
     if (convert_miscout_file(session, path)) dosfs::remove(path);
 }
 
-int IMPORT_GATEWAY_FILES(Session& session, int user) {
+int IMPORT_GATEWAY_FILES(Session& session, int user, const ImportReport& report) {
   WaitCursor wait(session.ui);
   char pattern[16];
   std::snprintf(pattern, sizeof pattern, "*.%03d", user);
   const std::string in = *BUILD_MAIL_PATH(session, kMailIn);
   int result = 1;
   for (const std::string& path : files_in_written_order(in, pattern))
-    if (!import_delivered(session, user, path)) result = 0;
+    if (!import_delivered(session, user, path, report)) result = 0;
   return result;
 }
 
-int IMPORT_IN_DIRECTORY(Session& session, int user) {
+int IMPORT_IN_DIRECTORY(Session& session, int user, const ImportReport& report) {
   const std::string in = *BUILD_MAIL_PATH(session, kMailIn);
   int result = 1;
   for (const char* pattern : {"*.", "*.WAI"})
     for (const std::string& path : files_in_written_order(in, pattern))
-      if (!import_delivered(session, user, path)) result = 0;
+      if (!import_delivered(session, user, path, report)) result = 0;
   return result;
 }
 
@@ -228,8 +229,8 @@ void SCAN_GATEWAY(Session& session, const GatewayScanOptions& options) {
   if (options.cycle) {
     if (options.batch_mode == 4) CONVERT_MISCOUT_FILES(session);
     if (options.batch_mode == 4 && !(session.directory.settings.runtime_options & kOptionGatewayScan)) return;
-    if (user >= 1 && user <= kLastUserNumber) IMPORT_GATEWAY_FILES(session, user);
-    IMPORT_GATEWAY_FILES(session, 0);
+    if (user >= 1 && user <= kLastUserNumber) IMPORT_GATEWAY_FILES(session, user, options.report);
+    IMPORT_GATEWAY_FILES(session, 0, options.report);
     session.client.current_user = user;
     return;
   }

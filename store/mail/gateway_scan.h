@@ -5,10 +5,12 @@
 // program still holds it) is skipped and stays for the next scan.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "store/base/session.h"
+#include "store/exchange/import_incoming.h"
 
 namespace mrv {
 
@@ -19,12 +21,16 @@ std::vector<std::string> files_in_written_order(const std::string& directory, co
 // file whose conversion cannot start, or whose copy fails, stays.
 void CONVERT_MISCOUT_FILES(Session& session);
 
+// What each import of a scan came to, for a client that logs it.
+using ImportReport = std::function<void(const ImportOutcome&)>;
+
 // IMPORT_GATEWAY_FILES: the files of D\in for user n (extension n in three digits, 000 for the server).
-int IMPORT_GATEWAY_FILES(Session& session, int user);
+int IMPORT_GATEWAY_FILES(Session& session, int user, const ImportReport& report = {});
 
 // IMPORT_IN_DIRECTORY: the batch import of D\in's files without extension, then of its "*.WAI" files; 0 when a
-// file could not be opened for another reason than a denied access (it stays), else 1.
-int IMPORT_IN_DIRECTORY(Session& session, int user);
+// file could not be opened for another reason than a denied access (it stays), else 1. The file list is
+// taken once: a file that stays (held open, or its move into BAD failed) is tried again only by the next scan.
+int IMPORT_IN_DIRECTORY(Session& session, int user, const ImportReport& report = {});
 
 // The server's incoming files: those the gateway left for it (extension 000), then those a post office
 // delivered under their own names (no extension, "*.WAI"), as the WAN cycle's scan of \in takes them.
@@ -36,6 +42,7 @@ struct GatewayScanOptions {
   // The DOS client's exchange cycle: \miscout converted in batch mode 4 only; the current user's files (a user
   // 1..1200) and then the server's imported, but not in batch mode 4 without option 0x0800.
   bool cycle = false;
+  ImportReport report;  // the cycle's imports
 };
 
 // SCAN_GATEWAY (with system option C 0x0800 and a current user): \miscout converted, the current user's files

@@ -190,6 +190,48 @@ TEST_F(GatewayScan, TheServersTextReplyIsAppliedAndDeleted) {
   EXPECT_TRUE(FILE_EXISTS(in + "\\BAD\\R2.004"));
 }
 
+// Only a text mail (its first word 0x0080) is tried as a reply: an item message whose description quotes a
+// tag and an "RSVP:" line is imported as the message it is.
+TEST_F(GatewayScan, AMessageQuotingATagAndAnRsvpLineIsImportedNotAppliedAsAReply) {
+  const std::string in = inst.data + "\\in";
+  MAKE_DIRECTORY_PATH(in);
+  const ItemRecord asked = save_with(set_of({kOwner, kAnn}), {}, "Budget");
+  const std::string tag = format_item_id_tag({asked.description_offset, asked.owner, kAnn, asked.date, 0});
+  const ItemRecord item = save_with(set_of({kOwner}), {}, "Minutes\r\n" + tag + "\r\nRSVP:N\r\n");
+  const TransferHeader h = BUILD_MESSAGE_HEADER(session, &item, kKindOtherServer, 0, "USER 4");
+  std::vector<std::uint8_t> message(reinterpret_cast<const std::uint8_t*>(&h),
+                                    reinterpret_cast<const std::uint8_t*>(&h) + sizeof h);
+  const auto body = WRITE_ITEM_BODY(session, kOwner, item);
+  message.insert(message.end(), body.begin(), body.end());
+  put(in + "\\M0000002", message);
+  const std::size_t before = day_slots(kAnn).size();
+  EXPECT_EQ(IMPORT_IN_DIRECTORY(session, 0), 1);
+  EXPECT_FALSE(FILE_EXISTS(in + "\\M0000002"));
+  EXPECT_FALSE(FILE_EXISTS(in + "\\BAD\\M0000002"));
+  EXPECT_EQ(day_slots(kAnn).size(), before + 1);
+  EXPECT_FALSE(FIND_ITEM_IN_BOOK(session, kAnn, asked).record.flags & kItemDeclined);
+}
+
+// A file that stays after its import (its move into BAD failed) is tried once in a scan, not found first
+// again for ever; the next scan moves it.
+TEST_F(GatewayScan, AFileWhoseMoveIntoBadFailsIsTriedOncePerScan) {
+  const std::string in = inst.data + "\\in";
+  MAKE_DIRECTORY_PATH(in);
+  put(in + "\\JUNK", std::vector<std::uint8_t>(200, 3));
+  put(in + "\\JUNK2", std::vector<std::uint8_t>(200, 3));
+  dosfs::set_faults({.stop_at = 1});
+  const int result = IMPORT_IN_DIRECTORY(session, 0);
+  dosfs::clear_faults();
+  EXPECT_EQ(result, 1);
+  EXPECT_TRUE(FILE_EXISTS(in + "\\JUNK"));
+  EXPECT_TRUE(FILE_EXISTS(in + "\\JUNK2"));
+  std::vector<int> seen;
+  EXPECT_EQ(IMPORT_IN_DIRECTORY(session, 0, [&](const ImportOutcome& out) { seen.push_back(out.result); }), 1);
+  EXPECT_EQ(seen, (std::vector<int>{0, 0}));
+  EXPECT_TRUE(FILE_EXISTS(in + "\\BAD\\JUNK"));
+  EXPECT_TRUE(FILE_EXISTS(in + "\\BAD\\JUNK2"));
+}
+
 // What a post office delivered under its own name (no extension) is the server's: the DOS client's scan takes
 // it at the log-on of any user; the windowed client's scan, of the user's own files alone, leaves it.
 TEST_F(GatewayScan, AFileDeliveredUnderItsOwnNameIsImportedByTheServersScan) {

@@ -55,4 +55,13 @@ void APPEND_LOG_ENTRY(DosFiles& files, const LogEntry& entry, int user) {
                    entry.text3);
 }
 
+void LOG_IMPORT_OUTCOME(DosFiles& files, const ImportOutcome& outcome) {
+  for (const ImportEvent event : outcome.events) switch (event) {
+      case ImportEvent::kShortHeader: APPEND_LOG_ENTRY(files, kLogWanFileTooShort); break;
+      case ImportEvent::kAvailabilityTooLong: APPEND_LOG_ENTRY(files, kLogAvailFileTooLong); break;
+      case ImportEvent::kAvailabilityCopyError: APPEND_LOG_ENTRY(files, kLogAvailCopyError); break;
+      case ImportEvent::kGuestListTruncated: APPEND_LOG_ENTRY(files, kLogGuestListTruncated); break;
+    }
+}
+
 }  // namespace mrv::dos

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "dos/store/files/dos_files.h"
+#include "store/exchange/import_incoming.h"
 #include "store/users/activity_file.h"
 
 namespace mrv::dos {
@@ -41,5 +42,9 @@ void APPEND_LOG_ENTRY(DosFiles& files, std::string_view text1, std::optional<std
                       std::optional<std::string_view> text3 = std::nullopt);
 // Appends one of the client's entries; `user` fills a numbered one.
 void APPEND_LOG_ENTRY(DosFiles& files, const LogEntry& entry, int user = 0);
+
+// The entries of what an import of an incoming WAN file met (a short header, an availability file too long or
+// copied short, a guest list cut off), one for each.
+void LOG_IMPORT_OUTCOME(DosFiles& files, const ImportOutcome& outcome);
 
 }  // namespace mrv::dos

@@ -56,6 +56,21 @@ bool copy_into_outbox(Session& session, const std::string& name, const std::vect
   return dosfs::create_whole(target, bytes).ok();
 }
 
+// The import's copies keep the cycle's flags while the cycle runs.
+class BatchModeScope {
+ public:
+  BatchModeScope(Session& session, int mode) : session_(session), was_(session.exchange.batch_mode) {
+    session.exchange.batch_mode = mode;
+  }
+  ~BatchModeScope() { session_.exchange.batch_mode = was_; }
+  BatchModeScope(const BatchModeScope&) = delete;
+  BatchModeScope& operator=(const BatchModeScope&) = delete;
+
+ private:
+  Session& session_;
+  int was_;
+};
+
 void report_run_error(DosFiles& files, const ExchangeCycle& cycle, std::string_view path, std::string_view tail,
                       std::int32_t code) {
   const std::string_view text = program_run_error_text(code);
@@ -155,16 +170,22 @@ CycleOutcome RUN_WAN_EXCHANGE_CYCLE(DosFiles& files, const ExchangeCycle& cycle)
     return outcome;
   }
   if (settings.gateway_name.empty()) return outcome;
+  const BatchModeScope batch(session, cycle.batch_mode);
+  const ImportReport log = [&files, &outcome](const ImportOutcome& out) {
+    LOG_IMPORT_OUTCOME(files, out);
+    if (out.fault) outcome.failed = true;
+  };
   GatewayScanOptions scan;
   scan.batch_mode = cycle.batch_mode;
   scan.cycle = true;
+  scan.report = log;
   SCAN_GATEWAY(session, scan);
   const bool exchange = (settings.runtime_options & kOptionAvailability) != 0;
   if (exchange) {
     outcome.failed |= RUN_GATEWAY_PROGRAM(files, cycle, kGatewayOutbound) != 0;
     outcome.failed |= !DISTRIBUTE_AVAILABILITY(files, cycle);
   }
-  outcome.failed |= IMPORT_IN_DIRECTORY(session, 0) == 0;
+  outcome.failed |= IMPORT_IN_DIRECTORY(session, 0, log) == 0;
   if (exchange) {
     outcome.failed |= RUN_GATEWAY_PROGRAM(files, cycle, kGatewayInbound) != 0;
     SYNC_DEPARTMENT_GROUPS(session);

@@ -31,8 +31,8 @@ struct ExchangeCycle {
 
 struct CycleOutcome {
   bool requested_only = false;  // WAN exchange is off: the cycle was only recorded
-  bool failed = false;          // a program run failed, a file could not be opened, or an availability file
-                                // could not go to every server
+  bool failed = false;          // a program run failed, a file could not be opened or went to BAD, or an
+                                // availability file could not go to every server
 };
 
 // RUN_WAN_EXCHANGE_CYCLE.

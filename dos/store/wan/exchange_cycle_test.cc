@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "store/exchange/message_format.h"
 
 #include "store/mail/mail_paths.h"
 #include "store/users/namestr_file.h"
@@ -125,6 +128,43 @@ TEST_F(ExchangeCycleTest, AFileThatCouldNotGoToEveryServerStays) {
   avail_file("AV1");
   EXPECT_FALSE(DISTRIBUTE_AVAILABILITY(files, cycle));
   EXPECT_TRUE(file_exists(inst.data + "\\avail\\out\\AV1"));
+}
+
+// What the cycle's imports met goes into the log: a file too short for a header (and into BAD: the run
+// failed), an availability file too long for \\avail\\in (cut into T\\AVAILIN.BAD; used up).
+TEST_F(ExchangeCycleTest, TheImportsOfTheCycleLeaveTheirEntriesInTheLog) {
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    std::uint32_t size;
+    const char* entry;
+    bool failed;
+  };
+  TransferHeader h{};
+  h.kind = kKindAvailability;
+  std::vector<std::uint8_t> avail(reinterpret_cast<const std::uint8_t*>(&h),
+                                  reinterpret_cast<const std::uint8_t*>(&h) + sizeof h);
+  const Case cases[] = {
+      {"short", std::vector<std::uint8_t>(100, 1), 100, "> ERROR: incoming wan file too short! ", true},
+      {"long", avail, 16000001, "> ERROR: incoming wan file too long! see t\\availin.bad ", false},
+  };
+  const std::string in = inst.data + "\\in";
+  MAKE_DIRECTORY_PATH(inst.data + "\\avail\\in");
+  // One of the name waits in \\avail\\in, so the long one is copied, not renamed.
+  ASSERT_TRUE(dosfs::create_whole(inst.data + "\\avail\\in\\INFILE", std::vector<std::uint8_t>{1}).ok());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = in + "\\INFILE";
+    ASSERT_TRUE(dosfs::create_whole(path, c.bytes).ok());
+    std::filesystem::resize_file(dosfs::host_path(path).value, c.size);
+    const CycleOutcome outcome = RUN_WAN_EXCHANGE_CYCLE(files, cycle);
+    EXPECT_EQ(outcome.failed, c.failed);
+    EXPECT_FALSE(file_exists(path));
+    EXPECT_EQ(file_exists(in + "\\BAD\\INFILE"), c.failed);
+    const auto log = mrv::testing::file_bytes(inst.path(kLogFile, 0));
+    EXPECT_NE(std::string(log.begin(), log.end()).find(c.entry), std::string::npos);
+    dosfs::remove(in + "\\BAD\\INFILE");
+  }
 }
 
 struct RunCase {
