@@ -110,8 +110,11 @@ ActionResult CHANGE_ENTRY_PEOPLE(Client& client, bool resources) {
     SHOW_NOT_AVAILABLE(client);
     return ActionResult::kStay;
   }
-  // A guest without the change right, or with the restricted bit, sees the selection and changes nothing.
-  const bool view_only = c.guest_access && (!(c.guest_rights & kRightCreateModify) || (c.guest_rights & kRightShortDescriptions));
+  // A guest without the change right, or with the restricted bit, sees the selection and changes nothing; so
+  // does a guest of another owner's entry whom that owner does not let change his entries.
+  const bool view_only =
+      (c.guest_access && (!(c.guest_rights & kRightCreateModify) || (c.guest_rights & kRightShortDescriptions))) ||
+      (entry->owner != c.current_user && !may_act_for(session, c.current_user, entry->owner, kRightCreateModify));
   std::optional<UserSet> guests;
   if (entry->flags & kItemHasGuests) guests = READ_ITEM_GUESTS(session, *entry);
   if (!guests) {

@@ -172,6 +172,29 @@ TEST_F(PeopleKeys, TheAddedGuestFindsWhoForwardedAndTheOwnersRecordIsMarkedRead)
   EXPECT_EQ(copy_of(anna, owners)->answer_requested(), 1);
 }
 
+// A guest whom the owner lets change nothing still sees who is invited, as the status line tells him to; the
+// list takes no change and no refusal is shown.
+TEST_F(PeopleKeys, AGuestWithoutTheOwnersGrantSeesThePeopleOnly) {
+  const ItemRecord owners = save(anna, kAppointments, "Planning", kToday, 10, {carl});
+  std::optional<bool> only;
+  UserSet shown;
+  client->day_view.pickers.select_item_guests = [&](Client&, const UserSet& guests, bool view_only) {
+    only = view_only;
+    shown = guests;
+    UserSet more = guests;
+    TOGGLE_BIT(more.bits, eva);
+    return std::optional<UserSet>(more);
+  };
+  log_on(carl);
+  run_keys({kF8, kEsc, kEsc}, kAppointments);
+  ASSERT_TRUE(only.has_value()) << "the people list was not shown";
+  EXPECT_TRUE(*only);
+  EXPECT_TRUE(TEST_BIT(shown.bits, anna));
+  EXPECT_TRUE(TEST_BIT(shown.bits, carl));
+  EXPECT_EQ(inst.ui.last("message"), nullptr) << inst.ui.last("message")->text;
+  EXPECT_FALSE(copy_of(eva, owners).has_value());
+}
+
 // The question as the guest sees it: the typist answers only once it stands on the screen.
 TEST_F(PeopleKeys, TheQuestionStandsOnTheScreenUntilItIsAnswered) {
   const ItemRecord owners = save(anna, kAppointments, "Planning", kToday, 10, {carl});

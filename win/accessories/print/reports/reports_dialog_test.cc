@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "platform/win/win16.h"
@@ -84,6 +85,19 @@ TEST_F(ReportsDialogTest, EachKindShowsItsControls) {
     for (int id : c.shown) EXPECT_TRUE(shown(dlg, id)) << c.radio << " shows " << id;
     for (int id : c.hidden) EXPECT_FALSE(shown(dlg, id)) << c.radio << " hides " << id;
   }
+  click(dlg, IDCANCEL);
+}
+
+// The options stand on the library's grey face, where its radio buttons and check boxes show whole (on white
+// their lower, white-lit edges vanish).
+TEST_F(ReportsDialogTest, TheOptionsStandOnTheGreyFace) {
+  HWND dlg = open(make_date(12, 3, 2025));
+  ASSERT_TRUE(dlg);
+  EXPECT_EQ(desk_.pixel(dlg, {2, 2}), RGB(192, 192, 192));
+  HWND radio = GetDlgItem(dlg, kReportOrganizerKind);
+  RECT r;
+  GetClientRect(radio, &r);
+  EXPECT_EQ(desk_.pixel(radio, {r.right - 2, r.bottom / 2}), RGB(192, 192, 192));
   click(dlg, IDCANCEL);
 }
 
@@ -217,6 +231,27 @@ TEST_F(ReportsDialogTest, BubbleHelpAndColoursWhileTheOptionsAreOpen) {
   EXPECT_EQ(colour(CTLCOLOR_EDIT), FALSE) << "the controls keep their own colours";
   click(dlg, IDCANCEL);
   EXPECT_EQ(off, 1);
+}
+
+// A template chosen in the options but gone when the report runs: text 199 says so, and nothing is printed
+// through it.
+TEST_F(ReportsDialogTest, AMissingTemplateIsReported) {
+  const std::string file = inst.data + "/GONE.RPG";
+  { std::ofstream(file) << "\"Title\",\"Key:\",\"\",10,1440\n"; }
+  HWND dlg = open(make_date(12, 3, 2025));
+  click(dlg, kReportSummaryKind);
+  ASSERT_EQ(SendDlgItemMessage(dlg, kReportTemplate, CB_GETCOUNT, 0, 0), 2);
+  SendDlgItemMessage(dlg, kReportTemplate, CB_SETCURSEL, 1, 0);
+  testing::fs::remove(file);
+  click(dlg, IDOK);
+  HWND note = dialog("Please Note");
+  ASSERT_TRUE(note);
+  EXPECT_EQ(item_text(note, 100), "Error: Template File Not Found");
+  desk_.key(VK_RETURN);
+  desk_.settle();
+  if (desk_.running()) click(dlg, IDCANCEL);
+  for (const auto& pdf : testing::pdfs_in(out()))
+    EXPECT_EQ(testing::page_text(testing::pdf_words(pdf.string()), 1).find("Title"), std::string::npos);
 }
 
 // Enter in the organizer's note starts a new line there instead of printing; the two lines print on the sheet.
