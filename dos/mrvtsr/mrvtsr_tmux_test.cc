@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -21,7 +22,14 @@ using mrv::testing::eventually;
 
 class MrvtsrTmuxTest : public mrv::dos::mrv_client::testing::TerminalTest {
  protected:
-  void prepare() override { demo(); }
+  // The demo's week three weeks ahead: its news waits as ever, but none of its meetings rings an alarm of its
+  // own while a test runs.
+  void prepare() override {
+    char weeks_ahead[16];
+    const time_t later = time(nullptr) + 20 * 24 * 60 * 60;
+    strftime(weeks_ahead, sizeof weeks_ahead, "%Y-%m-%d", localtime(&later));
+    demo(std::string("--today ") + weeks_ahead);
+  }
   // Lines of the process table naming the program.
   std::vector<std::string> processes_of(const std::string& name) {
     std::vector<std::string> found;

@@ -8,7 +8,8 @@ dir=$(mktemp -d)
 trap 'exec 3>&- 2>/dev/null || true; rm -rf "$dir"' EXIT
 fail() { echo "FAIL: $*" >&2; cat "$dir/err" >&2 || true; exit 1; }
 
-"$tool" demo "$dir/demo" > /dev/null
+# The demo's week three weeks ahead: on today's clock none of its meetings rings an alarm of its own.
+"$tool" demo "$dir/demo" --today "$(date -d '+20 days' +%Y-%m-%d)" > /dev/null
 mkdir "$dir/shots" "$dir/config"
 mkfifo "$dir/in"
 export XDG_CONFIG_HOME=$dir/config MRVWIN_SCREENS=$dir/shots MRVWIN_NETWORK_NAME=off

@@ -34,7 +34,12 @@ class MrvwinX11 : public ::testing::Test {
     setenv("XDG_CONFIG_HOME", (temp_.path() + "/config").c_str(), 1);
     unsetenv("MRVNAME");
     data_ = temp_.path() + "/demo";
-    testing::ChildProgram demo(MRVTOOL_PROGRAM, {"demo", data_}, server_.display(), runtime_.path());
+    // The demo's week three weeks ahead: on today's clock none of its meetings rings an alarm of its own.
+    char weeks_ahead[16];
+    const time_t later = time(nullptr) + 20 * 24 * 60 * 60;
+    strftime(weeks_ahead, sizeof weeks_ahead, "%Y-%m-%d", localtime(&later));
+    testing::ChildProgram demo(MRVTOOL_PROGRAM, {"demo", data_, "--today", weeks_ahead}, server_.display(),
+                               runtime_.path());
     ASSERT_EQ(demo.wait(), 0);
   }
   void TearDown() override {

@@ -1,6 +1,8 @@
 // Changing cards: the system name a new card gets, saving (keys, rename), adding and deleting, with the card
 // indexes' checker after each change, and two processes adding one name at once.
 #include <gtest/gtest.h>
+
+#include <chrono>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -180,6 +182,9 @@ TEST_F(CardEdit, TwoProcessesAddingOneNameKeepTwoCards) {
       close(gate[1]);
       char c;
       (void)!::read(gate[0], &c, 1);
+      // The other process holds the directory's lock meanwhile: real pauses between the attempts, so that a
+      // slow machine (or a sanitizer build) does not run through them before it lets go.
+      session.retry.pause = std::chrono::milliseconds(5);
       CardSearch own;
       own.viewer_name = "USER 3";
       DirEntry e = typed("Mara Voss", "Kestrel");

@@ -187,6 +187,8 @@ UserSet take_in_local_guests(Session& session, const ItemRecord& item, const Use
 
 WanSendCount SEND_ITEM_OVER_WAN(Session& session, const ItemRecord& item, const UserSet& given, std::uint16_t code,
                                 const std::optional<ReplacedCopy>& replaced, int mode) {
+  std::optional<WaitCursor> wait;
+  if (wan_on(session)) wait.emplace(session.ui);
   const UserSet guests = take_in_local_guests(session, item, given);
   const UserSet expanded = EXPAND_GROUPS(session, item.owner, guests);
   OutgoingItem what;

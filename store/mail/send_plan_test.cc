@@ -72,6 +72,18 @@ TEST_F(SendPlan, WithWanExchangeOffNothingGoesOverTheWan) {
   EXPECT_TRUE(plan_forward_to_mail_addresses(session, kOwner, item, 7, user_record(kAnn).dir_id.get(), kAnn).empty());
 }
 
+// The send shows its wait (the DOS client's key line 26) only while WAN exchange is on.
+TEST_F(SendPlan, TheSendWaitsOnlyWithWanExchangeOn) {
+  set_user_flags(kAnn, kUserMailOnly);
+  for (const bool on : {true, false}) {
+    session.directory.settings.wan_exchange = on;
+    const int before = ui.count("wait");
+    SEND_ITEM_OVER_WAN(session, item, set_of({kAnn}), 0);
+    EXPECT_EQ(ui.count("wait") - before, on ? 1 : 0) << on;
+    EXPECT_EQ(ui.wait_depth, 0);
+  }
+}
+
 TEST_F(SendPlan, RemoteGuestsGetEveryAddressNativeOnlyAtAPeersEntry) {
   const std::uint32_t bert = add_remote("BERT");
   const std::uint32_t mail = add_entry("CAROL", kDirMailAddress, "carol@example.org+carol2@example.org");

@@ -44,9 +44,9 @@ class TerminalTest : public mrv::testing::TmuxTest {
     return ::testing::AssertionFailure() << "mrvtool " << command << " " << args << " ended with code "
                                          << WEXITSTATUS(status);
   }
-  // The demo data; what mrvtool says of them (their week and today).
-  std::string demo() {
-    return mrv::testing::run_tool(std::string(MRVTOOL) + " demo " + data_dir().string(), "").first;
+  // The demo data (more switches of mrvtool demo after them); what mrvtool says of them (their week and today).
+  std::string demo(const std::string& switches = "") {
+    return mrv::testing::run_tool(std::string(MRVTOOL) + " demo " + data_dir().string() + " " + switches, "").first;
   }
 
   // The client with the switches, typed at the prompt.

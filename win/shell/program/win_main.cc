@@ -19,7 +19,6 @@
 #include "win/shell/commands/zapchat_call.h"
 #include "win/shell/commands/item_kinds.h"
 #include "win/shell/editor/editor_support.h"
-#include "win/shell/editor/item_card_resources.h"
 #include "win/shell/editor/item_editor_resources.h"
 #include "win/shell/editor/select_time_resources.h"
 #include "win/shell/repeat/repeat_resources.h"
@@ -280,7 +279,7 @@ win::HINSTANCE add_mrvw3_module() { return win::add_program_module(
       "MRVW3", {&kit::kit_resources(), &shell_resources(), &mrvw3_resources(), &panel_resources(), &step_out_resources(),
                                          &views::navigator_resources(), &views::year_navigator_resources(), &views::status_resources(),
                                          &views::trash_resources(), &views::daily_resources(), &views::weekly_resources(), &views::drag_cursors_resources(), &views::monthly_resources(),
-                                         &views::daily_popup_resources(), &views::list_resources(), &views::view_item_resources(), &views::graph_resources(), &item_card_resources(),
+                                         &views::daily_popup_resources(), &views::list_resources(), &views::view_item_resources(), &views::graph_resources(),
                                          &item_editor_resources(), &select_time_resources(), &date_picker_resources(),
                                          &repeat_resources(), &suggest_time_resources(),
                                          &picker_resources(), &security_resources(),

@@ -26,8 +26,6 @@ struct StandIns {
   // A test's answer in place of the name prompt of a change of user (-1 cancelled, 0 no such name); unset, the
   // prompt itself asks.
   std::function<int()> ask_user_name;
-  // What the item card (the viewer's stand-in) ends with on OK: 1, nothing saved.
-  int item_card_result = 1;
 };
 
 struct ClientShell;
