@@ -363,19 +363,25 @@ void save_beside(benchmark::State& state, int workers) {
   double save = 0, floor = 0, raw = 0;
   double sqlite_time[4] = {};
   std::vector<std::uint32_t> floor_sizes;
-  for (auto _ : state) {
+  const auto save_and_remove = [&] {
     session.day_list.current.reset();
     edit_new(session, guests, "Town meeting");
     const double this_save = seconds_of([&] {
       if (!SAVE_ITEM(session)) std::abort();
     });
-    state.SetIterationTime(this_save);
-    save += this_save;
     ItemRecord r = session.edit.item.record;
     session.edit.current_item = nullptr;
     REMOVE_ITEM(session, r);
     // The removal left each guest a cancellation; read, as users read them, so the rounds stay alike.
     for (int n = 2; n <= guests + 1; ++n) CLEAR_ALL_ACTIVITY(session, n);
+    return this_save;
+  };
+  // One save outside the timing, which makes the workers that the session keeps for its later saves.
+  save_and_remove();
+  for (auto _ : state) {
+    const double this_save = save_and_remove();
+    state.SetIterationTime(this_save);
+    save += this_save;
     floor += seconds_of([&] { file_floor(session, guests, floor_sizes); });
     cut_floor_notices(session, guests, floor_sizes);
     raw += seconds_of([&] { raw_floor(paths, floor_sizes); });
@@ -404,6 +410,8 @@ BENCHMARK(BM_SaveBesideByDefault)->Arg(10)->Arg(99)->Arg(100)->Arg(1000)->UseMan
 void BM_SaveBesideFanOut(benchmark::State& state) { save_beside(state, static_cast<int>(state.range(1))); }
 BENCHMARK(BM_SaveBesideFanOut)
     ->Args({10, 4})
+    ->Args({20, 4})
+    ->Args({50, 4})
     ->Args({100, 4})
     ->Args({1000, 4})
     ->Args({1000, 2})
