@@ -344,7 +344,8 @@ class SqliteOffice {
 
 // The save of a new appointment alone (its removal is not timed), beside the file-layer floor, the raw floor
 // and SQLite in its four modes (rollback journal or WAL, synchronous OFF or FULL), all in the same round, with
-// the guests' copies written by `workers` threads.
+// the guests' copies written by `workers` threads (0: as the save chooses); with other than one thread, the
+// same save by the loop in guest order as well (save/loop).
 void save_beside(benchmark::State& state, int workers) {
   Office& o = office();
   Session& session = o.session;
@@ -378,10 +379,17 @@ void save_beside(benchmark::State& state, int workers) {
   };
   // One save outside the timing, which makes the workers that the session keeps for its later saves.
   save_and_remove();
+  double loop = 0;
   for (auto _ : state) {
     const double this_save = save_and_remove();
     state.SetIterationTime(this_save);
     save += this_save;
+    // The same save by the loop in guest order, in the same round.
+    if (workers != 1) {
+      session.parallel_fan_out.workers = 1;
+      loop += save_and_remove();
+      session.parallel_fan_out.workers = workers;
+    }
     floor += seconds_of([&] { file_floor(session, guests, floor_sizes); });
     cut_floor_notices(session, guests, floor_sizes);
     raw += seconds_of([&] { raw_floor(paths, floor_sizes); });
@@ -393,6 +401,7 @@ void save_beside(benchmark::State& state, int workers) {
   state.counters["raw_floor_ms"] = raw / rounds * 1e3;
   state.counters["save/floor"] = save / floor;
   state.counters["save/raw_floor"] = save / raw;
+  if (workers != 1) state.counters["save/loop"] = save / loop;
   for (std::size_t m = 0; m < sqlite.size(); ++m)
     state.counters[std::string("save/sqlite_") + modes[m].name] = save / sqlite_time[m];
   state.counters["load"] = load_average();
@@ -402,15 +411,23 @@ void save_beside(benchmark::State& state, int workers) {
 void BM_SaveBeside(benchmark::State& state) { save_beside(state, 1); }
 BENCHMARK(BM_SaveBeside)->Arg(10)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The save as it chooses by itself (one thread below a hundred guests, four from there).
+// The save as it chooses by itself (one thread below fifty guests, four from there).
 void BM_SaveBesideByDefault(benchmark::State& state) { save_beside(state, 0); }
-BENCHMARK(BM_SaveBesideByDefault)->Arg(10)->Arg(99)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveBesideByDefault)
+    ->Arg(10)
+    ->Arg(49)
+    ->Arg(50)
+    ->Arg(100)
+    ->Arg(1000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The same with the guests' copies fanned out: guests, then threads.
 void BM_SaveBesideFanOut(benchmark::State& state) { save_beside(state, static_cast<int>(state.range(1))); }
 BENCHMARK(BM_SaveBesideFanOut)
     ->Args({10, 4})
     ->Args({20, 4})
+    ->Args({30, 4})
     ->Args({50, 4})
     ->Args({100, 4})
     ->Args({1000, 4})

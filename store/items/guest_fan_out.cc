@@ -212,15 +212,15 @@ void write_guests(Worker& w, Job& job) {
   bool renewed = false;
   while (auto taken = job.queue.take()) {
     Session& s = *w.session;
-    if (!renewed) {
-      renew(s, job.caller);
-      w.known_damaged = s.damaged_books;
-      renewed = true;
-    }
     const std::size_t i = *taken;
     GuestOutcome& out = job.outcomes[i];
     w.ui.into = &out.shown;
     try {
+      if (!renewed) {
+        renew(s, job.caller);
+        w.known_damaged = s.damaged_books;
+        renewed = true;
+      }
       job.write(s, i);
     } catch (...) {
       out.error = std::current_exception();

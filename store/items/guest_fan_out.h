@@ -30,10 +30,10 @@ namespace mrv {
 constexpr std::size_t kGuestsAheadPerWorker = 4;
 
 // The save's own choice (FanOutSettings::workers 0): below kAutoFanOutFrom guests the loop on the caller's
-// session, from there kAutoWorkers threads. Making the workers' sessions and starting their threads costs more
-// than ten guests' writes; from a hundred guests the threads pay for it, also on a loaded machine (the save
-// benchmark's fan-out rows).
-constexpr std::size_t kAutoFanOutFrom = 100;
+// session, from there kAutoWorkers threads. Waking the kept workers and waiting for the last of them costs
+// more than ten guests' writes on a loaded machine; from some fifty guests the threads pay for it (the save
+// benchmark's fan-out rows, which time the loop in the same rounds).
+constexpr std::size_t kAutoFanOutFrom = 50;
 constexpr int kAutoWorkers = 4;
 
 // Calls write(session, i) for every i from 0 to count - 1: in order on the caller's session, or on the

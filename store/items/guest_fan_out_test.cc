@@ -277,7 +277,7 @@ TEST(FanOutCrew, IsKeptForTheSessionsLaterSaves) {
   EXPECT_NE(four.session.parallel_fan_out.crew, made);
 }
 
-// Left to itself (workers 0, the default) a save writes its guests one after another below a hundred guests
+// Left to itself (workers 0, the default) a save writes its guests one after another below kAutoFanOutFrom guests
 // and with threads from there; a number set is used as set, and a client with its own file rules keeps the loop.
 TEST(FanOutChoice, TheSaveChoosesByItsGuestsUnlessTheSessionSays) {
   testing::Installation inst;
