@@ -56,6 +56,16 @@
 //     1000 guests save 34.1 ms   floor 35.8 ms  save/floor 0.97   SQLite OFF 4.7 ms   FULL 7.9 ms
 //     1000 guests, 16 threads 6.2-6.9 ms (before 9.1-9.7)      SQLite FULL 6.6-7.7 ms
 //     save into 0 / 500 / 1500 unread notices: 0.31 / 0.36 / 0.43 ms
+//   the fan-out's workers kept for the session (threads and sessions made by its first fanned-out save, each
+//   worker's session renewed before its first guest of a save) against a session and a thread made per save;
+//   4 threads, the loop timed in the same rounds (save/loop), the two builds one after the other, load 27-38:
+//     10 guests   5.02 -> 0.79 ms   save/loop 9.30 -> 1.33
+//     20 guests   4.42 -> 1.27 ms   save/loop 4.37 -> 1.02
+//     50 guests   4.61 -> 2.40 ms   save/loop 1.49 -> 0.78
+//     100 guests  4.95 -> 3.57 ms   save/loop 0.90 -> 0.68
+//     1000 guests 39.1 -> 32.8 ms   save/loop 0.65 -> 0.67   save/SQLite rollback FULL 0.55, WAL FULL 2.0
+//   at load 35-44, medians of three: 10 guests save/loop 1.35, 20: 1.16, 30: 1.03, 50: 1.02; so the save
+//   fans out by itself from 50 guests (before: from 100).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 #include <sys/stat.h>
