@@ -126,6 +126,29 @@ TEST_F(SendPlan, ACancellationGoesToTheMailOnlyGuestAndTheRemoteGuestWithTheirCo
   }
 }
 
+// The e-mail copies of a cancellation: the owner's with option 0x0008, each guest's with 0x0020, as text mail
+// with the notice's code; the sender's own only through the owner's option.
+TEST_F(SendPlan, ACancellationsEmailCopiesFollowTheirOptions) {
+  set_email(kOwner, "owner@example.org");
+  set_email(kAnn, "ann@example.org");
+  set_email(kBob, "bob@example.org");
+  const ItemRecord saved = save_with(set_of({kOwner, kAnn, kBob}), {}, "Planning");
+  const struct {
+    std::uint16_t options;
+    std::vector<Sent> sent;
+  } table[] = {
+      {0, {}},
+      {kOptionOwnEmailCopy, {{"owner@example.org", false, 0x0100}}},
+      {kOptionGuestEmailCopies, {{"ann@example.org", false, 0x0100}, {"bob@example.org", false, 0x0100}}},
+      {kOptionOwnEmailCopy | kOptionGuestEmailCopies,
+       {{"owner@example.org", false, 0x0100}, {"ann@example.org", false, 0x0100}, {"bob@example.org", false, 0x0100}}},
+  };
+  for (const auto& row : table) {
+    session.directory.settings.runtime_options = row.options;
+    EXPECT_EQ(sent(plan_change_notice(session, saved, set_of({kOwner, kAnn, kBob}))), row.sent) << row.options;
+  }
+}
+
 TEST_F(SendPlan, AForwardingUsersFurtherAddressesLoseTheAnswerBitsAndGainTheFurtherBit) {
   set_user_flags(kAnn, kUserForwarded);
   session.client.current_user = kAnn;
