@@ -18,6 +18,7 @@
 #include "dos/ui/calendar/month_calendar.h"
 #include "dos/ui/screen/colour_scheme.h"
 #include "dos/ui/screen/main_screen.h"
+#include "platform/common/inherited_password.h"
 #include "store/base/kept_value.h"
 #include "store/books/book_format.h"
 #include "store/books/busy_map.h"
@@ -181,9 +182,17 @@ bool RUN_BATCH_MODE(ui::Client& client, ClientRun& run) {
   Session& session = client.session;
   const int mode = run.switches.batch_mode;
   const int user = session.client.current_user;
-  if (batch_mode_needs_proof(mode) && !HAS_MANAGER_PROOF(session)) {
-    refuse(run, "the system manager's marker file is needed for this mode");
-    return false;
+  if (batch_mode_needs_proof(mode)) {
+    switch (HAS_MANAGER_PROOF(session, run.manager_password)) {
+      case ManagerProof::kProven: break;
+      case ManagerProof::kMissing:
+        refuse(run, std::string("the system manager's marker file is needed for this mode, or his password on ") +
+                        kBatchPasswordVariable);
+        return false;
+      case ManagerProof::kWrongPassword:
+        refuse(run, std::string("the password on ") + kBatchPasswordVariable + " is not the system manager's");
+        return false;
+    }
   }
   COUNT_USERS(session);
   switch (mode) {
@@ -248,6 +257,9 @@ bool RUN_BATCH_MODE(ui::Client& client, ClientRun& run) {
 
 bool run_batch_start(ui::Client& client, ClientRun& run) {
   Session& session = client.session;
+  // Read and closed at once, whatever the mode, so that no program the run starts inherits it.
+  std::string handed = password_from_descriptor(kBatchPasswordVariable, kMaxPasswordLength);
+  run.manager_password.take(handed);
   client.run.batch = true;
   client.display.requested_set = kBatchColourSet;
   client.display.blinking_highlights = false;

@@ -3,12 +3,14 @@
 // proof for the destructive modes, and /X 2 going on into the interactive start only with activity waiting.
 #include "dos/mrv/startup/batch_start.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "dos/ui/calendar/month_calendar.h"
-#include "dos/store/log/log_file.h"
 #include "dos/ui/testing/client_fixture.h"
 #include "platform/dos/vpc/bios_clock.h"
 #include "store/books/text_heap.h"
@@ -61,6 +63,17 @@ class BatchStart : public ui::testing::ClientTest {
     passwords.system_manager = &stored;
     STORE_SYSTEM_HEADER(inst.session, h.reserved_text1, h.reserved_text2, h.installation, passwords);
   }
+
+  // The manager's password handed over as a starter does: a pipe's reading end, named by MRV_PASSWORD_FD.
+  int hand_over(const std::string& text) {
+    int ends[2];
+    EXPECT_EQ(pipe(ends), 0);
+    EXPECT_EQ(write(ends[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    close(ends[1]);
+    setenv(kBatchPasswordVariable, std::to_string(ends[0]).c_str(), 1);
+    return ends[0];
+  }
+  ~BatchStart() override { unsetenv(kBatchPasswordVariable); }
 
   int anna = 0, carl = 0;
   ProgramRunner gateway_program;
@@ -123,6 +136,40 @@ TEST_F(BatchStart, DestructiveModesNeedTheManagersProof) {
   LOAD_SYSTEM_HEADER(inst.session);
   EXPECT_TRUE(COMPARE_DATES(inst.session.range.start, CompareMode::kEqual, DosDate{1, 1, 2025}));
   for (const char* tail : {" /X 16", " /X 2048", " /X 256 /UANNA BERG"}) EXPECT_EQ(run(tail).exit_code, 0) << tail;
+}
+
+TEST_F(BatchStart, TheManagersPasswordOnTheInheritedDescriptorIsHisProof) {
+  set_manager_password("SECRET");
+  const struct {
+    const char* handed;  // nothing: no descriptor
+    int exit_code;
+    const char* error;
+  } cases[] = {
+      {nullptr, 1, "the system manager's marker file is needed for this mode, or his password on MRV_PASSWORD_FD"},
+      {"", 1, "the system manager's marker file is needed"},
+      {"WRONG\n", 1, "the password on MRV_PASSWORD_FD is not the system manager's"},
+      {"SECRETS\n", 1, "is not the system manager's"},
+      {"SECRET\n", 0, ""},
+      {"secret", 0, ""},  // as at his log-on, case does not count
+  };
+  for (const auto& c : cases) {
+    int fd = -1;
+    if (c.handed) fd = hand_over(c.handed);
+    else unsetenv(kBatchPasswordVariable);
+    const Outcome o = run(" /X 8192");
+    EXPECT_EQ(o.exit_code, c.exit_code) << (c.handed ? c.handed : "none");
+    EXPECT_NE(o.error.find(c.error), std::string::npos) << o.error;
+    if (c.exit_code == 0) EXPECT_EQ(o.error, "");
+    if (fd >= 0) EXPECT_EQ(fcntl(fd, F_GETFD), -1) << "the descriptor is closed";
+  }
+  // A wrong password purges nothing; a mode that needs no proof closes the descriptor all the same.
+  hand_over("WRONG");
+  EXPECT_EQ(run(" /X 32 /Q 1").exit_code, 1);
+  LOAD_SYSTEM_HEADER(inst.session);
+  EXPECT_TRUE(COMPARE_DATES(inst.session.range.start, CompareMode::kEqual, DosDate{1, 1, 2025}));
+  const int fd = hand_over("SECRET");
+  EXPECT_EQ(run(" /X 16").exit_code, 0);
+  EXPECT_EQ(fcntl(fd, F_GETFD), -1);
 }
 
 TEST_F(BatchStart, LookingForActivityGoesOnOnlyWhenSomethingWaitsOfAnyKind) {
