@@ -216,6 +216,8 @@ TEST_F(SendPlan, ALocalUsersEntryAmongTheRemoteGuestsIsTakenInOnlyDuringTheImpor
     for (const MailRemoteGuest& g : mail_remote_guests(session, owners)) listed.push_back(g.dir_id);
     const FoundItem bobs = FIND_ITEM_IN_BOOK(session, kBob, owners);
     EXPECT_EQ(bobs.found, row.resend);
+    // The count of remote guests who owe an answer (byte 62) is the stored list's.
+    EXPECT_EQ(owners.moved, row.resend || row.information_only ? 1 : 2);
     if (row.resend) {
       EXPECT_EQ(listed, std::vector<std::uint32_t>{far});
       const auto stored = READ_ITEM_GUESTS(session, owners);
