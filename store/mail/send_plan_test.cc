@@ -9,7 +9,9 @@
 #include "store/directory/dir_names.h"
 #include "store/exchange/exchange_state.h"
 #include "store/directory/dir_keys.h"
+#include "store/items/remove_item.h"
 #include "store/mail/remote_guests.h"
+#include "store/schedule/avail_update.h"
 #include "store/mail/mail_fixture.h"
 
 namespace mrv {
@@ -146,6 +148,30 @@ TEST_F(SendPlan, ACancellationsEmailCopiesFollowTheirOptions) {
   for (const auto& row : table) {
     session.directory.settings.runtime_options = row.options;
     EXPECT_EQ(sent(plan_change_notice(session, saved, set_of({kOwner, kAnn, kBob}))), row.sent) << row.options;
+  }
+}
+
+// The owner's withdrawal of an item with guests publishes its removal once, with its guests but the FYI one;
+// one without guests (withdrawn since the system mails items) publishes it without any.
+TEST_F(SendPlan, AWithdrawalPublishesTheItemsRemovalOnce) {
+  session.directory.settings.runtime_options = kOptionOwnEmailCopy;
+  for (const bool guests : {true, false}) {
+    SCOPED_TRACE(guests);
+    edit_new(guests ? set_of({kOwner, kAnn, kFyi}) : set_of({kOwner}), guests ? set_of({kFyi}) : UserSet{},
+             "Planning");
+    ASSERT_TRUE(SAVE_ITEM(session));
+    const std::size_t before = availability_updates();
+    ItemRecord r = copy_of(kOwner);
+    ASSERT_TRUE(REMOVE_ITEM(session, r));
+    ASSERT_EQ(availability_updates(), before + 1);
+    const AvailUpdate u = availability_update(before);
+    EXPECT_EQ(u.operation.get(), kAvailRemoved);
+    EXPECT_EQ(u.kind.get(), guests ? kAvailItemWithGuests : kAvailItem);
+    if (guests) {
+      EXPECT_TRUE(TEST_BIT(u.previous_guests.bits, kAnn));
+      EXPECT_TRUE(TEST_BIT(u.previous_guests.bits, kOwner));
+      EXPECT_FALSE(TEST_BIT(u.previous_guests.bits, kFyi));
+    }
   }
 }
 
