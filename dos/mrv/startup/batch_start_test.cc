@@ -152,8 +152,12 @@ TEST_F(BatchStart, TheManagersPasswordOnTheInheritedDescriptorIsHisProof) {
     const Outcome o = run(" /X 8192");
     EXPECT_EQ(o.exit_code, c.exit_code) << (c.handed ? c.handed : "none");
     EXPECT_NE(o.error.find(c.error), std::string::npos) << o.error;
-    if (c.exit_code == 0) EXPECT_EQ(o.error, "");
-    if (fd >= 0) EXPECT_EQ(fcntl(fd, F_GETFD), -1) << "the descriptor is closed";
+    if (c.exit_code == 0) {
+      EXPECT_EQ(o.error, "");
+    }
+    if (fd >= 0) {
+      EXPECT_EQ(fcntl(fd, F_GETFD), -1) << "the descriptor is closed";
+    }
   }
   // A wrong password purges nothing; a mode that needs no proof closes the descriptor all the same.
   hand_over("WRONG");
