@@ -245,8 +245,9 @@ TEST_F(PinkpadFormTest, TheFormsScreensInTheirThreeModes) {
 }
 
 // For User offers this office's people and directory people on other servers, never a resource; the chosen
-// person's day colours the hour scale, and he is in or out (on another server: not known here).
-TEST_F(PinkpadFormTest, TheAddresseesDayAndWhetherHeIsInShowUnderTheForm) {
+// person's day colours the hour scale, and he is in or out (on another server: not known here). A message for
+// a person on another server is sent from the taker's book.
+TEST_F(PinkpadFormTest, ForUserOffersPeopleHereAndOnOtherServersWithTheirDay) {
   install_help_file();
   take_screens();
   inst.add("BOARD ROOM", 0, true);
@@ -282,6 +283,22 @@ TEST_F(PinkpadFormTest, TheAddresseesDayAndWhetherHeIsInShowUnderTheForm) {
   for (int i = 0; i < 4; ++i) EXPECT_EQ(attributes[nine + i], client->colours.message) << i;
   EXPECT_EQ(attributes[nine + 4], client->colours.key_line);
   EXPECT_EQ(attributes[scale], client->colours.key_line) << "nothing before the first hour";
+
+  // Sent to him, the message goes from Anna's book over the exchange; with no exchange here it stays with her.
+  client->run.batch = true;  // the message box does not wait
+  keys("CARLA", {kEnter});
+  keys("Jan", {kF10});
+  ASSERT_EQ(run_form(kPinkpadNew), 0);
+  const std::vector<ItemRecord> kept = messages_of(anna);
+  ASSERT_EQ(kept.size(), 1u);
+  const std::optional<PhoneMessage> m = READ_PHONE_MESSAGE(inst.session, kept[0]);
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->addressee.get(), anna) << "the current user stays who he is";
+  EXPECT_EQ(m->addressee_id.get(), remote_id);
+  EXPECT_EQ(field(m->for_user), "CARLA REMOTE");
+  EXPECT_NE(batch_log.str().find("could not be sent"), std::string::npos) << batch_log.str();
+  EXPECT_EQ(inst.session.client.current_user, anna);
+  EXPECT_FALSE(inst.session.group_files.guest_index_exists) << "the run's remote-guest index is gone";
 }
 
 // The form loads its own palette over the set's and gives it back; the wide option keeps the machine's.
