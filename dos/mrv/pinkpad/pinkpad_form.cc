@@ -528,6 +528,9 @@ std::uint16_t PinkpadForm::run_new() {
   BUILD_PHONE_SUMMARY(m_, false);
   const PhoneSendResult sent = SEND_PHONE_MESSAGE(session_, m_);
   if (sent.status == PhoneSendStatus::kDayFull) SHOW_NOT_AVAILABLE(client_);
+  if (sent.status == PhoneSendStatus::kWanFailed)
+    SHOW_MESSAGE(client_, " The message could not be sent to the other server;", " it is kept in your messages.",
+                 client_.colours.message);
   return 0;
 }
 

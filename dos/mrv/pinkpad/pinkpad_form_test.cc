@@ -2,7 +2,8 @@
 // the fields, a flag by its letter, F10 sends), Esc sends nothing, and Carl reads it, adds a note and marks it
 // done with F4; the search's view hands its key back; a message another client holds opens no form. The card
 // search fills the caller's fields; the form as the screen shows it (golden files of the three modes, the
-// addressee's day and in or out, a person on another server), and its palette.
+// addressee's day and in or out, a person on another server), and its palette. F8 in a message read from the
+// day view forwards it to the people then picked.
 #include "dos/mrv/pinkpad/pinkpad_form.h"
 
 #include <gtest/gtest.h>
@@ -15,12 +16,15 @@
 #include <thread>
 #include <vector>
 
+#include "dos/mrv/dayview/day_view.h"
+#include "dos/mrv/dayview/day_view_fixture.h"
 #include "dos/ui/testing/client_fixture.h"
 #include "platform/dos/vpc/bios_clock.h"
 #include "platform/dos/vpc/cp437.h"
 #include "platform/dos/vpc/keyboard_ring.h"
 #include "platform/dosfs/dosfs.h"
 #include "store/base/bitmap.h"
+#include "store/base/kept_value.h"
 #include "store/books/book_reader.h"
 #include "store/cards/card_fields.h"
 #include "store/cards/card_index.h"
@@ -245,8 +249,9 @@ TEST_F(PinkpadFormTest, TheFormsScreensInTheirThreeModes) {
 }
 
 // For User offers this office's people and directory people on other servers, never a resource; the chosen
-// person's day colours the hour scale, and he is in or out (on another server: not known here).
-TEST_F(PinkpadFormTest, TheAddresseesDayAndWhetherHeIsInShowUnderTheForm) {
+// person's day colours the hour scale, and he is in or out (on another server: not known here). A message for
+// a person on another server is sent from the taker's book.
+TEST_F(PinkpadFormTest, ForUserOffersPeopleHereAndOnOtherServersWithTheirDay) {
   install_help_file();
   take_screens();
   inst.add("BOARD ROOM", 0, true);
@@ -282,6 +287,22 @@ TEST_F(PinkpadFormTest, TheAddresseesDayAndWhetherHeIsInShowUnderTheForm) {
   for (int i = 0; i < 4; ++i) EXPECT_EQ(attributes[nine + i], client->colours.message) << i;
   EXPECT_EQ(attributes[nine + 4], client->colours.key_line);
   EXPECT_EQ(attributes[scale], client->colours.key_line) << "nothing before the first hour";
+
+  // Sent to him, the message goes from Anna's book over the exchange; with no exchange here it stays with her.
+  client->run.batch = true;  // the message box does not wait
+  keys("CARLA", {kEnter});
+  keys("Jan", {kF10});
+  ASSERT_EQ(run_form(kPinkpadNew), 0);
+  const std::vector<ItemRecord> kept = messages_of(anna);
+  ASSERT_EQ(kept.size(), 1u);
+  const std::optional<PhoneMessage> m = READ_PHONE_MESSAGE(inst.session, kept[0]);
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->addressee.get(), anna) << "the current user stays who he is";
+  EXPECT_EQ(m->addressee_id.get(), remote_id);
+  EXPECT_EQ(field(m->for_user), "CARLA REMOTE");
+  EXPECT_NE(batch_log.str().find("could not be sent"), std::string::npos) << batch_log.str();
+  EXPECT_EQ(inst.session.client.current_user, anna);
+  EXPECT_FALSE(inst.session.group_files.guest_index_exists) << "the run's remote-guest index is gone";
 }
 
 // The form loads its own palette over the set's and gives it back; the wide option keeps the machine's.
@@ -308,6 +329,49 @@ TEST_F(PinkpadFormTest, TheFormsOwnPaletteWhileItIsOpen) {
     const std::uint8_t* after = machine().at(records.segment, static_cast<std::uint16_t>(records.offset + 24));
     EXPECT_EQ(std::vector<std::uint8_t>(after, after + 18), std::vector<std::uint8_t>(colour_set_palette(0), colour_set_palette(0) + 18));
   }
+}
+
+// The day view's F7 on a phone message opens the form; F8 there marks it forwarded and drops its notice, and
+// the people then picked get it, its whole record with it.
+class PinkpadForward : public testing::DayViewTest {};
+
+TEST_F(PinkpadForward, F8InTheFormForwardsTheMessageToThePeoplePicked) {
+  client->parts.run_pinkpad = [this](int mode, const ItemRecord* item) { return RUN_DOS_PINKPAD(*client, mode, item); };
+  client->day_view.pickers.select_item_guests = [this](Client&, const UserSet& guests, bool) {
+    UserSet more = guests;
+    TOGGLE_BIT(more.bits, eva);
+    return std::optional<UserSet>(more);
+  };
+  PhoneMessage m{};
+  put_field_text(m.caller, "Jan Holm");
+  put_field_text(m.taker, "Carl Dahl");
+  put_field_text(m.for_user, "Anna Berg");
+  m.addressee = static_cast<std::uint16_t>(anna);
+  m.flags = kPhoneCalled;
+  BUILD_PHONE_SUMMARY(m, false);
+  ASSERT_EQ(SEND_PHONE_MESSAGE(inst.session, m).status, PhoneSendStatus::kSent);
+  ASSERT_EQ(notices(anna, kENotes).size(), 1u);
+
+  type({0x4100, kF8, kEsc});
+  inst.session.client.item_kind = kENotes;
+  RUN_DAY_VIEW(*client);
+  inst.session.client.item_kind = kENotes;
+  LOAD_CURRENT_DAY_LIST(inst.session, kToday);
+  ASSERT_NE(row_entry(0), nullptr);
+  const ItemRecord forwarded = *row_entry(0);
+  EXPECT_TRUE(stored(eva, forwarded, kENotes).found) << "Eva was picked";
+  {
+    KeptValue<int> as_eva(inst.session.client.current_user, eva);
+    const std::optional<PhoneMessage> evas = READ_PHONE_MESSAGE(inst.session, stored(eva, forwarded, kENotes).record);
+    ASSERT_TRUE(evas);
+    EXPECT_EQ(field_text(evas->caller), "Jan Holm");
+  }
+  const std::optional<PhoneMessage> read = READ_PHONE_MESSAGE(inst.session, forwarded);
+  ASSERT_TRUE(read);
+  EXPECT_TRUE(is_forwarded(*read));
+  EXPECT_EQ(field_text(read->caller), "Jan Holm") << "the whole record goes on";
+  EXPECT_EQ(field_text(read->taker), "Carl Dahl");
+  EXPECT_TRUE(notices(anna, kENotes).empty());
 }
 
 }  // namespace

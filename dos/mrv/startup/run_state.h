@@ -10,6 +10,7 @@
 
 #include "dos/mrv/switches.h"
 #include "dos/runtime/notifier/notifier_client.h"
+#include "dos/store/wan/exchange_cycle.h"
 #include "dos/ui/client/client.h"
 
 namespace mrv::dos::mrv_client {
@@ -33,6 +34,7 @@ struct ClientRun {
   std::string vines_name;            // the VINES log-in name, empty without VINES
   rt::FarPtr work{};                 // the client's 512 paragraphs
   rt::NotifierClientLink link;
+  ProgramRunner gateway_program;     // the cycle's RELAYX runs; none: run swapped (tests record them)
   ClearPassword manager_password;    // a batch run's proof, from its inherited descriptor
   int exit_code = 0;
 };
