@@ -62,7 +62,9 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 
 #include <functional>
@@ -82,12 +84,27 @@
 namespace mrv {
 namespace {
 
-constexpr int kUsers = 1001;
 constexpr DosDate kToday{6, 3, 2025};
+
+// The office's users: 1001, or fewer as MRV_BENCH_USERS says, for a run on a network share, where making a
+// user through the engine takes about a second. A row that needs more users than there are is skipped.
+int office_users() {
+  static const int users = [] {
+    const char* given = std::getenv("MRV_BENCH_USERS");
+    return given ? std::clamp(std::atoi(given), 2, 1001) : 1001;
+  }();
+  return users;
+}
+
+bool office_has(benchmark::State& state, int highest_user) {
+  if (highest_user <= office_users()) return true;
+  state.SkipWithError(("the office has " + std::to_string(office_users()) + " users").c_str());
+  return false;
+}
 
 struct Office {
   Office() {
-    for (int n = 1; n <= kUsers; ++n)
+    for (int n = 1; n <= office_users(); ++n)
       if (inst.add("USER " + std::to_string(n), n) != n) std::abort();
     session.client.current_user = 1;
     session.client.selected_date = kToday;
@@ -123,8 +140,9 @@ void per_guest(benchmark::State& state, int guests) {
 }
 
 void BM_Floor(benchmark::State& state) {
-  Session& session = office().session;
   const int guests = static_cast<int>(state.range(0));
+  if (!office_has(state, guests + 1)) return;
+  Session& session = office().session;
   std::vector<std::uint8_t> block(3072), record(512, 0);
   for (auto _ : state) {
     for (int n = 2; n <= guests + 1; ++n) {
@@ -143,8 +161,9 @@ void BM_Floor(benchmark::State& state) {
 BENCHMARK(BM_Floor)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 void BM_SaveChangeRemove(benchmark::State& state) {
-  Session& session = office().session;
   const int guests = static_cast<int>(state.range(0));
+  if (!office_has(state, guests + 1)) return;
+  Session& session = office().session;
   for (auto _ : state) {
     session.day_list.current.reset();
     edit_new(session, guests, "Town meeting");
@@ -170,9 +189,10 @@ std::string host_of(const std::string& dos_path) {
 }
 
 void BM_SaveUnread(benchmark::State& state) {
-  Session& session = office().session;
   const int unread = static_cast<int>(state.range(0));
   const int first = unread == 0 ? 502 : unread <= 500 ? 702 : 902;
+  if (!office_has(state, std::max(first + 9, 900))) return;
+  Session& session = office().session;
   // The notices come from another owner, so that the saving owner's book is the same in every case.
   session.client.current_user = 900;
   for (int n = first; n < first + 10; ++n) CLEAR_ALL_ACTIVITY(session, n);
@@ -305,7 +325,7 @@ class SqliteOffice {
     exec("CREATE TABLE days(user INTEGER PRIMARY KEY, day BLOB)");
     exec("CREATE TABLE notices(id INTEGER PRIMARY KEY, user INTEGER, notice BLOB)");
     exec("BEGIN");
-    for (int n = 1; n <= kUsers; ++n)
+    for (int n = 1; n <= office_users(); ++n)
       exec(("INSERT INTO days VALUES(" + std::to_string(n) + ", zeroblob(3072))").c_str());
     exec("COMMIT");
     if (sqlite3_prepare_v2(db_, "UPDATE days SET day = ? WHERE user = ?", -1, &day_, nullptr) != SQLITE_OK ||
@@ -346,10 +366,11 @@ class SqliteOffice {
 // and SQLite in its four modes (rollback journal or WAL, synchronous OFF or FULL), all in the same round, with
 // the guests' copies written by `workers` threads.
 void save_beside(benchmark::State& state, int workers) {
+  const int guests = static_cast<int>(state.range(0));
+  if (!office_has(state, guests + 1)) return;
   Office& o = office();
   Session& session = o.session;
   session.parallel_fan_out.workers = workers;
-  const int guests = static_cast<int>(state.range(0));
   const std::string dir = o.inst.temp.path();
   struct Mode {
     const char* name;
