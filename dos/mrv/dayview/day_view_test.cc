@@ -9,6 +9,9 @@
 #include "store/dates/dates.h"
 #include "store/books/item_lookup.h"
 #include "store/edit/item_lock.h"
+#include "store/exchange/message_format.h"
+#include "store/files/file_layer.h"
+#include "store/files/opener.h"
 #include "store/items/repeat_copies.h"
 #include "store/marks/day_marks.h"
 #include "store/users/activity_queue.h"
@@ -69,6 +72,29 @@ TEST_F(DayViewKeys, DeletingTheOwnersItemLeavesItsGuestsNotices) {
     EXPECT_TRUE(row_entry(0)->flags & kItemNotice) << guest;
     EXPECT_FALSE(stored(guest, owners).found) << guest;
   }
+}
+
+// Del reaches the engine's change notice: with laptop synchronisation the guest's outgoing file gets his notice
+// (a new record) before the deletion of his copy.
+TEST_F(DayViewKeys, DeletingTheOwnersItemQueuesTheGuestsNoticeForHisLaptop) {
+  inst.session.directory.settings.options_a |= kLaptopSyncOption;
+  MAKE_DIRECTORY_PATH(inst.data + "\\T");
+  save(anna, kAppointments, "Planning", kToday, 10, {carl});
+  RESET_SYNC_FILE(inst.session, true, carl);
+  run({kDel, kEnter, kEsc});
+  const auto bytes = mrv::testing::file_bytes(BUILD_DATA_PATH(inst.session, kSyncOut, carl));
+  ASSERT_GE(bytes.size(), sizeof(TransferHeader));
+  TransferHeader first;
+  std::memcpy(&first, bytes.data(), sizeof first);
+  EXPECT_EQ(first.kind.get(), kSyncNew);
+  const std::string all(bytes.begin(), bytes.end());
+  const std::size_t notice = all.find("CANCELLED: Planning");
+  EXPECT_NE(notice, std::string::npos);
+  // The deleted copy's record: its kind and the same dates as the notice's header.
+  std::string deleted(reinterpret_cast<const char*>(&first), 10);
+  deleted[0] = static_cast<char>(kSyncChanged & 0xFF);
+  deleted[1] = static_cast<char>(kSyncChanged >> 8);
+  EXPECT_NE(all.find(deleted, notice), std::string::npos);
 }
 
 TEST_F(DayViewKeys, DeletingAGuestsCopyCountsAsDeclined) {
