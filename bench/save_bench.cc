@@ -56,6 +56,28 @@
 //     1000 guests save 34.1 ms   floor 35.8 ms  save/floor 0.97   SQLite OFF 4.7 ms   FULL 7.9 ms
 //     1000 guests, 16 threads 6.2-6.9 ms (before 9.1-9.7)      SQLite FULL 6.6-7.7 ms
 //     save into 0 / 500 / 1500 unread notices: 0.31 / 0.36 / 0.43 ms
+//
+// On the network share: the test share of `./marovane share up` (a GlusterFS volume on this machine, served
+// over loopback, client caches off as the README says), run in its first mount through tests/run_on_share.sh
+// with an office of 101 users (MRV_BENCH_USERS=101: made in about three minutes there, where 1001 took over
+// twenty), then the same office on the local disk at once after; medians of three repetitions:
+//                     share: save   file floor  raw floor  save/floor  save/raw  /SQLite rollback FULL  /WAL FULL  load
+//   10 guests (loop)       241-406 ms  275-352  56-70      0.78-1.13   4.7-5.3   4.0-6.3               19-24      19-30
+//   10 guests, 4 threads    75 ms      121      24         0.56        3.1       3.9                   13         20
+//   99 guests (loop)      2044 ms     2124     582         0.96        4.5       17.6                  41         25
+//   100 guests (loop)     1825 ms     1318     264         1.38        6.2       28.8                  25         24
+//   100 guests, 4 threads  646 ms     2250     451         0.27        1.06      7.5                   25         22
+//                     local disk, the same 101 users, load 20-21:
+//   10 guests (loop)       0.80 ms    0.59     0.30        1.39        2.70      0.11                  0.42
+//   99 / 100 guests (loop) 5.4 / 5.7  5.2      2.9         1.05-1.09   1.9-2.0   0.56-1.28             1.9-3.9
+//   100 guests, 4 threads  2.69 ms    4.87     2.68        0.56        1.04      0.40                  1.63
+// The repetitions on the share spread by 20 to 45 % (each open, lock and close is a round trip through FUSE
+// to the brick). There a save costs about what the file floor does, and the file floor four to six times
+// the raw floor (locally twice): the file layer's open (name check, gate, markers), each lock a round trip,
+// is where the share's time goes. SQLite on the same mount writes one file and so is 4 to 29 times faster
+// even with FULL sync. The fan-out pays from 10 guests on the share (3.2 times faster there with 4 threads,
+// where locally it is four times slower at 10 guests), so the default that starts it at 100 guests is
+// right for the local disk, not for the share.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 #include <sys/stat.h>
