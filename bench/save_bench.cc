@@ -62,13 +62,13 @@
 // with an office of 101 users (MRV_BENCH_USERS=101: made in about three minutes there, where 1001 took over
 // twenty), then the same office on the local disk at once after; medians of three repetitions:
 //                     share: save   file floor  raw floor  save/floor  save/raw  /SQLite rollback FULL  /WAL FULL  load
-//   10 guests (loop)       241-406 ms  275-352  56-70      0.78-1.13   4.7-5.3   4.0-6.3               19-24      19-30
+//   10 guests (loop)       213-406 ms  229-352  52-70      0.78-1.13   4.1-5.3   4.0-7.5               19-25      19-30
 //   10 guests, 4 threads    75 ms      121      24         0.56        3.1       3.9                   13         20
 //   99 guests (loop)      2044 ms     2124     582         0.96        4.5       17.6                  41         25
 //   100 guests (loop)     1825 ms     1318     264         1.38        6.2       28.8                  25         24
-//   100 guests, 4 threads  646 ms     2250     451         0.27        1.06      7.5                   25         22
+//   100 guests, 4 threads  646 ms     2250-4376 451-749    0.17-0.27   0.86-1.06 7.4-7.5               15-25      22-25
 //                     local disk, the same 101 users, load 20-21:
-//   10 guests (loop)       0.80 ms    0.59     0.30        1.39        2.70      0.11                  0.42
+//   10 guests (loop)       0.79-0.80  0.54-0.59 0.29-0.30  1.39-1.46   2.70-2.82 0.10-0.11             0.38-0.42
 //   99 / 100 guests (loop) 5.4 / 5.7  5.2      2.9         1.05-1.09   1.9-2.0   0.56-1.28             1.9-3.9
 //   100 guests, 4 threads  2.69 ms    4.87     2.68        0.56        1.04      0.40                  1.63
 // The repetitions on the share spread by 20 to 45 % (each open, lock and close is a round trip through FUSE
