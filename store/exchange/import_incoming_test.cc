@@ -491,6 +491,7 @@ TEST_F(ImportIncomingTest, AGuestListChangedOnAnotherServerJoinsTheOwnersListAnd
   EXPECT_FALSE(out.fault);
   const ItemRecord owners = copy_of(kOwner);
   EXPECT_EQ(stored_guests(owners), (std::vector<std::string>{"FAR PERSON", "NEW PERSON"}));
+  EXPECT_EQ(owners.moved, 2) << "the count of guests owing an answer (byte 62) grows by each one added";
   ASSERT_EQ(wan_calls.size(), 1u);
   EXPECT_TRUE(wan_calls[0].import_resend);
   EXPECT_EQ(wan_calls[0].mode, 0x0001);

@@ -14,6 +14,7 @@
 #include "store/mail/mail_paths.h"
 #include "store/mail/remote_guests.h"
 #include "store/mail/wan_config.h"
+#include "store/schedule/avail_update.h"
 #include "store/schedule/guest_sets.h"
 #include "store/users/name_table.h"
 #include "store/users/user_records.h"
@@ -106,6 +107,20 @@ UserSet notice_guests(Session& session, const ItemRecord& item, const UserSet& g
         n != session.client.current_user && n != item.owner)
       TEST_AND_SET_BIT(out, n);
   return out;
+}
+
+// The withdrawn item leaves the published availability of its owner and its guests (the FYI guests, who
+// were never busy with it, apart).
+void publish_removal(Session& session, const ItemRecord& item, const UserSet* guests) {
+  ItemUpdate update;
+  update.operation = kAvailRemoved;
+  UserSet fyi{};
+  if (guests) {
+    fyi = FILTER_GUESTS_BY_COPY(session, item, *guests);
+    update.previous_guests = update.new_guests = guests;
+    update.previous_fyi = update.new_fyi = &fyi;
+  }
+  APPEND_ITEM_UPDATE(session, item, update);
 }
 
 }  // namespace
@@ -341,8 +356,10 @@ std::vector<OutgoingMail> plan_change_notice(Session& session, const ItemRecord&
 
 void SEND_CHANGE_NOTICE(Session& session, const ItemRecord& item, std::span<const std::uint8_t> text) {
   UserSet given{};
-  if (item.flags & kItemHasGuests)
+  const bool has_guests = (item.flags & kItemHasGuests) != 0;
+  if (has_guests)
     if (auto set = READ_ITEM_GUESTS(session, item)) given = *set;
+  publish_removal(session, item, has_guests ? &given : nullptr);
   const std::vector<OutgoingMail> plan = plan_change_notice(session, item, given);
   NoticeSendingScope sending(session.exchange);
   OutgoingItem what;

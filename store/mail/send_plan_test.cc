@@ -9,7 +9,9 @@
 #include "store/directory/dir_names.h"
 #include "store/exchange/exchange_state.h"
 #include "store/directory/dir_keys.h"
+#include "store/items/remove_item.h"
 #include "store/mail/remote_guests.h"
+#include "store/schedule/avail_update.h"
 #include "store/mail/mail_fixture.h"
 
 namespace mrv {
@@ -149,6 +151,30 @@ TEST_F(SendPlan, ACancellationsEmailCopiesFollowTheirOptions) {
   }
 }
 
+// The owner's withdrawal of an item with guests publishes its removal once, with its guests but the FYI one;
+// one without guests (withdrawn since the system mails items) publishes it without any.
+TEST_F(SendPlan, AWithdrawalPublishesTheItemsRemovalOnce) {
+  session.directory.settings.runtime_options = kOptionOwnEmailCopy;
+  for (const bool guests : {true, false}) {
+    SCOPED_TRACE(guests);
+    edit_new(guests ? set_of({kOwner, kAnn, kFyi}) : set_of({kOwner}), guests ? set_of({kFyi}) : UserSet{},
+             "Planning");
+    ASSERT_TRUE(SAVE_ITEM(session));
+    const std::size_t before = availability_updates();
+    ItemRecord r = copy_of(kOwner);
+    ASSERT_TRUE(REMOVE_ITEM(session, r));
+    ASSERT_EQ(availability_updates(), before + 1);
+    const AvailUpdate u = availability_update(before);
+    EXPECT_EQ(u.operation.get(), kAvailRemoved);
+    EXPECT_EQ(u.kind.get(), guests ? kAvailItemWithGuests : kAvailItem);
+    if (guests) {
+      EXPECT_TRUE(TEST_BIT(u.previous_guests.bits, kAnn));
+      EXPECT_TRUE(TEST_BIT(u.previous_guests.bits, kOwner));
+      EXPECT_FALSE(TEST_BIT(u.previous_guests.bits, kFyi));
+    }
+  }
+}
+
 TEST_F(SendPlan, AForwardingUsersFurtherAddressesLoseTheAnswerBitsAndGainTheFurtherBit) {
   set_user_flags(kAnn, kUserForwarded);
   session.client.current_user = kAnn;
@@ -216,6 +242,8 @@ TEST_F(SendPlan, ALocalUsersEntryAmongTheRemoteGuestsIsTakenInOnlyDuringTheImpor
     for (const MailRemoteGuest& g : mail_remote_guests(session, owners)) listed.push_back(g.dir_id);
     const FoundItem bobs = FIND_ITEM_IN_BOOK(session, kBob, owners);
     EXPECT_EQ(bobs.found, row.resend);
+    // The count of remote guests who owe an answer (byte 62) is the stored list's.
+    EXPECT_EQ(owners.moved, row.resend || row.information_only ? 1 : 2);
     if (row.resend) {
       EXPECT_EQ(listed, std::vector<std::uint32_t>{far});
       const auto stored = READ_ITEM_GUESTS(session, owners);

@@ -2,7 +2,8 @@
 // the fields, a flag by its letter, F10 sends), Esc sends nothing, and Carl reads it, adds a note and marks it
 // done with F4; the search's view hands its key back; a message another client holds opens no form. The card
 // search fills the caller's fields; the form as the screen shows it (golden files of the three modes, the
-// addressee's day and in or out, a person on another server), and its palette.
+// addressee's day and in or out, a person on another server), and its palette. F8 in a message read from the
+// day view forwards it to the people then picked.
 #include "dos/mrv/pinkpad/pinkpad_form.h"
 
 #include <gtest/gtest.h>
@@ -15,12 +16,15 @@
 #include <thread>
 #include <vector>
 
+#include "dos/mrv/dayview/day_view.h"
+#include "dos/mrv/dayview/day_view_fixture.h"
 #include "dos/ui/testing/client_fixture.h"
 #include "platform/dos/vpc/bios_clock.h"
 #include "platform/dos/vpc/cp437.h"
 #include "platform/dos/vpc/keyboard_ring.h"
 #include "platform/dosfs/dosfs.h"
 #include "store/base/bitmap.h"
+#include "store/base/kept_value.h"
 #include "store/books/book_reader.h"
 #include "store/cards/card_fields.h"
 #include "store/cards/card_index.h"
@@ -325,6 +329,49 @@ TEST_F(PinkpadFormTest, TheFormsOwnPaletteWhileItIsOpen) {
     const std::uint8_t* after = machine().at(records.segment, static_cast<std::uint16_t>(records.offset + 24));
     EXPECT_EQ(std::vector<std::uint8_t>(after, after + 18), std::vector<std::uint8_t>(colour_set_palette(0), colour_set_palette(0) + 18));
   }
+}
+
+// The day view's F7 on a phone message opens the form; F8 there marks it forwarded and drops its notice, and
+// the people then picked get it, its whole record with it.
+class PinkpadForward : public testing::DayViewTest {};
+
+TEST_F(PinkpadForward, F8InTheFormForwardsTheMessageToThePeoplePicked) {
+  client->parts.run_pinkpad = [this](int mode, const ItemRecord* item) { return RUN_DOS_PINKPAD(*client, mode, item); };
+  client->day_view.pickers.select_item_guests = [this](Client&, const UserSet& guests, bool) {
+    UserSet more = guests;
+    TOGGLE_BIT(more.bits, eva);
+    return std::optional<UserSet>(more);
+  };
+  PhoneMessage m{};
+  put_field_text(m.caller, "Jan Holm");
+  put_field_text(m.taker, "Carl Dahl");
+  put_field_text(m.for_user, "Anna Berg");
+  m.addressee = static_cast<std::uint16_t>(anna);
+  m.flags = kPhoneCalled;
+  BUILD_PHONE_SUMMARY(m, false);
+  ASSERT_EQ(SEND_PHONE_MESSAGE(inst.session, m).status, PhoneSendStatus::kSent);
+  ASSERT_EQ(notices(anna, kENotes).size(), 1u);
+
+  type({0x4100, kF8, kEsc});
+  inst.session.client.item_kind = kENotes;
+  RUN_DAY_VIEW(*client);
+  inst.session.client.item_kind = kENotes;
+  LOAD_CURRENT_DAY_LIST(inst.session, kToday);
+  ASSERT_NE(row_entry(0), nullptr);
+  const ItemRecord forwarded = *row_entry(0);
+  EXPECT_TRUE(stored(eva, forwarded, kENotes).found) << "Eva was picked";
+  {
+    KeptValue<int> as_eva(inst.session.client.current_user, eva);
+    const std::optional<PhoneMessage> evas = READ_PHONE_MESSAGE(inst.session, stored(eva, forwarded, kENotes).record);
+    ASSERT_TRUE(evas);
+    EXPECT_EQ(field_text(evas->caller), "Jan Holm");
+  }
+  const std::optional<PhoneMessage> read = READ_PHONE_MESSAGE(inst.session, forwarded);
+  ASSERT_TRUE(read);
+  EXPECT_TRUE(is_forwarded(*read));
+  EXPECT_EQ(field_text(read->caller), "Jan Holm") << "the whole record goes on";
+  EXPECT_EQ(field_text(read->taker), "Carl Dahl");
+  EXPECT_TRUE(notices(anna, kENotes).empty());
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 // behind it. The rebuild needs no proof; the purge by months is refused without the manager's password, with
 // exit code 1 and its one line on standard error, and runs with it on the descriptor MRV_PASSWORD_FD names:
 // each user logged as purged in LOGFILE.000, the range at the cut-off, a later entry on its date, the data
-// sound. The script builds its tree before it runs, so the test runs only in the tree it builds.
+// sound; the rebuild on a demo office as well. The script builds its tree before it runs, so the test runs
+// only in the tree it builds.
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
@@ -74,18 +75,23 @@ class BatchCronTest : public ::testing::Test {
   struct Night {
     int exit_code;
     std::string error;
+    std::string output;  // what the night's log gets besides
   };
-  // The job as cron runs it; `before` goes in front of the command (a variable, a descriptor's redirection).
-  Night run(const std::string& tail, const std::string& variables = "", const std::string& redirection = "") {
+  // The job as cron runs it, on `data` (the office when empty); `before` goes in front of the command (a variable, a descriptor's redirection).
+  Night run(const std::string& tail, const std::string& variables = "", const std::string& redirection = "",
+            const fs::path& data = {}) {
     const fs::path out = dir_ / "out", err = dir_ / "err";
     const std::string command = "cd '" MRV_SOURCE_DIR "' && env -i PATH=/usr/bin:/bin XDG_DATA_HOME=" +
                                 (dir_ / "xdg").string() + " XDG_CONFIG_HOME=" + (dir_ / "xdg").string() + " " +
-                                variables + " ./marovane run --data " + data_.string() + " mrv " + tail +
+                                variables + " ./marovane run --data " + (data.empty() ? data_ : data).string() + " mrv " + tail +
                                 " </dev/null " + redirection + " >" + out.string() + " 2>" + err.string();
     const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, file_text(err)};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, file_text(err), file_text(out)};
   }
-  bool check_clean() { return tool_output("check", "--data " + data_.string()).find("\"ok\":true") != std::string::npos; }
+  bool check_clean(const fs::path& data = {}) {
+    return tool_output("check", "--data " + (data.empty() ? data_ : data).string()).find("\"ok\":true") !=
+           std::string::npos;
+  }
   std::string range_start() {
     const std::string book = tool_output("book", "--data " + data_.string() + " 1 appointments");
     const std::size_t at = book.find("\"range_start\": \"");
@@ -97,11 +103,12 @@ class BatchCronTest : public ::testing::Test {
   std::string old_, kept_;
 };
 
-TEST_F(BatchCronTest, TheRebuildRunsAndThePurgeNeedsTheManagersPassword) {
+TEST_F(BatchCronTest, TheRebuildRunsAndThePurgeNeedsTheManagersPasswordOnItsDescriptor) {
   const std::string range_before = range_start();
   Night rebuild = run("/X 16");
   EXPECT_EQ(rebuild.exit_code, 0) << rebuild.error;
   EXPECT_EQ(rebuild.error, "");
+  EXPECT_NE(rebuild.output.find("mrv /DD:\\ /X 16"), std::string::npos) << rebuild.output;
   EXPECT_TRUE(check_clean());
 
   Night refused = run("/X 32 /Q 12");
@@ -126,6 +133,15 @@ TEST_F(BatchCronTest, TheRebuildRunsAndThePurgeNeedsTheManagersPassword) {
   EXPECT_NE(kept.find("\"item_count\": 1"), std::string::npos) << kept;
   EXPECT_NE(kept.find("\"date\": \"" + kept_ + "\""), std::string::npos) << kept;
   EXPECT_TRUE(check_clean());
+
+  // The same rebuild on an office that `mrvtool demo` made. One test for all: each run builds the tree first,
+  // and two of those at once would trip over each other.
+  const fs::path demo = dir_ / "demo";
+  ASSERT_EQ(tool("demo", demo.string()), 0);
+  Night on_demo = run("/X 16", "", "", demo);
+  EXPECT_EQ(on_demo.exit_code, 0) << on_demo.error;
+  EXPECT_EQ(on_demo.error, "");
+  EXPECT_TRUE(check_clean(demo));
 }
 
 }  // namespace

@@ -257,7 +257,7 @@ bool RUN_BATCH_MODE(ui::Client& client, ClientRun& run) {
 
 bool run_batch_start(ui::Client& client, ClientRun& run) {
   Session& session = client.session;
-  // Read and closed at once, whatever the mode, so that no program the run starts inherits it.
+  // Taken at once, whatever the mode: read before the job starts any program, and closed here.
   std::string handed = password_from_descriptor(kBatchPasswordVariable, kMaxPasswordLength);
   run.manager_password.take(handed);
   client.run.batch = true;
