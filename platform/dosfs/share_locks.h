@@ -5,14 +5,14 @@
 // the others. Share modes are locks on marker bytes far beyond any data ("denies read", "denies write",
 // "reads as the only writer", "has write", "has read"). An open decides while it holds a gate byte, so two
 // opens never decide at the same time: in one write lock over the gate and every marker that could refuse it
-// (and, for a mode that writes and denies writing, its own markers, which it keeps as they are locked; nobody
-// it lets in takes them), or, when that lock is refused, behind the gate alone, testing the others' markers
-// one run at a time. Markers that several holders share (a reader's, a deny-none writer's) are read locks.
-// The bytes just below the gate are those of the earlier layout: every decision covers them, so an open that
-// meets a program of an earlier build holding the file throws EarlierBuildInUse rather than share the file
-// by two schemes. Region locks are write locks on the data bytes themselves. Every lock needs a descriptor
-// open for reading and writing. A lock call that fails for any reason but a conflict (ENOLCK, EINVAL,
-// EOPNOTSUPP, ...) throws LockingUnavailable, or ServerGone when the network client lost the server.
+// (and, for a writer that denies writing, its own markers, which it keeps as they are locked: nobody it lets
+// in takes them), or, when that lock is refused, behind the gate alone, testing the others' markers one run
+// at a time. Markers that several holders share (a reader's, a deny-none writer's) are read locks. The bytes between the gate and the markers
+// are those of the earlier layout: every decision covers them, so an open that meets a program of an earlier
+// build holding the file throws EarlierBuildInUse rather than share the file by two schemes. Region locks are
+// write locks on the data bytes themselves. Every lock needs a descriptor open for reading and writing. A lock
+// call that fails for any reason but a conflict (ENOLCK, EINVAL, EOPNOTSUPP, ...) throws LockingUnavailable,
+// or ServerGone when the network client lost the server.
 #pragma once
 
 #include <chrono>
@@ -48,8 +48,7 @@ bool locking_fault();
 inline constexpr ShareMode kExclusive{true, true, true, true};
 
 // Holds the gate of a file for the few calls of a share decision. While another opener holds it, it waits, at
-// most `wait`: a process stopped inside a file call must not hold every other client forever. Throws
-// EarlierBuildInUse when it meets the locks of a program of an earlier build.
+// most `wait`: a process stopped inside a file call must not hold every other client forever.
 class Gate {
  public:
   Gate(int fd, std::chrono::milliseconds wait);
@@ -78,7 +77,7 @@ std::uint64_t gate_offset();
 std::uint64_t earlier_gate_offset();
 
 // Under the gate: whether another description's markers refuse `mode` (its access against their denials,
-// its denials against their access).
+// its denials against their access). Throws EarlierBuildInUse when it meets a program of an earlier build.
 bool share_conflict(int fd, const ShareMode& mode);
 // Under the gate: takes the markers of `mode` for this description, held until it is closed.
 void take_share_markers(int fd, const ShareMode& mode);
