@@ -56,13 +56,47 @@
 //     1000 guests save 34.1 ms   floor 35.8 ms  save/floor 0.97   SQLite OFF 4.7 ms   FULL 7.9 ms
 //     1000 guests, 16 threads 6.2-6.9 ms (before 9.1-9.7)      SQLite FULL 6.6-7.7 ms
 //     save into 0 / 500 / 1500 unread notices: 0.31 / 0.36 / 0.43 ms
+//   the fan-out's workers kept for the session (threads and sessions made by its first fanned-out save, each
+//   worker's session renewed before its first guest of a save) against a session and a thread made per save;
+//   4 threads, the loop timed in the same rounds (save/loop), the two builds one after the other, load 27-38:
+//     10 guests   5.02 -> 0.79 ms   save/loop 9.30 -> 1.33
+//     20 guests   4.42 -> 1.27 ms   save/loop 4.37 -> 1.02
+//     50 guests   4.61 -> 2.40 ms   save/loop 1.49 -> 0.78
+//     100 guests  4.95 -> 3.57 ms   save/loop 0.90 -> 0.68
+//     1000 guests 39.1 -> 32.8 ms   save/loop 0.65 -> 0.67   save/SQLite rollback FULL 0.55, WAL FULL 2.0
+//   at load 35-44, medians of three: 10 guests save/loop 1.35, 20: 1.16, 30: 1.03, 50: 1.02; so the save
+//   fans out by itself from 50 guests (before: from 100).
+//
+// On the network share: the test share of `./marovane share up` (a GlusterFS volume on this machine, served
+// over loopback, client caches off as the README says), run in its first mount through tests/run_on_share.sh
+// with an office of 101 users (MRV_BENCH_USERS=101: made in about three minutes there, where 1001 took over
+// twenty), then the same office on the local disk at once after; medians of three repetitions:
+//                     share: save   file floor  raw floor  save/floor  save/raw  /SQLite rollback FULL  /WAL FULL  load
+//   10 guests (loop)       213-406 ms  229-352  52-70      0.78-1.13   4.1-5.3   4.0-7.5               19-25      19-30
+//   10 guests, 4 threads    75 ms      121      24         0.56        3.1       3.9                   13         20
+//   99 guests (loop)      2044 ms     2124     582         0.96        4.5       17.6                  41         25
+//   100 guests (loop)     1825 ms     1318     264         1.38        6.2       28.8                  25         24
+//   100 guests, 4 threads  646 ms     2250-4376 451-749    0.17-0.27   0.86-1.06 7.4-7.5               15-25      22-25
+//                     local disk, the same 101 users, load 20-21:
+//   10 guests (loop)       0.79-0.80  0.54-0.59 0.29-0.30  1.39-1.46   2.70-2.82 0.10-0.11             0.38-0.42
+//   99 / 100 guests (loop) 5.4 / 5.7  5.2      2.9         1.05-1.09   1.9-2.0   0.56-1.28             1.9-3.9
+//   100 guests, 4 threads  2.69 ms    4.87     2.68        0.56        1.04      0.40                  1.63
+// The repetitions on the share spread by 20 to 45 % (each open, lock and close is a round trip through FUSE
+// to the brick). There a save costs about what the file floor does, and the file floor four to six times
+// the raw floor (locally twice): the file layer's open (name check, gate, markers), each lock a round trip,
+// is where the share's time goes. SQLite on the same mount writes one file and so is 4 to 29 times faster
+// even with FULL sync. The fan-out (measured here while it still made a session and threads per save) pays
+// from 10 guests on the share, 3.2 times faster there with 4 threads where locally it was four times slower:
+// the guest count it starts from by itself suits the local disk, not the share.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 #include <sys/stat.h>
 #include <fcntl.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 
 #include <functional>
@@ -82,12 +116,27 @@
 namespace mrv {
 namespace {
 
-constexpr int kUsers = 1001;
 constexpr DosDate kToday{6, 3, 2025};
+
+// The office's users: 1001, or fewer as MRV_BENCH_USERS says, for a run on a network share, where making a
+// user through the engine takes about a second. A row that needs more users than there are is skipped.
+int office_users() {
+  static const int users = [] {
+    const char* given = std::getenv("MRV_BENCH_USERS");
+    return given ? std::clamp(std::atoi(given), 2, 1001) : 1001;
+  }();
+  return users;
+}
+
+bool office_has(benchmark::State& state, int highest_user) {
+  if (highest_user <= office_users()) return true;
+  state.SkipWithError(("the office has " + std::to_string(office_users()) + " users").c_str());
+  return false;
+}
 
 struct Office {
   Office() {
-    for (int n = 1; n <= kUsers; ++n)
+    for (int n = 1; n <= office_users(); ++n)
       if (inst.add("USER " + std::to_string(n), n) != n) std::abort();
     session.client.current_user = 1;
     session.client.selected_date = kToday;
@@ -123,8 +172,9 @@ void per_guest(benchmark::State& state, int guests) {
 }
 
 void BM_Floor(benchmark::State& state) {
-  Session& session = office().session;
   const int guests = static_cast<int>(state.range(0));
+  if (!office_has(state, guests + 1)) return;
+  Session& session = office().session;
   std::vector<std::uint8_t> block(3072), record(512, 0);
   for (auto _ : state) {
     for (int n = 2; n <= guests + 1; ++n) {
@@ -143,8 +193,9 @@ void BM_Floor(benchmark::State& state) {
 BENCHMARK(BM_Floor)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 void BM_SaveChangeRemove(benchmark::State& state) {
-  Session& session = office().session;
   const int guests = static_cast<int>(state.range(0));
+  if (!office_has(state, guests + 1)) return;
+  Session& session = office().session;
   for (auto _ : state) {
     session.day_list.current.reset();
     edit_new(session, guests, "Town meeting");
@@ -170,9 +221,10 @@ std::string host_of(const std::string& dos_path) {
 }
 
 void BM_SaveUnread(benchmark::State& state) {
-  Session& session = office().session;
   const int unread = static_cast<int>(state.range(0));
   const int first = unread == 0 ? 502 : unread <= 500 ? 702 : 902;
+  if (!office_has(state, std::max(first + 9, 900))) return;
+  Session& session = office().session;
   // The notices come from another owner, so that the saving owner's book is the same in every case.
   session.client.current_user = 900;
   for (int n = first; n < first + 10; ++n) CLEAR_ALL_ACTIVITY(session, n);
@@ -305,7 +357,7 @@ class SqliteOffice {
     exec("CREATE TABLE days(user INTEGER PRIMARY KEY, day BLOB)");
     exec("CREATE TABLE notices(id INTEGER PRIMARY KEY, user INTEGER, notice BLOB)");
     exec("BEGIN");
-    for (int n = 1; n <= kUsers; ++n)
+    for (int n = 1; n <= office_users(); ++n)
       exec(("INSERT INTO days VALUES(" + std::to_string(n) + ", zeroblob(3072))").c_str());
     exec("COMMIT");
     if (sqlite3_prepare_v2(db_, "UPDATE days SET day = ? WHERE user = ?", -1, &day_, nullptr) != SQLITE_OK ||
@@ -344,12 +396,14 @@ class SqliteOffice {
 
 // The save of a new appointment alone (its removal is not timed), beside the file-layer floor, the raw floor
 // and SQLite in its four modes (rollback journal or WAL, synchronous OFF or FULL), all in the same round, with
-// the guests' copies written by `workers` threads.
+// the guests' copies written by `workers` threads (0: as the save chooses); with other than one thread, the
+// same save by the loop in guest order as well (save/loop).
 void save_beside(benchmark::State& state, int workers) {
+  const int guests = static_cast<int>(state.range(0));
+  if (!office_has(state, guests + 1)) return;
   Office& o = office();
   Session& session = o.session;
   session.parallel_fan_out.workers = workers;
-  const int guests = static_cast<int>(state.range(0));
   const std::string dir = o.inst.temp.path();
   struct Mode {
     const char* name;
@@ -363,19 +417,32 @@ void save_beside(benchmark::State& state, int workers) {
   double save = 0, floor = 0, raw = 0;
   double sqlite_time[4] = {};
   std::vector<std::uint32_t> floor_sizes;
-  for (auto _ : state) {
+  const auto save_and_remove = [&] {
     session.day_list.current.reset();
     edit_new(session, guests, "Town meeting");
     const double this_save = seconds_of([&] {
       if (!SAVE_ITEM(session)) std::abort();
     });
-    state.SetIterationTime(this_save);
-    save += this_save;
     ItemRecord r = session.edit.item.record;
     session.edit.current_item = nullptr;
     REMOVE_ITEM(session, r);
     // The removal left each guest a cancellation; read, as users read them, so the rounds stay alike.
     for (int n = 2; n <= guests + 1; ++n) CLEAR_ALL_ACTIVITY(session, n);
+    return this_save;
+  };
+  // One save outside the timing, which makes the workers that the session keeps for its later saves.
+  save_and_remove();
+  double loop = 0;
+  for (auto _ : state) {
+    const double this_save = save_and_remove();
+    state.SetIterationTime(this_save);
+    save += this_save;
+    // The same save by the loop in guest order, in the same round.
+    if (workers != 1) {
+      session.parallel_fan_out.workers = 1;
+      loop += save_and_remove();
+      session.parallel_fan_out.workers = workers;
+    }
     floor += seconds_of([&] { file_floor(session, guests, floor_sizes); });
     cut_floor_notices(session, guests, floor_sizes);
     raw += seconds_of([&] { raw_floor(paths, floor_sizes); });
@@ -387,6 +454,7 @@ void save_beside(benchmark::State& state, int workers) {
   state.counters["raw_floor_ms"] = raw / rounds * 1e3;
   state.counters["save/floor"] = save / floor;
   state.counters["save/raw_floor"] = save / raw;
+  if (workers != 1) state.counters["save/loop"] = save / loop;
   for (std::size_t m = 0; m < sqlite.size(); ++m)
     state.counters[std::string("save/sqlite_") + modes[m].name] = save / sqlite_time[m];
   state.counters["load"] = load_average();
@@ -396,14 +464,24 @@ void save_beside(benchmark::State& state, int workers) {
 void BM_SaveBeside(benchmark::State& state) { save_beside(state, 1); }
 BENCHMARK(BM_SaveBeside)->Arg(10)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The save as it chooses by itself (one thread below a hundred guests, four from there).
+// The save as it chooses by itself (one thread below fifty guests, four from there).
 void BM_SaveBesideByDefault(benchmark::State& state) { save_beside(state, 0); }
-BENCHMARK(BM_SaveBesideByDefault)->Arg(10)->Arg(99)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveBesideByDefault)
+    ->Arg(10)
+    ->Arg(49)
+    ->Arg(50)
+    ->Arg(100)
+    ->Arg(1000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The same with the guests' copies fanned out: guests, then threads.
 void BM_SaveBesideFanOut(benchmark::State& state) { save_beside(state, static_cast<int>(state.range(1))); }
 BENCHMARK(BM_SaveBesideFanOut)
     ->Args({10, 4})
+    ->Args({20, 4})
+    ->Args({30, 4})
+    ->Args({50, 4})
     ->Args({100, 4})
     ->Args({1000, 4})
     ->Args({1000, 2})

@@ -6,11 +6,11 @@
 #include "dos/mrv/menus/menu_engine.h"
 #include "dos/mrv/menus/menu_loop.h"
 #include "dos/mrv/menus/menu_routines.h"
+#include "dos/store/wan/in_scan.h"
 #include "dos/ui/boxes/standard_messages.h"
 #include "dos/ui/prompts/prompt.h"
 #include "dos/ui/screen/main_screen.h"
 #include "store/maintenance/user_maintenance.h"
-#include "store/mail/gateway_scan.h"
 #include "store/users/access_rights.h"
 #include "store/users/groups.h"
 #include "store/users/name_table.h"
@@ -25,7 +25,7 @@ constexpr std::uint16_t kGuestLogonRight = 0x0001;
 void follow_new_user(ui::Client& client) {
   Session& session = client.session;
   ui::SHOW_STATUS_BANNER(client);
-  SCAN_GATEWAY(session, {.server = true});
+  scan_gateway_logged(client.files);
   if (client.parts.draw_month_calendar) client.parts.draw_month_calendar();
   LOAD_GROUP_TABLE(session, session.client.current_user);
   session.directory.name_list_stale = true;

@@ -19,7 +19,7 @@
 #include "platform/win/headless/headless.h"
 #include "platform/win/win16.h"
 #include "platform/win/x11/x11_desktop.h"
-#include "win/kit/host/inherited_password.h"
+#include "platform/common/inherited_password.h"
 #include "win/kit/host/program_host.h"
 
 namespace {
@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
     std::string account = kit::unix_account();
     surroundings.network_name = [account] { return account; };
   }
-  surroundings.inherited_password = [] { return kit::password_from_descriptor("MRVWIN_PASSWORD_FD", 64); };
+  surroundings.inherited_password = [] { return password_from_descriptor("MRVWIN_PASSWORD_FD", 64); };
   if (win::x11_wanted()) {
     std::optional<win::X11Desktop> x11;
     try {

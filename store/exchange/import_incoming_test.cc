@@ -11,6 +11,7 @@
 #include "store/base/texts.h"
 #include "store/books/item_lookup.h"
 #include "store/directory/dir_keys.h"
+#include "store/directory/dir_lookup.h"
 #include "store/exchange/day_records.h"
 #include "store/exchange/exchange_fixture.h"
 #include "store/exchange/guest_chain.h"
@@ -490,6 +491,7 @@ TEST_F(ImportIncomingTest, AGuestListChangedOnAnotherServerJoinsTheOwnersListAnd
   EXPECT_FALSE(out.fault);
   const ItemRecord owners = copy_of(kOwner);
   EXPECT_EQ(stored_guests(owners), (std::vector<std::string>{"FAR PERSON", "NEW PERSON"}));
+  EXPECT_EQ(owners.moved, 2) << "the count of guests owing an answer (byte 62) grows by each one added";
   ASSERT_EQ(wan_calls.size(), 1u);
   EXPECT_TRUE(wan_calls[0].import_resend);
   EXPECT_EQ(wan_calls[0].mode, 0x0001);
@@ -508,6 +510,37 @@ TEST_F(ImportIncomingTest, AGuestListChangedOnAnotherServerJoinsTheOwnersListAnd
   EXPECT_EQ(import(0, from_far_person(shown, kNoticeOwnerChange)).result, 1);
   EXPECT_EQ(wan_calls.size(), 1u);
   EXPECT_EQ(stored_guests(copy_of(kOwner)).size(), 2u);
+}
+
+// The other side's list names Bob, a user of this server: the import's re-send gives him the item in his
+// book and makes him a guest here; he stays out of the stored remote-guest list.
+TEST_F(ImportIncomingTest, AReceivedGuestListNamingALocalUserGivesHimTheItemHereNotByMail) {
+  session.directory.settings.wan_exchange = true;
+  const ItemRecord item = save_with({remote("FAR PERSON")});
+  ItemRecord shown = item;
+  DirEntry bob{};
+  READ_DIR_ENTRY(session, 0, GET_USER_DIR_ID(session, kBob), bob);
+  GuestBlock block{};
+  block.head.length = kGuestListHeadSize;
+  block.head.entry_size = kRemoteGuestSize;
+  block.head.entries = 1;
+  block.guests[0] = make_remote_guest(&bob, nullptr, 0, kGuestSent);
+  ASSERT_TRUE(ADD_REMOTE_GUEST_BLOCK(session, shown,
+                                     std::span(reinterpret_cast<std::uint8_t *>(&block),
+                                               kGuestListHeadSize + kRemoteGuestSize),
+                                     false));
+  ASSERT_FALSE(FIND_ITEM_IN_BOOK(session, kBob, item).found);
+  const ImportOutcome out = import(0, from_far_person(shown, kNoticeOwnerChange));
+  EXPECT_EQ(out.result, 1);
+  EXPECT_FALSE(out.fault);
+  const ItemRecord owners = copy_of(kOwner);
+  EXPECT_EQ(stored_guests(owners), (std::vector<std::string>{"FAR PERSON"}));
+  EXPECT_TRUE(FIND_ITEM_IN_BOOK(session, kBob, owners).found);
+  const auto guests = READ_ITEM_GUESTS(session, owners);
+  ASSERT_TRUE(guests);
+  EXPECT_TRUE(TEST_BIT(guests->bits, kBob));
+  EXPECT_FALSE(session.exchange.import_resend);
+  EXPECT_FALSE(session.group_files.guest_index_exists);
 }
 
 TEST_F(ImportIncomingTest, TheOwnersOwnItemComingBackThroughTheInTrayGoesOutAgainOnce) {

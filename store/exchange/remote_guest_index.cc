@@ -341,6 +341,28 @@ bool store_remote_guest_keys(Session& session, ItemRecord& item, const std::vect
   return stored;
 }
 
+bool take_out_remote_guests(Session& session, ItemRecord& item, const std::vector<std::uint32_t>& ids) {
+  const auto named = [&ids](const IndexKey& key) {
+    return std::find(ids.begin(), ids.end(), key.record.get()) != ids.end();
+  };
+  if (!session.group_files.guest_index_exists) {
+    std::vector<IndexKey> keys = remote_guest_keys(session, item);
+    std::erase_if(keys, named);
+    return store_remote_guest_keys(session, item, keys);
+  }
+  {
+    OpenGuestIndex open(session);
+    if (!open.get()) return false;
+    std::vector<IndexKey> gone;
+    IndexKey key{};
+    REWIND_INDEX(*open.get());
+    while (GET_NEXT_KEY(key, *open.get()) == 1)
+      if (named(key)) gone.push_back(key);
+    for (const IndexKey& k : gone) DELETE_KEY(k, *open.get());
+  }
+  return STORE_REMOTE_GUEST_LIST(session, item);
+}
+
 void DROP_GUEST_INDEX(Session& session, bool delete_file) {
   GroupFileState& g = session.group_files;
   if (g.guest_index_kept) return;

@@ -60,6 +60,10 @@ bool STORE_REMOTE_GUEST_LIST(Session& session, ItemRecord& item);
 // item as it was, when the list could not be stored.
 bool store_remote_guest_keys(Session& session, ItemRecord& item, const std::vector<IndexKey>& keys);
 
+// The keys of these entries taken out of the item's remote-guest index (the open one, else one built from its
+// stored list and dropped again) and the list stored anew; false, and the item as it was, when it could not be.
+bool take_out_remote_guests(Session& session, ItemRecord& item, const std::vector<std::uint32_t>& ids);
+
 // DROP_GUEST_INDEX: forgets the index (its file deleted when asked) unless it is kept; DISCARD_GUEST_INDEX
 // deletes it.
 void DROP_GUEST_INDEX(Session& session, bool delete_file);

@@ -8,6 +8,8 @@
 #include "store/exchange/exchange_fixture.h"
 #include "store/exchange/guest_chain.h"
 #include "store/files/opener.h"
+#include "store/items/remove_item.h"
+#include "tests/new_appointment.h"
 
 namespace mrv {
 namespace {
@@ -119,6 +121,28 @@ TEST_F(SyncFilesTest, AnItemDeletedInTheOfficeGoesFromTheLaptopAndOtherItemsOfTh
   carry(session, laptop.session);
   EXPECT_EQ(IMPORT_SYNC_FILE(laptop.session).imported, 1);
   EXPECT_EQ(texts_on(laptop.session), (std::vector<std::string>{"Dentist"}));
+}
+
+// Ann withdraws her meeting with the laptop's user as a guest: his laptop holds the cancellation notice his
+// office book got, and his copy is gone from it as from the office.
+TEST_F(SyncFilesTest, AGuestsLaptopGetsTheCancellationNoticeAndLosesTheCopy) {
+  session.client.current_user = kAnn;
+  testing::put_new_appointment(session, kAnn, kToday, testing::set_of({kAnn, kOwner}), {}, "Planning");
+  ASSERT_TRUE(SAVE_ITEM(session));
+  carry(session, laptop.session);
+  ASSERT_EQ(IMPORT_SYNC_FILE(laptop.session).imported, 1);
+  ASSERT_EQ(texts_on(laptop.session), (std::vector<std::string>{"Planning"}));
+
+  ItemRecord withdrawn = FIND_ITEM_IN_BOOK(session, kAnn, session.edit.item.record).record;
+  REMOVE_ITEM(session, withdrawn);
+  EXPECT_EQ(texts_on(session), (std::vector<std::string>{"CANCELLED: Planning"}));
+  carry(session, laptop.session);
+  const SyncImport in = IMPORT_SYNC_FILE(laptop.session);
+  EXPECT_EQ(in.kept, 0);
+  EXPECT_EQ(texts_on(laptop.session), (std::vector<std::string>{"CANCELLED: Planning"}));
+  const auto notices = records_on(laptop.session);
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].owner, kOwner) << "his own record, not Ann's copy";
 }
 
 TEST_F(SyncFilesTest, ACorruptMiddleRecordIsKeptAsideAndTheOthersAreImported) {

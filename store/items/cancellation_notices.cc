@@ -52,7 +52,9 @@ void send_local_cancellations(Session& session, const ItemRecord& record, const 
     put.description = text;
     put.copies_become_own = true;
     put.insert_in_list = false;
-    PUT_ITEM_IN_DAY(session, guest, notice, put);
+    const PutResult placed = PUT_ITEM_IN_DAY(session, guest, notice, put);
+    // His laptop gets the notice as a new record of his; the deletion of his copy follows it.
+    if (placed.position >= 0 && session.hooks.queue_sync_item) session.hooks.queue_sync_item(session, guest, placed.written);
   }
 }
 

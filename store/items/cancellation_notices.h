@@ -18,7 +18,8 @@ namespace mrv {
 std::vector<std::uint8_t> cancellation_text(Session& session, const ItemRecord& record, bool changed);
 
 // A notice with that text into the book of every local person of the expanded guest set but the owner; the
-// record is the owner's, its former owner set. The guests whose day was full have none.
+// record is the owner's, its former owner set. The guests whose day was full have none. Each notice is queued
+// for the guest's laptop.
 void send_local_cancellations(Session& session, const ItemRecord& record, const UserSet& guests,
                               const std::vector<std::uint8_t>& text);
 

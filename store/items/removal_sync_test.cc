@@ -44,10 +44,12 @@ TEST_F(RemovalSync, AGuestsRemovalQueuesHisDeletedCopy) {
   EXPECT_EQ(queued, (std::vector<std::pair<int, bool>>{{kAnn, true}}));
 }
 
-TEST_F(RemovalSync, TheOwnersRemovalQueuesEveryGuestsDeletedCopyAndHisOwn) {
+// Each guest's notice goes first (his own new record), then every deleted copy.
+TEST_F(RemovalSync, TheOwnersRemovalQueuesEveryGuestsNoticeAndDeletedCopyAndHisOwn) {
   ItemRecord r = copy_of(kOwner);
   REMOVE_ITEM(session, r);
-  EXPECT_EQ(queued, (std::vector<std::pair<int, bool>>{{kAnn, true}, {kBob, true}, {kOwner, true}}));
+  EXPECT_EQ(queued, (std::vector<std::pair<int, bool>>{
+                        {kAnn, false}, {kBob, false}, {kAnn, true}, {kBob, true}, {kOwner, true}}));
 }
 
 TEST_F(RemovalSync, RewritingTheCopiesQueuesOneRecordPerKeptGuest) {

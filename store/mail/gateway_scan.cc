@@ -219,9 +219,9 @@ int IMPORT_IN_DIRECTORY(Session& session, int user, const ImportReport& report) 
   return result;
 }
 
-int import_server_files(Session& session) {
-  const int gateway = IMPORT_GATEWAY_FILES(session, 0);
-  return IMPORT_IN_DIRECTORY(session, 0) && gateway;
+int import_server_files(Session& session, const ImportReport& report) {
+  const int gateway = IMPORT_GATEWAY_FILES(session, 0, report);
+  return IMPORT_IN_DIRECTORY(session, 0, report) && gateway;
 }
 
 void SCAN_GATEWAY(Session& session, const GatewayScanOptions& options) {
@@ -236,8 +236,8 @@ void SCAN_GATEWAY(Session& session, const GatewayScanOptions& options) {
   }
   if (!(session.directory.settings.runtime_options & kOptionGatewayScan) || user <= 0) return;
   CONVERT_MISCOUT_FILES(session);
-  IMPORT_GATEWAY_FILES(session, user);
-  if (options.batch_mode == 4 || options.server) import_server_files(session);
+  IMPORT_GATEWAY_FILES(session, user, options.report);
+  if (options.batch_mode == 4 || options.server) import_server_files(session, options.report);
   session.client.current_user = user;
 }
 

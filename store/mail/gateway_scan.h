@@ -34,7 +34,7 @@ int IMPORT_IN_DIRECTORY(Session& session, int user, const ImportReport& report =
 
 // The server's incoming files: those the gateway left for it (extension 000), then those a post office
 // delivered under their own names (no extension, "*.WAI"), as the WAN cycle's scan of \in takes them.
-int import_server_files(Session& session);
+int import_server_files(Session& session, const ImportReport& report = {});
 
 struct GatewayScanOptions {
   int batch_mode = 0;
@@ -42,7 +42,7 @@ struct GatewayScanOptions {
   // The DOS client's exchange cycle: \miscout converted in batch mode 4 only; the current user's files (a user
   // 1..1200) and then the server's imported, but not in batch mode 4 without option 0x0800.
   bool cycle = false;
-  ImportReport report;  // the cycle's imports
+  ImportReport report;  // what each import came to, for a client that logs it
 };
 
 // SCAN_GATEWAY (with system option C 0x0800 and a current user): \miscout converted, the current user's files

@@ -10,9 +10,11 @@
 #include "store/directory/dirstr.h"
 #include "store/items/guest_copies.h"
 #include "store/books/book_writer.h"
+#include "store/exchange/remote_guest_index.h"
 #include "store/mail/mail_paths.h"
 #include "store/mail/remote_guests.h"
 #include "store/mail/wan_config.h"
+#include "store/schedule/avail_update.h"
 #include "store/schedule/guest_sets.h"
 #include "store/users/name_table.h"
 #include "store/users/user_records.h"
@@ -107,6 +109,20 @@ UserSet notice_guests(Session& session, const ItemRecord& item, const UserSet& g
   return out;
 }
 
+// The withdrawn item leaves the published availability of its owner and its guests (the FYI guests, who
+// were never busy with it, apart).
+void publish_removal(Session& session, const ItemRecord& item, const UserSet* guests) {
+  ItemUpdate update;
+  update.operation = kAvailRemoved;
+  UserSet fyi{};
+  if (guests) {
+    fyi = FILTER_GUESTS_BY_COPY(session, item, *guests);
+    update.previous_guests = update.new_guests = guests;
+    update.previous_fyi = update.new_fyi = &fyi;
+  }
+  APPEND_ITEM_UPDATE(session, item, update);
+}
+
 }  // namespace
 
 std::vector<OutgoingMail> plan_item_over_wan(Session& session, const ItemRecord& item, const UserSet& guests,
@@ -153,49 +169,57 @@ std::vector<OutgoingMail> plan_item_over_wan(Session& session, const ItemRecord&
   return plan;
 }
 
-// The import's re-send: a local user whom a received guest list named becomes a guest of the item here, with
-// his copy, instead of being written to. The guest set as it now stands.
-UserSet take_in_local_guests(Session& session, const ItemRecord& item, const UserSet& guests) {
+// The import's re-send: an entry of the item's remote guests that belongs to a local user is no mail address.
+// His key leaves the stored list and, unless he is a guest already, he becomes one here (for information only
+// when his key was), with his copy. In the re-send mode only the newly added keys are looked at. The guest set
+// as it now stands; `item` as its book now holds it.
+UserSet take_in_local_guests(Session& session, ItemRecord& item, const UserSet& guests, int mode) {
   if (!session.exchange.import_resend) return guests;
   UserSet now = guests;
-  bool added = false;
+  UserSet fyi_added{};
+  std::vector<std::uint32_t> taken;
   for (const MailRemoteGuest& g : mail_remote_guests(session, item)) {
+    if ((mode & kResendMode) && !(g.flags & kKeyByActingUser)) continue;
     const int user = dir_entry(session, g.dir_id).user;
-    if (user < 1 || user > kLastPerson || user == item.owner || TEST_BIT(now.bits, user) ||
-        !IS_NUMBER_IN_USE(session, user))
-      continue;
+    if (user < 1 || user > kLastPerson || !IS_NUMBER_IN_USE(session, user)) continue;
+    taken.push_back(g.dir_id);
+    if (user == item.owner || TEST_BIT(now.bits, user)) continue;
     TEST_AND_SET_BIT(now, user);
-    added = true;
+    if (g.flags & kKeyInformationOnly) TEST_AND_SET_BIT(fyi_added, user);
   }
-  if (!added) return guests;
-  ItemRecord record = item;
-  record.flags = static_cast<std::uint16_t>(record.flags | kItemHasGuests);
-  std::vector<std::uint8_t> text(record.description_length.get());
-  if (!text.empty() && !READ_ITEM_TEXT(session, record.owner, record.description_offset.get(), text,
-                                       session.client.item_kind & 0x7F))
-    text.clear();
-  UserSet owner_too = now;
-  TEST_AND_SET_BIT(owner_too, record.owner);
-  const UserSet fyi = FILTER_GUESTS_BY_COPY(session, record, guests);
-  Distribution d;
-  d.fyi = &fyi;
-  d.identity_offset = record.description_offset;
-  DISTRIBUTE_TO_GUESTS(session, record.owner, record, guests, owner_too, text, d);
-  REWRITE_ITEM(session, record.owner, record, &owner_too);
+  if (taken.empty()) return guests;
+  if (std::memcmp(now.bits, guests.bits, sizeof now.bits) != 0) {
+    item.flags = static_cast<std::uint16_t>(item.flags | kItemHasGuests);
+    std::vector<std::uint8_t> text(item.description_length.get());
+    if (!text.empty() && !READ_ITEM_TEXT(session, item.owner, item.description_offset.get(), text,
+                                         session.client.item_kind & 0x7F))
+      text.clear();
+    UserSet owner_too = now;
+    TEST_AND_SET_BIT(owner_too, item.owner);
+    UserSet fyi = FILTER_GUESTS_BY_COPY(session, item, guests);
+    for (std::size_t i = 0; i < sizeof fyi.bits; ++i) fyi.bits[i] |= fyi_added.bits[i];
+    Distribution d;
+    d.fyi = &fyi;
+    d.identity_offset = item.description_offset;
+    DISTRIBUTE_TO_GUESTS(session, item.owner, item, guests, owner_too, text, d);
+    REWRITE_ITEM(session, item.owner, item, &owner_too);
+  }
+  take_out_remote_guests(session, item, taken);
   return now;
 }
 
 WanSendCount SEND_ITEM_OVER_WAN(Session& session, const ItemRecord& item, const UserSet& given, std::uint16_t code,
                                 const std::optional<ReplacedCopy>& replaced, int mode) {
-  std::optional<WaitCursor> wait;
-  if (wan_on(session)) wait.emplace(session.ui);
-  const UserSet guests = take_in_local_guests(session, item, given);
-  const UserSet expanded = EXPAND_GROUPS(session, item.owner, guests);
+  if (!wan_on(session)) return {};
+  WaitCursor wait(session.ui);
+  ItemRecord sent = item;
+  const UserSet guests = take_in_local_guests(session, sent, given, mode);
+  const UserSet expanded = EXPAND_GROUPS(session, sent.owner, guests);
   OutgoingItem what;
-  what.item = &item;
+  what.item = &sent;
   what.guests = &expanded;
   what.replaced = replaced;
-  return write_all(session, what, plan_item_over_wan(session, item, guests, code, mode));
+  return write_all(session, what, plan_item_over_wan(session, sent, guests, code, mode));
 }
 
 std::vector<OutgoingMail> plan_forward_to_mail_addresses(Session& session, int user, const ItemRecord& item,
@@ -332,8 +356,10 @@ std::vector<OutgoingMail> plan_change_notice(Session& session, const ItemRecord&
 
 void SEND_CHANGE_NOTICE(Session& session, const ItemRecord& item, std::span<const std::uint8_t> text) {
   UserSet given{};
-  if (item.flags & kItemHasGuests)
+  const bool has_guests = (item.flags & kItemHasGuests) != 0;
+  if (has_guests)
     if (auto set = READ_ITEM_GUESTS(session, item)) given = *set;
+  publish_removal(session, item, has_guests ? &given : nullptr);
   const std::vector<OutgoingMail> plan = plan_change_notice(session, item, given);
   NoticeSendingScope sending(session.exchange);
   OutgoingItem what;

@@ -8,6 +8,10 @@
 #include "store/directory/dir_lookup.h"
 #include "store/directory/dir_names.h"
 #include "store/exchange/exchange_state.h"
+#include "store/directory/dir_keys.h"
+#include "store/items/remove_item.h"
+#include "store/mail/remote_guests.h"
+#include "store/schedule/avail_update.h"
 #include "store/mail/mail_fixture.h"
 
 namespace mrv {
@@ -124,6 +128,53 @@ TEST_F(SendPlan, ACancellationGoesToTheMailOnlyGuestAndTheRemoteGuestWithTheirCo
   }
 }
 
+// The e-mail copies of a cancellation: the owner's with option 0x0008, each guest's with 0x0020, as text mail
+// with the notice's code; the sender's own only through the owner's option.
+TEST_F(SendPlan, ACancellationsEmailCopiesFollowTheirOptions) {
+  set_email(kOwner, "owner@example.org");
+  set_email(kAnn, "ann@example.org");
+  set_email(kBob, "bob@example.org");
+  const ItemRecord saved = save_with(set_of({kOwner, kAnn, kBob}), {}, "Planning");
+  const struct {
+    std::uint16_t options;
+    std::vector<Sent> sent;
+  } table[] = {
+      {0, {}},
+      {kOptionOwnEmailCopy, {{"owner@example.org", false, 0x0100}}},
+      {kOptionGuestEmailCopies, {{"ann@example.org", false, 0x0100}, {"bob@example.org", false, 0x0100}}},
+      {kOptionOwnEmailCopy | kOptionGuestEmailCopies,
+       {{"owner@example.org", false, 0x0100}, {"ann@example.org", false, 0x0100}, {"bob@example.org", false, 0x0100}}},
+  };
+  for (const auto& row : table) {
+    session.directory.settings.runtime_options = row.options;
+    EXPECT_EQ(sent(plan_change_notice(session, saved, set_of({kOwner, kAnn, kBob}))), row.sent) << row.options;
+  }
+}
+
+// The owner's withdrawal of an item with guests publishes its removal once, with its guests but the FYI one;
+// one without guests (withdrawn since the system mails items) publishes it without any.
+TEST_F(SendPlan, AWithdrawalPublishesTheItemsRemovalOnce) {
+  session.directory.settings.runtime_options = kOptionOwnEmailCopy;
+  for (const bool guests : {true, false}) {
+    SCOPED_TRACE(guests);
+    edit_new(guests ? set_of({kOwner, kAnn, kFyi}) : set_of({kOwner}), guests ? set_of({kFyi}) : UserSet{},
+             "Planning");
+    ASSERT_TRUE(SAVE_ITEM(session));
+    const std::size_t before = availability_updates();
+    ItemRecord r = copy_of(kOwner);
+    ASSERT_TRUE(REMOVE_ITEM(session, r));
+    ASSERT_EQ(availability_updates(), before + 1);
+    const AvailUpdate u = availability_update(before);
+    EXPECT_EQ(u.operation.get(), kAvailRemoved);
+    EXPECT_EQ(u.kind.get(), guests ? kAvailItemWithGuests : kAvailItem);
+    if (guests) {
+      EXPECT_TRUE(TEST_BIT(u.previous_guests.bits, kAnn));
+      EXPECT_TRUE(TEST_BIT(u.previous_guests.bits, kOwner));
+      EXPECT_FALSE(TEST_BIT(u.previous_guests.bits, kFyi));
+    }
+  }
+}
+
 TEST_F(SendPlan, AForwardingUsersFurtherAddressesLoseTheAnswerBitsAndGainTheFurtherBit) {
   set_user_flags(kAnn, kUserForwarded);
   session.client.current_user = kAnn;
@@ -156,6 +207,53 @@ TEST_F(SendPlan, TheImportsResendMakesALocalUserOfTheListAGuest) {
   ASSERT_TRUE(stored);
   EXPECT_TRUE(TEST_BIT(stored->bits, kBob));
   EXPECT_TRUE(copy_of(kOwner).flags & kItemHasGuests);
+}
+
+// Bob's own entry among an item's remote guests, during the import's re-send and outside one: only the re-send
+// makes him a guest here (his copy information only when his key was) and takes his key out of the stored
+// list; either way no mail goes to him, only to the guest who is remote.
+TEST_F(SendPlan, ALocalUsersEntryAmongTheRemoteGuestsIsTakenInOnlyDuringTheImportsResend) {
+  const std::uint32_t bob = GET_USER_DIR_ID(session, kBob);
+  const std::uint32_t far = add_remote("FAR");
+  const struct {
+    bool resend;
+    bool information_only;
+  } table[] = {{false, false}, {true, false}, {true, true}};
+  for (const auto& row : table) {
+    SCOPED_TRACE(::testing::Message() << row.resend << row.information_only);
+    ItemRecord saved = save_with(set_of({kOwner}), {bob, far}, "Review");
+    if (row.information_only) {
+      std::vector<IndexKey> keys = remote_guest_keys(session, saved);
+      for (IndexKey& k : keys)
+        if (k.record.get() == bob) set_key_flags(k, static_cast<std::uint16_t>(key_flags(k) | kKeyInformationOnly));
+      ASSERT_TRUE(store_remote_guest_keys(session, saved, keys));
+    }
+    const std::string outbox_b = outbox("SERVERB");
+    const std::size_t files_before = files_of(outbox_b).size();
+    session.exchange.import_resend = row.resend;
+    const WanSendCount count = SEND_ITEM_OVER_WAN(session, saved, set_of({kOwner}), 0);
+    session.exchange.import_resend = false;
+    EXPECT_EQ(count.planned, 1);
+    EXPECT_EQ(count.written, 1);
+    EXPECT_EQ(files_of(outbox_b).size(), files_before + 1);
+
+    const ItemRecord owners = copy_of(kOwner);
+    std::vector<std::uint32_t> listed;
+    for (const MailRemoteGuest& g : mail_remote_guests(session, owners)) listed.push_back(g.dir_id);
+    const FoundItem bobs = FIND_ITEM_IN_BOOK(session, kBob, owners);
+    EXPECT_EQ(bobs.found, row.resend);
+    // The count of remote guests who owe an answer (byte 62) is the stored list's.
+    EXPECT_EQ(owners.moved, row.resend || row.information_only ? 1 : 2);
+    if (row.resend) {
+      EXPECT_EQ(listed, std::vector<std::uint32_t>{far});
+      const auto stored = READ_ITEM_GUESTS(session, owners);
+      ASSERT_TRUE(stored);
+      EXPECT_TRUE(TEST_BIT(stored->bits, kBob));
+      EXPECT_EQ((bobs.record.flags2 & kItem2Fyi) != 0, row.information_only);
+    } else {
+      EXPECT_EQ(listed.size(), 2u);
+    }
+  }
 }
 
 // A peer installation entered as the directory's server list enters it (the server-name index) is a native

@@ -13,7 +13,7 @@
 #include "platform/win/headless/line_driver.h"
 #include "platform/win/win16.h"
 #include "platform/win/x11/x11_desktop.h"
-#include "win/kit/host/inherited_password.h"
+#include "platform/common/inherited_password.h"
 #include "win/kit/host/program_host.h"
 #include "win/shell/program/win_main.h"
 
@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     surroundings.network.connection_number = [account] { return account.empty() ? 0 : 1; };
     surroundings.network.connection_name = [account](int) { return account; };
   }
-  surroundings.inherited_password = [] { return kit::password_from_descriptor("MRVW3_PASSWORD_FD", 15); };
+  surroundings.inherited_password = [] { return password_from_descriptor("MRVW3_PASSWORD_FD", 15); };
   if (win::x11_wanted()) {
     std::optional<win::X11Desktop> x11;
     try {

@@ -1,7 +1,7 @@
-// The accessory launches on a small installation: the command tails as a table (the owner switch, guests with
-// and without the accessories' right, the card manager, black and white, a card, an extra text, the start code),
-// a tail too long for DOS refused whole, a program that is not there, the hot keys and palette given back and
-// retaken, and the import/export loop's exit codes.
+// The accessory launches' logic on a small installation, with a runner that stands in for the program run:
+// the phone messages' rights, a tail too long for DOS refused whole, the hot keys and palette given back while
+// the program runs and retaken after it, and the import/export loop's exit codes. The launches themselves, with
+// the tails a real program gets, are in accessory_session_test.cc.
 #include "dos/mrv/accessories/accessory_launch.h"
 
 #include <gtest/gtest.h>
@@ -43,69 +43,6 @@ class AccessoryLaunchTest : public testing::ClientTest {
   int seven = 0, eleven_five = 0;
   std::vector<Run> runs;
 };
-
-TEST_F(AccessoryLaunchTest, TheTailNamesTheOwnerTheOptionsAndTheStartCode) {
-  const struct {
-    const char* name;
-    int owner;
-    bool guest;
-    std::uint16_t rights;
-    bool card_manager, black_and_white;
-    std::uint32_t entry;
-    const char* extra;
-    Accessory program;
-    const char* starts;  // the tail up to " /DD"
-    const char* ends;    // after the data directory
-    const char* program_name;
-  } cases[] = {
-      {"user_7", 7, false, 0, false, false, 0, "", Accessory::kCardFile, "  /H007/UANNA BERG", " /AMV \r\n", "\\nambox.exe"},
-      {"user_1105", 1105, false, 0, false, false, 0, "", Accessory::kCardFile, "  /H105/UCARL DAHL", " /AMV \r\n",
-       "\\nambox.exe"},
-      {"guest_with_the_right", 7, true, 0x0200, false, false, 0, "", Accessory::kCardFile, "  /H007/UANNA BERG", " \r\n",
-       "\\nambox.exe"},
-      {"guest_tallypad", 7, true, 0, false, false, 0, "", Accessory::kTallypad, "  /H007/UANNA BERG", " \r\n",
-       "\\tallypad.exe"},
-      {"card_manager", 7, false, 0, true, false, 0, "", Accessory::kCardFile, "  /H000/UNAMBOX", " /AMV \r\n",
-       "\\nambox.exe"},
-      {"black_and_white_work_hours", 7, false, 0, false, true, 0, "", Accessory::kWorkHours, "  /H007/UANNA BERG/B",
-       " /AMV \r\n", "\\basefix.exe"},
-      {"a_card", 7, false, 0, false, false, 4711, "", Accessory::kCardFile, "  /H007/UANNA BERG/D4711", " /AMV \r\n",
-       "\\nambox.exe"},
-      {"extra_text", 7, false, 0, false, false, 0, " /W", Accessory::kCardFile, "  /H007/UANNA BERG", " /W /AMV \r\n",
-       "\\nambox.exe"},
-  };
-  for (const auto& c : cases) {
-    runs.clear();
-    inst.session.client.guest_access = c.guest;
-    inst.session.client.guest_rights = c.rights;
-    client->display.black_and_white = c.black_and_white;
-    AccessoryLaunch launch;
-    launch.program = c.program;
-    launch.card_manager = c.card_manager;
-    launch.extra = c.extra;
-    launch.run_program = recorder();
-    EXPECT_EQ(RUN_ACCESSORY(*client, c.owner, c.entry, launch), 0) << c.name;
-    ASSERT_EQ(runs.size(), 1u) << c.name;
-    const std::string& tail = runs[0].tail;
-    EXPECT_EQ(tail.substr(0, tail.find(" /DD")), c.starts) << c.name;
-    EXPECT_TRUE(tail.ends_with(c.ends)) << c.name << ": " << tail;
-    EXPECT_TRUE(runs[0].path.ends_with(c.program_name)) << c.name << ": " << runs[0].path;
-  }
-}
-
-TEST_F(AccessoryLaunchTest, AGuestWithoutTheRightStartsNoCardFileButTheTallypad) {
-  inst.session.client.guest_access = true;
-  inst.session.client.guest_rights = 0x01FF;
-  AccessoryLaunch launch;
-  launch.run_program = recorder();
-  EXPECT_EQ(RUN_ACCESSORY(*client, 0, 0, launch), -1);
-  launch.program = Accessory::kWorkHours;
-  EXPECT_EQ(RUN_ACCESSORY(*client, 0, 0, launch), -1);
-  EXPECT_TRUE(runs.empty());
-  launch.program = Accessory::kTallypad;
-  EXPECT_EQ(RUN_ACCESSORY(*client, 0, 0, launch), 0);
-  EXPECT_EQ(runs.size(), 1u);
-}
 
 TEST_F(AccessoryLaunchTest, PhoneMessagesFollowTheInstallationSwitchAndTheCreateRight) {
   const struct {

@@ -25,6 +25,7 @@
 #include "store/items/remove_item.h"
 #include "store/items/save_item.h"
 #include "store/marks/day_marks.h"
+#include "store/phone/phone_messages.h"
 #include "store/users/access_rights.h"
 #include "store/users/activity_queue.h"
 #include "store/users/name_table.h"
@@ -37,7 +38,7 @@ constexpr std::uint16_t kENoteNotice = 8, kItemNoticeWord = 16;
 constexpr int kForwardNoteCode = 7;
 constexpr int kReplyNotePrompt = 13, kDeleteMailPrompt = 14;
 constexpr std::uint16_t kDayMarkKindBits = 0x1D;
-constexpr std::uint16_t kKeyF7Word = 0x4100;
+constexpr std::uint16_t kKeyF7Word = 0x4100, kKeyF8Word = 0x4200;
 const char* const kCannotModify = "Sorry, can't be modified";
 const char* const kReadMail = " Press <F7> to read mail";
 const char* const kAffectCopies = " Affect repeated copies Y/[N]";
@@ -67,6 +68,21 @@ void leave_new_list(Client& client, ItemRecord& entry) {
   session.day_list.current.unlink(&entry);
 }
 
+
+// After the form marked the message forwarded: the people it goes to, picked as for any entry's F8, get it
+// with its whole record (the entry editor's save would keep only its first text line).
+void forward_phone_message(Client& client, const ItemRecord& message) {
+  Session& session = client.session;
+  const auto& pick = client.day_view.pickers.select_item_guests;
+  const std::optional<PhoneMessage> record = READ_PHONE_MESSAGE(session, message);
+  if (!pick || !record) {
+    SHOW_NOT_AVAILABLE(client);
+    return;
+  }
+  const bool view_only = session.client.guest_access && !(session.client.guest_rights & kRightCreateModify);
+  const std::optional<UserSet> chosen = pick(client, phone_message_guests(session, message), view_only);
+  if (chosen && !view_only && !FORWARD_PHONE_MESSAGE(session, message, *record, *chosen)) SHOW_DATA_IN_USE(client);
+}
 }  // namespace
 
 int mark_mode_of(const ItemRecord& entry) {
@@ -198,8 +214,7 @@ ActionResult SHOW_ENTRY_DETAILS(Client& client) {
       return ActionResult::kStay;
     }
     const ItemRecord message = *entry;
-    // F8 forwards: the people it goes to are picked as for any entry's F8.
-    if (client.parts.run_pinkpad(2, &message) == 0x4200) CHANGE_ENTRY_PEOPLE(client, false);
+    if (client.parts.run_pinkpad(2, &message) == kKeyF8Word) forward_phone_message(client, message);
     return ActionResult::kListChanged;
   }
   if (!FIND_ITEM_IN_BOOK(session, entry->owner, *entry).found) {

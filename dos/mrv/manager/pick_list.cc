@@ -47,8 +47,8 @@ constexpr std::uint16_t kF1 = 0x3B, kF2 = 0x3C, kF3 = 0x3D, kF7 = 0x41, kF8 = 0x
                         kAltW = 0x1100, kCtrlBackspace = 0x0E7F, kCtrlX = 24, kCtrlSpace = 0x0439,
                         kAltSpace = 0x0839;
 constexpr int kEsc = 27;
-constexpr int kPauseKeyLine = 20, kSecurityKeyLine = 64, kMaintenanceKeyLine = 61, kTemporaryDirKeyLine = 51,
-              kDirectoryKeyLine = 50, kResourceKeyLine = 19, kPeopleKeyLine = 18;
+constexpr int kPauseKeyLine = 20, kViewOnlyKeyLine = 21, kSecurityKeyLine = 64, kMaintenanceKeyLine = 61,
+              kTemporaryDirKeyLine = 51, kDirectoryKeyLine = 50, kResourceKeyLine = 19, kPeopleKeyLine = 18;
 constexpr int kDirectoryGroup = 1265, kTemporaryGroup = 1360;
 constexpr std::uint16_t kVantixOption = 0x0004;  // the installation's second option word
 constexpr int kDayFullText = 517;
@@ -201,6 +201,8 @@ bool PickRun::locked_out(int entry) const {
 int PickRun::key_line() const {
   if (pick_.security) return kSecurityKeyLine;
   if (pick_.maintenance) return kMaintenanceKeyLine;
+  // A list that only shows the selection offers no key that changes or saves it.
+  if (pick_.view_only) return kViewOnlyKeyLine;
   if (pick_.filter_group == kTemporaryGroup) return kTemporaryDirKeyLine;
   if (pick_.filter_group > kLastUserNumber && (name_entry_flags(session_, pick_.filter_group) & kGroupList))
     return kDirectoryKeyLine;
@@ -448,7 +450,8 @@ Outcome PickRun::key(std::uint16_t key, int key_class) {
     case kF10: return Outcome::kSave;
     case kF1: SHOW_HELP_PAGE(client_); return Outcome::kGoOn;
     case kF2:
-      if (!(pick_.filter_group > kLastUserNumber && (name_entry_flags(session_, pick_.filter_group) & kGroupList)))
+      if (!pick_.view_only &&
+          !(pick_.filter_group > kLastUserNumber && (name_entry_flags(session_, pick_.filter_group) & kGroupList)))
         PAUSE_WITH_KEY_LINE(client_, kPauseKeyLine);
       return Outcome::kGoOn;
     case kF7: SHOW_ENTRY_CARD(client_, entry); return Outcome::kGoOn;

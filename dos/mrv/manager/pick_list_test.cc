@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "dos/mrv/dayview/day_view.h"
 #include "dos/mrv/dayview/day_view_fixture.h"
@@ -261,6 +263,33 @@ TEST_F(PickListTest, CtrlXLeavesNoLockAndPutsTheSetBack) {
   EXPECT_FALSE(has(set, eva));
   EXPECT_EQ(client->stacks.key_depth, 0);
   EXPECT_TRUE(has(before, carl) && has(set, carl));
+}
+
+// A list that only shows an entry's people offers only the keys that work there, and Space and F10 keep the set.
+TEST_F(PickListTest, AViewOnlyListOffersNoSelectAndNoSave) {
+  load_entry({carl});
+  PickList pick = people();
+  pick.view_only = true;
+  UserSet set = inst.session.edit.item.guests;
+  std::string key_line;
+  std::thread typist([&] {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (key_line.empty() && std::chrono::steady_clock::now() < until) {
+      const std::string row = row_text(24);
+      if (row.find("Nambox") != std::string::npos) key_line = row;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    type({kDown, kDown, kSpace, kF10});
+  });
+  const int saved = PICK_FROM_NAME_LIST(*client, pick, set);
+  typist.join();
+  EXPECT_EQ(saved, 0);
+  EXPECT_FALSE(has(set, eva));
+  EXPECT_TRUE(has(set, carl));
+  ASSERT_FALSE(key_line.empty()) << "no key line";
+  EXPECT_EQ(key_line.find("Select"), std::string::npos) << key_line;
+  EXPECT_EQ(key_line.find("Save"), std::string::npos) << key_line;
+  EXPECT_NE(key_line.find("Exit"), std::string::npos) << key_line;
 }
 
 class GuestCopy : public PickListTest {

@@ -14,6 +14,7 @@
 #include "dos/ui/screen/main_screen.h"
 #include "dos/ui/testing/client_fixture.h"
 #include "store/base/errors.h"
+#include "store/dates/dates.h"
 
 namespace mrv::dos::menus {
 namespace {
@@ -280,6 +281,20 @@ TEST_F(MenuLoopTest, LeavingTheWidestAndTallestMenusKeepsTheMainScreensLines) {
   for (int row = 1; row <= 11; ++row) EXPECT_EQ(after[static_cast<std::size_t>(row * 80 + 47)], before[static_cast<std::size_t>(row * 80 + 47)]) << row;
   for (int column = 1; column <= 78; ++column)
     EXPECT_EQ(after[static_cast<std::size_t>(12 * 80 + column)], before[static_cast<std::size_t>(12 * 80 + column)]) << column;
+}
+
+// A report's start date becomes the current date: back in the Reports menu the preview lists that day.
+TEST_F(MenuLoopTest, BackFromAReportThePreviewFollowsTheDateItAsked) {
+  client->session.client.selected_date = {10, 3, 2025};
+  ui::REDRAW_MAIN_SCREEN(*client);
+  const DosDate today = client->session.client.selected_date;
+  // Summary: the start date a day on, Esc at the end date; then out of the menus.
+  type({letter('r'), kDown, kDown, kEnter, kRight, kEnter, kEsc, kEsc, kEsc, kEnter});
+  run();
+  DosDate next = today;
+  ADD_DAYS(next, 1);
+  EXPECT_TRUE(client->session.client.selected_date == next);
+  EXPECT_TRUE(client->day_view.shown_date == next) << "the preview still shows the day before the report";
 }
 
 TEST_F(MenuLoopTest, AnEscTypedAheadClosesMenusOneByOne) {

@@ -1,5 +1,7 @@
 #include "dos/mrv/menus/menu_loop.h"
 
+#include <utility>
+
 #include "dos/mrv/entry/repeat_screens.h"
 #include "dos/mrv/menus/menu_routines.h"
 #include "dos/runtime/screen/cursor.h"
@@ -64,6 +66,9 @@ bool step(MenuEngine& engine, LoopState& state) {
   bool refused = false;
   engine.choice_kind = ChoiceKind::kNone;
   if (const MenuHeader* menu = state.current.menu) {
+    // An action that asked for a redraw (a report's dates move the current day) gets its menu's preview
+    // drawn anew, not the one left from before it.
+    if (state.returning && std::exchange(c.view.redraw_pending, false)) c.view.last_hook = nullptr;
     if (!state.returning) {
       flags.leave = false;
       if (menu->enter != nullptr) menu->enter(c);

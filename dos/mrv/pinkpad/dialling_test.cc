@@ -84,6 +84,28 @@ TEST_F(PrinterPortDial, APrinterPortGetsTheNumberAndACarriageReturnOnly) {
   EXPECT_EQ(printed(), "ATDT5551234\r");
 }
 
+// Each printer port by its DOS device name reaches its own mapped file; PRN is LPT1. The files are not named
+// "lpt2.out" and the like: read back through the DOS file services, such a name is the device itself.
+TEST_F(PrinterPortDial, EveryPrinterPortAndPrnReachTheirOwnFiles) {
+  client->run.batch = true;
+  const std::string outputs[] = {lpt1, inst.temp.path() + "/second.out", inst.temp.path() + "/third.out"};
+  for (unsigned port = 1; port < 3; ++port) ASSERT_TRUE(vpc::map_printer_port(machine(), port, outputs[port]));
+  for (int port = 0; port < 3; ++port) {
+    const std::string number = "55" + std::to_string(port + 1);
+    DIAL_WITH_PORT(*client, number, settings_on(4 + port, "ATDT", "", ""));
+  }
+  HandleResult prn = OPEN_HANDLE(*files, "PRN", dosfs::kReadWrite);
+  ASSERT_TRUE(prn.ok);
+  const std::string text = "via PRN";
+  dosfs::write(prn.file.handle(), std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+  CLOSE_HANDLE(*files, prn.file);
+  const char* expected[] = {"ATDT551\rvia PRN", "ATDT552\r", "ATDT553\r"};
+  for (int port = 0; port < 3; ++port) {
+    const auto bytes = mrv::testing::file_bytes(outputs[port]);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), expected[port]) << "LPT" << port + 1;
+  }
+}
+
 TEST_F(DiallingTest, WithoutTheCardFileSettingsTheBareNumberGoesToCom1) {
   const DialSettings none = READ_DOS_DIAL_SETTINGS(inst.session);
   EXPECT_EQ(none.port.get(), 0);

@@ -11,12 +11,14 @@
 #include "dos/store/maintenance/compact_user_books.h"
 #include "dos/store/maintenance/directory_indexes.h"
 #include "dos/store/wan/exchange_cycle.h"
+#include "dos/store/wan/in_scan.h"
 #include "dos/store/wan/post_user_import.h"
 #include "dos/store/wan/wan_start.h"
 #include "dos/ui/boxes/preparing_box.h"
 #include "dos/ui/calendar/month_calendar.h"
 #include "dos/ui/screen/colour_scheme.h"
 #include "dos/ui/screen/main_screen.h"
+#include "platform/common/inherited_password.h"
 #include "store/base/kept_value.h"
 #include "store/books/book_format.h"
 #include "store/books/busy_map.h"
@@ -104,10 +106,23 @@ void run_exchange_cycle(ui::Client& client, ClientRun& run) {
   cycle.batch_mode = run.switches.batch_mode;
   cycle.gateway_options = gateway;
   cycle.program_directory = ui::GET_PROGRAM_DIRECTORY(client);
+  cycle.run_program = run.gateway_program;
   cycle.show_error = [&client](std::string_view text, std::string_view path) {
     client.batch_log << text << '\n' << path << '\n';
   };
   if (RUN_WAN_EXCHANGE_CYCLE(client.files, cycle).failed) refuse(run, "the exchange cycle had failures (see the log)");
+}
+
+// Mode 128: \in imported for the /U user, else as the server (the system manager has no books); a file that
+// could not be opened, or one refused into BAD, ends the run with 1.
+void import_in_directory(ui::Client& client, ClientRun& run) {
+  Session& session = client.session;
+  const int user = session.client.current_user;
+  bool refused = false;
+  if (IMPORT_IN_DIRECTORY(session, user_in_use(session, user) ? user : 0, logged_imports(client.files, refused)) == 0)
+    refuse(run, "a file of the \\in directory could not be opened");
+  else if (refused)
+    refuse(run, "a file of the \\in directory went to BAD (see the log)");
 }
 
 void purge_by_months(ui::Client& client, ClientRun& run) {
@@ -167,9 +182,17 @@ bool RUN_BATCH_MODE(ui::Client& client, ClientRun& run) {
   Session& session = client.session;
   const int mode = run.switches.batch_mode;
   const int user = session.client.current_user;
-  if (batch_mode_needs_proof(mode) && !HAS_MANAGER_PROOF(session)) {
-    refuse(run, "the system manager's marker file is needed for this mode");
-    return false;
+  if (batch_mode_needs_proof(mode)) {
+    switch (HAS_MANAGER_PROOF(session, run.manager_password)) {
+      case ManagerProof::kProven: break;
+      case ManagerProof::kMissing:
+        refuse(run, std::string("the system manager's marker file is needed for this mode, or his password on ") +
+                        kBatchPasswordVariable);
+        return false;
+      case ManagerProof::kWrongPassword:
+        refuse(run, std::string("the password on ") + kBatchPasswordVariable + " is not the system manager's");
+        return false;
+    }
   }
   COUNT_USERS(session);
   switch (mode) {
@@ -184,10 +207,7 @@ bool RUN_BATCH_MODE(ui::Client& client, ClientRun& run) {
       if (import_post_users(client, run) == 1) REBUILD_INDEXES_BATCH(session);
       break;
     case kUsersFromDirectory: CREATE_USERS_FROM_DIRECTORY(session); break;
-    case kImportInDirectory:
-      if (current_user_given(session, run) && IMPORT_IN_DIRECTORY(session, user) == 0)
-        refuse(run, "a file of the \\in directory could not be opened");
-      break;
+    case kImportInDirectory: import_in_directory(client, run); break;
     case kRebuildBusyMaps:
       if (current_user_given(session, run)) REBUILD_BUSY_MAPS(session, user);
       break;
@@ -237,6 +257,9 @@ bool RUN_BATCH_MODE(ui::Client& client, ClientRun& run) {
 
 bool run_batch_start(ui::Client& client, ClientRun& run) {
   Session& session = client.session;
+  // Taken at once, whatever the mode: read before the job starts any program, and closed here.
+  std::string handed = password_from_descriptor(kBatchPasswordVariable, kMaxPasswordLength);
+  run.manager_password.take(handed);
   client.run.batch = true;
   client.display.requested_set = kBatchColourSet;
   client.display.blinking_highlights = false;

@@ -2,13 +2,16 @@
 // the header taken, the user of /U (else the system manager) as the current user, then the batch mode's job.
 // Boxes and the engine's questions never wait in a batch run: their lines go to standard error and every
 // question is answered Cancel. A refused or failed job (an unknown mode, a number out of range, a destructive
-// mode without the manager's proof) leaves exit code 1 and one line on standard error.
+// mode without the manager's proof) leaves exit code 1 and one line on standard error. The manager's password
+// for that proof comes on the inherited descriptor that MRV_PASSWORD_FD names.
 #pragma once
 
 #include "dos/mrv/startup/run_state.h"
 #include "dos/ui/client/client.h"
 
 namespace mrv::dos::mrv_client {
+
+inline constexpr const char* kBatchPasswordVariable = "MRV_PASSWORD_FD";
 
 // RUN_BATCH_MODE: true when the interactive start is to go on (mode 2 with new activity).
 bool RUN_BATCH_MODE(ui::Client& client, ClientRun& run);

@@ -1,7 +1,8 @@
 // The run state of one start of the client, in one object that the start-up steps and RUN_SESSION share: the
-// command line as read (its password in a wiped buffer), the data directories, how the user was identified,
-// the network's answers, the notifier's link, the start and batch modes and the exit code. Who works is the
-// engine session's current and logged-on user; the system manager's pseudo-account is SYSMANAGER.
+// command line as read (its password in a wiped buffer, as is a batch run's manager password), the data
+// directories, how the user was identified, the network's answers, the notifier's link, the start and batch
+// modes and the exit code. Who works is the engine session's current and logged-on user; the system manager's
+// pseudo-account is SYSMANAGER.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 
 #include "dos/mrv/switches.h"
 #include "dos/runtime/notifier/notifier_client.h"
+#include "dos/store/wan/exchange_cycle.h"
 #include "dos/ui/client/client.h"
 
 namespace mrv::dos::mrv_client {
@@ -32,6 +34,8 @@ struct ClientRun {
   std::string vines_name;            // the VINES log-in name, empty without VINES
   rt::FarPtr work{};                 // the client's 512 paragraphs
   rt::NotifierClientLink link;
+  ProgramRunner gateway_program;     // the cycle's RELAYX runs; none: run swapped (tests record them)
+  ClearPassword manager_password;    // a batch run's proof, from its inherited descriptor
   int exit_code = 0;
 };
 

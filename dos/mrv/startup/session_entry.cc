@@ -6,6 +6,7 @@
 #include "dos/mrv/lists/user_lists.h"
 #include "dos/mrv/logon.h"
 #include "dos/mrv/startup/manager_start.h"
+#include "dos/store/wan/in_scan.h"
 #include "dos/store/wan/wan_start.h"
 #include "dos/ui/boxes/message_box.h"
 #include "store/dates/dates.h"
@@ -13,7 +14,6 @@
 #include "store/files/data_file_type.h"
 #include "store/files/file_layer.h"
 #include "store/files/opener.h"
-#include "store/mail/gateway_scan.h"
 #include "store/maintenance/transfer_file.h"
 #include "store/users/name_table.h"
 #include "store/users/groups.h"
@@ -132,7 +132,7 @@ Entry enter_session(ui::Client& client, ClientRun& run) {
   client.run.logon_guest = session.client.guest_access;
   client.run.logon_rights = session.client.guest_rights;
   LOAD_GROUP_TABLE(session, session.client.current_user);
-  SCAN_GATEWAY(session, {.server = true});
+  scan_gateway_logged(client.files);
   if (run.switches.start_mode != kStartModeNone) return run_start_mode(client, run);
   return Entry::kMenus;
 }

@@ -55,22 +55,10 @@ int shown_hour(const Client& client, int hour) {
 
 // The help file's text block at the place, a line a row, its colours the legend's.
 void write_text_block(Client& client, int n, int column, int row) {
-  const std::array<std::uint8_t, kTextBlockBytes> block = READ_HELP_TEXT_BLOCK(client, n);
   rt::AttributePalette palette{};
   palette.fill(client.colours.list_normal);
   palette[1] = client.colours.menu_hot;
-  std::string line;
-  for (std::size_t i = 0; i < block.size() && block[i] != 0; ++i) {
-    if (block[i] == '\r') continue;
-    if (block[i] != '\n') {
-      line += static_cast<char>(block[i]);
-      continue;
-    }
-    go_to(client, column, row++);
-    client.rt.screen.attribute = client.colours.list_normal;
-    rt::WRITE_MARKUP_TEXT(client.rt, line.c_str(), &palette);
-    line.clear();
-  }
+  write_help_text_block(client, n, column, row, palette, client.colours.list_normal);
 }
 
 std::uint16_t cell_at(Client& client, int column, int row) {
@@ -452,16 +440,7 @@ void SHOW_DAILY_LEGEND(Client& client) {
   const int first = first_shown_hour(client);
   write_text_block(client, client.run.time_separator == ':' ? 5 : 6, 3, 2);
   write_text_block(client, client.run.hours24 ? 7 : 8, 11, 17);
-  std::string scale;
-  for (int i = 0; i <= 12; ++i) {
-    int hour = first + i;
-    if (hour >= 24 && client.run.hours24) hour -= 24;
-    const int shown = client.run.hours24 ? hour : (hour % 12 == 0 ? 12 : hour % 12);
-    const std::string digits = std::to_string(shown);
-    scale += digits;
-    if (i < 12) scale += std::string(digits.size() == 1 ? 3 : 2, ' ');
-  }
-  write_at(client, kScaleColumn, kScaleRow, client.colours.weekday, scale);
+  write_at(client, kScaleColumn, kScaleRow, client.colours.weekday, hour_scale_text(client, ' '));
   write_text_block(client, 9, 11, 20);
   for (int i = 0; i < 6; ++i) {
     for (int half : {0, 1}) {

@@ -1,17 +1,26 @@
 // A batch run works as the system manager without asking anybody, so the modes that remove or change items or
 // accounts run only on the manager's proof: his trusted marker file "\S\S\S" (while the installation allows
-// marker files), or an installation whose manager has no password (where Enter opens his menus anyway).
-// Rebuilds, imports and publishing need none.
+// marker files), or his password, which the starter hands over on an inherited descriptor (never on the
+// command line) and which is checked as his log-on checks it. An installation whose manager has no password
+// needs neither, as Enter opens his menus there anyway. Rebuilds, imports and publishing need no proof.
 #pragma once
 
 #include "store/base/session.h"
+#include "store/users/passwords.h"
 
 namespace mrv::dos {
 
 // True for the modes that remove or change items or accounts: 32, 66, 513 to 518, 4096 to 8194.
 bool batch_mode_needs_proof(int mode);
 
-// True when the run may go on as the system manager.
-bool HAS_MANAGER_PROOF(Session& session);
+enum class ManagerProof {
+  kProven,
+  kMissing,        // no trusted marker and no password handed over
+  kWrongPassword,  // a password was handed over and it is not the manager's
+};
+
+// Whether the run may go on as the system manager; `handed` is the password from the descriptor, empty when
+// none was handed over.
+ManagerProof HAS_MANAGER_PROOF(Session& session, const ClearPassword& handed);
 
 }  // namespace mrv::dos

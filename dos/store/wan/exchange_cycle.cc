@@ -4,6 +4,7 @@
 
 #include "dos/store/log/log_file.h"
 #include "dos/store/programs/swapped_run.h"
+#include "dos/store/wan/in_scan.h"
 #include "platform/dos/vpc/dos_paths.h"
 #include "store/directory/departments.h"
 #include "store/directory/dir_keys.h"
@@ -21,6 +22,7 @@ namespace mrv::dos {
 namespace {
 
 constexpr std::size_t kReadPiece = 0x10000;
+constexpr int kCycleInScan = 3;  // the cycle's mode of SCAN_IN_IF_ASKED (bit 0x2: the server's \in)
 
 std::string dos_form(DosFiles& files, const std::string& path) {
   return files.runtime ? vpc::with_dos_paths(files.runtime->machine, path) : path;
@@ -171,10 +173,7 @@ CycleOutcome RUN_WAN_EXCHANGE_CYCLE(DosFiles& files, const ExchangeCycle& cycle)
   }
   if (settings.gateway_name.empty()) return outcome;
   const BatchModeScope batch(session, cycle.batch_mode);
-  const ImportReport log = [&files, &outcome](const ImportOutcome& out) {
-    LOG_IMPORT_OUTCOME(files, out);
-    if (out.fault) outcome.failed = true;
-  };
+  const ImportReport log = logged_imports(files, outcome.failed);
   GatewayScanOptions scan;
   scan.batch_mode = cycle.batch_mode;
   scan.cycle = true;
@@ -185,7 +184,7 @@ CycleOutcome RUN_WAN_EXCHANGE_CYCLE(DosFiles& files, const ExchangeCycle& cycle)
     outcome.failed |= RUN_GATEWAY_PROGRAM(files, cycle, kGatewayOutbound) != 0;
     outcome.failed |= !DISTRIBUTE_AVAILABILITY(files, cycle);
   }
-  outcome.failed |= IMPORT_IN_DIRECTORY(session, 0, log) == 0;
+  outcome.failed |= SCAN_IN_IF_ASKED(files, kCycleInScan, log) == 0;
   if (exchange) {
     outcome.failed |= RUN_GATEWAY_PROGRAM(files, cycle, kGatewayInbound) != 0;
     SYNC_DEPARTMENT_GROUPS(session);

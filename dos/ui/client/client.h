@@ -285,5 +285,9 @@ struct Client {
 // The first hour of the day that the personal views, the graphs and the day pages show (0-23): the
 // installation's default top hour, as the windowed views take it for a user who set none.
 int first_shown_hour(const Client& client);
+// The 13 hours from the first shown hour as the views and forms write them over a bar of quarter hours: a
+// one-digit hour followed by three `filler`, a two-digit one by two, the last hour by none; after 12 comes 1
+// unless the 24-hour setting is on.
+std::string hour_scale_text(const Client& client, char filler);
 
 }  // namespace mrv::dos::ui

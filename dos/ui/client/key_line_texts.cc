@@ -63,9 +63,10 @@ constexpr const char* kKeyLines[kKeyLineCount] = {
     "<Ctrl\x1B""\x1A"">-Hour <PgDn/Up>Week <G>Grid <Esc>Exit",
     "<\x18""\x19"">Next/Prev. <\x1B""\x1A"">Time <PgUp,PgDn>Day <.>Start <Ins>Create <Enter>Zoom Out",
     "Enter date in the following format DAY/MONTH/YEAR e.g. 01/01/91",
-    "<\x18""\x19""\x1B""\x1A"",PgUp/Dn>Move <F7/F8>Previous/Next Name <Ctrl-A>Add <Esc>Abort <F10>Save",
-    "<\x18""\x19""\x1B""\x1A"",PgUp/Dn>Move <Ctrl-D>Dial <F4>Save/Done <F8>Forward <F10>Save/Active",
-    "<PgDn>Next Entry <Esc>Exit Find <Del>Delete Entry",
+    // The phone-message form writes its end marks over the row's first and last columns.
+    " <\x18""\x19""\x1B""\x1A"",PgUp/Dn>Move <F7/F8>Previous/Next Name <Ctrl-A>Add <Esc>Abort <F10>Save",
+    " <\x18""\x19""\x1B""\x1A"",PgUp/Dn>Move <Ctrl-D>Dial <F4>Save/Done <F8>Forward <F10>Save/Active",
+    " <PgDn>Next Entry <Esc>Exit Find <Del>Delete Entry",
     "<\x18""\x19""\x1B""\x1A"">Move <Y>Enable Option <N>Disable Option <F8>People <F10>Save",
     "<Ins>Add <Enter>Modify <Space>Select Name for Deletion <F10>Delete Selected",
     "<Ins>Add <Spacebar>Add As Local User <Enter>Modify <Del>Delete <Esc>Exit",

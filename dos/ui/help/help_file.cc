@@ -1,5 +1,7 @@
 #include "dos/ui/help/help_file.h"
 
+#include <algorithm>
+
 #include "dos/store/files/missing_files.h"
 #include "store/files/data_file_type.h"
 
@@ -38,6 +40,34 @@ std::array<std::uint8_t, kTextBlockBytes> READ_HELP_TEXT_BLOCK(Client& client, i
   std::array<std::uint8_t, kTextBlockBytes> block{};
   read_help_bytes(client, kTextBlocksOffset + static_cast<std::uint32_t>(n) * kTextBlockBytes, block);
   return block;
+}
+
+int write_help_text_block(Client& client, int n, int column, int row, const rt::AttributePalette& palette,
+                          std::uint8_t base, std::span<rt::ScreenPosition> positions) {
+  const std::array<std::uint8_t, kTextBlockBytes> block = READ_HELP_TEXT_BLOCK(client, n);
+  // A slot the text leaves alone keeps this, so that the marks of a line can be counted.
+  constexpr rt::ScreenPosition kUnset{0xFFFF, 0xFFFF};
+  std::fill(positions.begin(), positions.end(), kUnset);
+  std::size_t filled = 0;
+  const auto write_line = [&](const std::string& line) {
+    client.rt.screen.column = column;
+    client.rt.screen.row = row++;
+    client.rt.screen.attribute = base;
+    rt::WRITE_MARKUP_TEXT(client.rt, line.c_str(), &palette, positions.subspan(filled));
+    while (filled < positions.size() && !(positions[filled] == kUnset)) ++filled;
+  };
+  std::string line;
+  for (std::size_t i = 0; i < block.size() && block[i] != 0; ++i) {
+    if (block[i] == '\r') continue;
+    if (block[i] != '\n') {
+      line += static_cast<char>(block[i]);
+      continue;
+    }
+    write_line(line);
+    line.clear();
+  }
+  if (!line.empty()) write_line(line);
+  return static_cast<int>(filled);
 }
 
 int HELP_TOPIC_OF_KIND(int item_kind) {

@@ -5,9 +5,11 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "dos/runtime/screen/markup.h"
 #include "dos/ui/client/client.h"
 
 namespace mrv::dos::ui {
@@ -21,6 +23,10 @@ inline constexpr int kHelpPageLines = 9;
 bool READ_HELP_PAGE(Client& client);
 // Block n, zeros where the file has nothing.
 std::array<std::uint8_t, kTextBlockBytes> READ_HELP_TEXT_BLOCK(Client& client, int n);
+// Block n written as marked-up text from the place down, a line a row, each line starting in the colour
+// `base`; the block's position marks fill `positions` in order. The number of positions filled.
+int write_help_text_block(Client& client, int n, int column, int row, const rt::AttributePalette& palette,
+                          std::uint8_t base, std::span<rt::ScreenPosition> positions = {});
 int HELP_TOPIC_OF_KIND(int item_kind);
 
 struct HelpPageText {

@@ -58,7 +58,8 @@ TEST_F(HelpFileTest, TheGeneratedFileHoldsPagesAtTheirTopicsAndBlocksAfterThem) 
   EXPECT_EQ(split_help_page(client->help_page).title, "Passwords");
   EXPECT_EQ(split_help_page(client->help_page).lines.size(), 3u);
   const auto block = READ_HELP_TEXT_BLOCK(*client, 0);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(block.data())), "Marovane Group Calendar and Scheduler\r\n");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(block.data())),
+            "`2                        PINKPAD  -  TELEPHONE MESSAGE `e\r\n");
 }
 
 TEST_F(HelpFileTest, AShortReadLeavesZerosNotThePreviousPage) {

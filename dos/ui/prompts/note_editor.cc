@@ -150,20 +150,8 @@ struct Editor {
   void refuse() { SOUND_ERROR_TONE(client); }
 
   std::optional<int> handle(std::uint16_t key) {
+    if (const std::uint16_t ending = note_ending_key(key); ending != 0) return ending;
     switch (key) {
-      case kEsc:
-      case kCtrlA:
-      case kCtrlD:
-      case kCtrlF:
-      case kF4:
-      case kF7:
-      case kF8:
-      case kF9:
-      case kF10: return key;
-      case kShiftTab:
-      case kNotePgUp: return kNotePgUp;
-      case kTab:
-      case kNotePgDn: return kNotePgDn;
       case kEnter: return enter();
       case kUp: return up();
       case kDown: return down();
@@ -181,6 +169,29 @@ struct Editor {
     return std::nullopt;
   }
 };
+
+}  // namespace
+
+std::uint16_t note_ending_key(std::uint16_t key) {
+  switch (key) {
+    case kEsc:
+    case kCtrlA:
+    case kCtrlD:
+    case kCtrlF:
+    case kF4:
+    case kF7:
+    case kF8:
+    case kF9:
+    case kF10: return key;
+    case kShiftTab:
+    case kNotePgUp: return kNotePgUp;
+    case kTab:
+    case kNotePgDn: return kNotePgDn;
+    default: return 0;
+  }
+}
+
+namespace {
 
 // A grey cursor key (0xE0 below its scan code) reads as the white one.
 std::uint16_t plain_key(std::uint16_t key) {

@@ -21,6 +21,11 @@ struct NoteCursor {
   int row = 1;     // 1 .. rows
 };
 
+// The keys that end an edit of the note editor and of the phone-message form's fields: Esc, Ctrl-A, Ctrl-D,
+// Ctrl-F, F4, F7, F8, F9 and F10 as they are, Shift-Tab and PgUp as PgUp, Tab and PgDn as PgDn; 0 for a key
+// the edit takes.
+std::uint16_t note_ending_key(std::uint16_t key);
+
 using NoteKeyReader = std::function<std::uint16_t(Client&)>;
 
 // RUN_NOTE_EDITOR: the buffer holds `rows` rows of width + 1 bytes. The key that ended the edit, 1 when the

@@ -113,3 +113,20 @@ TEST_F(NoteEditorTest, ARowEndsAtItsZeroAndTheBoxShowsBlanksBeyond) {
 
 }  // namespace
 }  // namespace mrv::dos::ui
+
+namespace mrv::dos::ui {
+namespace {
+
+// The list the note editor and the phone-message form's fields both end on.
+TEST(NoteEndingKey, TheEndingKeysAsATable) {
+  const struct {
+    std::uint16_t key, ends;
+  } cases[] = {{0x011B, 0x011B}, {0x1E01, 0x1E01}, {0x2004, 0x2004}, {0x2106, 0x2106}, {0x3E00, 0x3E00},
+               {0x4100, 0x4100}, {0x4200, 0x4200}, {0x4300, 0x4300}, {0x4400, 0x4400}, {0x0F00, kNotePgUp},
+               {kNotePgUp, kNotePgUp}, {0x0F09, kNotePgDn}, {kNotePgDn, kNotePgDn}, {0x1C0D, 0},
+               {0x4800, 0}, {0x3F00, 0}, {0x1910, 0}, {'a', 0}};
+  for (const auto& c : cases) EXPECT_EQ(note_ending_key(c.key), c.ends) << std::hex << c.key;
+}
+
+}  // namespace
+}  // namespace mrv::dos::ui

@@ -91,20 +91,9 @@ bool has_palette(const rt::ScreenState& s) {
 }
 
 void load_set_palette(Client& client) {
-  rt::Runtime& rt = client.rt;
-  DisplayFlags& d = client.display;
-  if (d.wide || d.colour_set == 2 || !has_palette(rt.screen)) return;
-  if (d.palette_records.segment == 0) {
-    const std::uint32_t at = rt::ALLOCATE_PARAGRAPHS(rt, 3);
-    if (at == 0) return;
-    d.palette_records = vpc::FarPtr{0, static_cast<std::uint16_t>(at)};
-  }
-  const vpc::FarPtr found = d.palette_records, set{static_cast<std::uint16_t>(found.offset + 24), found.segment};
-  if (!d.restore_palette) rt::GET_PALETTE(rt, found);
-  std::memcpy(rt.machine.at(set.segment, set.offset), colour_set_palette(d.colour_set), 18);
-  rt::SET_PALETTE(rt, set);
-  d.restore_palette = true;
-  d.palette_kept = true;
+  const DisplayFlags& d = client.display;
+  if (d.wide || d.colour_set == 2) return;
+  load_screen_palette(client, colour_set_palette(d.colour_set));
 }
 
 }  // namespace
@@ -113,6 +102,30 @@ const std::uint8_t* colour_set_palette(std::uint8_t colour_set) {
   if (colour_set == 3) return kSet3Palette;
   if (colour_set == 4) return kSet4Palette;
   return kDefaultPalette;
+}
+
+bool load_screen_palette(Client& client, const std::uint8_t* bytes) {
+  rt::Runtime& rt = client.rt;
+  DisplayFlags& d = client.display;
+  if (!has_palette(rt.screen)) return false;
+  if (d.palette_records.segment == 0) {
+    const std::uint32_t at = rt::ALLOCATE_PARAGRAPHS(rt, 3);
+    if (at == 0) return false;
+    d.palette_records = vpc::FarPtr{0, static_cast<std::uint16_t>(at)};
+  }
+  const vpc::FarPtr found = d.palette_records, set{static_cast<std::uint16_t>(found.offset + 24), found.segment};
+  if (!d.restore_palette) rt::GET_PALETTE(rt, found);
+  std::memcpy(rt.machine.at(set.segment, set.offset), bytes, 18);
+  rt::SET_PALETTE(rt, set);
+  d.restore_palette = true;
+  d.palette_kept = true;
+  return true;
+}
+
+void reload_set_palette(Client& client) {
+  const DisplayFlags& d = client.display;
+  if (d.wide || d.colour_set == 2) RESTORE_COLOUR_PALETTE(client);
+  else load_set_palette(client);
 }
 
 void RESTORE_COLOUR_PALETTE(Client& client) {

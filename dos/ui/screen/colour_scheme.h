@@ -17,6 +17,12 @@ void FILL_COLOUR_ROLES(Client& client);
 void SET_COLOUR_SCHEME(Client& client);
 // The palette found at start, when the colour set replaced it.
 void RESTORE_COLOUR_PALETTE(Client& client);
+// A screen's own 18 palette bytes loaded (the palette found at start kept for the exit); false on a display
+// without an EGA or VGA palette.
+bool load_screen_palette(Client& client, const std::uint8_t* bytes);
+// The colour set's palette back after a screen that loaded its own: the set's, or the one found at start when
+// the set keeps the machine's.
+void reload_set_palette(Client& client);
 // The 18 palette bytes a set loads: its 16 registers, the overscan register and the plane enable value.
 const std::uint8_t* colour_set_palette(std::uint8_t colour_set);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <set>
 
 #include "platform/win/win16.h"
 #include "store/base/text_format.h"
@@ -47,11 +48,8 @@ constexpr std::array<int, 32> kOptional = {
     kReportOneLineLarge, kReportFilter, kReportFilterLabel, kReportTemplate, kReportTemplateLabel, kReportTenLines,
     kReportOnePagePerDay, kReportVertical};
 
-void show(win::HWND dlg, int id, bool shown) {
+void set_shown(win::HWND dlg, int id, bool shown) {
   if (win::HWND c = win::GetDlgItem(dlg, id)) win::ShowWindow(c, shown ? win::SW_SHOW : win::SW_HIDE);
-}
-void show_all(win::HWND dlg, std::initializer_list<int> ids, bool shown = true) {
-  for (int id : ids) show(dlg, id, shown);
 }
 
 Session& session_of(const ReportsDialog& d) { return d.shell->session; }
@@ -93,10 +91,17 @@ void guest_limits(win::HWND dlg, ReportsDialog& d) {
   }
 }
 
-// 1025: the controls of the kind and its format.
+// 1025: the controls of the kind and its format, all decided before any is shown or hidden: a control that
+// stays is never hidden on the way, so it keeps the focus (a format combo box stays down while it is chosen in).
 void layout(win::HWND dlg, ReportsDialog& d) {
-  for (int id : kOptional) show(dlg, id, false);
-  show_all(dlg, {kReportPeople, kReportResources}, false);
+  std::set<int> wanted;
+  const auto show = [&](win::HWND, int id, bool shown) {
+    if (shown) wanted.insert(id);
+    else wanted.erase(id);
+  };
+  const auto show_all = [&](win::HWND, std::initializer_list<int> ids, bool shown = true) {
+    for (int id : ids) show(dlg, id, shown);
+  };
   const auto dates = {kReportStartLabel, kReportStartDate, kReportStartStep, kReportEndLabel, kReportEndDate,
                       kReportEndStep, kReportMonth};
   switch (d.kind) {
@@ -157,6 +162,8 @@ void layout(win::HWND dlg, ReportsDialog& d) {
       break;
     default: break;
   }
+  for (int id : kOptional) set_shown(dlg, id, wanted.count(id) != 0);
+  for (int id : {kReportPeople, kReportResources}) set_shown(dlg, id, wanted.count(id) != 0);
   guest_limits(dlg, d);
 }
 

@@ -122,6 +122,33 @@ TEST_F(ReportsDialogTest, KindsKeepTheirBoxesAndPlannersTheirMonday) {
   click(dlg, IDCANCEL);
 }
 
+// The planner's format is chosen in its drop-down list by mouse and by keys, though each choice lays the
+// dialog out again.
+TEST_F(ReportsDialogTest, APlannerFormatIsChosenInTheDroppedList) {
+  HWND dlg = open(make_date(12, 3, 2025));
+  click(dlg, kReportPlannersKind);
+  HWND combo = GetDlgItem(dlg, kReportPlannerFormat);
+  click(dlg, kReportPlannerFormat);
+  ASSERT_TRUE(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0));
+  RECT box;
+  GetWindowRect(combo, &box);
+  HWND list = WindowFromPoint({box.left + 5, box.bottom + 5});
+  const int row = static_cast<int>(SendMessage(list, LB_GETITEMHEIGHT, 0, 0));
+  desk_.click(list, {5, kPlannerOneWeek * row + row / 2});
+  desk_.settle();
+  EXPECT_FALSE(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), kPlannerOneWeek);
+  EXPECT_TRUE(IsWindowVisible(GetDlgItem(dlg, kReportTasks))) << "the 1-Week page's boxes";
+  EXPECT_EQ(GetFocus(), combo);
+  desk_.key(VK_F4);
+  desk_.key(VK_UP);
+  desk_.key(VK_RETURN);
+  desk_.settle();
+  EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), kPlannerWeeklySmall);
+  EXPECT_TRUE(desk_.running()) << "Enter chose in the list, not the dialog's OK";
+  click(dlg, IDCANCEL);
+}
+
 // An end typed before the start is raised to it; a date that cannot be read keeps the focus, with a beep.
 TEST_F(ReportsDialogTest, DateFields) {
   HWND dlg = open(make_date(12, 3, 2025));
