@@ -182,7 +182,7 @@ std::string host_of(const std::string& dos_path) {
 void BM_SaveUnread(benchmark::State& state) {
   Session& session = office().session;
   const int unread = static_cast<int>(state.range(0));
-  const int first = unread == 0 ? 502 : unread <= 500 ? 702 : 902;
+  const int first = (unread == 0 ? 502 : unread <= 500 ? 702 : 902) + 10 * static_cast<int>(state.range(1));
   // The notices come from another owner, so that the saving owner's book is the same in every case.
   session.client.current_user = 900;
   for (int n = first; n < first + 10; ++n) CLEAR_ALL_ACTIVITY(session, n);
@@ -194,6 +194,16 @@ void BM_SaveUnread(benchmark::State& state) {
                        static_cast<std::uint16_t>(2025 + d / (28 * 9))};
     edit_new(session, 10, "Notice " + std::to_string(k), first, date);
     if (!SAVE_ITEM(session)) std::abort();
+  }
+  // With a second argument of 1 one more notice is posted and read again, so each guest's file has a freed
+  // node for the save's notice to take, as a file of no notices has: the save then makes the same writes in
+  // every case, where a full file has the node appended at its end, far from the header (one write more).
+  if (state.range(1) == 1) {
+    session.day_list.current.reset();
+    edit_new(session, 10, "Read notice", first, DosDate{1, 4, 2025});
+    if (!SAVE_ITEM(session)) std::abort();
+    for (int n = first; n < first + 10; ++n)
+      REMOVE_ACTIVITY(session, n, session.edit.item.record.description_offset, 900);
   }
   session.client.current_user = 1;
   std::vector<std::string> files;
@@ -215,7 +225,13 @@ void BM_SaveUnread(benchmark::State& state) {
   }
   state.counters["load"] = load_average();
 }
-BENCHMARK(BM_SaveUnread)->Arg(0)->Arg(500)->Arg(1500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveUnread)
+    ->Args({0, 0})
+    ->Args({500, 0})
+    ->Args({1500, 0})
+    ->Args({0, 1})
+    ->Args({1500, 1})
+    ->Unit(benchmark::kMillisecond);
 
 double seconds_of(const std::function<void()>& work) {
   const auto start = std::chrono::steady_clock::now();
