@@ -200,7 +200,7 @@ void BM_SaveUnread(benchmark::State& state) {
   // every case, where a full file has the node appended at its end, far from the header (one write more).
   if (state.range(1) == 1) {
     session.day_list.current.reset();
-    edit_new(session, 10, "Read notice", first, DosDate{1, 4, 2025});
+    edit_new(session, 10, "Read notice", first, DosDate{30, 4, 2025});  // a day no notice has
     if (!SAVE_ITEM(session)) std::abort();
     for (int n = first; n < first + 10; ++n)
       REMOVE_ACTIVITY(session, n, session.edit.item.record.description_offset, 900);
