@@ -66,6 +66,14 @@
 //     1000 guests 39.1 -> 32.8 ms   save/loop 0.65 -> 0.67   save/SQLite rollback FULL 0.55, WAL FULL 2.0
 //   at load 35-44, medians of three: 10 guests save/loop 1.35, 20: 1.16, 30: 1.03, 50: 1.02; so the save
 //   fans out by itself from 50 guests (before: from 100).
+//   a notice's post walks its list past the new node's place only when some slot of the file names the item
+//   (a look over the slots in file order, no link followed); 10 guests, medians of three, the two builds one
+//   after the other, load 17-35:
+//     save into 0 / 500 / 1500 unread notices, the node appended:  0.75 / 0.93 / 1.68 -> 0.85 / 0.92 / 1.24 ms
+//       (1500/0: 2.24 -> 1.46; the append far from the header costs a write more and the file's growth)
+//     the same with a freed node to take, as the empty file has:    0 / 1500: 0.90 / 1.17 -> 0.83 / 1.00 ms
+//       (1500/0: 1.30 -> 1.21; left: the whole file's read, 48 KB, the slot look, and the header and the
+//       node far apart, two writes where the empty file's are one)
 //
 // On the network share: the test share of `./marovane share up` (a GlusterFS volume on this machine, served
 // over loopback, client caches off as the README says), run in its first mount through tests/run_on_share.sh
