@@ -183,14 +183,19 @@ bool RUN_BATCH_MODE(ui::Client& client, ClientRun& run) {
   const int mode = run.switches.batch_mode;
   const int user = session.client.current_user;
   if (batch_mode_needs_proof(mode)) {
-    switch (HAS_MANAGER_PROOF(session, run.manager_password)) {
+    const int named = user == SYSMANAGER ? 0 : user;
+    const bool own_books = batch_mode_on_own_books(mode);
+    switch (HAS_BATCH_PROOF(session, mode, named, run.manager_password)) {
       case ManagerProof::kProven: break;
       case ManagerProof::kMissing:
-        refuse(run, std::string("the system manager's marker file is needed for this mode, or his password on ") +
+        refuse(run, std::string("the system manager's marker file is needed for this mode, or ") +
+                        (own_books ? "his password or the /U user's own on " : "his password on ") +
                         kBatchPasswordVariable);
         return false;
       case ManagerProof::kWrongPassword:
-        refuse(run, std::string("the password on ") + kBatchPasswordVariable + " is not the system manager's");
+        refuse(run, std::string("the password on ") + kBatchPasswordVariable +
+                        (own_books ? " is neither the system manager's nor the /U user's own" :
+                                     " is not the system manager's"));
         return false;
     }
   }
