@@ -56,6 +56,16 @@
 //     1000 guests save 34.1 ms   floor 35.8 ms  save/floor 0.97   SQLite OFF 4.7 ms   FULL 7.9 ms
 //     1000 guests, 16 threads 6.2-6.9 ms (before 9.1-9.7)      SQLite FULL 6.6-7.7 ms
 //     save into 0 / 500 / 1500 unread notices: 0.31 / 0.36 / 0.43 ms
+//   the fan-out's workers kept for the session (threads and sessions made by its first fanned-out save, each
+//   worker's session renewed before its first guest of a save) against a session and a thread made per save;
+//   4 threads, the loop timed in the same rounds (save/loop), the two builds one after the other, load 27-38:
+//     10 guests   5.02 -> 0.79 ms   save/loop 9.30 -> 1.33
+//     20 guests   4.42 -> 1.27 ms   save/loop 4.37 -> 1.02
+//     50 guests   4.61 -> 2.40 ms   save/loop 1.49 -> 0.78
+//     100 guests  4.95 -> 3.57 ms   save/loop 0.90 -> 0.68
+//     1000 guests 39.1 -> 32.8 ms   save/loop 0.65 -> 0.67   save/SQLite rollback FULL 0.55, WAL FULL 2.0
+//   at load 35-44, medians of three: 10 guests save/loop 1.35, 20: 1.16, 30: 1.03, 50: 1.02; so the save
+//   fans out by itself from 50 guests (before: from 100).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 #include <sys/stat.h>
@@ -344,7 +354,8 @@ class SqliteOffice {
 
 // The save of a new appointment alone (its removal is not timed), beside the file-layer floor, the raw floor
 // and SQLite in its four modes (rollback journal or WAL, synchronous OFF or FULL), all in the same round, with
-// the guests' copies written by `workers` threads.
+// the guests' copies written by `workers` threads (0: as the save chooses); with other than one thread, the
+// same save by the loop in guest order as well (save/loop).
 void save_beside(benchmark::State& state, int workers) {
   Office& o = office();
   Session& session = o.session;
@@ -363,19 +374,32 @@ void save_beside(benchmark::State& state, int workers) {
   double save = 0, floor = 0, raw = 0;
   double sqlite_time[4] = {};
   std::vector<std::uint32_t> floor_sizes;
-  for (auto _ : state) {
+  const auto save_and_remove = [&] {
     session.day_list.current.reset();
     edit_new(session, guests, "Town meeting");
     const double this_save = seconds_of([&] {
       if (!SAVE_ITEM(session)) std::abort();
     });
-    state.SetIterationTime(this_save);
-    save += this_save;
     ItemRecord r = session.edit.item.record;
     session.edit.current_item = nullptr;
     REMOVE_ITEM(session, r);
     // The removal left each guest a cancellation; read, as users read them, so the rounds stay alike.
     for (int n = 2; n <= guests + 1; ++n) CLEAR_ALL_ACTIVITY(session, n);
+    return this_save;
+  };
+  // One save outside the timing, which makes the workers that the session keeps for its later saves.
+  save_and_remove();
+  double loop = 0;
+  for (auto _ : state) {
+    const double this_save = save_and_remove();
+    state.SetIterationTime(this_save);
+    save += this_save;
+    // The same save by the loop in guest order, in the same round.
+    if (workers != 1) {
+      session.parallel_fan_out.workers = 1;
+      loop += save_and_remove();
+      session.parallel_fan_out.workers = workers;
+    }
     floor += seconds_of([&] { file_floor(session, guests, floor_sizes); });
     cut_floor_notices(session, guests, floor_sizes);
     raw += seconds_of([&] { raw_floor(paths, floor_sizes); });
@@ -387,6 +411,7 @@ void save_beside(benchmark::State& state, int workers) {
   state.counters["raw_floor_ms"] = raw / rounds * 1e3;
   state.counters["save/floor"] = save / floor;
   state.counters["save/raw_floor"] = save / raw;
+  if (workers != 1) state.counters["save/loop"] = save / loop;
   for (std::size_t m = 0; m < sqlite.size(); ++m)
     state.counters[std::string("save/sqlite_") + modes[m].name] = save / sqlite_time[m];
   state.counters["load"] = load_average();
@@ -396,14 +421,24 @@ void save_beside(benchmark::State& state, int workers) {
 void BM_SaveBeside(benchmark::State& state) { save_beside(state, 1); }
 BENCHMARK(BM_SaveBeside)->Arg(10)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The save as it chooses by itself (one thread below a hundred guests, four from there).
+// The save as it chooses by itself (one thread below fifty guests, four from there).
 void BM_SaveBesideByDefault(benchmark::State& state) { save_beside(state, 0); }
-BENCHMARK(BM_SaveBesideByDefault)->Arg(10)->Arg(99)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveBesideByDefault)
+    ->Arg(10)
+    ->Arg(49)
+    ->Arg(50)
+    ->Arg(100)
+    ->Arg(1000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The same with the guests' copies fanned out: guests, then threads.
 void BM_SaveBesideFanOut(benchmark::State& state) { save_beside(state, static_cast<int>(state.range(1))); }
 BENCHMARK(BM_SaveBesideFanOut)
     ->Args({10, 4})
+    ->Args({20, 4})
+    ->Args({30, 4})
+    ->Args({50, 4})
     ->Args({100, 4})
     ->Args({1000, 4})
     ->Args({1000, 2})

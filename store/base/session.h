@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -36,13 +37,17 @@ struct RetrySettings {
 };
 
 // The guests' copies of a save written by this many threads at once, each guest's book and notice by one
-// thread, one guest at a time; 1 writes them one after another in guest order. Whatever the count, the caller
-// sees what the one-after-another order gives; only the order in which different guests' files are written
-// may differ. A client with its own file rules (the DOS client) keeps the one-after-another order.
-// How many threads write the guests' copies of a save: 0 (the default) lets the save choose by its number of
-// guests (guest_fan_out.h); a number above 0 is used for every save with more than one guest.
+// thread, one guest at a time. Whatever the count, the caller sees what the one-after-another order gives;
+// only the order in which different guests' files are written may differ. A client with its own file rules
+// (the DOS client) keeps the one-after-another order.
+// workers: 0 (the default) lets the save choose by its number of guests (guest_fan_out.h); a number above 0
+// is used for every save with more than one guest, 1 writing them one after another in guest order.
+struct FanOutCrew;  // the worker threads and their sessions (guest_fan_out.cc)
 struct FanOutSettings {
   int workers = 0;
+  // Made by the first save that fans out and kept for the session, so later saves start no thread and build
+  // no session.
+  std::shared_ptr<FanOutCrew> crew;
 };
 
 struct Session;

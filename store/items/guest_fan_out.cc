@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace mrv {
@@ -83,8 +84,11 @@ struct GuestOutcome {
   std::optional<LastWords> last_words;  // kept for the last guest, and for one that failed
 };
 
-// The state a guest's write reads, copied from the caller's session into a worker's.
-void copy_client_state(const Session& from, Session& to) {
+// A worker's session as a fresh one would be for this save: the state a guest's write reads copied from the
+// caller's session, and every word, cache and copy the last save left in it (the day-index cache, the header
+// copies, the opener's and file layer's last words, the member-set cache) put back as made, since another
+// client may have changed any file since.
+void renew(Session& to, const Session& from) {
   to.flavour = from.flavour;
   to.retry = from.retry;
   to.range = from.range;
@@ -97,6 +101,8 @@ void copy_client_state(const Session& from, Session& to) {
   to.exchange = from.exchange;
   to.item_headers = from.item_headers;
   to.damaged_books = from.damaged_books;
+  to.avail_loss_reported = false;
+  to.opener = OpenerState{};
   const OpenerState& o = from.opener;
   to.opener.policy = o.policy;
   to.opener.group_file_name = o.group_file_name;
@@ -104,6 +110,7 @@ void copy_client_state(const Session& from, Session& to) {
   to.opener.use_sname_index = o.use_sname_index;
   to.opener.selected_group = o.selected_group;
   to.opener.avail_file_name = o.avail_file_name;
+  to.file_layer = FileLayerState{};
   const FileLayerState& f = from.file_layer;
   to.file_layer.netware_connection = f.netware_connection;
   to.file_layer.vines_present = f.vines_present;
@@ -111,6 +118,15 @@ void copy_client_state(const Session& from, Session& to) {
   to.file_layer.system_options = f.system_options;
   to.file_layer.network_storage = f.network_storage;
   to.file_layer.connection_number = f.connection_number;
+  CLEAR_MEMBER_CACHE(to);
+  to.dirstore = DirStoreState{};
+  to.group_files = GroupFileState{};
+  to.day_index = DayIndexCache{};
+  to.kept_heap = KeptTextHeap{};
+  to.book_hand_over = BookHandOver{};
+  to.book_stats = BookStats{};
+  to.day_list = DayListState{};
+  to.journal = Journal{};
 }
 
 struct Worker {
@@ -159,12 +175,139 @@ class GuestQueue {
   std::vector<bool> done_;
 };
 
-std::size_t workers_for(const Session& session, std::size_t count) {
+// The threads the session asks for; 1: the loop.
+std::size_t wanted_workers(const Session& session, std::size_t count) {
   if (session.file_layer.rules != nullptr) return 1;
-  int wanted = session.parallel_fan_out.workers;
-  if (wanted == 0) wanted = count >= kAutoFanOutFrom ? kAutoWorkers : 1;
-  return std::min<std::size_t>(count, static_cast<std::size_t>(std::max(wanted, 1)));
+  const int wanted = session.parallel_fan_out.workers;
+  if (wanted == 0) return count >= kAutoFanOutFrom ? kAutoWorkers : 1;
+  return static_cast<std::size_t>(std::max(wanted, 1));
 }
+
+// The threads that write this many guests: never more than the guests.
+std::size_t workers_for(const Session& session, std::size_t count) {
+  return std::min(count, wanted_workers(session, count));
+}
+
+// One save's guests, shared by the workers while it runs.
+struct Job {
+  Job(const Session& caller_session, std::size_t guests, std::size_t writers,
+      const std::function<void(Session&, std::size_t)>& write_guest)
+      : caller(caller_session),
+        count(guests),
+        workers(writers),
+        write(write_guest),
+        outcomes(guests),
+        queue(guests, writers * kGuestsAheadPerWorker) {}
+  const Session& caller;  // only read until every worker is done
+  const std::size_t count;
+  const std::size_t workers;  // how many of the crew write
+  const std::function<void(Session&, std::size_t)>& write;
+  std::vector<GuestOutcome> outcomes;
+  GuestQueue queue;
+};
+
+// A worker's part of a save: the guests it takes until none is left. Its session is renewed before its
+// first guest; a worker that finds none left (woken late) touches nothing.
+void write_guests(Worker& w, Job& job) {
+  bool renewed = false;
+  while (auto taken = job.queue.take()) {
+    Session& s = *w.session;
+    const std::size_t i = *taken;
+    GuestOutcome& out = job.outcomes[i];
+    w.ui.into = &out.shown;
+    try {
+      if (!renewed) {
+        renew(s, job.caller);
+        w.known_damaged = s.damaged_books;
+        renewed = true;
+      }
+      job.write(s, i);
+    } catch (...) {
+      out.error = std::current_exception();
+    }
+    job.queue.done(i, out.error != nullptr);
+    if (s.damaged_books.size() != w.known_damaged.size()) {
+      for (const std::string& path : s.damaged_books)
+        if (!w.known_damaged.count(path)) out.damaged.push_back(path);
+      w.known_damaged = s.damaged_books;
+    }
+    if (i + 1 == job.count || out.error) out.last_words = last_words_of(s);
+  }
+}
+
+}  // namespace
+
+// The workers kept for a session: a session each, and a thread each but the first, whose guests the caller's
+// thread writes. Between saves the threads sleep on `wake_`.
+struct FanOutCrew {
+  FanOutCrew(const Session& caller, std::size_t count)
+      : data_directory(caller.data_directory), clock(&caller.clock), workers(count) {
+    for (Worker& w : workers) w.session.reset(new Session(make_session({data_directory, w.ui, caller.clock})));
+    for (std::size_t k = 1; k < count; ++k) threads_.emplace_back([this, k] { serve(k); });
+  }
+  ~FanOutCrew() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+  FanOutCrew(const FanOutCrew&) = delete;
+  FanOutCrew& operator=(const FanOutCrew&) = delete;
+
+  bool serves(const Session& caller, std::size_t count) const {
+    return workers.size() == count && data_directory == caller.data_directory && clock == &caller.clock;
+  }
+
+  // Writes the job's guests on as many workers as it asks for; returns once all of them are done with it.
+  void run(Job& job) {
+    {
+      std::lock_guard lock(mutex_);
+      job_ = &job;
+      ++round_;
+    }
+    for (std::size_t k = 1; k < job.workers; ++k) wake_.notify_one();
+    write_guests(workers[0], job);
+    std::unique_lock lock(mutex_);
+    job_ = nullptr;
+    idle_.wait(lock, [&] { return busy_ == 0; });
+  }
+
+  const std::string data_directory;
+  const Clock* const clock;
+  std::vector<Worker> workers;
+
+ private:
+  void serve(std::size_t k) {
+    std::uint64_t seen = 0;
+    for (;;) {
+      Job* job = nullptr;
+      {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [&] { return stop_ || round_ != seen; });
+        if (stop_) return;
+        seen = round_;
+        if (job_ == nullptr) continue;  // woken after the save it was woken for had ended
+        job = job_;
+        ++busy_;
+      }
+      write_guests(workers[k], *job);
+      std::lock_guard lock(mutex_);
+      if (--busy_ == 0) idle_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_, idle_;
+  Job* job_ = nullptr;
+  std::uint64_t round_ = 0;
+  int busy_ = 0;
+  bool stop_ = false;
+  std::vector<std::thread> threads_;
+};
+
+namespace {
 
 // What one guest's write showed, shown again through the caller's UI.
 void replay(Session& session, const std::vector<Shown>& shown) {
@@ -188,47 +331,22 @@ void for_each_guest(Session& session, std::size_t count, const std::function<voi
     for (std::size_t i = 0; i < count; ++i) write(session, i);
     return;
   }
-
-  std::vector<GuestOutcome> outcomes(count);
-  std::vector<Worker> crew(workers);
-  GuestQueue queue(count, workers * kGuestsAheadPerWorker);
-
-  // Each worker makes its session in its own thread; the caller's session is only read until the join.
-  auto run = [&](Worker& w) {
-    w.session.reset(new Session(make_session({session.data_directory, w.ui, session.clock})));
-    Session& s = *w.session;
-    copy_client_state(session, s);
-    w.known_damaged = s.damaged_books;
-    while (auto taken = queue.take()) {
-      const std::size_t i = *taken;
-      GuestOutcome& out = outcomes[i];
-      w.ui.into = &out.shown;
-      try {
-        write(s, i);
-      } catch (...) {
-        out.error = std::current_exception();
-      }
-      queue.done(i, out.error != nullptr);
-      if (s.damaged_books.size() != w.known_damaged.size()) {
-        for (const std::string& path : s.damaged_books)
-          if (!w.known_damaged.count(path)) out.damaged.push_back(path);
-        w.known_damaged = s.damaged_books;
-      }
-      if (i + 1 == count || out.error) out.last_words = last_words_of(s);
-    }
-  };
-  {
-    std::vector<std::jthread> threads;
-    for (std::size_t k = 1; k < workers; ++k) threads.emplace_back(run, std::ref(crew[k]));
-    run(crew[0]);
+  const std::size_t size = wanted_workers(session, count);
+  std::shared_ptr<FanOutCrew>& crew = session.parallel_fan_out.crew;
+  if (!crew || !crew->serves(session, size)) {
+    crew.reset();
+    crew = std::make_shared<FanOutCrew>(session, size);
   }
+  Job job(session, count, workers, write);
+  crew->run(job);
 
-  for (const Worker& w : crew) {
-    session.book_stats.opens += w.session->book_stats.opens;
+  for (Worker& w : crew->workers) {
+    session.book_stats.opens += std::exchange(w.session->book_stats.opens, 0);
     if (!session.file_layer.network_storage) session.file_layer.network_storage = w.session->file_layer.network_storage;
   }
   // The guests up to the first that failed, or all, as the loop would have left them.
-  const std::size_t last = std::min(queue.first_failed(), count - 1);
+  std::vector<GuestOutcome>& outcomes = job.outcomes;
+  const std::size_t last = std::min(job.queue.first_failed(), count - 1);
   for (std::size_t i = 0; i <= last; ++i) {
     replay(session, outcomes[i].shown);
     session.damaged_books.insert(outcomes[i].damaged.begin(), outcomes[i].damaged.end());

@@ -11,6 +11,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "store/files/data_file_type.h"
 #include "store/items/remove_item.h"
 #include "store/items/save_item.h"
+#include "store/users/activity_queue.h"
 #include "tests/hold_in_child.h"
 #include "tests/installation.h"
 #include "tests/new_appointment.h"
@@ -155,6 +157,21 @@ const Scenario kScenarios[] = {
        REMOVE_ITEM(o.session, r);
        return out;
      }},
+    {"another client's writes between the saves", [](Office& o) {
+       o.edit_new(2, kLastGuest, "Town meeting");
+       std::string out = o.save();
+       // What the workers read for the first save is stale by the second: the guests' books, activity files
+       // and text heaps have changed under them.
+       auto other = o.inst.another_client();
+       Session& s = other->session;
+       s.client.current_user = 2;
+       s.client.selected_date = kToday;
+       testing::put_new_appointment(s, 2, kToday, Office::guests(3, kLastGuest), UserSet{}, "Their meeting");
+       out += "; theirs " + std::to_string(static_cast<int>(SAVE_ITEM(s).status));
+       for (int n = 3; n <= 20; ++n) CLEAR_ALL_ACTIVITY(s, n);
+       o.edit_new(2, kLastGuest, "Town meeting again");
+       return out + "; " + o.save();
+     }},
     {"a guest's book damaged", [](Office& o) {
        std::filesystem::resize_file(dosfs::host_path(o.inst.path(kAppointmentBook, 20)).value, 10);
        o.edit_new(2, kLastGuest, "Town meeting");
@@ -241,7 +258,26 @@ TEST_P(HeldGuestBook, EndsTheSaveAsOneThreadEndsIt) {
 INSTANTIATE_TEST_SUITE_P(FirstMiddleLast, HeldGuestBook,
                          ::testing::Combine(::testing::Values(2, 20, kLastGuest), ::testing::Bool()));
 
-// Left to itself (workers 0, the default) a save writes its guests one after another below a hundred guests
+// The workers, their threads and their sessions are made by the first save that fans out and kept for the
+// session's later saves; asking for another number of threads makes them anew.
+TEST(FanOutCrew, IsKeptForTheSessionsLaterSaves) {
+  Office four(4);
+  four.edit_new(2, kLastGuest, "Town meeting");
+  ASSERT_EQ(four.save(), "status 0, full");
+  const std::shared_ptr<FanOutCrew> made = four.session.parallel_fan_out.crew;
+  ASSERT_NE(made, nullptr);
+  four.edit_new(2, 3, "Small meeting");  // two guests: two of the four write
+  ASSERT_EQ(four.save(), "status 0, full");
+  four.edit_new(2, kLastGuest, "Town meeting again");
+  ASSERT_EQ(four.save(), "status 0, full");
+  EXPECT_EQ(four.session.parallel_fan_out.crew, made);
+  four.session.parallel_fan_out.workers = 2;
+  four.edit_new(2, kLastGuest, "Town meeting, third");
+  ASSERT_EQ(four.save(), "status 0, full");
+  EXPECT_NE(four.session.parallel_fan_out.crew, made);
+}
+
+// Left to itself (workers 0, the default) a save writes its guests one after another below kAutoFanOutFrom guests
 // and with threads from there; a number set is used as set, and a client with its own file rules keeps the loop.
 TEST(FanOutChoice, TheSaveChoosesByItsGuestsUnlessTheSessionSays) {
   testing::Installation inst;

@@ -8,13 +8,19 @@
 #include "store/books/book_writer.h"
 #include "store/dates/dates.h"
 #include "store/books/item_lookup.h"
+#include "store/directory/dir_edit.h"
+#include "store/directory/group_files.h"
 #include "store/edit/item_lock.h"
+#include "store/exchange/remote_guest_index.h"
 #include "store/exchange/message_format.h"
 #include "store/files/file_layer.h"
 #include "store/files/opener.h"
 #include "store/items/repeat_copies.h"
+#include "store/mail/gateway_scan.h"
+#include "store/mail/wan_config.h"
 #include "store/marks/day_marks.h"
 #include "store/users/activity_queue.h"
+#include "tests/directory_support.h"
 
 namespace mrv::dos::ui {
 namespace {
@@ -95,6 +101,40 @@ TEST_F(DayViewKeys, DeletingTheOwnersItemQueuesTheGuestsNoticeForHisLaptop) {
   deleted[0] = static_cast<char>(kSyncChanged & 0xFF);
   deleted[1] = static_cast<char>(kSyncChanged >> 8);
   EXPECT_NE(all.find(deleted, notice), std::string::npos);
+}
+
+// Del reaches the engine's change notice for a guest on another server too: his cancellation goes into the
+// peer's outbox behind the invitation.
+TEST_F(DayViewKeys, DeletingTheOwnersItemSendsItsRemoteGuestTheCancellation) {
+  Session& s = inst.session;
+  WanConfig config;
+  config.server = "POSTA";
+  config.gateway = "SERVERA";
+  STORE_WAN_CONFIG(s, config);
+  s.directory.settings.wan_exchange = true;
+  DirHeader header{};
+  DirEntry peer = mrv::testing::named_entry("SERVERB", kDirMailAddress, "SERVERB");
+  ADD_DIR_ENTRY(s, 0, peer, header);
+  DirEntry bert = mrv::testing::named_entry("BERT", kDirPeerUser, "SERVERB");
+  put_field_text(bert.gateway, "SERVERB");
+  const std::uint32_t bert_id = ADD_DIR_ENTRY(s, 0, bert, header);
+  OPEN_GUEST_INDEX(s);
+  ADD_DIR_GUEST_TO_INDEX(s, bert_id);
+  save(anna, kAppointments, "Planning", kToday, 10, {carl});
+  DISCARD_GUEST_INDEX(s);
+  const std::string outbox = inst.data + "\\out\\SERVERB";
+  ASSERT_EQ(files_in_written_order(outbox, "*.*").size(), 1u);
+  run({kDel, kEnter, kEsc});
+  const auto files = files_in_written_order(outbox, "*.*");
+  ASSERT_EQ(files.size(), 2u);
+  const auto bytes = mrv::testing::file_bytes(files[1]);
+  ASSERT_GE(bytes.size(), sizeof(TransferHeader));
+  TransferHeader h;
+  std::memcpy(&h, bytes.data(), sizeof h);
+  EXPECT_TRUE(h.notice_code.get() & kNoticeCancelled);
+  EXPECT_EQ(field_text(h.user_name), "BERT");
+  const std::string all(bytes.begin(), bytes.end());
+  EXPECT_NE(all.find("CANCELLED: Planning"), std::string::npos);
 }
 
 TEST_F(DayViewKeys, DeletingAGuestsCopyCountsAsDeclined) {

@@ -73,19 +73,21 @@ std::optional<Match> search_back(Session& session, DosDate day, const DosDate& f
   return std::nullopt;
 }
 
-// The current date as it was, unless the search hands an entry over.
+// The current date as it was, unless the search hands an entry over; either way the calendar shows the day
+// that is current afterwards, also after Esc at one of the questions.
 class DateScope {
  public:
-  explicit DateScope(Session& session) : session_(session), kept_(session.client.selected_date) {}
+  explicit DateScope(Client& client) : client_(client), kept_(client.session.client.selected_date) {}
   ~DateScope() {
-    if (!keep_) session_.client.selected_date = kept_;
+    if (!keep_) client_.session.client.selected_date = kept_;
+    if (client_.parts.draw_month_calendar) client_.parts.draw_month_calendar();
   }
   void keep() { keep_ = true; }
   DateScope(const DateScope&) = delete;
   DateScope& operator=(const DateScope&) = delete;
 
  private:
-  Session& session_;
+  Client& client_;
   DosDate kept_;
   bool keep_ = false;
 };
@@ -165,7 +167,7 @@ void FIND_TEXT_IN_ENTRIES(Client& client) {
   std::string text;
   bool handed = false;
   {
-    DateScope date(session);
+    DateScope date(client);
     if (!ask_range(client, first, last, text)) return;
     KeyLineGuard wait(client, kWaitLine);
     std::optional<Match> match = search_forward(session, first, 0, last, text);
@@ -212,7 +214,6 @@ void FIND_TEXT_IN_ENTRIES(Client& client) {
   }
   client.day_view.reload = true;
   client.view.last_hook = nullptr;
-  if (client.parts.draw_month_calendar) client.parts.draw_month_calendar();
 }
 
 }  // namespace mrv::dos::ui

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "dos/mrv/dayview/day_view_fixture.h"
+#include "dos/ui/calendar/month_calendar.h"
 #include "dos/ui/input/client_keys.h"
 #include "store/users/access_rights.h"
 
@@ -72,6 +73,19 @@ TEST_F(FindTest, EnterEndsWithoutTheMessage) {
   EXPECT_EQ(handed(), FoundRequest::kModify);
   EXPECT_TRUE(IS_CLIENT_KEY_WAITING(*client)) << "no box took the Esc";
   FLUSH_CLIENT_KEYS(*client);
+}
+
+// Esc at the text leaves the current day, and the calendar shows it, not the dates the questions showed.
+TEST_F(FindTest, EscAtTheTextShowsTheCurrentDayOnTheCalendarAgain) {
+  client->parts.draw_month_calendar = [this] { DRAW_MONTH_CALENDAR(*client, inst.session.client.selected_date); };
+  DRAW_MONTH_CALENDAR(*client, kToday);
+  const std::string before = row_text(2);
+  constexpr std::uint16_t kRight = 0x4D00;
+  type({kRight, kRight, kEnter, kEnter, kEsc});
+  FIND_TEXT_IN_ENTRIES(*client);
+  EXPECT_TRUE(inst.session.client.selected_date == kToday);
+  EXPECT_EQ(row_text(2), before);
+  EXPECT_FALSE(IS_CLIENT_KEY_WAITING(*client));
 }
 
 TEST_F(FindTest, AGuestPassesOverAPrivateEntry) {

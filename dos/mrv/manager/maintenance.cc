@@ -14,6 +14,7 @@
 #include "dos/ui/boxes/preparing_box.h"
 #include "dos/ui/boxes/standard_messages.h"
 #include "dos/ui/calendar/date_field.h"
+#include "dos/ui/calendar/month_calendar.h"
 #include "dos/ui/commands/command_key.h"
 #include "dos/ui/input/client_keys.h"
 #include "dos/ui/keylines/key_line_stack.h"
@@ -197,7 +198,9 @@ void PURGE_DATE_RANGE(Client& client) {
   DatePromptOptions end;
   end.mode = DatePromptMode::kEndDate;
   const std::uint16_t asked = PROMPT_FOR_DATE(client, last, end);
+  // The prompts moved the current day and its calendar: both go back to the day the user was on.
   session.client.selected_date = kept;
+  if (client.calendar.on_screen) DRAW_MONTH_CALENDAR(client, kept);
   if (asked == 0) return;
   const DosDate today = to_dos_date(client.run.today);
   const bool inside = IS_VALID_DATE(session.range, first) && IS_VALID_DATE(session.range, last);

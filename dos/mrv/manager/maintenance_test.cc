@@ -23,6 +23,7 @@
 #include "store/users/namestr_check.h"
 #include "store/users/user_records.h"
 #include "store/users/accounts.h"
+#include "dos/ui/calendar/month_calendar.h"
 #include "dos/ui/input/client_keys.h"
 #include "store/books/item_lookup.h"
 #include "store/users/system_header.h"
@@ -206,6 +207,20 @@ INSTANTIATE_TEST_SUITE_P(
                       PurgeCase{"a_past_day_warns_then_purges", {1, 3, 2025}, {kEnter, kEnter, kEnter}, true},
                       PurgeCase{"esc_at_the_warning", {1, 3, 2025}, {kEnter, kEnter, kEsc}, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A refused range leaves the calendar on the day the user was on, not on the dates the prompts showed.
+TEST_F(MaintenanceTest, ARefusedPurgeShowsTheCurrentDayOnTheCalendarAgain) {
+  const DosDate day{1, 3, 2025};
+  inst.session.client.selected_date = day;
+  DRAW_MONTH_CALENDAR(*client, day);
+  const std::string before = row_text(2);
+  constexpr std::uint16_t kRight = 0x4D00;
+  type({kRight, kRight, kEnter, kRight, kEnter, kEsc});  // 3 to 4 March, then Esc at the warning
+  PURGE_DATE_RANGE(*client);
+  EXPECT_TRUE(inst.session.client.selected_date == day);
+  EXPECT_EQ(row_text(2), before);
+  EXPECT_FALSE(IS_CLIENT_KEY_WAITING(*client));
+}
 
 TEST_F(MaintenanceTest, ExportWritesTheUsersTransferFile) {
   save(carl, kAppointments, "Carl's own", kToday, 8);
