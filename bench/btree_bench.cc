@@ -52,6 +52,24 @@
 // before its call returns, children first, where SQLite's single transaction writes each page once at its
 // commit; and with 63-character keys (five to a node, 30,000 nodes) most leaves are not in the cache, so
 // nearly every insert reads a node and writes one back. Finds are three to eight times faster than SQLite's.
+//
+// The splits kept changed in the cache as the leaves are, and written back together (leaves first, each
+// level before the one above that points to it, the header last) when one of them must leave the cache,
+// before any other change of the tree's shape, and at close; room for 16,384 nodes (8 MiB) instead of 4,096.
+// BM_InsertBesideSqlite (CLOSE_INDEX timed), ours / SQLite one transaction synchronous OFF, three runs
+// alternating with the build before, load 31 to 43 on 15 cores, random / ascending:
+//   before:  8: 1.34 1.11 1.35 / 0.61 0.65 0.65   28: 1.25 1.21 1.12 / 0.89 1.10 1.06
+//           63: 1.64 1.48 1.46 / 1.09 1.12 1.25
+//   after:   8: 0.48 0.44 0.40 / 0.37 0.42 0.40   28: 0.41 0.45 0.40 / 0.53 0.60 0.56
+//           63: 0.81 0.69 0.63 / 0.91 0.85 0.69
+// CPU ms of one run each, random / ascending (BM_Insert with CLOSE_INDEX, BM_Find, BM_Delete):
+//   insert before  8: 204 / 79   28: 391 / 170   63: 775 / 282;   after  8: 78 / 51   28: 133 / 84   63: 394 / 130
+//   find   before  8: 161 / 245  28: 262 / 363   63: 536 / 580;   after  8: 76 / 89   28: 131 / 202  63: 363 / 307
+//   delete before  8: 557 / 554  28: 1061 / 1035 63: 1838 / 1491; after 8: 461 / 549 28: 874 / 886  63: 1256 / 1230
+// Node writes per insert before the close, random 8 / 28 / 63: 0.43 / 0.79 / 1.36 -> 0.04 / 0.07 / 0.59
+// (ascending 0.32 / 0.57 / 0.92 -> 0.02 / 0.19 / 0.26); the rest is written once at the close, neighbours in
+// one call. The 63-character random tree (30,000 nodes) is still larger than the cache, so its inserts read
+// 0.16 nodes each and write back what leaves the cache.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

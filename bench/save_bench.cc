@@ -66,13 +66,37 @@
 //     1000 guests 39.1 -> 32.8 ms   save/loop 0.65 -> 0.67   save/SQLite rollback FULL 0.55, WAL FULL 2.0
 //   at load 35-44, medians of three: 10 guests save/loop 1.35, 20: 1.16, 30: 1.03, 50: 1.02; so the save
 //   fans out by itself from 50 guests (before: from 100).
+//
+// On the network share: the test share of `./marovane share up` (a GlusterFS volume on this machine, served
+// over loopback, client caches off as the README says), run in its first mount through tests/run_on_share.sh
+// with an office of 101 users (MRV_BENCH_USERS=101: made in about three minutes there, where 1001 took over
+// twenty), then the same office on the local disk at once after; medians of three repetitions:
+//                     share: save   file floor  raw floor  save/floor  save/raw  /SQLite rollback FULL  /WAL FULL  load
+//   10 guests (loop)       213-406 ms  229-352  52-70      0.78-1.13   4.1-5.3   4.0-7.5               19-25      19-30
+//   10 guests, 4 threads    75 ms      121      24         0.56        3.1       3.9                   13         20
+//   99 guests (loop)      2044 ms     2124     582         0.96        4.5       17.6                  41         25
+//   100 guests (loop)     1825 ms     1318     264         1.38        6.2       28.8                  25         24
+//   100 guests, 4 threads  646 ms     2250-4376 451-749    0.17-0.27   0.86-1.06 7.4-7.5               15-25      22-25
+//                     local disk, the same 101 users, load 20-21:
+//   10 guests (loop)       0.79-0.80  0.54-0.59 0.29-0.30  1.39-1.46   2.70-2.82 0.10-0.11             0.38-0.42
+//   99 / 100 guests (loop) 5.4 / 5.7  5.2      2.9         1.05-1.09   1.9-2.0   0.56-1.28             1.9-3.9
+//   100 guests, 4 threads  2.69 ms    4.87     2.68        0.56        1.04      0.40                  1.63
+// The repetitions on the share spread by 20 to 45 % (each open, lock and close is a round trip through FUSE
+// to the brick). There a save costs about what the file floor does, and the file floor four to six times
+// the raw floor (locally twice): the file layer's open (name check, gate, markers), each lock a round trip,
+// is where the share's time goes. SQLite on the same mount writes one file and so is 4 to 29 times faster
+// even with FULL sync. The fan-out (measured here while it still made a session and threads per save) pays
+// from 10 guests on the share, 3.2 times faster there with 4 threads where locally it was four times slower:
+// the guest count it starts from by itself suits the local disk, not the share.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 #include <sys/stat.h>
 #include <fcntl.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 
 #include <functional>
@@ -92,12 +116,27 @@
 namespace mrv {
 namespace {
 
-constexpr int kUsers = 1001;
 constexpr DosDate kToday{6, 3, 2025};
+
+// The office's users: 1001, or fewer as MRV_BENCH_USERS says, for a run on a network share, where making a
+// user through the engine takes about a second. A row that needs more users than there are is skipped.
+int office_users() {
+  static const int users = [] {
+    const char* given = std::getenv("MRV_BENCH_USERS");
+    return given ? std::clamp(std::atoi(given), 2, 1001) : 1001;
+  }();
+  return users;
+}
+
+bool office_has(benchmark::State& state, int highest_user) {
+  if (highest_user <= office_users()) return true;
+  state.SkipWithError(("the office has " + std::to_string(office_users()) + " users").c_str());
+  return false;
+}
 
 struct Office {
   Office() {
-    for (int n = 1; n <= kUsers; ++n)
+    for (int n = 1; n <= office_users(); ++n)
       if (inst.add("USER " + std::to_string(n), n) != n) std::abort();
     session.client.current_user = 1;
     session.client.selected_date = kToday;
@@ -133,8 +172,9 @@ void per_guest(benchmark::State& state, int guests) {
 }
 
 void BM_Floor(benchmark::State& state) {
-  Session& session = office().session;
   const int guests = static_cast<int>(state.range(0));
+  if (!office_has(state, guests + 1)) return;
+  Session& session = office().session;
   std::vector<std::uint8_t> block(3072), record(512, 0);
   for (auto _ : state) {
     for (int n = 2; n <= guests + 1; ++n) {
@@ -153,8 +193,9 @@ void BM_Floor(benchmark::State& state) {
 BENCHMARK(BM_Floor)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 void BM_SaveChangeRemove(benchmark::State& state) {
-  Session& session = office().session;
   const int guests = static_cast<int>(state.range(0));
+  if (!office_has(state, guests + 1)) return;
+  Session& session = office().session;
   for (auto _ : state) {
     session.day_list.current.reset();
     edit_new(session, guests, "Town meeting");
@@ -180,9 +221,10 @@ std::string host_of(const std::string& dos_path) {
 }
 
 void BM_SaveUnread(benchmark::State& state) {
-  Session& session = office().session;
   const int unread = static_cast<int>(state.range(0));
   const int first = unread == 0 ? 502 : unread <= 500 ? 702 : 902;
+  if (!office_has(state, std::max(first + 9, 900))) return;
+  Session& session = office().session;
   // The notices come from another owner, so that the saving owner's book is the same in every case.
   session.client.current_user = 900;
   for (int n = first; n < first + 10; ++n) CLEAR_ALL_ACTIVITY(session, n);
@@ -315,7 +357,7 @@ class SqliteOffice {
     exec("CREATE TABLE days(user INTEGER PRIMARY KEY, day BLOB)");
     exec("CREATE TABLE notices(id INTEGER PRIMARY KEY, user INTEGER, notice BLOB)");
     exec("BEGIN");
-    for (int n = 1; n <= kUsers; ++n)
+    for (int n = 1; n <= office_users(); ++n)
       exec(("INSERT INTO days VALUES(" + std::to_string(n) + ", zeroblob(3072))").c_str());
     exec("COMMIT");
     if (sqlite3_prepare_v2(db_, "UPDATE days SET day = ? WHERE user = ?", -1, &day_, nullptr) != SQLITE_OK ||
@@ -357,10 +399,11 @@ class SqliteOffice {
 // the guests' copies written by `workers` threads (0: as the save chooses); with other than one thread, the
 // same save by the loop in guest order as well (save/loop).
 void save_beside(benchmark::State& state, int workers) {
+  const int guests = static_cast<int>(state.range(0));
+  if (!office_has(state, guests + 1)) return;
   Office& o = office();
   Session& session = o.session;
   session.parallel_fan_out.workers = workers;
-  const int guests = static_cast<int>(state.range(0));
   const std::string dir = o.inst.temp.path();
   struct Mode {
     const char* name;

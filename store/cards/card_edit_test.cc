@@ -221,5 +221,16 @@ TEST_F(CardEdit, TheCheckerFindsAKeyWithoutItsCard) {
   EXPECT_NE(faults[2].find("has no name key"), std::string::npos) << faults[2];
 }
 
+// A directory entry whose name has small letters (a peer's person, as a link or an import of postuser.dat
+// adds him) is keyed in capitals in the card file's name index, where the card file looks names up.
+TEST_F(CardEdit, AnEntryAddedInSmallLettersIsKeyedInCapitalsForTheCardFile) {
+  add(typed("Voss", "Kestrel"));
+  DirEntry jan = testing::named_entry("Jan Holm", kDirPeerUser, "SOUTH");
+  DirHeader header{};
+  const std::uint32_t id = ADD_DIR_ENTRY(session, 0, jan, header);
+  ASSERT_NE(id, 0u);
+  EXPECT_TRUE(keyed(kCardNameIndexNumber, "JAN HOLM", id));
+}
+
 }  // namespace
 }  // namespace mrv

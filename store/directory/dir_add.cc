@@ -57,10 +57,15 @@ Place choose_place(Session& session, dosfs::Handle h, DirHeader& header) {
   return {DIR_ID_FROM_OFFSET(last ? last + kDirEntrySize : kFirstDirEntryOffset), false, 0, false, 0};
 }
 
-// The card file's index gets the key too, when there is one.
-void key_into_card_index(Session& session, const IndexKey& key) {
+// The card file's index gets the key too, when there is one, in capitals as the card file keys and looks up
+// its names: a name given in small letters too (a peer's people, a tool's) is found there as well.
+void key_into_card_index(Session& session, IndexKey key) {
   const std::string path = BUILD_DATA_PATH(session, kCardIndex1, 0);
   if (!FILE_EXISTS(path)) return;
+  std::string text(key.key_text());
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  key.set_text(text);
   BTreeIndex cards;
   if (OPEN_INDEX(session, path, cards, IndexKind::kCardNameIndex) != 1) return;
   INSERT_KEY(key, cards);

@@ -30,6 +30,14 @@ constexpr int kIndexOpenMode = dosfs::kReadWrite | dosfs::kDenyAll;
   throw IndexFileError(advice.empty() ? text : text + " " + advice, kIndexErrorExitCode);
 }
 
+BTreeHeaderRecord header_of(const BTreeNodeRecord& root, int height, std::uint32_t free_head) {
+  BTreeHeaderRecord header{};
+  header.root = root;
+  header.free_head = free_head;
+  header.height = static_cast<std::uint16_t>(height);
+  return header;
+}
+
 }  // namespace
 
 BTreeIndex::~BTreeIndex() {
@@ -87,11 +95,7 @@ void BTreeIndex::write_nodes(std::span<const StoredNode* const> nodes) {
 }
 
 void BTreeIndex::write_header(const BTreeNodeRecord& root, int height, std::uint32_t free_head) {
-  BTreeHeaderRecord header{};
-  header.root = root;
-  header.free_head = free_head;
-  header.height = static_cast<std::uint16_t>(height);
-  write_record(0, record_bytes(header));
+  write_record(0, record_bytes(header_of(root, height, free_head)));
 }
 
 const StoredNode& BTreeIndex::node_at(std::uint32_t position, int level) {
@@ -115,25 +119,46 @@ const StoredNode& BTreeIndex::node_at(std::uint32_t position, int level) {
 
 const StoredNode& BTreeIndex::keep(const StoredNode& node) {
   if (const StoredNode* victim = cache_.changed_victim(node.position())) {
-    write_record(victim->position(), record_bytes(victim->record()));
-    cache_.mark_written(victim->position());
+    if (cache_.changed_by_split(victim->position())) {
+      write_back(true);
+    } else {
+      write_record(victim->position(), record_bytes(victim->record()));
+      cache_.mark_written(victim->position());
+    }
   }
   return cache_.put(node);
 }
 
-void BTreeIndex::write_back() {
-  const std::vector<const StoredNode*> changed = cache_.changed_nodes();
-  write_nodes(changed);
-  for (const StoredNode* node : changed) cache_.mark_written(node->position());
+void BTreeIndex::keep_split(const StoredNode& node, int rank) {
+  keep(node);
+  cache_.mark_split(node.position(), rank);
 }
 
-// Without the index error: the file is going away with its handle, whatever happens here.
+void BTreeIndex::write_back(bool splits_only) {
+  const std::vector<const StoredNode*> changed = cache_.changed_nodes(splits_only);
+  write_nodes(changed);
+  for (const StoredNode* node : changed) cache_.mark_written(node->position());
+  if (header_waits_) {
+    write_header(root_.record(), height_, free_head_);
+    header_waits_ = false;
+  }
+}
+
+// Without the index error: the file is going away with its handle, whatever happens here. After a failed
+// write nothing above it may follow.
 void BTreeIndex::write_back_quietly() noexcept {
   try {
     for (const StoredNode* node : cache_.changed_nodes()) {
       auto seek = SEEK_POSITION(file_, static_cast<std::int32_t>(node->position()), dosfs::kFromStart);
-      if (seek.value != node->position()) continue;
-      if (WRITE_BYTES(file_, record_bytes(node->record())).value == kNodeSize) cache_.mark_written(node->position());
+      if (seek.value != node->position()) return;
+      if (WRITE_BYTES(file_, record_bytes(node->record())).value != kNodeSize) return;
+      cache_.mark_written(node->position());
+    }
+    if (header_waits_) {
+      const BTreeHeaderRecord header = header_of(root_.record(), height_, free_head_);
+      if (SEEK_POSITION(file_, 0, dosfs::kFromStart).value == 0 &&
+          WRITE_BYTES(file_, record_bytes(header)).value == kHeaderSize)
+        header_waits_ = false;
     }
   } catch (...) {
   }
@@ -147,6 +172,7 @@ void BTreeIndex::load(Session& session, const std::string& path, dosfs::Handle f
   file_ = file;
   duplicates_allowed_ = duplicates_allowed;
   cache_.clear();
+  header_waits_ = false;
   stats_ = {};
   rewind();
 
@@ -166,6 +192,7 @@ void BTreeIndex::load(Session& session, const std::string& path, dosfs::Handle f
 void BTreeIndex::release() {
   file_ = 0;
   cache_.clear();
+  header_waits_ = false;
   rewind();
 }
 

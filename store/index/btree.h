@@ -6,11 +6,15 @@
 //
 // A key added to or taken from a leaf that keeps its place in the tree changes only that leaf: the root is
 // written into the header at once, any other leaf is kept changed in the cache and written when its slot is
-// needed, at CLOSE_INDEX, or (quietly, as a last resort) when the open index goes away. Every other change
-// is written before its call returns, children before the parents that point to them and the header last.
-// Either way the file always holds a sound tree: a leaf not yet written back holds its former keys, which
-// still lie between the same neighbours, so a crash loses changes of leaves but never leaves the tree
-// pointing at garbage. A write-back that fails is the index error and leaves the node changed in the cache.
+// needed, at CLOSE_INDEX, or (quietly, as a last resort) when the open index goes away. The splits an insert
+// causes while no freed node waits for reuse are kept changed too, the root among them (its header then
+// waits as well): when one of their nodes must leave the cache, before any other change of the tree's
+// shape, and at close, all nodes changed by splits are written together, leaves first, each level before
+// the one above it that points to it, and the header last. Every other change is written before its call
+// returns in the same order. Either way the file always holds a sound tree: a node on it never points at
+// one not yet written, and a leaf not yet written back holds its former keys, which still lie between the
+// same neighbours, so a crash loses changes but never leaves the tree pointing at garbage. A write-back
+// that fails is the index error and leaves the node changed in the cache.
 //
 // Files are opened read-write and exclusive, so no other client reads a change half written; an open that
 // finds the file held is retried as the raw file layer does.
@@ -77,6 +81,8 @@ int GET_LAST_KEY(IndexKey& key, BTreeIndex& index);
 class BTreeIndex {
  public:
   BTreeIndex() = default;
+  // With room for fewer nodes at hand, so that tests reach the write-backs with small trees.
+  explicit BTreeIndex(std::size_t cache_nodes) : cache_(cache_nodes) {}
   ~BTreeIndex();  // writes what it can of the changed nodes and closes a file still open
   BTreeIndex(const BTreeIndex&) = delete;
   BTreeIndex& operator=(const BTreeIndex&) = delete;
@@ -126,14 +132,19 @@ class BTreeIndex {
   // Nodes in position order, where they are whole neighbours in the file in one write each.
   void write_nodes(std::span<const StoredNode* const> nodes);
   void write_header(const BTreeNodeRecord& root, int height, std::uint32_t free_head);
-  // Keeps a node just read or written, first writing back the changed node whose slot it takes.
+  // Keeps a node just read or written, first writing back the changed node whose slot it takes (and with
+  // a node changed by splits, every such node and a waiting header).
   const StoredNode& keep(const StoredNode& node);
+  // Keeps a node a split made or changed, `rank` levels above the leaves, not yet written.
+  void keep_split(const StoredNode& node, int rank);
   // A leaf changed in place by `change` (answering whether it changed anything), the only change of its
   // call: the root is written into the header at once, any other leaf is kept changed.
   template <typename Change>
   bool change_leaf(const StoredNode& leaf, Change change);
-  void write_back();         // every changed node; the index error on a failure
-  void write_back_quietly() noexcept;
+  // Every changed node (or those changed by splits alone) and a waiting header, lower ranks first; the
+  // index error on a failure.
+  void write_back(bool splits_only = false);
+  void write_back_quietly() noexcept;  // the same, stopping at the first failure
   void forget(std::uint32_t position);   // a node just freed
 
   bool settle_forward();
@@ -158,19 +169,20 @@ class BTreeIndex {
   dosfs::Handle file_ = 0;
   bool duplicates_allowed_ = false;
   StoredNode root_;
+  bool header_waits_ = false;  // the root changed by splits, not yet written
   std::uint32_t free_head_ = kNoNode;
   int height_ = 1;
-  std::uint32_t file_size_ = 0;
+  std::uint32_t file_size_ = 0;  // with the nodes splits added that are not yet written
 
   Place place_ = Place::kBeforeFirst;
   int depth_ = 0;
   std::array<Step, kMaxLevels> steps_{};
 
   // Recently used nodes: far more than the path from the root and a sibling at every level, so a split or a
-  // merge rereads nothing and a random insert into a large file finds most of its path at hand (2 MiB of
-  // node bytes at most, as much as SQLite's default page cache; kept only as nodes are read). The root is
-  // always at hand.
-  static constexpr std::size_t kCacheNodes = 4096;
+  // merge rereads nothing and a random insert into a file of 100,000 keys finds nearly all of its path at
+  // hand (8 MiB of node bytes at most; kept only as nodes are read, so a small file takes little). The root
+  // is always at hand.
+  static constexpr std::size_t kCacheNodes = 16384;
   NodeCache cache_{kCacheNodes};
 
   BTreeStats stats_;

@@ -61,8 +61,9 @@ class BTreeEdit {
 
   // The most common changes past a leaf, done on the nodes' file form: a leaf split and the splits it
   // causes above it, up to a node below the root or the root that takes the moving entry, while the free
-  // list is empty. The same bytes and writes as an edit (the halves of each level from the leaf up, then
-  // the node that took the entry, or the header); false, having changed nothing, in any other case.
+  // list is empty. The same bytes as an edit, but kept changed in the cache (the halves of each level and
+  // the node that took the entry, or the root with its header waiting) until the index writes its splits
+  // back; false, having changed nothing, in any other case.
   static bool split_up(BTreeIndex& index, std::span<const Step> path, const IndexKey& key);
 
  private:
@@ -210,6 +211,9 @@ class BTreeEdit {
 };
 
 void BTreeEdit::commit() {
+  // The splits kept changed reach the file first, so that nothing written here points at a node not yet
+  // written there.
+  if (index_.cache_.split_count() > 0 || index_.header_waits_) index_.write_back(true);
   // Nodes taken from the free list leave it on disk before they are overwritten.
   if (took_free_nodes_) {
     index_.write_header(index_.root_.record(), index_.height_, free_head_);
@@ -293,18 +297,18 @@ bool BTreeEdit::split_up(BTreeIndex& index, std::span<const Step> path, const In
     end += kNodeSize;
   }
 
+  // The new nodes count in the file's size from now on, though they reach it later. Each level is kept
+  // before the one above it, so that a write-back on the way never writes a node before those it points at.
+  index.file_size_ = std::max(index.file_size_, end);
   for (std::size_t i = 0; i < splits; ++i) {
-    const StoredNode* halves[] = {&*lefts[i], &*rights[i]};
-    index.write_nodes(halves);
-    index.keep(*lefts[i]);
-    index.keep(*rights[i]);
+    index.keep_split(*lefts[i], static_cast<int>(i));
+    index.keep_split(*rights[i], static_cast<int>(i));
   }
   if (taker->position() == 0) {
-    index.write_header(taker->record(), index.height_, index.free_head_);
     index.root_ = *taker;
+    index.header_waits_ = true;
   } else {
-    index.write_record(taker->position(), record_bytes(taker->record()));
-    index.keep(*taker);
+    index.keep_split(*taker, static_cast<int>(splits));
   }
   return true;
 }

@@ -26,11 +26,14 @@ void NodeCache::make_newest(std::uint32_t slot) {
   newest_ = slot;
 }
 
-void NodeCache::set_changed(std::uint32_t slot, bool changed) {
+void NodeCache::set_change(std::uint32_t slot, Change change, int rank) {
   Link& s = links_[slot];
-  if (s.changed == changed) return;
-  s.changed = changed;
-  changed ? ++changed_ : --changed_;
+  if (s.change != Change::kNone) --changed_;
+  if (s.change == Change::kBySplit) --split_;
+  s.change = change;
+  s.rank = static_cast<std::uint8_t>(rank);
+  if (change != Change::kNone) ++changed_;
+  if (change == Change::kBySplit) ++split_;
 }
 
 const StoredNode* NodeCache::find(std::uint32_t position) {
@@ -46,7 +49,7 @@ const StoredNode* NodeCache::find(std::uint32_t position) {
 const StoredNode* NodeCache::changed_victim(std::uint32_t position) const {
   if (slot_for(position) != kNone || !unused_.empty() || slots_.size() < capacity_ || oldest_ == kNone)
     return nullptr;
-  return links_[oldest_].changed ? &slots_[oldest_] : nullptr;
+  return links_[oldest_].change != Change::kNone ? &slots_[oldest_] : nullptr;
 }
 
 const StoredNode& NodeCache::put(const StoredNode& node) {
@@ -73,7 +76,7 @@ const StoredNode& NodeCache::put(const StoredNode& node) {
   }
   kept = slot + 1;
   slots_[slot] = node;
-  set_changed(slot, false);
+  set_change(slot, Change::kNone, 0);
   make_newest(slot);
   return slots_[slot];
 }
@@ -81,19 +84,37 @@ const StoredNode& NodeCache::put(const StoredNode& node) {
 void NodeCache::mark_changed(std::uint32_t position) {
   const std::uint32_t slot = slot_for(position);
   if (slot == kNone) throw std::logic_error("a node changed in place is not kept");
-  set_changed(slot, true);
+  if (links_[slot].change != Change::kBySplit) set_change(slot, Change::kInPlace, 0);
+}
+
+void NodeCache::mark_split(std::uint32_t position, int rank) {
+  const std::uint32_t slot = slot_for(position);
+  if (slot == kNone) throw std::logic_error("a node changed by a split is not kept");
+  set_change(slot, Change::kBySplit, rank);
 }
 
 void NodeCache::mark_written(std::uint32_t position) {
-  if (const std::uint32_t slot = slot_for(position); slot != kNone) set_changed(slot, false);
+  if (const std::uint32_t slot = slot_for(position); slot != kNone) set_change(slot, Change::kNone, 0);
 }
 
-std::vector<const StoredNode*> NodeCache::changed_nodes() const {
+bool NodeCache::changed_by_split(std::uint32_t position) const {
+  const std::uint32_t slot = slot_for(position);
+  return slot != kNone && links_[slot].change == Change::kBySplit;
+}
+
+std::vector<const StoredNode*> NodeCache::changed_nodes(bool by_splits_only) const {
+  const std::size_t wanted = by_splits_only ? split_ : changed_;
+  std::vector<std::pair<std::uint32_t, const StoredNode*>> found;  // rank and position, the node
+  found.reserve(wanted);
+  for (std::size_t slot = 0; slot < slots_.size() && found.size() < wanted; ++slot) {
+    const Link& l = links_[slot];
+    if (l.change == Change::kBySplit || (l.change == Change::kInPlace && !by_splits_only))
+      found.emplace_back(std::uint32_t{l.rank} << 27 | (slots_[slot].position() - kHeaderSize) / kNodeSize, &slots_[slot]);
+  }
+  std::sort(found.begin(), found.end());
   std::vector<const StoredNode*> out;
-  out.reserve(changed_);
-  for (std::size_t slot = 0; slot < slots_.size() && out.size() < changed_; ++slot)
-    if (links_[slot].changed) out.push_back(&slots_[slot]);
-  std::sort(out.begin(), out.end(), [](const StoredNode* a, const StoredNode* b) { return a->position() < b->position(); });
+  out.reserve(found.size());
+  for (const auto& f : found) out.push_back(f.second);
   return out;
 }
 
@@ -101,7 +122,7 @@ void NodeCache::forget(std::uint32_t position) {
   const std::uint32_t slot = slot_for(position);
   if (slot == kNone) return;
   unlink(slot);
-  set_changed(slot, false);
+  set_change(slot, Change::kNone, 0);
   unused_.push_back(slot);
   slot_of_[number(position)] = 0;
 }
@@ -112,7 +133,7 @@ void NodeCache::clear() {
   unused_.clear();
   slot_of_.clear();
   newest_ = oldest_ = kNone;
-  changed_ = 0;
+  changed_ = split_ = 0;
 }
 
 }  // namespace mrv

@@ -1,8 +1,10 @@
 // The nodes an open index keeps at hand, in their file form: the least recently used one is replaced. An
 // index file is held exclusively while open, so no other client can change a node kept here. A node read
-// or just written is kept clean; a leaf changed in place is kept changed (not yet written), and the engine
-// writes it back before its slot is given to another node, and at close. A node the engine frees is
-// forgotten, changed or not.
+// or just written is kept clean. A leaf changed in place is kept changed (not yet written); a node made or
+// changed by a split is kept changed as part of the splits, with its rank (0 for a leaf, one more a level
+// up), since it may reach the file only together with the splits' other nodes, lower ranks first. The
+// engine writes a changed node back before its slot is given to another node, and at close. A node the
+// engine frees is forgotten, changed or not.
 #pragma once
 
 #include <cstddef>
@@ -28,20 +30,26 @@ class NodeCache {
   void forget(std::uint32_t position);
   void clear();
 
+  // A leaf changed in place; one already changed by a split stays so.
   void mark_changed(std::uint32_t position);
+  void mark_split(std::uint32_t position, int rank);
   void mark_written(std::uint32_t position);
   // The changed node that a put for this position would replace, so it can be written first; else nothing.
   const StoredNode* changed_victim(std::uint32_t position) const;
-  // Every changed node, by position.
-  std::vector<const StoredNode*> changed_nodes() const;
+  bool changed_by_split(std::uint32_t position) const;
+  // The changed nodes (or those changed by splits alone), by rank and then by position.
+  std::vector<const StoredNode*> changed_nodes(bool by_splits_only = false) const;
   std::size_t changed_count() const { return changed_; }
+  std::size_t split_count() const { return split_; }
 
  private:
   static constexpr std::uint32_t kNone = 0xFFFFFFFF;
+  enum class Change : std::uint8_t { kNone, kInPlace, kBySplit };
   struct Link {  // kept apart from the nodes, so keeping the order touches little memory
     std::uint32_t newer = kNone;
     std::uint32_t older = kNone;
-    bool changed = false;
+    Change change = Change::kNone;
+    std::uint8_t rank = 0;
   };
   // Positions are whole nodes of the file, so a node's number finds its slot without a search.
   static std::size_t number(std::uint32_t position) { return (position - kHeaderSize) / kNodeSize; }
@@ -49,7 +57,7 @@ class NodeCache {
   std::uint32_t slot_for(std::uint32_t position) const;
   void unlink(std::uint32_t slot);
   void make_newest(std::uint32_t slot);
-  void set_changed(std::uint32_t slot, bool changed);
+  void set_change(std::uint32_t slot, Change change, int rank);
 
   std::size_t capacity_;
   std::deque<StoredNode> slots_;        // never moved, so a node found stays where it is
@@ -59,6 +67,7 @@ class NodeCache {
   std::uint32_t newest_ = kNone;
   std::uint32_t oldest_ = kNone;
   std::size_t changed_ = 0;
+  std::size_t split_ = 0;  // of them changed by splits
 };
 
 }  // namespace mrv

@@ -15,13 +15,13 @@ namespace {
 
 constexpr DosDate kToday{6, 3, 2025};
 constexpr int kGuests = 10;
-// Measured 240 (a guest 19: the book 9, the activity file 10). Per file opened, the open, the fstat and stat
-// that check its name under the gate, the gate and the share markers in one lock (the text heap: the gate, a
-// check and a take), the markers kept and the gate let go, and its close; the reads and writes (a notice's
-// header, node and link in one write where they lie together); the text heap's region lock, and its size read
-// under it. The owner's activity file is opened before and after the guests, so no save holds it while it
-// opens theirs.
-constexpr long kCallBudget = 240;
+// Measured 213 (a guest 17: the book 8, the activity file 9). Per file opened, the open, the fstat and stat
+// that check its name (the stat only for a file changed a moment ago, as the warm-up changed these), the one
+// lock of the share decision and the release of its gate (a file opened denying nothing: a read lock on its
+// markers between them), and its close; the reads and writes (a notice's header, node and link in one write
+// where they lie together); the text heap's region lock, and its size read under it. The owner's activity file is
+// opened before and after the guests, so no save holds it while it opens theirs.
+constexpr long kCallBudget = 213;
 
 TEST(SaveCalls, ATenGuestSaveStaysWithinItsSystemCalls) {
   testing::Installation inst;

@@ -14,20 +14,26 @@
 #include "dos/ui/calendar/month_calendar.h"
 #include "dos/ui/testing/client_fixture.h"
 #include "platform/dos/vpc/bios_clock.h"
+#include "store/books/item_lookup.h"
 #include "store/books/text_heap.h"
 #include "store/dates/dates.h"
 #include "store/directory/dir_check.h"
+#include "store/directory/dirstr.h"
+#include "store/exchange/item_id_tag.h"
 #include "store/exchange/message_writer.h"
 #include "store/files/data_file_type.h"
 #include "store/files/file_layer.h"
+#include "store/items/save_item.h"
 #include "store/mail/mail_paths.h"
 #include "store/users/activity_queue.h"
-#include "store/users/name_table.h"
 #include "store/users/header_writers.h"
+#include "store/users/name_table.h"
 #include "store/users/passwords.h"
 #include "store/users/system_header.h"
 #include "store/users/user_records.h"
+#include "tests/book_fixture.h"
 #include "tests/directory_support.h"
+#include "tests/new_appointment.h"
 
 namespace mrv::dos::mrv_client {
 namespace {
@@ -372,6 +378,43 @@ TEST_F(BatchCycle, AFileRefusedByTheImportOfInIsLoggedAndEndsTheRunWithOne) {
   EXPECT_TRUE(FILE_EXISTS(inst.data + "\\in\\BAD\\SHORT"));
   const auto log = mrv::testing::file_bytes(inst.path(kLogFile, 0));
   EXPECT_NE(std::string(log.begin(), log.end()).find("> ERROR: incoming wan file too short! "), std::string::npos);
+}
+
+// A tagged text reply in \in: applied by /X 128 as the server (no /U), the scan that answers for the guest it
+// names; for a /U user it is no reply of his and goes to BAD.
+TEST_F(BatchCycle, ATextReplyInInIsAppliedOnlyByTheServersImport) {
+  const UserRecord carls = [&] {
+    UserRecord r{};
+    READ_USER_NAME(inst.session, carl, &r, false);
+    return r;
+  }();
+  std::vector<std::uint8_t> address(82, 0);
+  const std::string mail_address = "carl@example.org";
+  std::copy(mail_address.begin(), mail_address.end(), address.begin());
+  ASSERT_TRUE(WRITE_DIR_FIELD(inst.session, 0, carls.dir_id.get(), offsetof(DirEntry, address), address));
+  inst.session.client.current_user = anna;
+  mrv::testing::put_new_appointment(inst.session, anna, DosDate{12, 3, 2025}, mrv::testing::set_of({anna, carl}), {}, "Budget");
+  std::memcpy(inst.session.edit.item.record.layout_mark, "W1", 2);
+  ASSERT_TRUE(SAVE_ITEM(inst.session));
+  const ItemRecord item = FIND_ITEM_IN_BOOK(inst.session, anna, inst.session.edit.item.record).record;
+  const std::string tag = format_item_id_tag({item.description_offset, item.owner,
+                                              static_cast<std::uint16_t>(carl), item.date, 0});
+  const std::string reply = std::string("\x80\0", 2) + "FROM:" + mail_address +
+                            "\nTO:NORTH\nSUBJECT:Budget\nTEXT:0040\n\r\n" + tag + "\r\nRSVP:N\r\n";
+  const struct {
+    const char* tail;
+    bool applied;
+  } cases[] = {{" /X 128 /UANNA BERG", false}, {" /X 128", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tail);
+    put(inst.data + "\\in\\R1", reply);
+    const Outcome o = run(c.tail);
+    EXPECT_EQ(o.exit_code, c.applied ? 0 : 1) << o.error;
+    EXPECT_FALSE(FILE_EXISTS(inst.data + "\\in\\R1"));
+    EXPECT_EQ(FILE_EXISTS(inst.data + "\\in\\BAD\\R1"), !c.applied);
+    EXPECT_EQ((FIND_ITEM_IN_BOOK(inst.session, carl, item).record.flags & kItemDeclined) != 0, c.applied);
+    dosfs::remove(inst.data + "\\in\\BAD\\R1");
+  }
 }
 
 }  // namespace

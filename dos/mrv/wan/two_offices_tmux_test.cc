@@ -169,7 +169,8 @@ TEST_F(TwoOfficesTmuxTest, AnInvitationToAnotherOfficeAndItsAnswerGoThereAndBack
   ASSERT_FALSE(answered.is_null());
   EXPECT_EQ(answered["accepted_or_note_length"], 1);
   EXPECT_EQ(answered["description_offset"], sent["description_offset"]);
-  EXPECT_EQ(run_tool(MRVTOOL, "check --data " + office("SOUTH")).second, 0);
+  for (const char* name : {"NORTH", "SOUTH"})
+    EXPECT_EQ(run_tool(MRVTOOL, "check --data " + office(name)).second, 0) << name;
 
   // 5. Anna sees it: her list gives the appointment Y.
   session_->keys("'mrv /DC:\\NORTH /U Anna Berg' Enter");
