@@ -317,14 +317,50 @@ std::chrono::milliseconds gate_wait() {
 enum class Want { kExisting, kExistingOrNew, kNew };
 enum class Named { kThisFile, kOtherFile, kNoFile };
 
-// Whether `host` still names the regular file open on `fd`; its size (the server's) goes to `size`, its
-// mount's traits to `mount`.
-Named names_file(int fd, const std::string& host, std::int64_t& size, MountTraits& mount) {
+// When an open looked its name up: the coarse wall clock, which stamps change times, and how far it stood
+// from the monotonic clock, a distance that moves only when someone sets the clock.
+struct LookedUp {
+  std::int64_t wall = 0;
+  std::int64_t wall_less_steady = 0;
+};
+
+std::int64_t nanoseconds(const timespec& t) { return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; }
+
+std::int64_t wall_less_steady() {
+  timespec wall, steady;
+  ::clock_gettime(CLOCK_REALTIME, &wall);
+  ::clock_gettime(CLOCK_MONOTONIC, &steady);
+  return nanoseconds(wall) - nanoseconds(steady);
+}
+
+LookedUp now_looked_up() {
+  timespec coarse;
+  ::clock_gettime(CLOCK_REALTIME_COARSE, &coarse);
+  return {nanoseconds(coarse), wall_less_steady()};
+}
+
+// Whether nobody renamed or deleted the open file since its name was looked up: on a file system whose moves
+// stamp the change time, a file still linked whose change time is older than the lookup (a second older where
+// the file system keeps whole seconds) kept its name, unless the clock was set back meanwhile.
+bool kept_its_name(const struct stat& st, const MountTraits& mount, const LookedUp& since) {
+  if (!mount.stamps_moves || st.st_nlink == 0) return false;
+  constexpr std::int64_t kWholeSecond = 1'000'000'000;
+  const std::int64_t margin = st.st_ctim.tv_nsec == 0 ? 2 * kWholeSecond : 0;
+  if (nanoseconds(st.st_ctim) + margin >= since.wall) return false;
+  const std::int64_t drift = wall_less_steady() - since.wall_less_steady;
+  return drift > -1'000'000 && drift < 1'000'000;
+}
+
+// Whether `host` still names the regular file open on `fd` (looked up at `since`, when known); its size (the
+// server's) goes to `size`, its mount's traits to `mount`.
+Named names_file(int fd, const std::string& host, std::int64_t& size, MountTraits& mount,
+                 const LookedUp* since = nullptr) {
   struct stat open_st, named_st;
   count_host_call(HostCall::kStat);
   if (::fstat(fd, &open_st) != 0 || !S_ISREG(open_st.st_mode)) return Named::kNoFile;
   mount = mount_traits(fd, open_st.st_dev);
   size = mount.remote ? server_size(fd, mount) : open_st.st_size;
+  if (since && kept_its_name(open_st, mount, *since)) return Named::kThisFile;
   count_host_call(HostCall::kStat);
   if (::lstat(host.c_str(), &named_st) != 0) return Named::kOtherFile;
   return open_st.st_dev == named_st.st_dev && open_st.st_ino == named_st.st_ino ? Named::kThisFile
@@ -335,7 +371,7 @@ Named names_file(int fd, const std::string& host, std::int64_t& size, MountTrait
 struct Decision {
   const Location& at;
   Descriptor& fd;
-  bool markers_taken;  // the gate and every marker were taken in one lock
+  bool markers_taken;  // the decision was made in one lock, which took the markers
   std::int64_t size;   // after the share check, so nobody who could write came between
   MountTraits mount;
 };
@@ -343,14 +379,15 @@ struct Decision {
 // Opens the file that `path` names as a new description (read-write: the locks need it), creating it when
 // `want` says so, and calls use(decision) while holding its gate. The stored (upper-case) name is opened
 // directly; the name is looked up only when that fails. When the name no longer leads to the opened file once
-// the gate is held (a rename or delete got there first), it starts again. `use` is called only when `mode`
-// meets no conflicting holder. With `one_lock` the gate and the markers are taken in one lock, and the gate
-// alone is taken only when that lock is refused.
+// the decision is made (a rename or delete got there first), it starts again. `use` is called only when `mode`
+// meets no conflicting holder. With `one_lock` the decision is made in one lock, which takes the markers and
+// lets the gate go again; the gate alone is taken, and held across `use`, only when that lock is refused.
 template <typename Use>
 Status with_gated_file(std::string_view path, Want want, const ShareMode& mode, bool one_lock, Use use) {
   for (int attempt = 0; attempt < kResolveAttempts; ++attempt) {
     Location at;
     int raw = -1;
+    const LookedUp looked_up = now_looked_up();
     if (want != Want::kNew) {
       if (auto stored = stored_location(path)) {
         count_host_open(stored->host);
@@ -376,7 +413,7 @@ Status with_gated_file(std::string_view path, Want want, const ShareMode& mode, 
       if (!at.exists) ::fchmod(raw, kFileMode);  // whatever the umask; a refusal leaves the umask's mode
     }
     Descriptor fd(raw);
-    const bool taken = one_lock && take_gate_and_all_markers(fd.get());
+    const bool taken = one_lock && take_in_one_lock(fd.get(), mode);
     std::optional<Gate> gate;
     if (!taken) {
       gate.emplace(fd.get(), gate_wait());
@@ -386,14 +423,12 @@ Status with_gated_file(std::string_view path, Want want, const ShareMode& mode, 
     const bool refused = !taken && share_conflict(fd.get(), mode);
     std::int64_t size = -1;
     MountTraits mount;
-    Named named = names_file(fd.get(), at.host, size, mount);
+    Named named = names_file(fd.get(), at.host, size, mount, &looked_up);
     if (named == Named::kNoFile) return {kAccessDenied};
     if (named == Named::kOtherFile) continue;
     if (refused) return {kAccessDenied};
-    Status status = use(Decision{at, fd, taken, size, mount});
-    // The descriptor may belong to a handle by now; on a refusal its close drops every lock.
-    if (taken && status.ok()) release_gate(raw);
-    return status;
+    // On a refusal the descriptor's close drops every lock.
+    return use(Decision{at, fd, taken, size, mount});
   }
   return {kAccessDenied};
 }
@@ -407,8 +442,7 @@ Result<Handle> open_handle(std::string_view path, Want want, const ShareMode& mo
     Status status = with_gated_file(path, want, mode, one_lock_pays(mode), [&](const Decision& d) -> Status {
       if (empty_it) count_host_call(HostCall::kWrite);
       if (empty_it && ::ftruncate(d.fd.get(), 0) != 0) return {kAccessDenied};
-      if (d.markers_taken) keep_own_markers(d.fd.get(), mode);
-      else take_share_markers(d.fd.get(), mode);
+      if (!d.markers_taken) take_share_markers(d.fd.get(), mode);
       // While the handle denies writing nobody else changes the size it had after the check.
       const std::int64_t size = mode.deny_write ? (empty_it ? 0 : d.size) : -1;
       const bool exclusive = mode.deny_read && mode.deny_write;

@@ -9,11 +9,12 @@
 // data directory, so a link there could make another's client write into his own files): a path through one
 // is refused with 5, and searches do not show them.
 //
-// Sharing: every handle is its own open file description. Share modes are read locks on marker bytes far
-// beyond the data (taken behind a short gate lock; where it costs fewer calls, an open first tries the gate
-// and all the markers in one write lock, granted only while nobody holds the file, and keeps its own markers
-// from it), region locks are OFD write locks, so the same rules
-// hold between two handles of one process as between two processes, on a local disk and over NFS.
+// Sharing: every handle is its own open file description. Share modes are locks on marker bytes far beyond
+// the data, decided under a short gate lock (where it costs fewer calls, in one write lock over the gate and
+// the markers that could refuse the mode; a writer that denies writing keeps its own markers from it as they
+// are), region locks are OFD write locks, so the same rules hold between two handles of one process as
+// between two processes, on a local disk and over NFS. A file held by a program of an earlier build, which
+// placed its markers otherwise, is refused with EarlierBuildInUse (a LockingUnavailable) rather than shared.
 // Underneath, every handle is open read-write (Linux grants write locks only then), so a file this account
 // may not write is refused with 5 even for reading; the data directory is the office group's to write.
 //
@@ -98,6 +99,11 @@ struct Result {
 // Any call that takes a lock (opens, creates, delete, rename, lock, unlock) may throw it.
 struct LockingUnavailable : std::runtime_error {
   using std::runtime_error::runtime_error;
+};
+// A program of an earlier build holds the file (or is deciding on it), and shares files by other marker
+// bytes: the two must not work on one data directory at once. Any call that takes a lock may throw it.
+struct EarlierBuildInUse : LockingUnavailable {
+  using LockingUnavailable::LockingUnavailable;
 };
 
 // A data directory on a network mount whose client keeps what other machines change where no call gets past

@@ -30,6 +30,10 @@ constexpr long kV9fsMagic = 0x01021997;
 constexpr long kCephMagic = 0x00C36400;
 constexpr long kAfsMagic = 0x5346414F;
 constexpr std::uint64_t kPage = 4096;
+constexpr long kExt4Magic = 0xEF53;
+constexpr long kXfsMagic = 0x58465342;
+constexpr long kBtrfsMagic = 0x9123683E;
+constexpr long kTmpfsMagic = 0x01021994;
 
 bool remote_kind(long type) {
   switch (type) {
@@ -173,7 +177,13 @@ std::map<dev_t, MountTraits>& known_traits() {
 MountTraits traits_of(int fd, dev_t device) {
   struct statfs fs;
   count_host_call(HostCall::kStat);
-  if (::fstatfs(fd, &fs) != 0 || !remote_kind(static_cast<long>(fs.f_type))) return {};
+  if (::fstatfs(fd, &fs) != 0) return {};
+  const long type = static_cast<long>(fs.f_type);
+  if (!remote_kind(type)) {
+    MountTraits local;
+    local.stamps_moves = type == kExt4Magic || type == kXfsMagic || type == kBtrfsMagic || type == kTmpfsMagic;
+    return local;
+  }
   MountTraits traits{true, false};
   if (fs.f_type == kFuseMagic) {
     // GlusterFS says whether it holds writes back; another FUSE client may, so its writes are flushed.

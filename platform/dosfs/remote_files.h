@@ -22,6 +22,9 @@ namespace mrv::dosfs {
 struct MountTraits {
   bool remote = false;        // another machine may change the file behind this client's caches
   bool holds_writes = false;  // a write may wait in the client after it returned (flushed before an unlock)
+  // A local file system whose rename and delete of a file stamp the file's change time, so that a change
+  // time older than an open shows that the file kept its name meanwhile.
+  bool stamps_moves = false;
 };
 
 // The traits of the file system of an open file, looked up once for each device.

@@ -2,13 +2,17 @@
 //
 // Every handle is its own open file description, so its locks belong to it alone: two handles of one
 // process exclude each other as two processes do, and closing one descriptor of a file leaves the locks of
-// the others. Share modes are read locks on marker bytes far beyond any data ("has read", "has write",
-// "denies read", "denies write"); an open tests the others' markers and takes its own while it holds a
-// write lock on a gate byte, so two opens never decide at the same time (or, while nobody holds the file, takes
-// the gate and every marker in one write lock and keeps its own from it). Region locks are write locks on
-// the data bytes themselves. Every lock needs a descriptor open for reading and writing. A lock call that
-// fails for any reason but a conflict (ENOLCK, EINVAL, EOPNOTSUPP, ...) throws LockingUnavailable, or
-// ServerGone when the network client lost the server.
+// the others. Share modes are locks on marker bytes far beyond any data ("denies read", "denies write",
+// "reads as the only writer", "has write", "has read"). An open decides while it holds a gate byte, so two
+// opens never decide at the same time: in one write lock over the gate and every marker that could refuse it
+// (and, for a writer that denies writing, its own markers, which it keeps as they are locked: nobody it lets
+// in takes them), or, when that lock is refused, behind the gate alone, testing the others' markers one run
+// at a time. Markers that several holders share (a reader's, a deny-none writer's) are read locks. The bytes between the gate and the markers
+// are those of the earlier layout: every decision covers them, so an open that meets a program of an earlier
+// build holding the file throws EarlierBuildInUse rather than share the file by two schemes. Region locks are
+// write locks on the data bytes themselves. Every lock needs a descriptor open for reading and writing. A lock
+// call that fails for any reason but a conflict (ENOLCK, EINVAL, EOPNOTSUPP, ...) throws LockingUnavailable,
+// or ServerGone when the network client lost the server.
 #pragma once
 
 #include <chrono>
@@ -58,24 +62,22 @@ class Gate {
   bool held_ = false;
 };
 
-// The check and take of an open in one lock: a write lock over the gate and every marker, granted only while
-// no opener decides and nobody holds the file, so no mode can meet a conflict. The gate stays held (for the
-// caller's checks) until release_gate. False, holding nothing, when the gate or any marker is held.
-bool take_gate_and_all_markers(int fd);
-void release_gate(int fd);
-// Whether that lock costs fewer calls than the gate's way when nobody holds the file (a mode that denies
-// everything, or writing); a refused lock costs one call more, as the gate's way follows.
+// The decision of an open in one lock (see above), its markers kept and everything else let go, the gate
+// last. False, holding nothing, when that lock is refused: a holder that refuses the mode, another opener
+// deciding, a compatible holder of a marker in the lock's range, or a program of an earlier build.
+bool take_in_one_lock(int fd, const ShareMode& mode);
+// Whether that way costs fewer calls than the gate's way (a refused lock costs one call more, as the gate's
+// way follows).
 bool one_lock_pays(const ShareMode& mode);
-// After that lock, still behind the gate: the markers of `mode` kept, as read locks (a mode that denies
-// everything keeps its write locks, which every other mode's check meets alike), the others let go. Under the
-// gate no other opener looks at the markers in between.
-void keep_own_markers(int fd, const ShareMode& mode);
 
 // Where the gate byte lies (for tests that hold it from outside).
 std::uint64_t gate_offset();
+// Where the earlier layout put its gate; its four markers ("has read", "has write", "denies read", "denies
+// write") follow it (for tests that play a program of an earlier build).
+std::uint64_t earlier_gate_offset();
 
 // Under the gate: whether another description's markers refuse `mode` (its access against their denials,
-// its denials against their access).
+// its denials against their access). Throws EarlierBuildInUse when it meets a program of an earlier build.
 bool share_conflict(int fd, const ShareMode& mode);
 // Under the gate: takes the markers of `mode` for this description, held until it is closed.
 void take_share_markers(int fd, const ShareMode& mode);

@@ -2,9 +2,11 @@
 // processes (forked clients with their own handles) and between handles of one process.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <ctime>
 #include <cstdio>
 #include <memory>
 #include <set>
@@ -373,6 +375,101 @@ TEST_F(SharedFile, AGateHeldByAStoppedOpenerKeepsOutAnExclusiveOpenToo) {
   auto h = open(path, 0x12);
   EXPECT_TRUE(h.ok());
   if (h.ok()) close(h.value);
+  set_gate_wait(kDefaultGateWait);
+}
+
+// An opener that found the file and waits for its gate while the file is moved away or deleted and another
+// file takes its name: once in, it opens the file that has the name by then, never the one it found first.
+TEST_F(SharedFile, AnOpenerThatWaitedForTheGateOpensTheFileThatHasTheNameByThen) {
+  const std::string host = host_path(path).value;
+  for (bool moved_away : {true, false}) {
+    SCOPED_TRACE(moved_away ? "moved away" : "deleted");
+    const int fd = hold_gate();
+    ASSERT_GE(fd, 0);
+    set_gate_wait(std::chrono::seconds(20));
+    start_host_call_recording();
+    Result<Handle> waited{};
+    std::thread waiting([&] { waited = open(path, 0x40); });
+    while (host_calls()[HostCall::kLock] < 3) std::this_thread::yield();  // it found the file, and waits
+    ASSERT_EQ(moved_away ? ::rename(host.c_str(), (host + ".OLD").c_str()) : ::unlink(host.c_str()), 0);
+    const int replacement = ::open(host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0660);
+    ASSERT_GE(replacement, 0);
+    ASSERT_EQ(::write(replacement, "the new file", 12), 12);
+    ::close(replacement);
+    ::close(fd);  // the stopped opener goes on
+    waiting.join();
+    stop_host_call_recording();
+    set_gate_wait(kDefaultGateWait);
+    ASSERT_TRUE(waited.ok());
+    EXPECT_EQ(read_all(waited.value), "the new file");
+    close(waited.value);
+  }
+}
+
+// A file that kept its name since it was last changed: the open confirms its name from the open file alone,
+// with no lookup by name (where the file system stamps moves in the change time, as the local ones do).
+TEST_F(SharedFile, AnOpenOfAFileThatKeptItsNameLooksAtTheOpenFileOnly) {
+  struct stat st{};
+  ASSERT_EQ(::stat(host_path(path).value.c_str(), &st), 0);
+  if (st.st_ctim.tv_nsec == 0) GTEST_SKIP() << "the file system keeps whole seconds only";
+  timespec now{};
+  do {
+    std::this_thread::yield();
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+  } while (now.tv_sec < st.st_ctim.tv_sec || (now.tv_sec == st.st_ctim.tv_sec && now.tv_nsec <= st.st_ctim.tv_nsec));
+  start_host_call_recording();
+  auto h = open(path, 0x22);
+  stop_host_call_recording();
+  ASSERT_TRUE(h.ok());
+  EXPECT_EQ(host_calls()[HostCall::kStat], 1) << "the open file's own status, and no more";
+  close(h.value);
+}
+
+// A program of an earlier build, whose gate and four markers lay where this layout keeps bytes 0 to 4 of its
+// own, holds the file or is deciding on it: every open, create, delete and rename refuses to share it, with
+// its own error, rather than mix the two schemes; once that program is gone the file opens again.
+TEST_F(SharedFile, AFileInUseByAProgramOfAnEarlierBuildIsNeverShared) {
+  struct Lock {
+    short type;
+    std::uint64_t from, length;  // from the earlier gate
+  };
+  struct Holder {
+    const char* as;
+    std::vector<Lock> locks;
+  };
+  const Holder holders[] = {
+      {"a reader denying nothing", {{F_RDLCK, 1, 1}}},
+      {"a writer denying writes", {{F_RDLCK, 1, 2}, {F_RDLCK, 4, 1}}},
+      {"an exclusive holder", {{F_WRLCK, 1, 4}}},
+      {"an opener deciding", {{F_WRLCK, 0, 1}}},
+  };
+  set_gate_wait(std::chrono::milliseconds(50));
+  for (const Holder& holder : holders) {
+    SCOPED_TRACE(holder.as);
+    const int fd = ::open(host_path(path).value.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    for (const Lock& l : holder.locks) {
+      struct flock fl{};
+      fl.l_type = l.type;
+      fl.l_whence = SEEK_SET;
+      fl.l_start = static_cast<off_t>(earlier_gate_offset() + l.from);
+      fl.l_len = static_cast<off_t>(l.length);
+      ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &fl), 0);
+    }
+    for (std::uint8_t mode : kModes) EXPECT_THROW(open(path, mode), EarlierBuildInUse) << int{mode};
+    EXPECT_THROW(create(path), EarlierBuildInUse);
+    EXPECT_THROW(remove(path), EarlierBuildInUse);
+    EXPECT_THROW(rename(path, dir.dos("MOVED.DAT")), EarlierBuildInUse);
+    try {
+      open(path, 0x40);
+    } catch (const EarlierBuildInUse& e) {
+      EXPECT_NE(std::string(e.what()).find("earlier build"), std::string::npos) << e.what();
+    }
+    ::close(fd);
+    auto h = open(path, 0x12);
+    EXPECT_TRUE(h.ok());
+    if (h.ok()) close(h.value);
+  }
   set_gate_wait(kDefaultGateWait);
 }
 

@@ -9,19 +9,20 @@
 #include "store/files/opener.h"
 #include "store/items/save_item.h"
 #include "tests/installation.h"
+#include "tests/new_appointment.h"
 
 namespace mrv {
 namespace {
 
 constexpr DosDate kToday{6, 3, 2025};
 constexpr int kGuests = 10;
-// Measured 240 (a guest 19: the book 9, the activity file 10). Per file opened, the open, the fstat and stat
-// that check its name under the gate, the gate and the share markers in one lock (the text heap: the gate, a
-// check and a take), the markers kept and the gate let go, and its close; the reads and writes (a notice's
-// header, node and link in one write where they lie together); the text heap's region lock, and its size read
-// under it. The owner's activity file is opened before and after the guests, so no save holds it while it
-// opens theirs.
-constexpr long kCallBudget = 240;
+// Measured 213 (a guest 17: the book 8, the activity file 9). Per file opened, the open, the fstat and stat
+// that check its name (the stat only for a file changed a moment ago, as the warm-up changed these), the one
+// lock of the share decision and the release of its gate (a file opened denying nothing: a read lock on its
+// markers between them), and its close; the reads and writes (a notice's header, node and link in one write
+// where they lie together); the text heap's region lock, and its size read under it. The owner's activity file is
+// opened before and after the guests, so no save holds it while it opens theirs.
+constexpr long kCallBudget = 213;
 
 TEST(SaveCalls, ATenGuestSaveStaysWithinItsSystemCalls) {
   testing::Installation inst;
@@ -33,16 +34,9 @@ TEST(SaveCalls, ATenGuestSaveStaysWithinItsSystemCalls) {
 
   // A first save opens what a client has open anyway (the owner's day, the indexes); the second is counted.
   auto edit_new = [&](const char* text) {
-    session.edit = EditBuffer{};
-    ItemRecord& r = session.edit.item.record;
-    r.owner = 1;
-    r.date = r.second_date = kToday;
-    r.start_hour = 10;
-    r.duration = 4;
-    r.flags = kItemHasGuests;
-    r.alarm = kNoAlarm;
-    for (int n = 2; n <= kGuests + 1; ++n) TOGGLE_BIT(session.edit.item.guests.bits, n);
-    session.edit.description.assign(text, text + std::char_traits<char>::length(text));
+    UserSet guests{};
+    for (int n = 2; n <= kGuests + 1; ++n) TOGGLE_BIT(guests.bits, n);
+    testing::put_new_appointment(session, 1, kToday, guests, {}, text);
   };
   edit_new("Warm up");
   ASSERT_TRUE(SAVE_ITEM(session));
