@@ -81,7 +81,6 @@ struct ClientShell {
   ClearPassword start_password;      // StartPassword, wiped once start-up is over
   std::string current_user_name;     // CurrentUserName
   std::string network_login_name;    // NetworkLogInName
-  int default_view = 1;              // DefaultView
   int windows_major = 3;             // WindowsMajor
   int windows_minor = 10;            // WindowsMinor
   int show_command = 1;
