@@ -79,4 +79,9 @@ void set_default_lead_minutes(UserOptions& options, int minutes) {
   options.lead_minutes = static_cast<std::uint8_t>(minutes % 60);
 }
 
+void apply_look_ahead_option(Session& session, const UserOptions& options) {
+  if (options.option_bits & kUserOptionLookAheadOff) session.intl.intl_flags |= kIntlLookAheadOff;
+  else session.intl.intl_flags &= static_cast<std::uint16_t>(~kIntlLookAheadOff);
+}
+
 }  // namespace mrv

@@ -21,6 +21,9 @@ inline constexpr std::uint8_t kNoLeadHours = 0xFF;
 int default_lead_minutes(const UserOptions& options);
 void set_default_lead_minutes(UserOptions& options, int minutes);  // -1: none
 
+// The list's appointment look-ahead follows the stored option: at log-on and when the user saves his defaults.
+void apply_look_ahead_option(Session& session, const UserOptions& options);
+
 // Stores user n's options and sets header bit 0x0200 (the options have been saved).
 void SAVE_USER_OPTIONS(Session& session, int n, const UserOptions& options);
 

@@ -199,6 +199,7 @@ void save_options(HWND dlg, DefaultsCall& c) {
   int lead = std::max(0, default_lead_minutes(options));
   if (number_in(dlg, kLeadTime, lead)) set_default_lead_minutes(options, lead);
   SAVE_USER_OPTIONS(session, user, options);
+  apply_look_ahead_option(session, options);
 }
 
 void save_ini(HWND dlg, DefaultsCall& c) {

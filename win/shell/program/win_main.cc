@@ -257,7 +257,8 @@ bool start_up(ClientShell& client, win::HINSTANCE instance, win::HINSTANCE previ
   wipe(client.start_password);
   if (!accepted) return false;
 
-  CHECK_LOOK_AHEAD_MENU(client, (options.option_bits & kUserOptionLookAheadOff) ? 1 : 0);
+  apply_look_ahead_option(shell.session, options);
+  CHECK_LOOK_AHEAD_MENU(client, (options.option_bits & kUserOptionLookAheadOff) ? 0 : 1);
   SET_IN_OUT_STATUS(client, 1, true);
   client.peers.scan_gateway();
   client.peers.import_sync_file();

@@ -338,5 +338,25 @@ TEST_F(WinMainTest, ThePersonalDefaultsShowTheScreenTheClientStartedWith) {
   }
 }
 
+TEST_F(WinMainTest, TheStoredLookAheadOptionIsTheListsLookAheadAndTheMenusCheckAtStart) {
+  for (bool off : {true, false}) {
+    SCOPED_TRACE(off ? "look-ahead off" : "look-ahead on");
+    UserOptions options{};
+    LOAD_USER_OPTIONS(install_.session, smith_, options);
+    options.option_bits = off ? (options.option_bits | kUserOptionLookAheadOff)
+                              : (options.option_bits & ~kUserOptionLookAheadOff);
+    SAVE_USER_OPTIONS(install_.session, smith_, options);
+    start("/U smith");
+    ASSERT_TRUE(desk_.running());
+    EXPECT_EQ((client_->shell.session.intl.intl_flags & kIntlLookAheadOff) != 0, off);
+    EXPECT_EQ(client_->look_ahead_shown, off ? 0 : 1);
+    ASSERT_TRUE(client_->main_menu);
+    EXPECT_EQ((GetMenuState(client_->main_menu, kCmdLookAhead, MF_BYCOMMAND) & MF_CHECKED) != 0, !off);
+    desk_.post(find("Marovane"), WM_CLOSE, 0, 0);
+    desk_.settle();
+    EXPECT_FALSE(desk_.running());
+  }
+}
+
 }  // namespace
 }  // namespace mrv::shell
