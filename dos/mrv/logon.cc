@@ -12,13 +12,6 @@
 
 namespace mrv::dos::mrv_client {
 
-bool account_usable(Session& session, int user) {
-  if (user < 1 || user > 1200) return false;
-  UserRecord record{};
-  READ_USER_NAME(session, user, &record, false);
-  return record.number == user && !(record.flags & (kUserDeleted | kUserInactive));
-}
-
 LogonResult CHECK_LOGON_PASSWORD(ui::Client& client, int user, ClearPassword& given) {
   UserRecord record{};
   READ_USER_NAME(client.session, user, &record, false);

@@ -11,7 +11,4 @@ namespace mrv::dos::mrv_client {
 enum class LogonResult { kRefused, kOwner, kGuest };
 LogonResult CHECK_LOGON_PASSWORD(ui::Client& client, int user, ClearPassword& given);
 
-// True when the account exists and is marked neither deleted nor inactive (an account taken out of use).
-bool account_usable(Session& session, int user);
-
 }  // namespace mrv::dos::mrv_client

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <string>
 
+#include "dos/mrv/accessories/accessory_launch.h"
 #include "dos/mrv/dayview/day_view.h"
 #include "dos/mrv/directory/dir_screens.h"
 #include "dos/mrv/entry/entry_actions.h"
@@ -32,6 +33,7 @@
 #include "dos/store/files/dos_files.h"
 #include "dos/ui/boxes/message_box.h"
 #include "dos/mrv/find/find_text.h"
+#include "dos/mrv/lists/name_page.h"
 #include "dos/mrv/lists/user_lists.h"
 #include "dos/mrv/manager/pick_list.h"
 #include "dos/ui/client/client.h"
@@ -228,6 +230,12 @@ int RUN_CLIENT(rt::Runtime& rt) {
   client.parts.run_pinkpad = [&client](int mode, const ItemRecord* item) {
     return ui::RUN_DOS_PINKPAD(client, mode, item);
   };
+  client.parts.run_memo_calculator = [&client] {
+    ui::AccessoryLaunch launch;
+    launch.program = ui::Accessory::kTallypad;
+    ui::RUN_ACCESSORY(client, 0, 0, launch);
+  };
+  client.parts.show_entry_card = [&client](int entry) { ui::SHOW_ENTRY_CARD(client, entry); };
   ui::REDRAW_MAIN_SCREEN(client);
   engine.start_screen = [&client] {
     try {

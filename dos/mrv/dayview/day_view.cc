@@ -300,7 +300,11 @@ int RUN_DAY_VIEW(Client& client) {
             if (view.found_request != FoundRequest::kNone) running = false;
             else redraw_list(client);
             break;
-          case kAltW: SHOW_NOT_AVAILABLE(client); break;
+          case kAltW:
+            if (client.parts.run_memo_calculator) client.parts.run_memo_calculator();
+            else SHOW_NOT_AVAILABLE(client);
+            redraw_list(client);
+            break;
           case kCtrlU: type_ahead(client, {'O', 'C'}); running = false; break;
           case kCtrlQ: type_ahead(client, {'O', 'Q'}); running = false; break;
           case kAltX: type_ahead(client, {'O', 'A', 'C'}); running = false; break;

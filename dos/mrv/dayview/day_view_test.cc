@@ -493,5 +493,13 @@ TEST_F(DayViewKeys, AnEmptyDayOffersCreationThatIsNotAvailableYet) {
   EXPECT_NE(batch_log.str().find(" Sorry, this is not available at this time "), std::string::npos);
 }
 
+TEST_F(DayViewKeys, AltWRunsTheMemoCalculator) {
+  int runs = 0;
+  client->parts.run_memo_calculator = [&runs] { ++runs; };
+  save(anna, kAppointments, "Planning", kToday, 10, {});
+  run({0x1100, kEsc});
+  EXPECT_EQ(runs, 1);
+}
+
 }  // namespace
 }  // namespace mrv::dos::ui

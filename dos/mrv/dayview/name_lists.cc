@@ -157,7 +157,12 @@ std::uint16_t run_chooser(Client& client, const std::vector<int>& entries) {
     }
     switch (key) {
       case kF1: SHOW_HELP_PAGE(client); continue;
-      case kF7: SHOW_NOT_AVAILABLE(client); continue;
+      case kF7:
+        if (count == 0) continue;
+        if (client.parts.show_entry_card) client.parts.show_entry_card(entries[static_cast<std::size_t>(at)]);
+        else SHOW_NOT_AVAILABLE(client);
+        draw_page(client, entries, first);
+        continue;
       case kCtrlX: throw AbortToMenu{};
       case kUp: step = -1; break;
       case kDown: step = 1; break;

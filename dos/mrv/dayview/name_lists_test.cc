@@ -54,6 +54,16 @@ TEST_F(NameListsTest, TheViewOnlyChooserShowsTheSetAndF3LeavesIt) {
   EXPECT_EQ(client->day_view.chooser.exit_keys[0], 0);
 }
 
+TEST_F(NameListsTest, F7InTheChooserOpensTheHighlightedMembersCard) {
+  std::vector<int> cards;
+  client->parts.show_entry_card = [&cards](int entry) { cards.push_back(entry); };
+  type({0x4100, 0x5000, 0x4100, kEsc});
+  VIEW_SET_MEMBERS(*client, set_of({carl, eva}));
+  ASSERT_EQ(cards.size(), 2u);
+  EXPECT_NE(cards[0], cards[1]);
+  for (int entry : cards) EXPECT_TRUE(entry == carl || entry == eva) << entry;
+}
+
 TEST_F(NameListsTest, AChooserPageShowsTheMembersInColumnsOfNine) {
   type({kRight});
   client->day_view.chooser.exit_keys = {0x4D, 0};  // ends on the first key, with the page still drawn

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "dos/mrv/dayview/day_actions.h"
 #include "dos/mrv/dayview/item_list.h"
 #include "dos/mrv/dayview/item_text.h"
 #include "dos/mrv/dayview/preview.h"
@@ -208,10 +209,8 @@ ActionResult MODIFY_HIGHLIGHTED_ENTRY(Client& client) {
     SOUND_TWO_TONE(client);
     return ActionResult::kStay;
   }
-  if (entry->flags2 & kItem2EntryForm) {
-    SHOW_NOT_AVAILABLE(client);  // a phone message's own form
-    return ActionResult::kStay;
-  }
+  // A phone message opens in its own form, as Details does.
+  if (entry->flags2 & kItem2EntryForm) return SHOW_ENTRY_DETAILS(client);
   const bool own = entry->owner == session.client.current_user && entry->originator_offset == 0;
   return own ? change_own(client, *entry) : change_received(client, *entry);
 }

@@ -18,6 +18,7 @@
 
 #include "dos/mrv/dayview/day_view.h"
 #include "dos/mrv/dayview/day_view_fixture.h"
+#include "dos/mrv/entry/entry_actions.h"
 #include "dos/ui/testing/client_fixture.h"
 #include "platform/dos/vpc/bios_clock.h"
 #include "platform/dos/vpc/cp437.h"
@@ -331,11 +332,12 @@ TEST_F(PinkpadFormTest, TheFormsOwnPaletteWhileItIsOpen) {
   }
 }
 
-// The day view's F7 on a phone message opens the form; F8 there marks it forwarded and drops its notice, and
+// The day view's F7 (Details) and Enter (Modify) on a phone message open the form; F8 there marks it forwarded and drops its notice, and
 // the people then picked get it, its whole record with it.
-class PinkpadForward : public testing::DayViewTest {};
+class PinkpadForward : public testing::DayViewTest, public ::testing::WithParamInterface<std::uint16_t> {};
 
-TEST_F(PinkpadForward, F8InTheFormForwardsTheMessageToThePeoplePicked) {
+TEST_P(PinkpadForward, F8InTheFormForwardsTheMessageToThePeoplePicked) {
+  install_entry_screens(*client);
   client->parts.run_pinkpad = [this](int mode, const ItemRecord* item) { return RUN_DOS_PINKPAD(*client, mode, item); };
   client->day_view.pickers.select_item_guests = [this](Client&, const UserSet& guests, bool) {
     UserSet more = guests;
@@ -352,7 +354,7 @@ TEST_F(PinkpadForward, F8InTheFormForwardsTheMessageToThePeoplePicked) {
   ASSERT_EQ(SEND_PHONE_MESSAGE(inst.session, m).status, PhoneSendStatus::kSent);
   ASSERT_EQ(notices(anna, kENotes).size(), 1u);
 
-  type({0x4100, kF8, kEsc});
+  type({GetParam(), kF8, kEsc});
   inst.session.client.item_kind = kENotes;
   RUN_DAY_VIEW(*client);
   inst.session.client.item_kind = kENotes;
@@ -373,6 +375,8 @@ TEST_F(PinkpadForward, F8InTheFormForwardsTheMessageToThePeoplePicked) {
   EXPECT_EQ(field_text(read->taker), "Carl Dahl");
   EXPECT_TRUE(notices(anna, kENotes).empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(DetailsAndModify, PinkpadForward, ::testing::Values(std::uint16_t{0x4100}, std::uint16_t{0x1C0D}));
 
 }  // namespace
 }  // namespace mrv::dos::ui

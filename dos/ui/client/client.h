@@ -231,6 +231,9 @@ struct MainScreenParts {
   std::function<void()> print_screen;
   // The phone-message form (1 new, 2 one of the user's, 3 shown by the search): the key that ended it.
   std::function<std::uint16_t(int mode, const ItemRecord* item)> run_pinkpad;
+  // The memo calculator (Alt-W in the day view) and an entry's card in the card file (F7 in its name lists).
+  std::function<void()> run_memo_calculator;
+  std::function<void(int entry)> show_entry_card;
 };
 
 // The system manager's and the resource manager's menus: their modes, whether the manager's own password (or
