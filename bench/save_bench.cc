@@ -102,7 +102,7 @@
 // save/floor stays near 1, since the file floor opens through the same layer and gains as much. The file
 // calls of one guest alone (book and activity file opened, locked, read, written and closed as the save does,
 // timed beside the raw floor's in one loop): 1.37-1.44 -> 1.16-1.19 of the raw floor. What is left is calls,
-// not our code's time (under 2 % of a run in user space): per guest 15 where the raw floor makes 11, the
+// not the file layer's own code (under 3 % of a run's samples): per guest 15 where the raw floor makes 11, the
 // book's fstat (its name and size) and the activity file's decision lock, the release of its gate and the
 // read of its header. On the share (101 users, one run each) 10 guests 876 -> 730 ms and 100 guests 7000 ->
 // 2360 ms, but at load 39-44 before and 15-21 after, and the share's repetitions spread 20-45 %: no proof.
