@@ -66,6 +66,14 @@
 //     1000 guests 39.1 -> 32.8 ms   save/loop 0.65 -> 0.67   save/SQLite rollback FULL 0.55, WAL FULL 2.0
 //   at load 35-44, medians of three: 10 guests save/loop 1.35, 20: 1.16, 30: 1.03, 50: 1.02; so the save
 //   fans out by itself from 50 guests (before: from 100).
+//   a notice's post walks its list past the new node's place only when some slot of the file names the item
+//   (a look over the slots in file order, no link followed); 10 guests, medians of three, the two builds one
+//   after the other, load 17-35:
+//     save into 0 / 500 / 1500 unread notices, the node appended:  0.75 / 0.93 / 1.68 -> 0.85 / 0.92 / 1.24 ms
+//       (1500/0: 2.24 -> 1.46; the append far from the header costs a write more and the file's growth)
+//     the same with a freed node to take, as the empty file has:    0 / 1500: 0.90 / 1.17 -> 0.83 / 1.00 ms
+//       (1500/0: 1.30 -> 1.21; left: the whole file's read, 48 KB, the slot look, and the header and the
+//       node far apart, two writes where the empty file's are one)
 //
 // On the network share: the test share of `./marovane share up` (a GlusterFS volume on this machine, served
 // over loopback, client caches off as the README says), run in its first mount through tests/run_on_share.sh
@@ -240,7 +248,7 @@ std::string host_of(const std::string& dos_path) {
 
 void BM_SaveUnread(benchmark::State& state) {
   const int unread = static_cast<int>(state.range(0));
-  const int first = unread == 0 ? 502 : unread <= 500 ? 702 : 902;
+  const int first = (unread == 0 ? 502 : unread <= 500 ? 702 : 902) + 10 * static_cast<int>(state.range(1));
   if (!office_has(state, std::max(first + 9, 900))) return;
   Session& session = office().session;
   // The notices come from another owner, so that the saving owner's book is the same in every case.
@@ -254,6 +262,16 @@ void BM_SaveUnread(benchmark::State& state) {
                        static_cast<std::uint16_t>(2025 + d / (28 * 9))};
     edit_new(session, 10, "Notice " + std::to_string(k), first, date);
     if (!SAVE_ITEM(session)) std::abort();
+  }
+  // With a second argument of 1 one more notice is posted and read again, so each guest's file has a freed
+  // node for the save's notice to take, as a file of no notices has: the save then makes the same writes in
+  // every case, where a full file has the node appended at its end, far from the header (one write more).
+  if (state.range(1) == 1) {
+    session.day_list.current.reset();
+    edit_new(session, 10, "Read notice", first, DosDate{30, 4, 2025});  // a day no notice has
+    if (!SAVE_ITEM(session)) std::abort();
+    for (int n = first; n < first + 10; ++n)
+      REMOVE_ACTIVITY(session, n, session.edit.item.record.description_offset, 900);
   }
   session.client.current_user = 1;
   std::vector<std::string> files;
@@ -275,7 +293,13 @@ void BM_SaveUnread(benchmark::State& state) {
   }
   state.counters["load"] = load_average();
 }
-BENCHMARK(BM_SaveUnread)->Arg(0)->Arg(500)->Arg(1500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveUnread)
+    ->Args({0, 0})
+    ->Args({500, 0})
+    ->Args({1500, 0})
+    ->Args({0, 1})
+    ->Args({1500, 1})
+    ->Unit(benchmark::kMillisecond);
 
 double seconds_of(const std::function<void()>& work) {
   const auto start = std::chrono::steady_clock::now();

@@ -110,6 +110,10 @@ class ImageBuilder {
 class IndexTest : public ::testing::Test {
  public:
   IndexTest() { session.retry.pause = std::chrono::microseconds(0); }
+  // For a tree that must outgrow the node cache without a test of a hundred thousand keys.
+  explicit IndexTest(std::size_t cache_nodes) : index(cache_nodes) {
+    session.retry.pause = std::chrono::microseconds(0);
+  }
 
   std::string host_path() const { return dir.path() + "/TEST.IDX"; }
   std::vector<std::uint8_t> file_bytes() const { return read_host_file(host_path()); }

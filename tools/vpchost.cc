@@ -3,7 +3,7 @@
 //
 //   vpchost [--session NAME] [--headless] [--drive X=DIR]... [--env NAME=VALUE]... [--run COMMAND]...
 //           [--com N=DEVICE]... [--lpt N=DEVICE]... [--adapter vga|ega|mcga|cga|hercules|mda] [--sound bell|off]
-//           [--netware] [--run-env NAME]
+//           [--netware] [--run-env NAME] [--hand-fd NAME]
 //
 // Without --drive, drive C is the current directory. With --run the prompt runs the commands and ends;
 // --run-env NAME takes them (one a line) from the environment variable NAME instead, out of the process list.
@@ -11,8 +11,11 @@
 // a file or a named pipe that a print spooler reads, --lpt 1=cups:QUEUE on a raw CUPS queue (a job at a time,
 // ended by the device's close, a NetWare capture flush or MRV_LPT_IDLE_SECONDS without a byte). --sound off
 // keeps the terminal bell quiet. --netware gives the session a NetWare shell whose log-in name is this Linux
-// account's (without it no program finds one).
+// account's (without it no program finds one). --hand-fd NAME: the environment variable NAME names a
+// descriptor (a password, say) for the first command alone: no other program of the session inherits the
+// descriptor or sees NAME, and the host closes its own copy once that command's program has started.
 // The arguments are overwritten once read, so that a password in a command does not show in the process list.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -33,7 +36,8 @@ int usage() {
   std::fprintf(stderr,
                "usage: vpchost [--session NAME] [--headless] [--drive X=DIR]... [--env NAME=VALUE]... "
                "[--run COMMAND]... [--first COMMAND]... [--com N=DEVICE]... [--lpt N=DEVICE]... "
-               "[--adapter vga|ega|mcga|cga|hercules|mda] [--sound bell|off] [--netware] [--run-env NAME]\n");
+               "[--adapter vga|ega|mcga|cga|hercules|mda] [--sound bell|off] [--netware] [--run-env NAME] "
+               "[--hand-fd NAME]\n");
   return 2;
 }
 
@@ -60,6 +64,17 @@ bool port_device(const std::string& text, unsigned ports, std::vector<std::pair<
   const bool queue = device.rfind("cups:", 0) == 0;
   into.emplace_back(static_cast<unsigned>(text[0] - '1'), queue ? device : std::filesystem::absolute(device, ec).string());
   return true;
+}
+
+// The descriptor the variable names, made close-on-exec for the host; -1 when it names no open descriptor
+// above standard error.
+int handed_descriptor(const char* variable) {
+  const char* text = std::getenv(variable);
+  if (!text || !*text) return -1;
+  char* end = nullptr;
+  const long fd = std::strtol(text, &end, 10);
+  if (*end != '\0' || fd < 3 || fd > 1023 || fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC) != 0) return -1;
+  return static_cast<int>(fd);
 }
 
 bool adapter_named(const std::string& name, mrv::vpc::AdapterProfile& adapter) {
@@ -123,6 +138,11 @@ int main(int argc, char** argv) {
       const char* name = argv[++i];
       const char* text = std::getenv(name);
       if (text) commands += std::string(text) + "\n";
+      unsetenv(name);
+    } else if (arg == "--hand-fd" && has_value) {
+      const char* name = argv[++i];
+      options.handed_variable = name;
+      options.handed_fd = handed_descriptor(name);
       unsetenv(name);
     } else {
       return usage();

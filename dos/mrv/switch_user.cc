@@ -21,7 +21,7 @@ namespace {
 
 constexpr std::uint16_t kGuestLogonRight = 0x0001;
 
-// Step 5: everything that follows the current user.
+// Everything that follows the current user.
 void follow_new_user(ui::Client& client) {
   Session& session = client.session;
   ui::SHOW_STATUS_BANNER(client);
@@ -43,7 +43,7 @@ void make_current(ui::Client& client, int user, bool guest, std::uint16_t rights
   state.guest_rights = rights;
 }
 
-// Steps 2 to 4: false when the switch was refused or cancelled.
+// The new user taken: false when the switch was refused or cancelled.
 bool take_user(ui::Client& client, int user) {
   Session& session = client.session;
   ClientState& state = session.client;

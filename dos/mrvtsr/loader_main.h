@@ -24,14 +24,15 @@ struct LoaderPlan {
 
 // The client's file name for the loader's own path.
 std::string client_name_for(const std::string& own_path);
-// The programs step 3 copies, in order.
+// The client programs copied into the local program directory, in order.
 std::vector<std::string> programs_to_copy(const LoaderPlan& plan);
 // The users a user file lists; -1 when it cannot be opened (as given, or with ".USR" appended).
 int count_users_of_file(rt::Runtime& rt, const std::string& name, const std::string& data_dir);
 
-// Steps 1 to 5; 0 to go on, 1 when the loader must end (its line is printed).
+// Everything before the part's load (paths, switches, copies, the choice of part, the /#F lines); 0 to go on,
+// 1 when the loader must end (its line is printed).
 int plan_loader(rt::Runtime& rt, const std::string& own_path, const std::string& tail, LoaderPlan& plan);
-// Step 6 and the part loader's checks: the relocated image of the chosen part for the load segment, or an
+// The chosen part read and checked: the relocated image of the chosen part for the load segment, or an
 // empty one with "\nCannot find file: %s" or "\nIncorrect data found in file: %s" printed.
 std::vector<std::uint8_t> load_part_image(rt::Runtime& rt, const LoaderPlan& plan, std::uint16_t load_segment,
                                           PartEntry& entry);

@@ -13,7 +13,7 @@ int part_to_run();
 // The loader's arguments as the restart hands them on.
 void keep_program_arguments(char** argv);
 
-// Loader main: steps 1 to 6; returns (with exit code 1) only on failure.
+// Loader main: the loader up to its part's start; returns (with exit code 1) only on failure.
 int RUN_LOADER(rt::Runtime& rt);
 
 }  // namespace mrv::mrvtsr

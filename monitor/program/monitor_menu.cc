@@ -75,7 +75,7 @@ void select_user(MonitorState& monitor, std::size_t index) {
   std::string title = users_menu_text(user);
   win::ModifyMenu(monitor.system_menu, kUsersPosition, win::MF_BYPOSITION | win::MF_POPUP,
                   static_cast<win::UINT>(static_cast<win::WORD>(monitor.users_menu)), title.c_str());
-  // The mini monitor comes with its own issue: its item shows the user's choice and is greyed when forbidden.
+  // The mini monitor's item shows the user's choice and is greyed when his settings forbid it.
   win::CheckMenuItem(monitor.system_menu, kCmdMiniMonitor,
                      win::MF_BYCOMMAND | (user.mini_monitor_on ? win::MF_CHECKED : win::MF_UNCHECKED));
   win::EnableMenuItem(monitor.system_menu, kCmdMiniMonitor,

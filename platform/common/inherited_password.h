@@ -2,7 +2,7 @@
 // nor in the environment: the environment variable names the descriptor, which is read once (up to the
 // longest the caller takes, a final line end dropped) and closed, so that no program started later inherits
 // it; the read buffer is wiped. The windowed programs take their start password this way, the DOS client's
-// batch runs the system manager's.
+// batch runs the proof of the manager or of the /U user.
 #pragma once
 
 #include <cstddef>

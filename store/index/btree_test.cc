@@ -373,6 +373,8 @@ TEST_F(BTreeErrors, AFailedWriteIsTheIndexErrorWithTheReindexAdvice) {
 // A key that fits a leaf below the root changes only that leaf, which reaches the file later.
 class LeafWriteBack : public testing::IndexTest {
  protected:
+  LeafWriteBack() = default;
+  explicit LeafWriteBack(std::size_t cache_nodes) : IndexTest(cache_nodes) {}
   void SetUp() override {
     create();
     insert_all(texts(7, 60));  // a root over two leaves with room for a short key
@@ -413,7 +415,12 @@ TEST_F(LeafWriteBack, AnOpenIndexGoingAwayWritesItsChangedLeaves) {
   EXPECT_EQ(FIND_EXACT_KEY(key, index), 1);
 }
 
-TEST_F(LeafWriteBack, ATreeLargerThanTheCacheWritesChangedLeavesBeforeTheirSlotsAreReused) {
+class LeafWriteBackSmallCache : public LeafWriteBack {
+ protected:
+  LeafWriteBackSmallCache() : LeafWriteBack(4096) {}
+};
+
+TEST_F(LeafWriteBackSmallCache, ATreeLargerThanTheCacheWritesChangedLeavesBeforeTheirSlotsAreReused) {
   std::vector<unsigned> order(16000);
   std::iota(order.begin(), order.end(), 10u);
   std::shuffle(order.begin(), order.end(), std::mt19937(11));

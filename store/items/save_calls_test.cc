@@ -9,6 +9,7 @@
 #include "store/files/opener.h"
 #include "store/items/save_item.h"
 #include "tests/installation.h"
+#include "tests/new_appointment.h"
 
 namespace mrv {
 namespace {
@@ -33,16 +34,9 @@ TEST(SaveCalls, ATenGuestSaveStaysWithinItsSystemCalls) {
 
   // A first save opens what a client has open anyway (the owner's day, the indexes); the second is counted.
   auto edit_new = [&](const char* text) {
-    session.edit = EditBuffer{};
-    ItemRecord& r = session.edit.item.record;
-    r.owner = 1;
-    r.date = r.second_date = kToday;
-    r.start_hour = 10;
-    r.duration = 4;
-    r.flags = kItemHasGuests;
-    r.alarm = kNoAlarm;
-    for (int n = 2; n <= kGuests + 1; ++n) TOGGLE_BIT(session.edit.item.guests.bits, n);
-    session.edit.description.assign(text, text + std::char_traits<char>::length(text));
+    UserSet guests{};
+    for (int n = 2; n <= kGuests + 1; ++n) TOGGLE_BIT(guests.bits, n);
+    testing::put_new_appointment(session, 1, kToday, guests, {}, text);
   };
   edit_new("Warm up");
   ASSERT_TRUE(SAVE_ITEM(session));

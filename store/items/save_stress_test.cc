@@ -15,12 +15,12 @@
 #include "store/users/activity_check.h"
 #include "store/items/save_item.h"
 #include "tests/guest_fixture.h"
+#include "tests/new_appointment.h"
 #include "tests/share_mounts.h"
 
 namespace mrv {
 namespace {
 
-using testing::bytes_of;
 using testing::set_of;
 
 constexpr int kProcesses = 8;
@@ -64,18 +64,10 @@ class SaveStress : public testing::GuestFixture, public ::testing::WithParamInte
       report.process = process;
       report.index = i;
       try {
-        s.edit = EditBuffer{};
-        ItemRecord& r = s.edit.item.record;
-        r.owner = owner_of(process);
-        r.date = r.second_date = date_of_save(i);
-        r.start_hour = static_cast<std::uint8_t>(8 + i % 8);
-        r.duration = 2;
-        r.flags = kItemHasGuests;
-        r.alarm = kNoAlarm;
         UserSet guests{};
         for (int g : guests_of(process)) TOGGLE_BIT(guests.bits, g);
-        s.edit.item.guests = guests;
-        s.edit.description = bytes_of(text_of_save(process, i));
+        testing::put_new_appointment(s, owner_of(process), date_of_save(i), guests, {}, text_of_save(process, i),
+                                     8 + i % 8, 2);
         const SaveResult result = SAVE_ITEM(s);
         report.status = static_cast<int>(result.status);
         for (int g : result.full_guests)

@@ -25,12 +25,11 @@
 #include "store/items/save_item.h"
 #include "store/users/activity_check.h"
 #include "tests/guest_fixture.h"
+#include "tests/new_appointment.h"
 #include "tests/share_control.h"
 
 namespace mrv {
 namespace {
-
-using testing::bytes_of;
 
 constexpr int kProcesses = 4;
 
@@ -67,18 +66,10 @@ class ShareFaults : public testing::GuestFixture {
   // In a client: one save of the process's own, as the client makes it.
   static int save_one(Session& s, int process, int index, std::uint32_t& full) {
     try {
-      s.edit = EditBuffer{};
-      ItemRecord& r = s.edit.item.record;
-      r.owner = owner_of(process);
-      r.date = r.second_date = date_of_save(index);
-      r.start_hour = static_cast<std::uint8_t>(8 + index % 9);
-      r.duration = 1;
-      r.flags = kItemHasGuests;
-      r.alarm = kNoAlarm;
       UserSet guests{};
       for (int g : guests_of(process)) TOGGLE_BIT(guests.bits, g);
-      s.edit.item.guests = guests;
-      s.edit.description = bytes_of(text_of_save(process, index));
+      testing::put_new_appointment(s, owner_of(process), date_of_save(index), guests, {},
+                                   text_of_save(process, index), 8 + index % 9, 1);
       const SaveResult result = SAVE_ITEM(s);
       for (int g : result.full_guests) full |= 1u << g;
       return static_cast<int>(result.status);

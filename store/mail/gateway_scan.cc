@@ -237,7 +237,9 @@ void SCAN_GATEWAY(Session& session, const GatewayScanOptions& options) {
   if (!(session.directory.settings.runtime_options & kOptionGatewayScan) || user <= 0) return;
   CONVERT_MISCOUT_FILES(session);
   IMPORT_GATEWAY_FILES(session, user, options.report);
-  if (options.batch_mode == 4 || options.server) import_server_files(session, options.report);
+  if (options.batch_mode == 4) import_server_files(session, options.report);
+  else if (options.server && options.native) import_server_files(session, options.report);
+  else if (options.server) IMPORT_GATEWAY_FILES(session, 0, options.report);
   session.client.current_user = user;
 }
 

@@ -39,6 +39,9 @@ int import_server_files(Session& session, const ImportReport& report = {});
 struct GatewayScanOptions {
   int batch_mode = 0;
   bool server = false;  // the DOS client's scan: the server's files too, at every scan
+  // With `server`: the server's native messages too (no extension, "*.WAI"). The DOS client's log-on takes the
+  // gateway's files alone and leaves those to the exchange cycle's scan of \in.
+  bool native = true;
   // The DOS client's exchange cycle: \miscout converted in batch mode 4 only; the current user's files (a user
   // 1..1200) and then the server's imported, but not in batch mode 4 without option 0x0800.
   bool cycle = false;

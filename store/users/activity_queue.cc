@@ -1,6 +1,7 @@
 #include "store/users/activity_queue.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <span>
 #include <utility>
@@ -131,6 +132,24 @@ class ActivityFile {
       at = node.next;
     }
     return 0;
+  }
+
+  // Whether any node slot of the file, in a list or not, names the item: a look over the copy in file order,
+  // with no link followed. A slot can also hold a freed node, or one that a stopped post wrote but never
+  // linked, so a yes says only that the list must be walked to the end to tell.
+  bool any_slot_names(std::uint32_t description_offset, std::uint16_t owner) const {
+    if (unsure_) return true;
+    std::uint8_t key[6];
+    const le32 offset_bytes = description_offset;
+    const le16 owner_bytes = owner;
+    std::memcpy(key, &offset_bytes, 4);
+    std::memcpy(key + 4, &owner_bytes, 2);
+    constexpr std::size_t kKeyAt = offsetof(ActivityNode, description_offset);
+    static_assert(offsetof(ActivityNode, owner) == kKeyAt + 4);
+    const std::size_t end = std::min<std::size_t>(size_, image_.size());
+    for (std::size_t at = kFirstNodeOffset; at + kActivityNodeSize <= end; at += kActivityNodeSize)
+      if (std::memcmp(image_.data() + at + kKeyAt, key, sizeof key) == 0) return true;
+    return false;
   }
 
   // The first free node, or a new one at the end of the file.
@@ -310,22 +329,26 @@ std::uint32_t POST_ACTIVITY(Session& session, int a, const ItemRecord& item, std
   if (is_past(session, kind, item)) return 0;
   const int list = activity_list_of_kind(kind);
   ActivityFile file(session, a);
-  // The duplicate test runs inside the open, so two clients posting the same item enter it once. The same
-  // pass finds where the node goes (before the first later date): nothing below changes a list before the
-  // node is linked, so one walk serves both.
+  // The duplicate test runs inside the open, so two clients posting the same item enter it once. The walk
+  // that finds where the node goes (before the first later date) makes it too: nothing below changes a list
+  // before the node is linked. Only when some slot of the file names the item must the walk go on past the
+  // place to the end of the list; else the place ends it, however many notices follow.
+  const bool may_be_listed = file.any_slot_names(item.description_offset, item.owner);
   std::uint32_t previous;
   std::uint32_t later = 0;
   std::uint32_t before_later = 0;
   bool found_later = false;
   if (file.walk(list, previous, [&](std::uint32_t at, const ActivityNode& n) {
-        if (same_item(n, item.description_offset, item.owner)) return true;
+        if (may_be_listed && same_item(n, item.description_offset, item.owner)) return true;
         if (!found_later && COMPARE_DATES(n.date, CompareMode::kAfter, item.date)) {
           found_later = true;
           later = at;
           before_later = previous;
+          return !may_be_listed;
         }
         return false;
-      }))
+      }) &&
+      may_be_listed)
     return 0;
   if (!found_later) before_later = previous;
   ActivityHeader& header = file.header();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "platform/dosfs/dosfs.h"
 #include "store/users/activity_check.h"
@@ -99,6 +100,49 @@ TEST_F(ActivityQueue, TheSameItemIsEnteredOnce) {
   EXPECT_EQ(POST_ACTIVITY(inst.session, bob, item(1, kApril5), 0, 0), 0u);
   EXPECT_NE(POST_ACTIVITY(inst.session, bob, item(1, kApril5, 2), 0, 0), 0u);  // another owner's item
   EXPECT_EQ(listed(bob).size(), 2u);
+}
+
+// In a long list whose new node would go first, a node of the same item is found wherever it lies, also
+// under another date; a slot that names the item but lies in no list (freed, or written by a post that
+// stopped before linking it) refuses nothing, nor does the item's node in another kind's list.
+TEST_F(ActivityQueue, EveryDuplicateIsRefusedWhereverItLiesInTheList) {
+  const DosDate april1{1, 4, 2025};
+  const struct Case {
+    const char* name;
+    std::uint32_t description;
+    int owner;
+    bool refused;
+    std::function<void()> before = [] {};
+  } cases[] = {
+      {"first node", 1000, 1, true},
+      {"middle node", 1050, 1, true},
+      {"last node", 1099, 1, true},
+      {"another owner's item", 1050, 2, false},
+      {"the item's node in the appointment list", 7, 1, false},
+      {"a freed node", 1050, 1, false, [&] { REMOVE_ACTIVITY(inst.session, bob, 1050, 1); }},
+      {"a node written but never linked", 5000, 1, false,
+       [&] {
+         ActivityNode orphan{};
+         orphan.date = april1;
+         orphan.description_offset = 5000;
+         orphan.owner = 1;
+         put_record(file(bob), kFirstNodeOffset + 101 * kActivityNodeSize, orphan);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_long_task_list(bob, 100);
+    kind(kTasks);
+    c.before();
+    const std::size_t listed_before = listed(bob).size();
+    const std::uint32_t node = POST_ACTIVITY(inst.session, bob, item(c.description, april1, c.owner), 0, 0);
+    EXPECT_EQ(node == 0, c.refused);
+    const std::vector<std::uint32_t> now = listed(bob);
+    EXPECT_EQ(now.size(), listed_before + (c.refused ? 0 : 1));
+    if (!c.refused) {
+      EXPECT_EQ(now.front(), c.description);
+    }
+  }
 }
 
 TEST_F(ActivityQueue, PastAppointmentsAreNoNewsUnlessIncomingItemsAreImported) {

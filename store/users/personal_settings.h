@@ -1,13 +1,15 @@
 // The PersonalSettings record at the start of a user's c.001 (572 bytes, all zero when the file is made): his
 // option bits, print bits, file polling interval, item serial counter and display flags. Both clients and the
 // monitor read the same record; the profile area of the file is the first 6540 bytes: this record, the access
-// table and the monitor block with what follows it.
+// table and the monitor block with what follows it. Its readers and writers are here, one for every program.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "platform/common/le.h"
+#include "platform/dosfs/dosfs.h"
+#include "store/base/session.h"
 
 namespace mrv {
 
@@ -39,5 +41,12 @@ inline constexpr std::uint16_t kPauseForManualFeed = 0x0001;
 inline constexpr std::uint16_t kTextButtons = 0x0002;  // display flag
 inline constexpr std::uint16_t kDefaultPollingInterval = 15;
 inline constexpr std::uint32_t kProfileAreaSize = 6 * 1024 + 396;
+
+// Reads or writes the record at offset 0 of an open c.001; false on a failed or short transfer.
+bool READ_PERSONAL_DEFAULTS(Session& session, dosfs::Handle file, PersonalSettings& record);
+bool WRITE_PERSONAL_DEFAULTS(Session& session, dosfs::Handle file, const PersonalSettings& record);
+
+// A user's record read from his c.001 (may be missing: then all zero); false when it could not be read.
+bool read_user_personal_settings(Session& session, int user, PersonalSettings& record);
 
 }  // namespace mrv

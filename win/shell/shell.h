@@ -34,7 +34,7 @@ struct Shell : kit::Shell {
   bool new_activity = false;         // there is new activity to announce
   bool new_activity_animating = false;
   int new_activity_frame = 0;  // NewActivityFrame, 0 to 3
-  int default_view = 2;        // the main screen at start: 1 list, 2 daily, 3 weekly, 4 monthly ("DefaultScreen")
+  int default_view = 1;        // DefaultView, the main screen at start: 1 list, 2 daily, 3 weekly, 4 monthly ("DefaultScreen")
   int task_look_ahead = 0;     // days of due tasks looked ahead ("TaskLookahead")
   int task_look_behind = 0;    // days of due tasks rolled over ("TaskLookBehind")
   FormState forms;             // the form dialog's words and EditDescription

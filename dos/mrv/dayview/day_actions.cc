@@ -27,6 +27,7 @@
 #include "store/marks/day_marks.h"
 #include "store/phone/phone_messages.h"
 #include "store/users/access_rights.h"
+#include "store/users/access_tests.h"
 #include "store/users/activity_queue.h"
 #include "store/users/name_table.h"
 
@@ -79,7 +80,7 @@ void forward_phone_message(Client& client, const ItemRecord& message) {
     SHOW_NOT_AVAILABLE(client);
     return;
   }
-  const bool view_only = session.client.guest_access && !(session.client.guest_rights & kRightCreateModify);
+  const bool view_only = guest_lacks_right(session, kRightCreateModify);
   const std::optional<UserSet> chosen = pick(client, phone_message_guests(session, message), view_only);
   if (chosen && !view_only && !FORWARD_PHONE_MESSAGE(session, message, *record, *chosen)) SHOW_DATA_IN_USE(client);
 }
@@ -295,9 +296,18 @@ ActionResult ANSWER_ENTRY(Client& client, std::uint8_t answer) {
   const bool own_local = entry->owner == me && entry->originator_offset == 0;
   if (own_local) return ActionResult::kListChanged;
   const bool answered = (entry->flags & (kItemAccepted | kItemDeclined)) != 0;
-  const bool note = (answered || enote) && yes(client, kReplyNotePrompt);
   const bool remote = entry->originator_offset != 0;
-  if (!note && !remote && !(base_kind(client) == kAppointments && IS_INACTIVE_USER(session, me))) {
+  const bool inactive = IS_INACTIVE_USER(session, me);
+  const auto tell_owner = [&] {
+    if (session.hooks.forward_to_mail_addresses)
+      session.hooks.forward_to_mail_addresses(session, *entry, kForwardNoteCode);
+  };
+  // The copy is answered already: an owner who hears of it by mail whatever the note becomes is told before
+  // the question, so that a client stopped there leaves no answer he never gets. A note follows on its own.
+  const bool told = remote || (base_kind(client) == kAppointments && inactive);
+  if (told) tell_owner();
+  const bool note = (answered || enote) && yes(client, kReplyNotePrompt);
+  if (!note && !told) {
     if (enote && !session.client.guest_access && yes(client, kDeleteMailPrompt)) return DELETE_ENTRY(client, true);
     if (new_items_form(client)) leave_new_list(client, *entry);
     return ActionResult::kListChanged;
@@ -305,9 +315,8 @@ ActionResult ANSWER_ENTRY(Client& client, std::uint8_t answer) {
   if (note) {
     if (client.day_view.entries.reply_note) client.day_view.entries.reply_note(client, *entry);
     else SHOW_NOT_AVAILABLE(client);
+    if (remote || inactive) tell_owner();
   }
-  if ((remote || IS_INACTIVE_USER(session, me)) && session.hooks.forward_to_mail_addresses)
-    session.hooks.forward_to_mail_addresses(session, *entry, kForwardNoteCode);
   return ActionResult::kListChanged;
 }
 

@@ -19,6 +19,7 @@
 #include "store/mail/gateway_scan.h"
 #include "store/mail/wan_config.h"
 #include "store/marks/day_marks.h"
+#include "store/users/accounts.h"
 #include "store/users/activity_queue.h"
 #include "tests/directory_support.h"
 
@@ -47,6 +48,38 @@ TEST_F(DayViewKeys, YesAndNoAnswerTheInvitationOnTheOriginatorsRecord) {
   EXPECT_EQ(stored(anna, owners).record.accepted_or_note_length, 0);
   EXPECT_EQ(stored(anna, owners).record.declined_people(), 1);
   EXPECT_EQ(char_at(77, 15), 'N');
+}
+
+// An answer that goes to the owner by mail (here: Carl is flagged inactive) leaves before "Attach reply note"
+// is asked, with the copy already answered: a client stopped at the question has told the owner what the
+// guest's book shows. A note written at Y follows in a second message; none at Enter.
+TEST_F(DayViewKeys, AnAnswerByMailReachesTheOwnerBeforeTheReplyNoteQuestion) {
+  const ItemRecord owners = save(anna, kAppointments, "Planning", kToday, 10, {carl});
+  ASSERT_EQ(TOGGLE_USER_INACTIVE(inst.session, carl, false), 1);
+  std::vector<std::string> events;
+  inst.session.hooks.forward_to_mail_addresses = [&](Session&, const ItemRecord& item, int code) {
+    EXPECT_EQ(code, 7);  // the answer's forward code
+    // The keys not yet read: the question's answer among them means it was not asked yet.
+    const int unread = vpc::ring_count(machine());
+    const bool accepted = (stored(carl, item).record.flags & kItemAccepted) != 0;
+    events.push_back((accepted ? "told accepted, keys left " : "told, keys left ") + std::to_string(unread));
+  };
+  client->day_view.entries.reply_note = [&](Client&, ItemRecord&) {
+    events.push_back("note");
+    return true;
+  };
+  const struct {
+    std::uint16_t at_question;
+    std::vector<std::string> events;
+  } cases[] = {{kEnter, {"told accepted, keys left 2"}},
+               {kKeyY, {"told accepted, keys left 2", "note", "told accepted, keys left 1"}}};
+  log_on(carl);
+  for (const auto& c : cases) {
+    events.clear();
+    run({kKeyY, c.at_question, kEsc});
+    EXPECT_EQ(events, c.events) << c.at_question;
+  }
+  EXPECT_TRUE(stored(carl, owners).record.flags & kItemAccepted);
 }
 
 // Y on an e-note answers nothing: the box sends the reader to F7, and F7 there reads it, which accepts it.

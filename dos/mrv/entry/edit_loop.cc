@@ -183,7 +183,7 @@ bool EditLoop::confirm_abort(bool& result) {
   return false;
 }
 
-// Step 6: the conflict test, then the entry stored (or handed back to the caller in the modify mode).
+// The fields done: the conflict test, then the entry stored (or handed back to the caller in the modify mode).
 bool EditLoop::store(bool& result) {
   Session& session = client_.session;
   ItemRecord& r = e_.item.record;

@@ -49,7 +49,7 @@ struct TypedText {
   bool has_separator() const { return text.find_first_of(":.") != std::string::npos; }
 };
 
-// Step 1: whether the character may stand next in the text.
+// Whether the character may stand next in the text.
 bool takes(const TypedText& t, char c) {
   if (t.text.size() >= kMostCharacters) return false;
   if (std::isdigit(static_cast<unsigned char>(c))) return t.minute_digits() < kMostMinuteDigits || !t.has_separator();
@@ -76,7 +76,7 @@ bool now_is_later_than(Client& client, int hour, int minute) {
   return now > hour * 60 + minute;
 }
 
-// Steps 4 to 6: the text read as a time.
+// The text read as a time.
 TypedTime reading(Client& client, const std::string& text, TimeKind kind, char letter) {
   TypedTime t;
   const std::size_t sep = text.find_first_of(":.");

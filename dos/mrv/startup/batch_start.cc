@@ -110,6 +110,7 @@ void run_exchange_cycle(ui::Client& client, ClientRun& run) {
   cycle.show_error = [&client](std::string_view text, std::string_view path) {
     client.batch_log << text << '\n' << path << '\n';
   };
+  cycle.redraw_main_screen = [&client] { client.view.redraw_pending = true; };
   if (RUN_WAN_EXCHANGE_CYCLE(client.files, cycle).failed) refuse(run, "the exchange cycle had failures (see the log)");
 }
 
@@ -119,7 +120,9 @@ void import_in_directory(ui::Client& client, ClientRun& run) {
   Session& session = client.session;
   const int user = session.client.current_user;
   bool refused = false;
-  if (IMPORT_IN_DIRECTORY(session, user_in_use(session, user) ? user : 0, logged_imports(client.files, refused)) == 0)
+  const auto redraw = [&client] { client.view.redraw_pending = true; };
+  if (SCAN_IN_DIRECTORY(client.files, user_in_use(session, user) ? user : 0, logged_imports(client.files, refused),
+                        redraw) == 0)
     refuse(run, "a file of the \\in directory could not be opened");
   else if (refused)
     refuse(run, "a file of the \\in directory went to BAD (see the log)");
@@ -183,14 +186,19 @@ bool RUN_BATCH_MODE(ui::Client& client, ClientRun& run) {
   const int mode = run.switches.batch_mode;
   const int user = session.client.current_user;
   if (batch_mode_needs_proof(mode)) {
-    switch (HAS_MANAGER_PROOF(session, run.manager_password)) {
+    const int named = user == SYSMANAGER ? 0 : user;
+    const bool own_books = batch_mode_on_own_books(mode);
+    switch (HAS_BATCH_PROOF(session, mode, named, run.manager_password)) {
       case ManagerProof::kProven: break;
       case ManagerProof::kMissing:
-        refuse(run, std::string("the system manager's marker file is needed for this mode, or his password on ") +
+        refuse(run, std::string("the system manager's marker file is needed for this mode, or ") +
+                        (own_books ? "his password or the /U user's own on " : "his password on ") +
                         kBatchPasswordVariable);
         return false;
       case ManagerProof::kWrongPassword:
-        refuse(run, std::string("the password on ") + kBatchPasswordVariable + " is not the system manager's");
+        refuse(run, std::string("the password on ") + kBatchPasswordVariable +
+                        (own_books ? " is neither the system manager's nor the /U user's own" :
+                                     " is not the system manager's"));
         return false;
     }
   }

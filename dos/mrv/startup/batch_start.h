@@ -2,8 +2,9 @@
 // the header taken, the user of /U (else the system manager) as the current user, then the batch mode's job.
 // Boxes and the engine's questions never wait in a batch run: their lines go to standard error and every
 // question is answered Cancel. A refused or failed job (an unknown mode, a number out of range, a destructive
-// mode without the manager's proof) leaves exit code 1 and one line on standard error. The manager's password
-// for that proof comes on the inherited descriptor that MRV_PASSWORD_FD names.
+// mode without the manager's proof) leaves exit code 1 and one line on standard error. The password for that
+// proof (the manager's, or the /U user's own for a mode on his own books) comes on the inherited descriptor
+// that MRV_PASSWORD_FD names.
 #pragma once
 
 #include "dos/mrv/startup/run_state.h"

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "dos/ui/calendar/month_calendar.h"
@@ -69,6 +70,17 @@ class BatchStart : public ui::testing::ClientTest {
     HeaderPasswords passwords;
     passwords.system_manager = &stored;
     STORE_SYSTEM_HEADER(inst.session, h.reserved_text1, h.reserved_text2, h.installation, passwords);
+  }
+
+  // The user's own and guest passwords, as the manager sets them.
+  void set_user_passwords(int user, std::string own, std::string guest) {
+    SharedFile f = OPEN_DATA_FILE(inst.session, kNameFile, 0, 0x12);
+    UserRecord r{};
+    ASSERT_TRUE(READ_USER_RECORD(inst.session, user, r, f.handle()));
+    const auto& installation = inst.session.directory.header.installation;
+    SCRAMBLE_PASSWORD(r.password, ClearPassword(own), user, PasswordField::kUser, installation);
+    SCRAMBLE_PASSWORD(r.guest_password, ClearPassword(guest), user, PasswordField::kGuest, installation);
+    WRITE_USER_RECORD(inst.session, user, r, f.handle());
   }
 
   // The manager's password handed over as a starter does: a pipe's reading end, named by MRV_PASSWORD_FD.
@@ -181,6 +193,70 @@ TEST_F(BatchStart, TheManagersPasswordOnTheInheritedDescriptorIsHisProof) {
   const int fd = hand_over("SECRET");
   EXPECT_EQ(run(" /X 16").exit_code, 0);
   EXPECT_EQ(fcntl(fd, F_GETFD), -1);
+}
+
+// Each proof against modes on the /U user's own books (518), on his account (4096), on everybody's books
+// (8193) and on his books without /U: the manager's proof serves every mode, the user's own password only the
+// first; his guest password and another user's are wrong there.
+TEST_F(BatchStart, TheUsersOwnPasswordProvesOnlyTheModesOnHisOwnBooks) {
+  set_manager_password("SECRET");
+  set_user_passwords(anna, "OPEN", "LOOK");
+  set_user_passwords(carl, "CARLPW", "");
+  const std::string marker = inst.data + "/S/S/S";
+  std::filesystem::create_directories(inst.data + "/S/S");
+  SET_SYSTEM_OPTIONS_A(inst.session, kMarkerFilesOption);
+  client->session.marker_file_owners = {static_cast<std::uint32_t>(::getuid())};
+  struct Proof {
+    const char* name;
+    const char* handed;  // nothing: no descriptor
+    bool marker;
+  };
+  const Proof proofs[] = {
+      {"marker", nullptr, true},      {"manager's", "SECRET\n", false}, {"Anna's own", "open\n", false},
+      {"Anna's guest", "LOOK\n", false}, {"Carl's own", "CARLPW\n", false}, {"wrong", "WRONG\n", false},
+      {"missing", nullptr, false},
+  };
+  const std::string no_proof = "the system manager's marker file is needed for this mode, or his password on " +
+                               std::string(kBatchPasswordVariable);
+  const std::string no_own_proof = "the system manager's marker file is needed for this mode, or his password or the "
+                                   "/U user's own on " + std::string(kBatchPasswordVariable);
+  const std::string wrong = std::string("the password on ") + kBatchPasswordVariable + " is not the system manager's";
+  const std::string wrong_own = std::string("the password on ") + kBatchPasswordVariable +
+                                " is neither the system manager's nor the /U user's own";
+  const std::string no_user = "this mode works on one user's books: name him with /U";
+  const struct {
+    std::string tail;
+    std::string lines[std::size(proofs)];  // the refusal after "mrv: batch mode N: ", or nothing when it ran
+  } rows[] = {
+      {" /X 518 /UANNA BERG", {"", "", "", wrong_own, wrong_own, wrong_own, no_own_proof}},
+      {" /X 4096 /UANNA BERG", {"", "", wrong, wrong, wrong, wrong, no_proof}},
+      {" /X 8193 /Q 1 /S 2 /UANNA BERG", {"", "", wrong, wrong, wrong, wrong, no_proof}},
+      {" /X 518", {no_user, no_user, wrong_own, wrong_own, wrong_own, wrong_own, no_own_proof}},
+  };
+  for (const auto& row : rows) {
+    const std::string mode = row.tail.substr(4, row.tail.find(' ', 4) - 4);
+    for (std::size_t p = 0; p < std::size(proofs); ++p) {
+      const Proof& proof = proofs[p];
+      if (proof.marker) mrv::testing::write_file(marker, {});
+      if (proof.handed) hand_over(proof.handed);
+      else unsetenv(kBatchPasswordVariable);
+      const Outcome o = run(row.tail);
+      std::filesystem::remove(marker);
+      const std::string& line = row.lines[p];
+      EXPECT_EQ(o.exit_code, line.empty() ? 0 : 1) << row.tail << ", " << proof.name;
+      EXPECT_EQ(o.error, line.empty() ? "" : "mrv: batch mode " + mode + ": " + line + "\n")
+          << row.tail << ", " << proof.name;
+    }
+  }
+  // An account without a password takes an empty one, as Enter logs him on; anything else is wrong for him.
+  const int dora = inst.add("DORA LUND");
+  ASSERT_NE(dora, 0);
+  unsetenv(kBatchPasswordVariable);
+  EXPECT_EQ(run(" /X 518 /UDORA LUND").exit_code, 0);
+  hand_over("OPEN\n");
+  EXPECT_EQ(run(" /X 518 /UDORA LUND").error, "mrv: batch mode 518: " + wrong_own + "\n");
+  EXPECT_EQ(run(" /X 4096 /UDORA LUND").error, "mrv: batch mode 4096: " + no_proof + "\n");
+  EXPECT_EQ(check_directory_file(inst.data), Faults{});
 }
 
 TEST_F(BatchStart, LookingForActivityGoesOnOnlyWhenSomethingWaitsOfAnyKind) {

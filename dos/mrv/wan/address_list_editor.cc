@@ -99,7 +99,7 @@ struct Start {
   std::uint16_t flags = 0;
 };
 
-// Steps 2 to 5: the entry and the list the editor starts from.
+// The entry and the list the editor starts from.
 std::optional<Start> starting_list(Client& client, const AddressListRequest& request) {
   Session& session = client.session;
   const HeaderSettings& s = session.directory.settings;
@@ -143,7 +143,7 @@ std::optional<Start> starting_list(Client& client, const AddressListRequest& req
   return start;
 }
 
-// Step 8: the list stored under the lock.
+// The list stored under the lock.
 void save_list(Client& client, const AddressListRequest& request, const Start& start, const std::string& list) {
   Session& session = client.session;
   DirFile file(session, 0);

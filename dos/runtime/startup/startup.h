@@ -18,9 +18,9 @@ int run_library_program(int argc, char** argv, ProgramImage image);
 bool start_library(Runtime& rt);
 // What the DOS loader put in memory from the program file: the header and the library's words.
 bool load_image(Runtime& rt);
-// Step 1: the block sized for the code and a data group of static data and stack; false: exit code 1.
+// The program's block sized for the code and a data group of static data and stack; false: exit code 1.
 bool size_memory_and_stack(Runtime& rt);
-// Step 2: the command tail copied above the stack, the signature and the banner written into the PSP.
+// The command tail copied above the stack, the signature and the banner written into the PSP.
 void STAMP_PSP(Runtime& rt);
 
 // The normal end with the main routine's result: ends the program or keeps it resident.

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "store/files/data_file_type.h"
 #include "store/files/opener.h"
 #include "tests/hold_in_child.h"
 #include "tests/installation.h"
-#include "win/shell/personal/personal_settings.h"
 
 namespace mrv::dos {
 namespace {
@@ -42,10 +42,10 @@ TEST_F(PersonalSettingsAccessTest, TheWindowedClientsRecordComesBackWordForWord)
   auto* bytes = reinterpret_cast<std::uint8_t*>(&written);
   for (int i = 0; i < 10; ++i) bytes[i] = static_cast<std::uint8_t>(0x11 * (i + 1));
   written.print_bits = 1;
-  written.display_flags = shell::kTextButtons;
+  written.display_flags = kTextButtons;
   {
     SharedFile file = OPEN_DATA_FILE(windowed->session, kUserSettings, user, dosfs::kReadWrite | dosfs::kDenyWrite);
-    ASSERT_TRUE(shell::WRITE_PERSONAL_DEFAULTS(windowed->session, file.handle(), written));
+    ASSERT_TRUE(WRITE_PERSONAL_DEFAULTS(windowed->session, file.handle(), written));
   }
   PersonalSettings read;
   EXPECT_EQ(READ_PERSONAL_SETTINGS(files, user, read), 1);
@@ -60,11 +60,11 @@ TEST_F(PersonalSettingsAccessTest, WhatTheDosClientWritesTheWindowedClientReads)
   written.polling_interval = 42;
   {
     SharedFile file = OPEN_DATA_FILE(inst.session, kUserSettings, user, dosfs::kReadWrite | dosfs::kDenyWrite);
-    ASSERT_TRUE(shell::WRITE_PERSONAL_DEFAULTS(inst.session, file.handle(), written));
+    ASSERT_TRUE(WRITE_PERSONAL_DEFAULTS(inst.session, file.handle(), written));
   }
   auto windowed = inst.another_client();
   PersonalSettings read;
-  ASSERT_TRUE(shell::read_user_personal_settings(windowed->session, user, read));
+  ASSERT_TRUE(read_user_personal_settings(windowed->session, user, read));
   EXPECT_EQ(std::memcmp(&read, &written, sizeof read), 0);
 }
 

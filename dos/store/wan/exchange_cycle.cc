@@ -184,7 +184,7 @@ CycleOutcome RUN_WAN_EXCHANGE_CYCLE(DosFiles& files, const ExchangeCycle& cycle)
     outcome.failed |= RUN_GATEWAY_PROGRAM(files, cycle, kGatewayOutbound) != 0;
     outcome.failed |= !DISTRIBUTE_AVAILABILITY(files, cycle);
   }
-  outcome.failed |= SCAN_IN_IF_ASKED(files, kCycleInScan, log) == 0;
+  outcome.failed |= SCAN_IN_IF_ASKED(files, kCycleInScan, log, cycle.redraw_main_screen) == 0;
   if (exchange) {
     outcome.failed |= RUN_GATEWAY_PROGRAM(files, cycle, kGatewayInbound) != 0;
     SYNC_DEPARTMENT_GROUPS(session);

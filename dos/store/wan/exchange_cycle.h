@@ -27,6 +27,7 @@ struct ExchangeCycle {
   ProgramRunner run_program;        // none: RUN_PROGRAM_SWAPPED
   // A failed program run's message (SHOW_PROGRAM_RUN_ERROR's text, the program path); none: only the log.
   std::function<void(std::string_view text, std::string_view path)> show_error;
+  std::function<void()> redraw_main_screen;  // asked for by the scan of \in; none: nothing to redraw
 };
 
 struct CycleOutcome {

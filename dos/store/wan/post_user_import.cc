@@ -74,7 +74,7 @@ void write_listed(Session& session, std::uint32_t id, const ImportEntry& in, std
   UPDATE_DIR_ENTRY(session, file.handle(), id, e);
 }
 
-// Step 7 for this post office's own user: made (or brought back) with his files unless he is there.
+// A listed user of this post office: made (or brought back) with his files unless he is there.
 int local_user(Session& session, const ImportEntry& in, PostUserCounts& counts) {
   if (const int n = find_logon_user(session, in.name); n > 0) return n;
   AddUserOptions add;
@@ -107,7 +107,7 @@ void import_record(Session& session, const ImportEntry& in, PostUserCounts& coun
   ++counts.entries_made;
 }
 
-// Step 6, mode 16385: the listed name's entry deleted, or its user made inactive.
+// Mode 16385: the listed name's entry deleted, or its user made inactive.
 void remove_record(Session& session, const ImportEntry& in, PostUserCounts& counts) {
   int n = 0;
   if (in.kind == Kind::kLocal) {

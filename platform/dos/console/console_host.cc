@@ -82,6 +82,7 @@ ConsoleHost::~ConsoleHost() {
   stop_timer();
   if (signal_fd_ >= 0) close(signal_fd_);
   if (doorbell_fd_ >= 0) close(doorbell_fd_);
+  if (options_.handed_fd >= 0) close(options_.handed_fd);
 }
 
 // The doorbell is a futex in the shared area; a thread of the host turns its rings into an eventfd that the
@@ -206,6 +207,11 @@ void ConsoleHost::spawn(ProcessSlot& slot, bool first) {
       unsetenv("MRV_VPC_ECHO");
     if (first) {
       for (const auto& [name, value] : options_.program_variables) setenv(name.c_str(), value.c_str(), 1);
+    } else if (options_.handed_fd >= 0) {
+      char fd_text[12];
+      std::snprintf(fd_text, sizeof fd_text, "%d", options_.handed_fd);
+      fcntl(options_.handed_fd, F_SETFD, 0);
+      setenv(options_.handed_variable.c_str(), fd_text, 1);
     }
     int null_fd = open("/dev/null", O_RDWR);
     dup2(null_fd, 0);
@@ -221,6 +227,11 @@ void ConsoleHost::spawn(ProcessSlot& slot, bool first) {
     _exit(127);
   }
   close(pipe_fds[1]);
+  // Handed to this one program (or lost with its start): none started later inherits it.
+  if (!first && options_.handed_fd >= 0) {
+    close(options_.handed_fd);
+    options_.handed_fd = -1;
+  }
   int error = 0;
   ssize_t n = -1;
   if (pid > 0) {

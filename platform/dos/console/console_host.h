@@ -39,6 +39,11 @@ struct HostOptions {
   AdapterProfile adapter = AdapterProfile::kVga;
   SoundSetting sound = SoundSetting::kBell;
   bool netware_shell = false;  // a NetWare shell whose log-in name is this Linux account's
+  // A descriptor the starter hands to the session's first command alone (the first program started after the
+  // prompt), with the variable naming it in that program's environment only. The host holds it close-on-exec
+  // until then and closes it once that program is started, so no other program inherits it. -1: none.
+  int handed_fd = -1;
+  std::string handed_variable;
 };
 
 class ConsoleHost {

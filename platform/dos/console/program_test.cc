@@ -1,5 +1,6 @@
 // A DOS program started outside a session brings up a private headless host of its own, and neither it nor
-// the host keeps its arguments readable in the process list.
+// the host keeps its arguments readable in the process list; a descriptor handed to a session's first command
+// reaches no other program.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -9,8 +10,10 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -85,6 +88,46 @@ TEST(PrivateHostTest, TheArgumentsAreOverwrittenOnceTheProgramHoldsThem) {
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
   }
+}
+
+// The lines a probe wrote (the prompt's own lines left out).
+std::vector<std::string> probe_lines(const std::string& output) {
+  std::vector<std::string> lines;
+  std::istringstream in(output);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("T:\\>", 0) != 0) lines.push_back(line);
+  return lines;
+}
+
+// A descriptor handed with --hand-fd (a password in a file, as cron opens it) reaches the first command alone:
+// a second command and a program the first one runs have no descriptor of it and no variable, nor has the
+// host any left.
+TEST(HandedDescriptorTest, ReachesTheFirstCommandAlone) {
+  char dir_template[] = "/tmp/handed-XXXXXX";
+  ASSERT_NE(mkdtemp(dir_template), nullptr);
+  const std::string dir = dir_template;
+  std::ofstream(dir + "/HANDED.PW") << "secret\n";
+  auto session = [&dir](const std::string& options) {
+    return run("cd " + dir + " && MRV_TEST_FD=3 " MRV_VPC_PROGRAM_DIR "/vpchost --headless --drive T=" MRV_VPC_PROGRAM_DIR
+               " --env 'PATH=T:\\' " + options + " 3<HANDED.PW </dev/null");
+  };
+  const std::string probe = "'vpcprobe SECRET MRV_TEST_FD HANDED.PW'";
+  const std::string nothing = "MRV_TEST_FD=unset own=0 host=0";
+  Finished two = session("--hand-fd MRV_TEST_FD --run " + probe + " --run " + probe);
+  EXPECT_EQ(two.exit_code, 0);
+  std::vector<std::string> lines = probe_lines(two.output);
+  ASSERT_EQ(lines.size(), 2u) << two.output;
+  EXPECT_EQ(lines[0].rfind("MRV_TEST_FD=3 read=secret own=1 host=", 0), 0u) << lines[0];
+  EXPECT_EQ(lines[1], nothing);
+  // The first command holds its copy unread while the program it runs looks.
+  Finished nested = session("--hand-fd MRV_TEST_FD --run 'vpcprobe RUN SECRET MRV_TEST_FD HANDED.PW'");
+  EXPECT_EQ(probe_lines(nested.output), (std::vector<std::string>{nothing, "run=0000 error=0"})) << nested.output;
+  // Without the option it is an inherited descriptor like any other, in every program.
+  Finished plain = session("--run 'vpcprobe RUN SECRET MRV_TEST_FD HANDED.PW'");
+  lines = probe_lines(plain.output);
+  ASSERT_FALSE(lines.empty()) << plain.output;
+  EXPECT_EQ(lines[0], "MRV_TEST_FD=3 read=secret own=1 host=1");
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

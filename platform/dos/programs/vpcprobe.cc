@@ -17,6 +17,9 @@
 //   DIEINLOCK       get killed in the middle of a memory chain change, holding the kernel lock
 //   NEED n          take n paragraphs (hex) beside its own block and fill them, wait for a key, end with 0 (8 when they
 //                   could not be had)
+//   SECRET NAME F   write what it learns of a handed descriptor: variable NAME, what the descriptor it names
+//                   gives, how many of its own descriptors and of its host's lead to a file F ("NAME=3 read=pw
+//                   own=1 host=0", "NAME=unset own=0 host=0")
 #include <signal.h>
 #include <unistd.h>
 
@@ -24,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 #include <string>
 
@@ -116,6 +120,33 @@ int probe(mrv::vpc::Kernel& k) {
     std::memset(k.machine().at(static_cast<std::uint16_t>(block.value)), 0xCC, paragraphs * 16u);
     k.write_console("needed\r\n");
     k.read_key(false);
+    return 0;
+  }
+  if (action == "SECRET") {
+    std::string name, file;
+    in >> name >> file;
+    // The descriptors of a process that lead to the file.
+    auto count = [&file](pid_t pid) {
+      int found = 0;
+      std::error_code ec;
+      const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+      for (const auto& fd : std::filesystem::directory_iterator(fds, ec)) {
+        const std::string target = std::filesystem::read_symlink(fd.path(), ec).string();
+        found += !ec && target.size() > file.size() && target.ends_with("/" + file);
+      }
+      return std::to_string(found);
+    };
+    std::string line = name + "=";
+    if (const char* value = std::getenv(name.c_str())) {
+      char buf[64] = {};
+      const ssize_t n = read(std::atoi(value), buf, sizeof buf - 1);
+      std::string text(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
+      while (!text.empty() && text.back() == '\n') text.pop_back();
+      line += std::string(value) + " read=" + text;
+    } else {
+      line += "unset";
+    }
+    k.write_console(line + " own=" + count(getpid()) + " host=" + count(getppid()) + "\r\n");
     return 0;
   }
   if (action == "DIEINLOCK") {

@@ -149,7 +149,7 @@ void record_sent(WizardLink& link) {
 
 std::string memo_prefix(const ItemRecord& r, char kind) {
   return std::string(kind == 'T' ? "T:" : "N:") + two(r.date.month) + "/" + two(r.date.day) + "/" +
-         two(r.date.year.get() - 1900) + ": ";
+         two(r.date.year.get() % 100) + ": ";  // two digits, as the export files write it
 }
 
 // One record to the organiser: its flags, the marker, the wrapped text.

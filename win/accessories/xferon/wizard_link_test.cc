@@ -132,9 +132,9 @@ TEST_F(WizardTest, ASynchronisationBringsTheOrganisersRecordsInAndPutsTheCalenda
   EXPECT_EQ(schedule[2], WizardSimulator::schedule_record(0x40, "20250312140014301350", "\xC5" "Dentist at two"));
   const auto memos = organiser.memos();
   ASSERT_EQ(memos.size(), 3u);
-  EXPECT_EQ(memos[0].substr(0, 20), "00\xC5T:03/11/125: Call");
-  EXPECT_EQ(memos[1], WizardSimulator::memo_record(0, "N:03/12/125: Buy milk"));
-  EXPECT_EQ(memos[2], WizardSimulator::memo_record(0, "N:03/10/125: A plain memo"));
+  EXPECT_EQ(memos[0].substr(0, 19), "00\xC5T:03/11/25: Call");
+  EXPECT_EQ(memos[1], WizardSimulator::memo_record(0, "N:03/12/25: Buy milk"));
+  EXPECT_EQ(memos[2], WizardSimulator::memo_record(0, "N:03/10/25: A plain memo"));
   for (int i = 0; i < 500 && organiser.ended == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(organiser.ended, 1);
 

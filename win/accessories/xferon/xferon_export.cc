@@ -156,7 +156,7 @@ std::optional<ExportedItem> EXPORT_TRANSFER_RECORD(Session& session, const Xfero
 
 std::string export_date(const Session& session, const DosDate& date) {
   const char sep = session.intl.date_separator;
-  return two_digits(date.month) + sep + two_digits(date.day) + sep + two_digits(date.year.get() - 1900);
+  return two_digits(date.month) + sep + two_digits(date.day) + sep + two_digits(date.year.get() % 100);
 }
 
 std::string export_time(const Session& session, int hour, int minute) {

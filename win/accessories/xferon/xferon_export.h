@@ -46,7 +46,8 @@ struct ExportedItem {
 std::optional<ExportedItem> EXPORT_TRANSFER_RECORD(Session& session, const XferonOption& entry,
                                                    const MessageBody& body, std::uint8_t kind_filter);
 
-// The date as the outside files write it: month, day, year - 1900, two digits at least, by the separator.
+// The date as the outside files write it: month, day and the year's last two digits, by the separator (year -
+// 1900 would write 2026 as "126", which no outside program reads as a year; the import takes both).
 std::string export_date(const Session& session, const DosDate& date);
 std::string export_time(const Session& session, int hour, int minute);
 // An appointment's end: the start plus its quarter hours; past midnight 23:59 (an end before the start

@@ -195,6 +195,15 @@ TEST(AsciiFields, QuotedFieldsLineEndsAndTheEndOfTheFile) {
   EXPECT_FALSE(READ_QUOTED_FILE_FIELD(r, field, 20));  // the file ends inside the field
 }
 
+TEST_F(XferonTest, AnExportedDateHasATwoDigitYearInEveryCentury) {
+  const struct {
+    DosDate date;
+    const char* written;
+  } cases[] = {{make_date(31, 12, 1999), "12/31/99"}, {make_date(1, 1, 2000), "01/01/00"},
+               {make_date(9, 3, 2005), "03/09/05"}, {make_date(29, 12, 2026), "12/29/26"}};
+  for (const auto& c : cases) EXPECT_EQ(export_date(session, c.date), c.written);
+}
+
 TEST(AsciiFields, DecimalsTextsAndDurations) {
   int n = -1;
   EXPECT_EQ(PARSE_DECIMAL("ab12/3", n), 4u);
@@ -259,33 +268,33 @@ TEST_F(ExportWeek, AsciiAtFullDescriptionAndTopLevel) {
   XferonOption e = option('A', 'E');
   e.fyi = 1;
   EXPECT_EQ(exported(e),
-            "\"A\",\"03/10/125\",\"09:00\",\"10:00\",\"Budget `Q1` review\",\"Originator: Anna Berg;\","
+            "\"A\",\"03/10/25\",\"09:00\",\"10:00\",\"Budget `Q1` review\",\"Originator: Anna Berg;\","
             "\"Resources: Room One;\",\"People: Carl Dahl;\"\r\n"
-            "\"A\",\"03/11/125\",\"23:00\",\"23:59\",\"Late call\",\"\",\"\",\"\"\r\n"
-            "\"A\",\"03/13/125\",\"14:00\",\"14:30\",\"FYI:Town hall\",\"\",\"\",\"\"\r\n"
-            "\"T\",\"03/12/125\",\"Done:03/11/125\",\"\",\"File taxes\",\"\",\"\",\"\"\r\n"
-            "\"N\",\"03/12/125\",\"\",\"\",\"Note line one second line\",\"\",\"\",\"\"\r\n"
-            "\"N\",\"03/13/125\",\"\",\"\",\"-Eva Fisk called 03/13/125  09:05 Eva Fisk - Fisk AB 555-0100   X12 "
+            "\"A\",\"03/11/25\",\"23:00\",\"23:59\",\"Late call\",\"\",\"\",\"\"\r\n"
+            "\"A\",\"03/13/25\",\"14:00\",\"14:30\",\"FYI:Town hall\",\"\",\"\",\"\"\r\n"
+            "\"T\",\"03/12/25\",\"Done:03/11/25\",\"\",\"File taxes\",\"\",\"\",\"\"\r\n"
+            "\"N\",\"03/12/25\",\"\",\"\",\"Note line one second line\",\"\",\"\",\"\"\r\n"
+            "\"N\",\"03/13/25\",\"\",\"\",\"-Eva Fisk called 03/13/25  09:05 Eva Fisk - Fisk AB 555-0100   X12 "
             "Call back-soon\",\"\",\"\",\"\"\r\n");
   e.level = 'T';
   e.people = 'N';
   e.fyi = 0;
   e.include = kIncludeAppointments | kIncludeENotes;
   EXPECT_EQ(exported(e),
-            "\"A\",\"03/10/125\",\"09:00\",\"10:00\",\"Budget `Q1` review\",\"\",\"\",\"\"\r\n"
-            "\"A\",\"03/11/125\",\"23:00\",\"23:59\",\"Late call\",\"\",\"\",\"\"\r\n"
-            "\"N\",\"03/12/125\",\"\",\"\",\"Note line one\",\"\",\"\",\"\"\r\n"
-            "\"N\",\"03/13/125\",\"\",\"\",\"-Eva Fisk called\",\"\",\"\",\"\"\r\n");
+            "\"A\",\"03/10/25\",\"09:00\",\"10:00\",\"Budget `Q1` review\",\"\",\"\",\"\"\r\n"
+            "\"A\",\"03/11/25\",\"23:00\",\"23:59\",\"Late call\",\"\",\"\",\"\"\r\n"
+            "\"N\",\"03/12/25\",\"\",\"\",\"Note line one\",\"\",\"\",\"\"\r\n"
+            "\"N\",\"03/13/25\",\"\",\"\",\"-Eva Fisk called\",\"\",\"\",\"\"\r\n");
 }
 
 TEST_F(ExportWeek, WordProcessorAtFullDescription) {
   EXPECT_EQ(exported(option('P', 'E')),
-            "Appointment Date: 03/10/125\r\nStart: 09:00  End: 10:00\r\nBudget \"Q1\" review\r\n"
+            "Appointment Date: 03/10/25\r\nStart: 09:00  End: 10:00\r\nBudget \"Q1\" review\r\n"
             "Resources: Room One;\r\nPeople: Carl Dahl;\r\n\r\n"
-            "Appointment Date: 03/11/125\r\nStart: 23:00  End: 23:59\r\nLate call\r\n\r\n"
-            "Task Due: 03/12/125\r\nFile taxes\r\n\r\n"
-            "eNote Sent: 03/12/125\r\nNote line one\r\nsecond line\r\n\r\n"
-            "eNote Sent: 03/13/125\r\n-Eva Fisk called\r\n03/13/125  09:05\r\nEva Fisk - Fisk AB\r\n555-0100   X12\r\n"
+            "Appointment Date: 03/11/25\r\nStart: 23:00  End: 23:59\r\nLate call\r\n\r\n"
+            "Task Due: 03/12/25\r\nFile taxes\r\n\r\n"
+            "eNote Sent: 03/12/25\r\nNote line one\r\nsecond line\r\n\r\n"
+            "eNote Sent: 03/13/25\r\n-Eva Fisk called\r\n03/13/25  09:05\r\nEva Fisk - Fisk AB\r\n555-0100   X12\r\n"
             "Call back-soon\r\n\r\n");
 }
 
@@ -318,7 +327,7 @@ std::string cc_header(int largest, int count) {
 }
 
 TEST_F(ExportWeek, CalendarCreatorLeavesDoneTasksAndFyiOut) {
-  const std::string phone = "-Eva Fisk called 03/13/125  09:05 Eva Fisk - Fisk AB 555-0100   X12 Call back-soon";
+  const std::string phone = "-Eva Fisk called 03/13/25  09:05 Eva Fisk - Fisk AB 555-0100   X12 Call back-soon";
   EXPECT_EQ(exported(option('C', 'E')),
             cc_header(12 + static_cast<int>(phone.size()), 4) + cc_record(2025, 9 * 60, 3, 10, 26, "Budget \"Q1\" review") +
                 cc_record(2025, 23 * 60, 3, 11, 26, "Late call") +

@@ -12,6 +12,7 @@
 #include "win/kit/dialogs/message_dialog.h"
 #include "win/kit/dialogs/standard_messages.h"
 #include "win/kit/texts/text_loader.h"
+#include "win/shell/defaults/settings_dialog.h"
 #include "win/shell/display/display_settings.h"
 #include "win/shell/helpers/bubble_help.h"
 #include "win/shell/personal/personal_settings.h"
@@ -66,7 +67,7 @@ struct DefaultsCall {
   bool failed = false;  // a store could not be written
 };
 
-DefaultsCall& call_of(HWND dlg) { return *ParamPtr<DefaultsCall>(static_cast<DWORD>(GetWindowLong(dlg, DWL_USER))); }
+DefaultsCall& call_of(HWND dlg) { return settings_call_of<DefaultsCall>(dlg); }
 
 bool checked(HWND dlg, int id) { return IsDlgButtonChecked(dlg, id) != 0; }
 void check(HWND dlg, int id, bool on) { CheckDlgButton(dlg, id, on ? 1 : 0); }
@@ -330,16 +331,7 @@ BOOL PERSONALDEFAULTSDLG(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 int RUN_PERSONAL_DEFAULTS_DLG(Shell& shell) {
-  if (shell.session.client.guest_access) {
-    SHOW_GUEST_DENIED(shell);
-    return 0;
-  }
-  DefaultsCall call{shell};
-  ParamRef<DefaultsCall> param(&call);
-  DLGPROC proc = MakeProcInstance(DLGPROC(PERSONALDEFAULTSDLG), shell.instance);
-  const int result = DialogBoxParam(shell.instance, "PersonalDefaultsDlg", GetActiveWindow(), proc, param);
-  FreeProcInstance(proc);
-  return result == 1 ? 1 : 0;
+  return run_settings_dialog<DefaultsCall>(shell, "PersonalDefaultsDlg", DLGPROC(PERSONALDEFAULTSDLG));
 }
 
 }  // namespace mrv::shell

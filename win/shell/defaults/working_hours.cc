@@ -10,6 +10,7 @@
 #include "win/kit/dialogs/message_dialog.h"
 #include "win/kit/dialogs/standard_messages.h"
 #include "win/kit/texts/text_loader.h"
+#include "win/shell/defaults/settings_dialog.h"
 #include "win/shell/helpers/bubble_help.h"
 #include "win/shell/intl/time_text.h"
 
@@ -25,9 +26,7 @@ struct WorkingHoursCall {
   WorkHours record{};
 };
 
-WorkingHoursCall& call_of(HWND dlg) {
-  return *ParamPtr<WorkingHoursCall>(static_cast<DWORD>(GetWindowLong(dlg, DWL_USER)));
-}
+WorkingHoursCall& call_of(HWND dlg) { return settings_call_of<WorkingHoursCall>(dlg); }
 
 int quarter(HourMinute t) { return (t >> 8) * 4 + (t & 0xFF) / 15; }
 
@@ -154,16 +153,7 @@ BOOL WORKING_HOURS_PROC(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 int RUN_WORKING_HOURS_DLG(Shell& shell) {
-  if (shell.session.client.guest_access) {
-    SHOW_GUEST_DENIED(shell);
-    return 0;
-  }
-  WorkingHoursCall call{shell};
-  ParamRef<WorkingHoursCall> param(&call);
-  DLGPROC proc = MakeProcInstance(DLGPROC(WORKING_HOURS_PROC), shell.instance);
-  const int result = DialogBoxParam(shell.instance, "WorkingHours", GetActiveWindow(), proc, param);
-  FreeProcInstance(proc);
-  return result == 1 ? 1 : 0;
+  return run_settings_dialog<WorkingHoursCall>(shell, "WorkingHours", DLGPROC(WORKING_HOURS_PROC));
 }
 
 }  // namespace mrv::shell

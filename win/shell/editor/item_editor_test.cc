@@ -92,13 +92,33 @@ class ItemEditorTest : public ClientStateTest {
     return list_.size() ? &list_[0] : nullptr;
   }
   // SMITH's 10:00 appointment with JONES, saved as the editor would.
-  void book_meeting(const std::string& text = "Review") {
+  void book_meeting(const std::string& text = "Review") { book_meeting_of(smith_, text); }
+  // The owner's 10:00 appointment with SMITH and JONES, saved by the owner; the current user stays.
+  void book_meeting_of(int owner, const std::string& text) {
     UserSet guests{};
     TOGGLE_BIT(guests.bits, smith_);
     TOGGLE_BIT(guests.bits, jones_);
-    testing::put_new_appointment(session_, smith_, kToday, guests, {}, text);
+    const int current = session_.client.current_user;
+    session_.client.current_user = owner;
+    testing::put_new_appointment(session_, owner, kToday, guests, {}, text);
     session_.edit.description.resize(text.size() + 9, 0);
     ASSERT_TRUE(SAVE_ITEM(session_));
+    session_.edit = EditBuffer{};
+    session_.client.current_user = current;
+  }
+  // SMITH's "Daily" at 10:00 with the guests, repeated on each of the next two days, saved as the editor would.
+  void book_daily_series(std::initializer_list<int> guest_numbers) {
+    UserSet guests{};
+    for (int g : guest_numbers) TOGGLE_BIT(guests.bits, g);
+    testing::put_new_appointment(session_, smith_, kToday, guests, {}, "Daily");
+    session_.edit.description.resize(14, 0);
+    RepeatRule& rule = session_.edit.repeat;
+    rule.kind = kRepeatEveryNDays;
+    rule.value = 1;
+    rule.span = 2;
+    rule.allow_saturday = rule.allow_sunday = 1;
+    ASSERT_TRUE(SAVE_ITEM(session_));
+    ASSERT_TRUE(CREATE_REPEATS(session_));
     session_.edit = EditBuffer{};
   }
   HWND control(int id) { return GetDlgItem(dlg_, id); }
@@ -579,15 +599,7 @@ TEST_F(ItemEditorTest, SuggestBooksTheGuestsFirstCommonTime) {
 // Forward on another user's item, for a guest who may create and modify for its owner: the guests picked are
 // invited to the owner's item.
 TEST_F(ItemEditorTest, ForwardOnAnotherUsersItemInvitesForItsOwner) {
-  UserSet guests{};
-  TOGGLE_BIT(guests.bits, jones_);
-  TOGGLE_BIT(guests.bits, smith_);
-  session_.client.current_user = jones_;
-  testing::put_new_appointment(session_, jones_, kToday, guests, {}, "Plan");
-  session_.edit.description.resize(13, 0);
-  ASSERT_TRUE(SAVE_ITEM(session_));
-  session_.edit = EditBuffer{};
-  session_.client.current_user = smith_;
+  book_meeting_of(jones_, "Plan");
   ASSERT_EQ(SET_ACCESS_RIGHTS(session_, smith_, jones_, kRightCreateModify), 1);
   ui_.guest_picker = [this](const UserSet& picked) {
     UserSet more = picked;
@@ -603,15 +615,7 @@ TEST_F(ItemEditorTest, ForwardOnAnotherUsersItemInvitesForItsOwner) {
 }
 
 TEST_F(ItemEditorTest, AGuestAnswersAndAttachesANoteOnAnotherUsersItem) {
-  UserSet guests{};
-  TOGGLE_BIT(guests.bits, jones_);
-  TOGGLE_BIT(guests.bits, smith_);
-  session_.client.current_user = jones_;
-  testing::put_new_appointment(session_, jones_, kToday, guests, {}, "Plan");
-  session_.edit.description.resize(13, 0);
-  ASSERT_TRUE(SAVE_ITEM(session_));
-  session_.edit = EditBuffer{};
-  session_.client.current_user = smith_;
+  book_meeting_of(jones_, "Plan");
   open_listed();
   EXPECT_EQ(desk_.text(dlg_), "Appointments  (Review/Forward)");
   EXPECT_FALSE(enabled(kEdStartDate));
@@ -684,19 +688,7 @@ TEST_F(ItemEditorTest, TheThreeTemplatesAsTheyOpen) {
 }
 
 TEST_F(ItemEditorTest, ATimeChangeOfASeriesMemberAnsweredYesMovesTheLaterCopies) {
-  UserSet guests{};
-  TOGGLE_BIT(guests.bits, smith_);
-  TOGGLE_BIT(guests.bits, jones_);
-  testing::put_new_appointment(session_, smith_, kToday, guests, {}, "Daily");
-  session_.edit.description.resize(14, 0);
-  RepeatRule& rule = session_.edit.repeat;
-  rule.kind = kRepeatEveryNDays;
-  rule.value = 1;
-  rule.span = 2;
-  rule.allow_saturday = rule.allow_sunday = 1;
-  ASSERT_TRUE(SAVE_ITEM(session_));
-  ASSERT_TRUE(CREATE_REPEATS(session_));
-  session_.edit = EditBuffer{};
+  book_daily_series({smith_, jones_});
   open_listed();
   set(kEdStartTime, "14:00");
   press(IDOK);
@@ -767,18 +759,7 @@ TEST_F(ItemEditorTest, UpDownsStopAtTheRangeAndKeepTheEndAfterTheStart) {
 // A series member moved to another date leaves its series: no question about the copies, its series marks
 // and serial gone, the other copies as they were.
 TEST_F(ItemEditorTest, ASeriesMemberMovedToAnotherDateLeavesTheSeries) {
-  UserSet guests{};
-  TOGGLE_BIT(guests.bits, smith_);
-  testing::put_new_appointment(session_, smith_, kToday, guests, {}, "Daily");
-  session_.edit.description.resize(14, 0);
-  RepeatRule& rule = session_.edit.repeat;
-  rule.kind = kRepeatEveryNDays;
-  rule.value = 1;
-  rule.span = 2;
-  rule.allow_saturday = rule.allow_sunday = 1;
-  ASSERT_TRUE(SAVE_ITEM(session_));
-  ASSERT_TRUE(CREATE_REPEATS(session_));
-  session_.edit = EditBuffer{};
+  book_daily_series({smith_});
   open_listed();
   set(kEdStartDate, FORMAT_DATE_TEXT(session_.intl, DosDate{20, 3, 2025}));
   press(IDOK);

@@ -17,7 +17,7 @@ struct PrintServices {
 };
 
 // What the views ask of the accessories: the phone-message dialog on a phone message (its result) and the
-// message's read mark (the engine's). Until the dialog exists its call is recorded among the client's stand-ins.
+// message's read mark (the engine's), the accessories' own unless a caller put others.
 struct AccessoryServices {
   std::function<int(win::HWND owner, std::uint32_t parameter, const ItemRecord& item)> pinkpad_dlg;  // PINKPADDLG
   std::function<void(const ItemRecord& item, bool read)> mark_phone_message_read;  // MARK_PHONE_MESSAGE_READ

@@ -336,38 +336,50 @@ void OPEN_DAILY_VIEW(ClientShell& client) {
   client.active_view = client.shell.daily_view;
   set_menu(client, false, true);
 }
-void fill_weekly_host(ClientShell& client) {
-  views::WeeklyViewHost& host = client.weekly_host;
+namespace {
+
+// What the weekly and monthly views take as the daily view has it: the services, switches, texts, tool
+// pictures and activity signals the time views share.
+template <class Host>
+void share_daily_host(ClientShell& client, Host& host) {
   Shell& shell = client.shell;
-  const DisplaySettings& d = shell.display;
-  fill_daily_host(client);  // the services, switches and tool pictures both views share
+  fill_daily_host(client);
   const views::DailyViewHost& daily = client.daily_host;
   host.session = &shell.session;
   host.today = &client.today;
-  host.item_editor = &shell.item_editor_window;
   host.text = daily.text;
   host.date_text = [&shell](const DosDate& date) { return FORMAT_DATE_TEXT(shell.session.intl, date); };
   host.time_text = daily.time_text;
-  host.user_name = daily.user_name;
   host.read_today = [&client] { GET_TODAY(client); };
   host.paint_tool_button = daily.paint_tool_button;
   host.new_activity_blink = daily.new_activity_blink;
   host.notifier_running = daily.notifier_running;
   host.upgrade_marker = daily.upgrade_marker;
   host.report_activity = daily.report_activity;
+  host.quarters_per_row = shell.display.daily_time_period;
+  host.background = shell.display.background;
+  host.description_font = daily.description_font;
+  host.time_date_font = daily.time_date_font;
+  host.services = &client.daily_host.services;
+  host.editor = &client.daily_host.editor;
+}
+
+}  // namespace
+
+void fill_weekly_host(ClientShell& client) {
+  views::WeeklyViewHost& host = client.weekly_host;
+  const DisplaySettings& d = client.shell.display;
+  share_daily_host(client, host);
+  const views::DailyViewHost& daily = client.daily_host;
+  host.item_editor = &client.shell.item_editor_window;
+  host.user_name = daily.user_name;
   host.delete_movie = daily.delete_movie;
   host.toolbar_height = d.weekly_buttons;
   host.entries = d.weekly_entries;
   host.rolling = d.weekly_rolling;
   host.fyi = d.weekly_fyi;
-  host.quarters_per_row = d.daily_time_period;
   host.top_hour = d.top_hour_weekly;
   host.cell_height = d.daily_cell_height;
-  host.background = d.background;
-  host.description_font = daily.description_font;
-  host.time_date_font = daily.time_date_font;
-  host.services = &client.daily_host.services;
-  host.editor = &client.daily_host.editor;
 }
 
 void OPEN_WEEKLY_VIEW(ClientShell& client) {
@@ -387,26 +399,14 @@ void fill_monthly_host(ClientShell& client) {
   views::MonthlyViewHost& host = client.monthly_host;
   Shell& shell = client.shell;
   const DisplaySettings& d = shell.display;
-  fill_daily_host(client);  // the services and switches the views share
+  share_daily_host(client, host);
   ClientShell* c = &client;
-  host.session = &shell.session;
-  host.today = &client.today;
-  host.text = client.daily_host.text;
-  host.date_text = [&shell](const DosDate& date) { return FORMAT_DATE_TEXT(shell.session.intl, date); };
-  host.time_text = client.daily_host.time_text;
   host.select_guests = [c](win::HWND) { SELECT_ITEM_GUESTS(*c); };
   host.select_members = [c](win::HWND) { SELECT_GROUP_MEMBERS(*c); };
   host.guest_picker_flags = &client.picker.guest_picker_flags;
   host.member_picker_flags = &client.picker.member_picker_flags;
   host.guest_denied = [&shell] { SHOW_GUEST_DENIED(shell.session); };
   host.main_window = shell.main_window;
-  const views::DailyViewHost& daily = client.daily_host;
-  host.read_today = [c] { GET_TODAY(*c); };
-  host.paint_tool_button = daily.paint_tool_button;
-  host.new_activity_blink = daily.new_activity_blink;
-  host.notifier_running = daily.notifier_running;
-  host.upgrade_marker = daily.upgrade_marker;
-  host.report_activity = daily.report_activity;
   fill_navigator_host(client);
   host.ask_date = client.navigator.ask_date;
   // The card file is not part of the client yet: a person's card says so.
@@ -422,14 +422,8 @@ void fill_monthly_host(ClientShell& client) {
   host.bubble_help_off = [&shell] { DISABLE_BUBBLE_HELP(shell); };
   host.button_level = [&shell](int id, int level) { SET_BUTTON_LEVEL(shell, id, level); };
   host.toolbar_height = d.monthly_buttons;
-  host.quarters_per_row = d.daily_time_period;
   host.top_hour = d.top_hour_monthly;
   host.nonwork_pattern = d.nonwork_pattern;
-  host.background = d.background;
-  host.description_font = daily.description_font;
-  host.time_date_font = daily.time_date_font;
-  host.services = &client.daily_host.services;
-  host.editor = &client.daily_host.editor;
 }
 
 void OPEN_MONTHLY_VIEW(ClientShell& client) {

@@ -1,6 +1,6 @@
 // The frame's four schedule views: exactly one is open at a time (the list view always with the month
-// navigator and the button panel beside it), and the View and Edit menus follow which one. Until the views
-// themselves are part of the client, each is a stand-in child window of the frame with the class and id the
+// navigator and the button panel beside it), and the View and Edit menus follow which one. In a module without
+// a view's resources (a test's) the view is a stand-in child window of the frame with the class and id the
 // frame relies on, recording every message it is sent among the client's stand-ins.
 #pragma once
 

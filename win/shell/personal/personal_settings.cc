@@ -8,14 +8,6 @@
 
 namespace mrv::shell {
 
-bool READ_PERSONAL_DEFAULTS(Session& session, dosfs::Handle file, PersonalSettings& record) {
-  return read_at(session, file, 0, record_bytes(record));
-}
-
-bool WRITE_PERSONAL_DEFAULTS(Session& session, dosfs::Handle file, const PersonalSettings& record) {
-  return write_at(session, file, 0, record_bytes(record));
-}
-
 bool CLEAR_PROFILE_FILE(Session& session, dosfs::Handle file) {
   static const std::array<std::uint8_t, 1024> zeros{};
   std::uint32_t at = 0;
@@ -32,14 +24,6 @@ void CREATE_USER_PROFILE(Session& session, int user) {
   AccessTable table;
   READ_ACCESS_TABLE(session, 0, table);
   READ_ACCESS_TABLE(session, user, table);
-}
-
-bool read_user_personal_settings(Session& session, int user, PersonalSettings& record) {
-  record = {};
-  SharedFile file =
-      OPEN_DATA_FILE(session, kUserSettings, user, dosfs::kRead | dosfs::kDenyNone, {.may_be_missing = true});
-  if (!file) return false;
-  return READ_PERSONAL_DEFAULTS(session, file.handle(), record);
 }
 
 bool set_up_personal_settings(PersonalSettings& record) {

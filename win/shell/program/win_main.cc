@@ -215,18 +215,19 @@ bool start_up(ClientShell& client, win::HINSTANCE instance, win::HINSTANCE previ
   if (client.management_disabled)
     if (win::HMENU options = win::GetSubMenu(client.main_menu, kOptionsMenu))
       win::EnableMenuItem(options, kManagementPopup, win::MF_BYPOSITION | win::MF_GRAYED);
+  // One default screen: the one opened here is the one the personal defaults dialog shows and changes.
   switch (ini_first_letter(shell, 580)) {
     case 'D':
-      client.default_view = 2;
+      shell.default_view = 2;
       break;
     case 'W':
-      client.default_view = 3;
+      shell.default_view = 3;
       break;
     case 'M':
-      client.default_view = 4;
+      shell.default_view = 4;
       break;
     default:
-      client.default_view = 1;
+      shell.default_view = 1;
       break;
   }
   client.work_block = win::GlobalAlloc(win::GMEM_MOVEABLE | win::GMEM_DISCARDABLE, kWorkBlockBytes);
@@ -267,7 +268,7 @@ bool start_up(ClientShell& client, win::HINSTANCE instance, win::HINSTANCE previ
   win::EnableMenuItem(client.main_menu, kCmdInterUserSecurity,
                       win::MF_BYCOMMAND | (IS_EDIT_ALLOWED(shell.session) ? win::MF_ENABLED : win::MF_GRAYED));
   if (client.peers.auto_bubble_help()) win::CheckMenuItem(client.main_menu, kCmdAutoHelpBubbles, win::MF_BYCOMMAND | win::MF_CHECKED);
-  open_view(client, client.default_view);
+  open_view(client, shell.default_view);
   if (!state.guest_access) tell_notifier(client, static_cast<win::WPARAM>(state.current_user));
   if (client.start_command) POST_START_COMMAND(client, client.start_command);
   return true;

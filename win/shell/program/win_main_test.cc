@@ -18,6 +18,7 @@
 #include "store/users/user_records.h"
 #include "win/shell/program/client_fixture.h"
 #include "win/shell/program/client_state_fixture.h"
+#include "win/views/frame_commands.h"
 
 namespace mrv::shell {
 namespace {
@@ -308,6 +309,33 @@ TEST_F(WinMainTest, AClickOnADayOfTheNavigatorMovesTheSelectedDate) {
   desk_.post(find("Marovane"), WM_CLOSE, 0, 0);
   desk_.settle();
   EXPECT_FALSE(desk_.running());
+}
+
+TEST_F(WinMainTest, ThePersonalDefaultsShowTheScreenTheClientStartedWith) {
+  // The ini value, the view opened at start, and the radio the dialog checks for it.
+  const struct {
+    const char* screen;
+    int view;
+    int radio;
+  } cases[] = {{nullptr, 1, 152}, {"list", 1, 152}, {"daily", 2, 150}, {"weekly", 3, 190}, {"monthly", 4, 192}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.screen ? c.screen : "no DefaultScreen");
+    write_ini("Marovane", "DefaultScreen", c.screen ? c.screen : "");
+    start("/U smith");
+    ASSERT_TRUE(desk_.running());
+    EXPECT_EQ(client_->view_mode, c.view);
+    desk_.post(find("Marovane"), WM_COMMAND, kCmdDefaults, 0);
+    desk_.settle();
+    HWND dlg = find("Personal Defaults");
+    ASSERT_TRUE(dlg);
+    for (int radio : {150, 152, 190, 192})
+      EXPECT_EQ(IsDlgButtonChecked(dlg, radio) != 0, radio == c.radio) << radio;
+    desk_.key(VK_ESCAPE);
+    desk_.settle();
+    desk_.post(find("Marovane"), WM_CLOSE, 0, 0);
+    desk_.settle();
+    EXPECT_FALSE(desk_.running());
+  }
 }
 
 }  // namespace

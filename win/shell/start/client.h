@@ -1,9 +1,8 @@
 // The windowed client's start-up state, one copy per client beside its Shell: the directories, the notifier
 // switch, the start command and password, whose name is being identified or shown, the network shell's
 // answers, the global blocks of the run, and the small remembered states of the kind, in/out and look-ahead
-// routines. The routines that the next issues' frame, views and panel and the other Parts of the shell give
-// are reached through `peers` and `stand_ins`, so the start-up runs before they exist and tests see what is
-// asked of them.
+// routines. The routines of the frame, the views, the panel and the rest of the shell are reached through
+// `peers` and `stand_ins`, so the start-up runs without them and tests see what is asked of them.
 #pragma once
 
 #include <array>
@@ -82,7 +81,6 @@ struct ClientShell {
   ClearPassword start_password;      // StartPassword, wiped once start-up is over
   std::string current_user_name;     // CurrentUserName
   std::string network_login_name;    // NetworkLogInName
-  int default_view = 1;              // DefaultView
   int windows_major = 3;             // WindowsMajor
   int windows_minor = 10;            // WindowsMinor
   int show_command = 1;
