@@ -30,19 +30,11 @@ void need_words(const Args& args, std::size_t n, const char* what) {
   if (args.words.size() != n) throw UsageError(std::string("expected ") + what);
 }
 
-
-DosDate parse_date(const std::string& text) {
-  int y = 0, m = 0, d = 0;
-  char tail = 0;
-  if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) != 3) throw UsageError("not a date: " + text);
-  return DosDate{static_cast<std::uint8_t>(d), static_cast<std::uint8_t>(m), static_cast<std::uint16_t>(y)};
-}
-
 // The installed range that dates are counted in: --range-start and --range-code, else namestr.dat's.
 void apply_range_options(const Args& args, Session& session) {
   read_installed_range(session);
   if (args.has("range-start")) {
-    session.range.start = parse_date(args.option("range-start"));
+    session.range.start = date_value(args.option("range-start"));
     session.range.start_day = GET_DAY_NUMBER(session.range.start);
   }
   if (args.has("range-code")) session.range.length_code = Args::number(args.option("range-code"));
@@ -145,7 +137,7 @@ int cmd_book(const Args& args) {
   const int kind = item_kind_value(args.words[1], "KIND");
   std::optional<int> only_day;
   if (args.has("date")) {
-    only_day = book_day_of(t.session.range, parse_date(args.option("date")));
+    only_day = book_day_of(t.session.range, date_value(args.option("date")));
     if (!only_day) throw UsageError("--date lies outside the installed range");
   }
 

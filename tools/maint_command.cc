@@ -2,7 +2,6 @@
 // what each changed, as JSON.
 #include <nlohmann/json.hpp>
 
-#include <cstdio>
 #include <iostream>
 #include <string>
 
@@ -32,19 +31,6 @@ class MaintUi : public HeadlessUi {
  private:
   bool confirm_;
 };
-
-DosDate date_of(const std::string& text) {
-  int y = 0, m = 0, d = 0;
-  char tail = 0;
-  if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) != 3) throw UsageError("not a date: " + text);
-  return DosDate{static_cast<std::uint8_t>(d), static_cast<std::uint8_t>(m), static_cast<std::uint16_t>(y)};
-}
-
-DosDate required_date(const Args& args, const char* name) {
-  if (!args.has(name)) throw UsageError(std::string("--") + name + " YYYY-MM-DD is required");
-  return date_of(args.option(name));
-}
-
 
 int word_number(const Args& args, std::size_t i, const char* what) {
   if (args.words.size() <= i) throw UsageError(std::string(what) + " is required");

@@ -16,6 +16,11 @@ DosDate date_value(const std::string& text) {
   return DosDate{static_cast<std::uint8_t>(d), static_cast<std::uint8_t>(m), static_cast<std::uint16_t>(y)};
 }
 
+DosDate required_date(const Args& args, const char* name) {
+  if (!args.has(name)) throw UsageError(std::string("--") + name + " YYYY-MM-DD is required");
+  return date_value(args.option(name));
+}
+
 HourMinute time_value(const std::string& text, bool end_of_day) {
   unsigned h = 0, m = 0;
   char tail = 0;

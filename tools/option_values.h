@@ -10,8 +10,12 @@
 
 namespace mrv::tool {
 
+struct Args;
+
 // "YYYY-MM-DD".
 DosDate date_value(const std::string& text);
+// The date_value of the option, which must be given.
+DosDate required_date(const Args& args, const char* name);
 // "HH:MM", 00:00 to 23:59, and 24:00 as well when it may end a day.
 HourMinute time_value(const std::string& text, bool end_of_day = false);
 // "2,3,1201"; empty words are skipped.

@@ -2,7 +2,6 @@
 // it; where it went and how many bytes, as JSON.
 #include <nlohmann/json.hpp>
 
-#include <cstdio>
 #include <iostream>
 #include <string>
 
@@ -13,22 +12,10 @@
 #include "store/users/name_table.h"
 #include "store/users/system_header.h"
 #include "tools/mrvtool.h"
+#include "tools/option_values.h"
 #include "tools/tool_session.h"
 
 namespace mrv::tool {
-
-namespace {
-
-DosDate date_option(const Args& args, const char* name) {
-  if (!args.has(name)) throw UsageError(std::string("--") + name + " YYYY-MM-DD is required");
-  int y = 0, m = 0, d = 0;
-  char tail = 0;
-  const std::string text = args.option(name);
-  if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) != 3) throw UsageError("not a date: " + text);
-  return DosDate{static_cast<std::uint8_t>(d), static_cast<std::uint8_t>(m), static_cast<std::uint16_t>(y)};
-}
-
-}  // namespace
 
 int cmd_transfer(const Args& args) {
   if (args.words.size() != 1) throw UsageError("transfer needs the USER");
@@ -40,7 +27,7 @@ int cmd_transfer(const Args& args) {
     throw std::runtime_error("no user " + std::to_string(user) + " in use");
   s.client.current_user = user;
   s.client.selected_date = s.clock.now().date;
-  if (!WRITE_TRANSFER_FILE(s, user, date_option(args, "from"), date_option(args, "to"))) {
+  if (!WRITE_TRANSFER_FILE(s, user, required_date(args, "from"), required_date(args, "to"))) {
     std::cerr << "mrvtool: the transfer file was not written\n";
     return 1;
   }

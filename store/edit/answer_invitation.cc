@@ -8,6 +8,7 @@
 #include "store/dates/dates.h"
 #include "store/edit/series_copies.h"
 #include "store/users/access_rights.h"
+#include "store/users/access_tests.h"
 #include "store/users/activity_queue.h"
 
 namespace mrv {
@@ -31,8 +32,7 @@ void answer_one(Session& session, ItemRecord& record, bool yes) {
 }  // namespace
 
 int ANSWER_INVITATION(Session& session, ItemRecord& item, bool yes) {
-  if (session.client.guest_access && !(session.client.guest_rights & kRightRsvp) &&
-      session.exchange.sync_in_user == 0) {
+  if (guest_lacks_right(session, kRightRsvp) && session.exchange.sync_in_user == 0) {
     SHOW_GUEST_DENIED(session);
     return kAnswerRefused;
   }

@@ -9,6 +9,7 @@
 #include "store/items/remove_item.h"
 #include "store/marks/day_marks.h"
 #include "store/users/access_rights.h"
+#include "store/users/access_tests.h"
 #include "store/users/name_table.h"
 
 namespace mrv {
@@ -57,7 +58,7 @@ void delete_day_mark(Session& session, ItemRecord& item) {
 int DELETE_ITEM_CHECKED(Session& session, ItemRecord& item, bool ask, bool with_copies) {
   DayMarkKindScope kind(session, item.mark_kind.get() & kDayMarkKindBits);
   if (item.flags & kItemNotice) ask = false;
-  if (session.client.guest_access && !(session.client.guest_rights & kRightDelete)) {
+  if (guest_lacks_right(session, kRightDelete)) {
     session.ui.beep();
     show(session, kNoPrivilegeText);
     return kNothingDeleted;

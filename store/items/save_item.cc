@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "store/users/access_tests.h"
 #include "store/users/activity_file.h"
 #include "store/users/activity_queue.h"
 #include "store/schedule/avail_update.h"
@@ -262,7 +263,7 @@ bool REPLACE_DESCRIPTION(Session& session, int owner, ItemRecord& record, std::s
 
 SaveResult SAVE_ITEM(Session& session, const SaveOptions& options) {
   // A guest of the book saves only with the owner's Create/Modify grant, whatever screen asked for the save.
-  if (session.client.guest_access && !(session.client.guest_rights & kRightCreateModify)) {
+  if (guest_lacks_right(session, kRightCreateModify)) {
     SHOW_GUEST_DENIED(session);
     return SaveResult{SaveStatus::kGuestRefused, {}};
   }

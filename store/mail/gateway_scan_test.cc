@@ -40,17 +40,27 @@ class GatewayScan : public testing::MailFixture {
     ASSERT_TRUE(dosfs::create_whole(path, bytes).ok());
   }
   std::string misc(const std::string& name) { return miscout_directory(session) + "\\" + name; }
+  // The owner's item as a message of the kind for the addressee: message header, record, block, text.
+  std::vector<std::uint8_t> message_of(const ItemRecord& item, std::uint16_t kind, const std::string& to) {
+    const TransferHeader h = BUILD_MESSAGE_HEADER(session, &item, kind, 0, to);
+    const auto* hp = reinterpret_cast<const std::uint8_t*>(&h);
+    std::vector<std::uint8_t> bytes(hp, hp + sizeof h);
+    const auto body = WRITE_ITEM_BODY(session, kOwner, item);
+    bytes.insert(bytes.end(), body.begin(), body.end());
+    return bytes;
+  }
+  // A message of the item as another server sends it to USER 4's office.
+  std::vector<std::uint8_t> server_message(const ItemRecord& item) {
+    return message_of(item, kKindOtherServer, "USER 4");
+  }
   // A type-1 file of the item as another program drops it: header, message header, record, block, text.
   // `dropped` stands in the file for the record (an older or other form of the item).
   std::vector<std::uint8_t> item_file(const ItemRecord& item, const std::string& to,
                                       const ItemRecord* dropped = nullptr) {
     auto bytes = miscout_header(1, 1, to);
-    const TransferHeader h = BUILD_MESSAGE_HEADER(session, &item, 1, 0, "");
-    const auto* hp = reinterpret_cast<const std::uint8_t*>(&h);
-    bytes.insert(bytes.end(), hp, hp + sizeof h);
-    const auto body = WRITE_ITEM_BODY(session, kOwner, item);
-    bytes.insert(bytes.end(), body.begin(), body.end());
-    if (dropped) std::memcpy(bytes.data() + 512 + sizeof h, dropped, sizeof *dropped);
+    const auto message = message_of(item, 1, "");
+    bytes.insert(bytes.end(), message.begin(), message.end());
+    if (dropped) std::memcpy(bytes.data() + 512 + sizeof(TransferHeader), dropped, sizeof *dropped);
     return bytes;
   }
   // The one mail the scan made, empty when none.
@@ -87,11 +97,8 @@ TEST_F(GatewayScan, AnItemLeftForMailBecomesATextMailOfTheOwnersItem) {
   const ItemRecord item = save_with(set_of({kOwner, kAnn}), {}, "Budget");
   auto bytes = miscout_header(1, 1, "boss@example.org");
   bytes[506] = 9;  // the addressee's entry
-  const TransferHeader h = BUILD_MESSAGE_HEADER(session, &item, 1, 0, "");
-  const auto* hp = reinterpret_cast<const std::uint8_t*>(&h);
-  bytes.insert(bytes.end(), hp, hp + sizeof h);
-  const auto body = WRITE_ITEM_BODY(session, kOwner, item);
-  bytes.insert(bytes.end(), body.begin(), body.end());
+  const auto message = message_of(item, 1, "");
+  bytes.insert(bytes.end(), message.begin(), message.end());
   put(misc("ITEM"), bytes);
   put(misc("SHORT"), miscout_header(1, 1, "boss@example.org"));
   CONVERT_MISCOUT_FILES(session);
@@ -153,11 +160,7 @@ TEST_F(GatewayScan, TheBatchImportTakesFilesWithoutExtensionAndWaitingFilesAndKe
   const std::string in = inst.data + "\\in";
   MAKE_DIRECTORY_PATH(in);
   const ItemRecord item = save_with(set_of({kOwner}), {}, "Visit");
-  const TransferHeader h = BUILD_MESSAGE_HEADER(session, &item, kKindOtherServer, 0, "USER 4");
-  std::vector<std::uint8_t> message(reinterpret_cast<const std::uint8_t*>(&h),
-                                    reinterpret_cast<const std::uint8_t*>(&h) + sizeof h);
-  const auto body = WRITE_ITEM_BODY(session, kOwner, item);
-  message.insert(message.end(), body.begin(), body.end());
+  const auto message = server_message(item);
   put(in + "\\VISIT", message);
   put(in + "\\JUNK.WAI", std::vector<std::uint8_t>(200, 3));
   put(in + "\\OTHER.005", std::vector<std::uint8_t>(200, 3));
@@ -198,11 +201,7 @@ TEST_F(GatewayScan, AMessageQuotingATagAndAnRsvpLineIsImportedNotAppliedAsAReply
   const ItemRecord asked = save_with(set_of({kOwner, kAnn}), {}, "Budget");
   const std::string tag = format_item_id_tag({asked.description_offset, asked.owner, kAnn, asked.date, 0});
   const ItemRecord item = save_with(set_of({kOwner}), {}, "Minutes\r\n" + tag + "\r\nRSVP:N\r\n");
-  const TransferHeader h = BUILD_MESSAGE_HEADER(session, &item, kKindOtherServer, 0, "USER 4");
-  std::vector<std::uint8_t> message(reinterpret_cast<const std::uint8_t*>(&h),
-                                    reinterpret_cast<const std::uint8_t*>(&h) + sizeof h);
-  const auto body = WRITE_ITEM_BODY(session, kOwner, item);
-  message.insert(message.end(), body.begin(), body.end());
+  const auto message = server_message(item);
   put(in + "\\M0000002", message);
   const std::size_t before = day_slots(kAnn).size();
   EXPECT_EQ(IMPORT_IN_DIRECTORY(session, 0), 1);
@@ -238,11 +237,7 @@ TEST_F(GatewayScan, AFileDeliveredUnderItsOwnNameIsImportedByTheServersScan) {
   const std::string in = inst.data + "\\in";
   MAKE_DIRECTORY_PATH(in);
   const ItemRecord item = save_with(set_of({kOwner}), {}, "Visit");
-  const TransferHeader h = BUILD_MESSAGE_HEADER(session, &item, kKindOtherServer, 0, "USER 4");
-  std::vector<std::uint8_t> message(reinterpret_cast<const std::uint8_t*>(&h),
-                                    reinterpret_cast<const std::uint8_t*>(&h) + sizeof h);
-  const auto body = WRITE_ITEM_BODY(session, kOwner, item);
-  message.insert(message.end(), body.begin(), body.end());
+  const auto message = server_message(item);
   put(in + "\\M0000001", message);
   session.directory.settings.runtime_options = kOptionGatewayScan;
   session.client.current_user = kBob;

@@ -18,6 +18,7 @@
 #include "store/items/remove_item.h"
 #include "store/mail/send_plan.h"
 #include "store/users/access_rights.h"
+#include "store/users/access_tests.h"
 #include "store/users/activity_queue.h"
 #include "store/users/namestr_file.h"
 
@@ -58,7 +59,7 @@ class RemoteAddressee {
 
 bool PHONE_MESSAGES_ALLOWED(const Session& session) {
   if (session.directory.header.options_c & kOptionPinkpadOff) return false;
-  return !session.client.guest_access || (session.client.guest_rights & kRightCreateModify);
+  return !guest_lacks_right(session, kRightCreateModify);
 }
 
 bool is_phone_message_item(const ItemRecord& item) { return item.flags2.get() & kItem2EntryForm; }

@@ -30,4 +30,8 @@ bool IS_KIND_WRITABLE(const Session& session) {
   return right == 0 || (session.client.guest_rights & right) != 0;
 }
 
+bool guest_lacks_right(const Session& session, std::uint16_t right) {
+  return session.client.guest_access && !(session.client.guest_rights & right);
+}
+
 }  // namespace mrv

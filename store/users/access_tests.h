@@ -14,4 +14,8 @@ namespace mrv {
 bool IS_EDIT_ALLOWED(const Session& session);
 bool IS_KIND_WRITABLE(const Session& session);
 
+// Whether the current user works as a guest of another user's book whose GuestRights lack the right; never in
+// the user's own book.
+bool guest_lacks_right(const Session& session, std::uint16_t right);
+
 }  // namespace mrv

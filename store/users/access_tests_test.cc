@@ -49,5 +49,26 @@ TEST(IsKindWritable, AGuestReadsOnlyTheKindsHisRightsShow) {
   }
 }
 
+TEST(GuestLacksRight, OnlyAGuestWithoutTheBitLacksIt) {
+  testing::Installation inst;
+  Session& s = inst.session;
+  const struct {
+    bool guest;
+    std::uint16_t rights;
+    std::uint16_t right;
+    bool lacks;
+  } cases[] = {
+      {false, 0, kRightCreateModify, false},
+      {true, kRightCreateModify | kRightDelete, kRightDelete, false},
+      {true, kRightsBuiltInDefault, kRightCreateModify, true},
+      {true, 0, kRightRsvp, true},
+  };
+  for (const auto& c : cases) {
+    s.client.guest_access = c.guest;
+    s.client.guest_rights = c.rights;
+    EXPECT_EQ(guest_lacks_right(s, c.right), c.lacks) << c.guest << ' ' << c.rights << ' ' << c.right;
+  }
+}
+
 }  // namespace
 }  // namespace mrv

@@ -18,6 +18,7 @@
 #include "store/files/opener.h"
 #include "store/maintenance/transfer_file.h"
 #include "store/phone/phone_messages.h"
+#include "store/users/access_tests.h"
 #include "store/users/namestr_file.h"
 #include "store/users/user_records.h"
 
@@ -79,7 +80,7 @@ bool launch_allowed(const Session& session, Accessory program) {
   if (program == Accessory::kTallypad) return true;
   if (program == Accessory::kPinkpad) return PHONE_MESSAGES_ALLOWED(session);
   if (program == Accessory::kCardFile && (session.directory.header.options_c & kOptionNamboxOff)) return false;
-  return !session.client.guest_access || (session.client.guest_rights & kAccessoriesRight);
+  return !guest_lacks_right(session, kAccessoriesRight);
 }
 
 bool user_files_exist(Session& session, int user) {

@@ -27,6 +27,7 @@
 #include "store/marks/day_marks.h"
 #include "store/phone/phone_messages.h"
 #include "store/users/access_rights.h"
+#include "store/users/access_tests.h"
 #include "store/users/activity_queue.h"
 #include "store/users/name_table.h"
 
@@ -79,7 +80,7 @@ void forward_phone_message(Client& client, const ItemRecord& message) {
     SHOW_NOT_AVAILABLE(client);
     return;
   }
-  const bool view_only = session.client.guest_access && !(session.client.guest_rights & kRightCreateModify);
+  const bool view_only = guest_lacks_right(session, kRightCreateModify);
   const std::optional<UserSet> chosen = pick(client, phone_message_guests(session, message), view_only);
   if (chosen && !view_only && !FORWARD_PHONE_MESSAGE(session, message, *record, *chosen)) SHOW_DATA_IN_USE(client);
 }

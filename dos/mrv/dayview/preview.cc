@@ -8,6 +8,7 @@
 #include "store/base/bitmap.h"
 #include "store/books/book_reader.h"
 #include "store/users/access_rights.h"
+#include "store/users/access_tests.h"
 
 namespace mrv::dos::ui {
 
@@ -22,8 +23,7 @@ HighlightHook hook_of_kind(const Client& client) {
 }
 
 bool kind_refused_to_guest(const Client& client) {
-  const ClientState& c = client.session.client;
-  return c.guest_access && !(c.guest_rights & kind_access_right(c.item_kind));
+  return guest_lacks_right(client.session, kind_access_right(client.session.client.item_kind));
 }
 
 void load_list(Client& client) {

@@ -18,6 +18,7 @@
 #include "store/phone/phone_messages.h"
 #include "store/schedule/avail_remote.h"
 #include "store/users/access_rights.h"
+#include "store/users/access_tests.h"
 #include "store/users/activity_queue.h"
 #include "store/users/system_activity.h"
 #include "store/users/user_records.h"
@@ -65,10 +66,6 @@ win::LRESULT field_input_proc(win::HWND hwnd, win::UINT message, win::WPARAM wPa
 PinkpadState* state_of(win::HWND dlg) { return win::GetPropObject<PinkpadState>(dlg, kStateProp); }
 Session& session_of(const PinkpadState& s) { return s.host->shell->session; }
 kit::Shell& shell_of(const PinkpadState& s) { return *s.host->shell; }
-
-bool lacks_right(const Session& session, std::uint16_t right) {
-  return session.client.guest_access && !(session.client.guest_rights & right);
-}
 
 // Record texts are OEM; the controls show ANSI.
 void set_oem_text(win::HWND dlg, int id, std::string_view oem) { kit::set_oem_dlg_text(dlg, id, oem); }
@@ -252,7 +249,7 @@ void not_built(win::HWND dlg, PinkpadState& s) {
 
 void ok_active(win::HWND dlg, PinkpadState& s) {
   Session& session = session_of(s);
-  if (s.view && lacks_right(session, kRightRsvp)) {
+  if (s.view && guest_lacks_right(session, kRightRsvp)) {
     win::MessageBeep(0);
     return;
   }
@@ -266,7 +263,7 @@ void ok_active(win::HWND dlg, PinkpadState& s) {
 
 void ok_done(win::HWND dlg, PinkpadState& s) {
   Session& session = session_of(s);
-  if (lacks_right(session, kRightRsvp)) {
+  if (guest_lacks_right(session, kRightRsvp)) {
     win::MessageBeep(0);
     return;
   }
@@ -281,7 +278,7 @@ void ok_done(win::HWND dlg, PinkpadState& s) {
 
 void cancel(win::HWND dlg, PinkpadState& s) {
   const bool searching = s.host->find_in_progress && s.host->find_in_progress();
-  if (!searching && s.view && !(s.message.flags.get() & kPhoneDone) && !lacks_right(session_of(s), kRightRsvp))
+  if (!searching && s.view && !(s.message.flags.get() & kPhoneDone) && !guest_lacks_right(session_of(s), kRightRsvp))
     post_notice_again(s);
   win::EndDialog(dlg, 1);
 }
@@ -326,7 +323,7 @@ void print(win::HWND dlg, PinkpadState& s) {
 void forward(win::HWND dlg, PinkpadState& s) {
   Session& session = session_of(s);
   if (!s.view) return;
-  if (lacks_right(session, kRightRsvp) || lacks_right(session, kRightCreateModify)) {
+  if (guest_lacks_right(session, kRightRsvp) || guest_lacks_right(session, kRightCreateModify)) {
     win::MessageBeep(0);
     return;
   }
@@ -352,7 +349,7 @@ void chat(win::HWND dlg, PinkpadState& s) {
 
 void close_down(win::HWND dlg, PinkpadState& s) {
   Session& session = session_of(s);
-  if (!lacks_right(session, kRightRsvp)) CLEAR_ACTIVITY_FLAGS(session, session.client.current_user);
+  if (!guest_lacks_right(session, kRightRsvp)) CLEAR_ACTIVITY_FLAGS(session, session.client.current_user);
   if (s.remote) DISCARD_GUEST_INDEX(session);
   s.lock.reset();
   if (s.message_proc) win::SetWindowLong(win::GetDlgItem(dlg, kPpMessage), win::GWL_WNDPROC, static_cast<win::LONG>(s.message_proc));

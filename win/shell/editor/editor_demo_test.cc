@@ -11,18 +11,15 @@
 #include "tests/run_tool.h"
 #include "win/shell/editor/editor_controls.h"
 #include "win/shell/picker/picker_rows.h"
-#include "win/shell/program/client_fixture.h"
+#include "win/shell/program/demo_fixture.h"
 
 namespace mrv::shell {
 namespace {
 
-class EditorDemo : public ClientTest {
+class EditorDemo : public DemoTest {
  protected:
   EditorDemo() {
-    data_ = install_.temp.path() + "/demo";
-    auto [out, status] = testing::run_tool(MRVTOOL_PROGRAM, "demo " + data_);
-    EXPECT_EQ(status, 0) << out;
-    today_ = nlohmann::json::parse(out)["today"];
+    today_ = made_["today"];
     clock_.set(SystemClock().now());
     write_ini("Marovane", "DefaultScreen", "daily");
     win::WriteProfileString("intl", "iTime", "1");
@@ -67,12 +64,11 @@ class EditorDemo : public ClientTest {
         if (!r["deleted"].get<bool>() && r["start"] == "16:30") found.push_back(r);
     return found;
   }
-  std::string data_, today_;
+  std::string today_;
 };
 
 TEST_F(EditorDemo, AnnaBooksAGroupMeetingWithARoomFromTheDailyView) {
-  line_ = "/DD" + data_ + " /UAnna Berg";
-  desk_.start([this] { return WinMain(instance_, win::HINSTANCE{}, line_, win::SW_SHOWNORMAL, surroundings_); });
+  start_on_demo("Anna Berg");
   ASSERT_TRUE(desk_.running());
   win::HWND view = client_->shell.daily_view;
   ASSERT_TRUE(view);

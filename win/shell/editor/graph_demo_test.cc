@@ -18,7 +18,7 @@
 #include "win/shell/editor/editor_controls.h"
 #include "win/shell/editor/select_time.h"
 #include "win/shell/picker/picker_rows.h"
-#include "win/shell/program/client_fixture.h"
+#include "win/shell/program/demo_fixture.h"
 #include "win/views/frame_commands.h"
 #include "win/views/graph/busy_bar.h"
 #include "win/views/graph/graph_controls.h"
@@ -34,11 +34,6 @@ using views::kGgFirstRow;
 
 constexpr const char* kGraphTitle = "People / Resource Group Graph";
 
-DosDate iso_date(const std::string& iso) {
-  return DosDate{static_cast<std::uint8_t>(std::stoi(iso.substr(8, 2))), static_cast<std::uint8_t>(std::stoi(iso.substr(5, 2))),
-                 static_cast<std::uint16_t>(std::stoi(iso.substr(0, 4)))};
-}
-
 // "HH:MM-HH:MM" runs back into a map.
 SlotMap map_of(const nlohmann::json& runs) {
   SlotMap m{};
@@ -51,13 +46,10 @@ SlotMap map_of(const nlohmann::json& runs) {
   return m;
 }
 
-class GraphDemo : public ClientTest {
+class GraphDemo : public DemoTest {
  protected:
   GraphDemo() {
-    data_ = install_.temp.path() + "/demo";
-    auto [out, status] = testing::run_tool(MRVTOOL_PROGRAM, "demo " + data_);
-    EXPECT_EQ(status, 0) << out;
-    week_ = nlohmann::json::parse(out)["week"];
+    week_ = made_["week"];
     monday_ = iso_date(week_);
     clock_.set(DosDateTime{{0, 0, 0, 9}, monday_});
     win::WriteProfileString("intl", "iTime", "1");
@@ -68,8 +60,7 @@ class GraphDemo : public ClientTest {
   }
   void start(const char* screen) {
     write_ini("Marovane", "DefaultScreen", screen);
-    line_ = "/DD" + data_ + " /UAnna Berg";
-    desk_.start([this] { return WinMain(instance_, win::HINSTANCE{}, line_, win::SW_SHOWNORMAL, surroundings_); });
+    start_on_demo("Anna Berg");
     ASSERT_TRUE(desk_.running());
   }
   void shoot(win::HWND w, const std::string& name) {
@@ -145,7 +136,7 @@ class GraphDemo : public ClientTest {
     std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year.get(), d.month, d.day);
     return text;
   }
-  std::string data_, week_;
+  std::string week_;
   DosDate monday_{};
 };
 

@@ -28,6 +28,7 @@
 #include "store/marks/day_marks.h"
 #include "store/schedule/guest_sets.h"
 #include "store/users/access_rights.h"
+#include "store/users/access_tests.h"
 #include "store/users/activity_queue.h"
 #include "store/users/user_options.h"
 #include "win/kit/dialogs/dialog_help.h"
@@ -61,10 +62,6 @@ ItemEditor* editor_of(HWND dlg) { return GetPropObject<ItemEditor>(dlg, kEditorP
 Session& session_of(ItemEditor& e) { return e.client.shell.session; }
 ItemRecord& edit_record(ItemEditor& e) { return session_of(e).edit.item.record; }
 Shell& shell_of(ItemEditor& e) { return e.client.shell; }
-
-bool guest_lacks(const Session& session, std::uint16_t right) {
-  return session.client.guest_access && !(session.client.guest_rights & right);
-}
 
 HourMinute start_of(const ItemRecord& r) { return make_hour_minute(r.start_hour, r.start_minute); }
 void set_start(ItemRecord& r, HourMinute t) {
@@ -419,9 +416,9 @@ void reload(ItemEditor& e, WPARAM wParam, LPARAM lParam) {
       EnableWindow(GetDlgItem(e.dlg, id), FALSE);
     e.button_mask &= static_cast<std::uint16_t>(~(kMaskSelectTime | kMaskPeople | kMaskGroupMembers));
   }
-  if (e.is_new() || guest_lacks(session, kRightDelete)) e.button_mask &= static_cast<std::uint16_t>(~kMaskDelete);
+  if (e.is_new() || guest_lacks_right(session, kRightDelete)) e.button_mask &= static_cast<std::uint16_t>(~kMaskDelete);
   if (!e.is_new()) e.button_mask &= static_cast<std::uint16_t>(~kMaskOkNew);
-  if (guest_lacks(session, kRightCreateModify)) {
+  if (guest_lacks_right(session, kRightCreateModify)) {
     SHOW_DLG_CONTROL(e.dlg, kEdOkNew, false);
     e.button_mask &= static_cast<std::uint16_t>(~kMaskOkNew);
   }
@@ -877,7 +874,7 @@ void answer(ItemEditor& e, int id) {
   ItemRecord& r = edit_record(e);
   if (id != kEdInfoOnly && !e.own()) {
     e.changes.answer = true;
-    if (guest_lacks(session, kRightRsvp)) {
+    if (guest_lacks_right(session, kRightRsvp)) {
       SHOW_GUEST_DENIED(session);
       show_status_radios(e);
       return;

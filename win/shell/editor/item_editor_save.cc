@@ -23,6 +23,7 @@
 #include "store/schedule/conflicts.h"
 #include "store/schedule/guest_sets.h"
 #include "store/users/access_rights.h"
+#include "store/users/access_tests.h"
 #include "store/users/activity_queue.h"
 #include "store/users/name_table.h"
 #include "win/kit/texts/text_loader.h"
@@ -222,7 +223,7 @@ SaveOutcome save_edited_item(ItemEditor& e) {
   ItemRecord& r = edit.item.record;
   const int me = session.client.current_user;
   const bool existing = !e.is_new() && e.item;
-  if (session.client.guest_access && !(session.client.guest_rights & kRightCreateModify) && !e.attached_note_mode) {
+  if (guest_lacks_right(session, kRightCreateModify) && !e.attached_note_mode) {
     SHOW_GUEST_DENIED(session);
     return SaveOutcome::kStayed;
   }

@@ -106,6 +106,21 @@ class ItemEditorTest : public ClientStateTest {
     session_.edit = EditBuffer{};
     session_.client.current_user = current;
   }
+  // SMITH's "Daily" at 10:00 with the guests, repeated on each of the next two days, saved as the editor would.
+  void book_daily_series(std::initializer_list<int> guest_numbers) {
+    UserSet guests{};
+    for (int g : guest_numbers) TOGGLE_BIT(guests.bits, g);
+    testing::put_new_appointment(session_, smith_, kToday, guests, {}, "Daily");
+    session_.edit.description.resize(14, 0);
+    RepeatRule& rule = session_.edit.repeat;
+    rule.kind = kRepeatEveryNDays;
+    rule.value = 1;
+    rule.span = 2;
+    rule.allow_saturday = rule.allow_sunday = 1;
+    ASSERT_TRUE(SAVE_ITEM(session_));
+    ASSERT_TRUE(CREATE_REPEATS(session_));
+    session_.edit = EditBuffer{};
+  }
   HWND control(int id) { return GetDlgItem(dlg_, id); }
   std::string text(int id) { return desk_.text(control(id)); }
   std::string time_shown(int id) {  // a time field without the blank of its suffix
@@ -673,19 +688,7 @@ TEST_F(ItemEditorTest, TheThreeTemplatesAsTheyOpen) {
 }
 
 TEST_F(ItemEditorTest, ATimeChangeOfASeriesMemberAnsweredYesMovesTheLaterCopies) {
-  UserSet guests{};
-  TOGGLE_BIT(guests.bits, smith_);
-  TOGGLE_BIT(guests.bits, jones_);
-  testing::put_new_appointment(session_, smith_, kToday, guests, {}, "Daily");
-  session_.edit.description.resize(14, 0);
-  RepeatRule& rule = session_.edit.repeat;
-  rule.kind = kRepeatEveryNDays;
-  rule.value = 1;
-  rule.span = 2;
-  rule.allow_saturday = rule.allow_sunday = 1;
-  ASSERT_TRUE(SAVE_ITEM(session_));
-  ASSERT_TRUE(CREATE_REPEATS(session_));
-  session_.edit = EditBuffer{};
+  book_daily_series({smith_, jones_});
   open_listed();
   set(kEdStartTime, "14:00");
   press(IDOK);
@@ -756,18 +759,7 @@ TEST_F(ItemEditorTest, UpDownsStopAtTheRangeAndKeepTheEndAfterTheStart) {
 // A series member moved to another date leaves its series: no question about the copies, its series marks
 // and serial gone, the other copies as they were.
 TEST_F(ItemEditorTest, ASeriesMemberMovedToAnotherDateLeavesTheSeries) {
-  UserSet guests{};
-  TOGGLE_BIT(guests.bits, smith_);
-  testing::put_new_appointment(session_, smith_, kToday, guests, {}, "Daily");
-  session_.edit.description.resize(14, 0);
-  RepeatRule& rule = session_.edit.repeat;
-  rule.kind = kRepeatEveryNDays;
-  rule.value = 1;
-  rule.span = 2;
-  rule.allow_saturday = rule.allow_sunday = 1;
-  ASSERT_TRUE(SAVE_ITEM(session_));
-  ASSERT_TRUE(CREATE_REPEATS(session_));
-  session_.edit = EditBuffer{};
+  book_daily_series({smith_});
   open_listed();
   set(kEdStartDate, FORMAT_DATE_TEXT(session_.intl, DosDate{20, 3, 2025}));
   press(IDOK);

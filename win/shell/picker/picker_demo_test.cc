@@ -11,23 +11,19 @@
 #include "store/base/clock.h"
 #include "tests/run_tool.h"
 #include "win/shell/picker/picker_rows.h"
-#include "win/shell/program/client_fixture.h"
+#include "win/shell/program/demo_fixture.h"
 
 namespace mrv::shell {
 namespace {
 
-class PickerDemo : public ClientTest {
+class PickerDemo : public DemoTest {
  protected:
   PickerDemo() {
-    data_ = install_.temp.path() + "/demo";
-    auto [out, status] = testing::run_tool(MRVTOOL_PROGRAM, "demo " + data_);
-    EXPECT_EQ(status, 0) << out;
     clock_.set(SystemClock().now());
     write_ini("Marovane", "DefaultScreen", "list");
   }
   void start_as(const std::string& name) {
-    line_ = "/DD" + data_ + " /U" + name;
-    desk_.start([this] { return WinMain(instance_, win::HINSTANCE{}, line_, win::SW_SHOWNORMAL, surroundings_); });
+    start_on_demo(name);
     ASSERT_TRUE(desk_.running());
     ASSERT_TRUE(client_);
     ASSERT_TRUE(client_->button_panel);
@@ -62,7 +58,6 @@ class PickerDemo : public ClientTest {
     EXPECT_EQ(status, 0) << out;
     return nlohmann::json::parse(out);
   }
-  std::string data_;
 };
 
 TEST_F(PickerDemo, AnnaPicksCarlsBookByTyping) {

@@ -13,31 +13,18 @@
 #include "store/base/clock.h"
 #include "store/dates/calendar.h"
 #include "store/dates/day_number.h"
-#include "tests/run_tool.h"
-#include "win/shell/program/client_fixture.h"
+#include "win/shell/program/demo_fixture.h"
 #include "win/views/month_grid/month_grid.h"
 
 namespace mrv::shell {
 namespace {
 
-DosDate iso_date(const std::string& text) {
-  DosDate d{};
-  d.year = static_cast<std::uint16_t>(std::stoi(text.substr(0, 4)));
-  d.month = static_cast<std::uint8_t>(std::stoi(text.substr(5, 2)));
-  d.day = static_cast<std::uint8_t>(std::stoi(text.substr(8, 2)));
-  return d;
-}
-
-class DemoDay : public ClientTest {
+class DemoDay : public DemoTest {
  protected:
   DemoDay() {
-    data_ = install_.temp.path() + "/demo";
-    auto [out, status] = testing::run_tool(MRVTOOL_PROGRAM, "demo " + data_);
-    EXPECT_EQ(status, 0) << out;
-    const nlohmann::json made = nlohmann::json::parse(out);
-    today_ = iso_date(made["today"]);
-    holiday_ = iso_date(made["holiday"]);
-    week_ = iso_date(made["week"]);
+    today_ = iso_date(made_["today"]);
+    holiday_ = iso_date(made_["holiday"]);
+    week_ = iso_date(made_["week"]);
     clock_.set(SystemClock().now());
   }
 
@@ -55,14 +42,12 @@ class DemoDay : public ClientTest {
     return std::to_string(own + (at >= 0 && at < 5 ? kAnnasWeek[at] : 0));
   }
   win::HWND view_;
-  std::string data_;
   DosDate today_{}, holiday_{}, week_{};
 };
 
 TEST_F(DemoDay, AnnasTodayRightAndAGridClickReachTheHoliday) {
   write_ini("Marovane", "DefaultScreen", "daily");
-  line_ = "/DD" + data_ + " /UAnna Berg";
-  desk_.start([this] { return WinMain(instance_, win::HINSTANCE{}, line_, win::SW_SHOWNORMAL, surroundings_); });
+  start_on_demo("Anna Berg");
   ASSERT_TRUE(desk_.running());
   view_ = client_->shell.daily_view;
   ASSERT_TRUE(view_);
@@ -104,8 +89,7 @@ TEST_F(DemoDay, AnnasTodayRightAndAGridClickReachTheHoliday) {
 }
 
 TEST_F(DemoDay, AltDShowsTodayAndEnterOpensTheEditor) {
-  line_ = "/DD" + data_ + " /UAnna Berg";
-  desk_.start([this] { return WinMain(instance_, win::HINSTANCE{}, line_, win::SW_SHOWNORMAL, surroundings_); });
+  start_on_demo("Anna Berg");
   ASSERT_TRUE(desk_.running());
   desk_.key('D', {win::VK_MENU});
   desk_.settle();

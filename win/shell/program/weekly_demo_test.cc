@@ -10,7 +10,7 @@
 #include "platform/win/gdi/png_writer.h"
 #include "store/dates/dates.h"
 #include "tests/run_tool.h"
-#include "win/shell/program/client_fixture.h"
+#include "win/shell/program/demo_fixture.h"
 #include "win/views/frame_commands.h"
 #include "win/views/navigator/navigator.h"
 #include "win/views/weekly/weekly_view.h"
@@ -18,22 +18,10 @@
 namespace mrv::shell {
 namespace {
 
-DosDate iso_date(const std::string& text) {
-  DosDate d{};
-  d.year = static_cast<std::uint16_t>(std::stoi(text.substr(0, 4)));
-  d.month = static_cast<std::uint8_t>(std::stoi(text.substr(5, 2)));
-  d.day = static_cast<std::uint8_t>(std::stoi(text.substr(8, 2)));
-  return d;
-}
-
-class WeeklyDemo : public ClientTest {
+class WeeklyDemo : public DemoTest {
  protected:
   WeeklyDemo() {
-    data_ = install_.temp.path() + "/demo";
-    auto [out, status] = testing::run_tool(MRVTOOL_PROGRAM, "demo " + data_);
-    EXPECT_EQ(status, 0) << out;
-    const nlohmann::json made = nlohmann::json::parse(out);
-    monday_text_ = made["week"];
+    monday_text_ = made_["week"];
     monday_ = iso_date(monday_text_);
     clock_.set(DosDateTime{{0, 0, 8, 0}, monday_});
     write_ini("Marovane", "DefaultScreen", "daily");
@@ -63,13 +51,12 @@ class WeeklyDemo : public ClientTest {
       }
     return -1;
   }
-  std::string data_, monday_text_;
+  std::string monday_text_;
   DosDate monday_{};
 };
 
 TEST_F(WeeklyDemo, AnnaDragsHerWeeklyPlanningToFriday) {
-  line_ = "/DD" + data_ + " /UAnna Berg";
-  desk_.start([this] { return WinMain(instance_, win::HINSTANCE{}, line_, win::SW_SHOWNORMAL, surroundings_); });
+  start_on_demo("Anna Berg");
   ASSERT_TRUE(desk_.running());
   desk_.post(find("Marovane"), win::WM_COMMAND, kCmdWeeklyMode, 0);
   desk_.settle();
@@ -119,8 +106,7 @@ TEST_F(WeeklyDemo, AnnaDragsHerWeeklyPlanningToFriday) {
 // "Month" opens "Select Date" on the selected day: ">>" a month on, "<" a day back, Ok; the week then starts on
 // the day picked. The close box leaves the week and SelectedDate as they were.
 TEST_F(WeeklyDemo, TheMonthButtonPicksADateInTheDatePicker) {
-  line_ = "/DD" + data_ + " /UAnna Berg";
-  desk_.start([this] { return WinMain(instance_, win::HINSTANCE{}, line_, win::SW_SHOWNORMAL, surroundings_); });
+  start_on_demo("Anna Berg");
   ASSERT_TRUE(desk_.running());
   desk_.post(find("Marovane"), win::WM_COMMAND, kCmdWeeklyMode, 0);
   desk_.settle();

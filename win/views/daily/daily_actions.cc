@@ -17,6 +17,7 @@
 #include "store/items/owner_changes.h"
 #include "store/mail/send_plan.h"
 #include "store/users/access_rights.h"
+#include "store/users/access_tests.h"
 #include "store/users/activity_queue.h"
 #include "win/views/daily/daily_navigator_block.h"
 #include "win/views/daily/daily_view.h"
@@ -25,10 +26,6 @@ namespace mrv::views {
 namespace {
 
 Session& session_of(DailyViewState& s) { return *s.host->session; }
-
-bool lacks_right(const Session& session, std::uint16_t right) {
-  return session.client.guest_access && !(session.client.guest_rights & right);
-}
 
 void post(DailyViewState& s, win::UINT message, win::WPARAM wParam = 0, win::LPARAM lParam = 0) {
   if (s.window) win::PostMessage(s.window, message, wParam, lParam);
@@ -152,7 +149,7 @@ void DAILY_ANSWER(DailyViewState& s, bool yes) {
 void DAILY_TOGGLE_DONE(DailyViewState& s) {
   Session& session = session_of(s);
   ItemRecord* item = PICK_DAILY_ITEM(s);
-  if (item && !lacks_right(session, kRightRsvp)) {
+  if (item && !guest_lacks_right(session, kRightRsvp)) {
     TOGGLE_ITEM_DONE(session, *item);
     post(s, MSG_RELOAD_ACTIVE);
     post(s, MSG_REFRESH_ACTIVITY, 1);
@@ -167,7 +164,7 @@ ItemRecord* message_item(DailyViewState& s) {
   Session& session = session_of(s);
   ItemRecord* item = PICK_DAILY_ITEM(s);
   if (!item) return nullptr;
-  if (lacks_right(session, kRightRsvp)) {
+  if (guest_lacks_right(session, kRightRsvp)) {
     SHOW_GUEST_DENIED(session);
     return nullptr;
   }

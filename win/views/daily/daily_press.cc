@@ -13,6 +13,7 @@
 #include "store/books/item_owner_name.h"
 #include "store/dates/dates.h"
 #include "store/users/access_rights.h"
+#include "store/users/access_tests.h"
 #include "win/views/daily/daily_popup_menu.h"
 #include "win/views/daily/daily_view.h"
 #include "win/views/geometry/slots.h"
@@ -218,10 +219,6 @@ void release_sweep(DailyViewState& s, win::POINT p) {
   win::PostMessage(s.window, MSG_REPAINT_ACTIVE, 0, 0);
 }
 
-bool lacks_right(const Session& session, std::uint16_t right) {
-  return session.client.guest_access && !(session.client.guest_rights & right);
-}
-
 // Where an item drag ends: the trash, the banner (a picked date), a day of a grid; false when nothing moves.
 bool drop_date(DailyViewState& s, win::POINT p, const ItemRecord& item, DosDate& date) {
   const bool fixed = (s.drag.mode & kDailyDragFixed) != 0;
@@ -262,7 +259,7 @@ void release_item(DailyViewState& s, win::POINT p, win::WPARAM keys) {
   if (!drop_date(s, p, item, date)) return;
   const HourMinute start = make_hour_minute(item.start_hour, item.start_minute), end = GET_END_TIME(item);
   if (a.range_start == start && a.range_end == end && date == item.date) return;
-  if (lacks_right(session, kRightCreateModify)) {
+  if (guest_lacks_right(session, kRightCreateModify)) {
     SHOW_GUEST_DENIED(session);
     return;
   }

@@ -6,6 +6,7 @@
 #include "platform/win/win16.h"
 #include "store/base/key_letters.h"
 #include "store/users/access_rights.h"
+#include "store/users/access_tests.h"
 #include "store/users/activity_queue.h"
 #include "win/views/daily/daily_keys.h"
 #include "win/views/daily/daily_view.h"
@@ -52,7 +53,7 @@ void stop_blinking(DailyViewState& s) {
 // notices where they are.
 void remove_node(DailyViewState& s, const ReviewedNode& node) {
   Session& session = session_of(s);
-  if (session.client.guest_access && !(session.client.guest_rights & kRightRsvp)) return;
+  if (guest_lacks_right(session, kRightRsvp)) return;
   REMOVE_ACTIVITY(session, session.client.current_user, node.description_offset, node.owner);
 }
 

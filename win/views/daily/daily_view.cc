@@ -11,6 +11,7 @@
 #include "store/books/busy_map.h"
 #include "store/dates/calendar.h"
 #include "store/dates/day_number.h"
+#include "store/users/access_tests.h"
 #include "store/users/system_activity.h"
 #include "win/views/daily/daily_commands.h"
 #include "win/views/daily/daily_keys.h"
@@ -97,15 +98,11 @@ void layout_controls(DailyViewState& s) {
 
 void set_count(win::HWND d, int id, int count) { win::SetDlgItemText(d, id, std::to_string(count).c_str()); }
 
-bool guest_refused(const Session& s, std::uint16_t right) {
-  return s.client.guest_access && !(s.client.guest_rights & right);
-}
-
 void load_list(DailyViewState& s, DailyListPane& pane, int kind, std::uint16_t right, int count_id) {
   Session& session = *s.host->session;
   session.client.item_kind = kind;
   pane.list.reset();
-  if (!guest_refused(session, right))
+  if (!guest_lacks_right(session, right))
     LOAD_ITEM_LIST(session, pane.list, session.client.current_user, session.client.selected_date, 96, kind);
   if (pane.selected >= pane.list.size()) pane.selected = pane.first_row = 0;
   pane.cache.clear();

@@ -17,6 +17,7 @@
 #include "store/books/day_queries.h"
 #include "store/items/add_item.h"
 #include "tests/book_fixture.h"
+#include "tests/headless_view.h"
 #include "win/views/daily/daily_resources.h"
 #include "win/views/daily/daily_view.h"
 #include "win/views/item_text/status_resources.h"
@@ -41,7 +42,7 @@ inline std::string test_date_text(const DosDate& d, int flags) {
   return text;
 }
 
-class DailyWindow : public mrv::testing::BookFixture {
+class DailyWindow : public mrv::testing::BookFixture, public mrv::testing::ViewProbes<DailyWindow> {
  public:
   DailyWindow() {
     add_user(1);
@@ -112,22 +113,6 @@ class DailyWindow : public mrv::testing::BookFixture {
     n.flags = flags;
     n.description = {reinterpret_cast<const std::uint8_t*>(texts.back().data()), texts.back().size()};
     ASSERT_EQ(ADD_ITEM_TO_BOOK(session, n).status, AddStatus::kAdded) << text;
-  }
-  void command(int id, win::LPARAM lParam = 0) {
-    win::SendMessage(view, win::WM_COMMAND, id, lParam);
-    desk.settle();
-  }
-  std::string text_of(int id) { return desk.text(win::GetDlgItem(view, id)); }
-  win::RECT rect_of(int id) {
-    win::RECT r{};
-    win::GetWindowRect(win::GetDlgItem(view, id), &r);
-    return r;
-  }
-  win::COLORREF pixel(int x, int y) { return desk.screen().pixel(x, y); }
-  int beeps() {
-    int n = 0;
-    for (const auto& e : desk.journal()) n += e.describe().rfind("beep", 0) == 0;
-    return n;
   }
 
   DosDate today = kToday;

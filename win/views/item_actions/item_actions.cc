@@ -15,6 +15,7 @@
 #include "store/items/owner_changes.h"
 #include "store/mail/send_plan.h"
 #include "store/users/access_rights.h"
+#include "store/users/access_tests.h"
 #include "win/views/view_commands.h"
 
 namespace mrv::views {
@@ -24,10 +25,6 @@ constexpr int kConfirmDeleteText = 145;
 constexpr int kRangeDeleteText = 629;
 constexpr int kOpenModify = 1045, kOpenAdd = 1038, kOpenAttach = 1051, kOpenForward = 1086;
 constexpr win::LPARAM kFollowUpParameter = 0x0008040E;  // add (1038) with flags 8
-
-bool lacks_right(const Session& session, std::uint16_t right) {
-  return session.client.guest_access && !(session.client.guest_rights & right);
-}
 
 void post(ItemActionView& v, win::UINT message, win::WPARAM wParam = 0, win::LPARAM lParam = 0) {
   if (v.window) win::PostMessage(v.window, message, wParam, lParam);
@@ -117,7 +114,7 @@ void OPEN_VIEW_ITEM(ItemActionView& v, int command, win::LPARAM lParam) {
     const bool read_only =
         item && ((!holiday && (item->flags & kItemSystemWide)) ||
                  (command == kViewCmdOpen && !(item->flags2 & kItem2EntryForm)) ||
-                 lacks_right(session, kRightCreateModify) || (item->flags & kItemNotice));
+                 guest_lacks_right(session, kRightCreateModify) || (item->flags & kItemNotice));
     if (read_only && !editor.find_in_progress) {
       if (session.client.guest_access && (session.client.guest_rights & kRightShortDescriptions)) {
         SHOW_GUEST_DENIED(session);
@@ -131,7 +128,7 @@ void OPEN_VIEW_ITEM(ItemActionView& v, int command, win::LPARAM lParam) {
     }
   }
   ItemRecord* item = pick(v);
-  if (lacks_right(session, kRightCreateModify)) {
+  if (guest_lacks_right(session, kRightCreateModify)) {
     SHOW_GUEST_DENIED(session);
     return;
   }
@@ -191,7 +188,7 @@ void DELETE_VIEW_ITEM(ItemActionView& v, bool confirm) {
   if (confirm && !(item->flags & kItemNotice) &&
       session.ui.show_message(text_by_number(kConfirmDeleteText), {}, MessageKind::kQuestion) != kKeyOk)
     return;
-  if (lacks_right(session, kRightDelete)) {
+  if (guest_lacks_right(session, kRightDelete)) {
     SHOW_GUEST_DENIED(session);
     return;
   }
@@ -212,7 +209,7 @@ void DELETE_VIEW_ITEM(ItemActionView& v, bool confirm) {
 
 void RANGE_DELETE_VIEW_ITEMS(ItemActionView& v) {
   Session& session = *v.session;
-  if (lacks_right(session, kRightDelete)) {  // the engine would refuse every appointment, one message each
+  if (guest_lacks_right(session, kRightDelete)) {  // the engine would refuse every appointment, one message each
     SHOW_GUEST_DENIED(session);
     return;
   }
@@ -272,7 +269,7 @@ void ANSWER_VIEW_ITEM(ItemActionView& v, bool yes) {
 
 bool VIEW_IN_OUT(ItemActionView& v) {
   Session& session = *v.session;
-  if (lacks_right(session, kRightRsvp)) {
+  if (guest_lacks_right(session, kRightRsvp)) {
     SHOW_GUEST_DENIED(session);
     return false;
   }

@@ -14,6 +14,7 @@
 #include "store/edit/delete_checked.h"
 #include "store/mail/send_plan.h"
 #include "store/users/access_rights.h"
+#include "store/users/access_tests.h"
 #include "store/users/activity_file.h"
 #include "store/users/activity_queue.h"
 #include "store/users/user_options.h"
@@ -32,10 +33,6 @@ constexpr int kNavToday = 509, kNavPrevDay = 510, kNavNextDay = 511;
 constexpr std::uint32_t kFollowUpParameter = 0x00080000 | MSG_ADD_ITEM;  // add (1038) with flags 8
 
 Session& session_of(ListViewState& s) { return *s.host->session; }
-
-bool lacks_right(const Session& session, std::uint16_t right) {
-  return session.client.guest_access && !(session.client.guest_rights & right);
-}
 
 void post(ListViewState& s, win::UINT message, win::WPARAM wParam = 0, win::LPARAM lParam = 0) {
   win::PostMessage(s.window, message, wParam, lParam);
@@ -106,11 +103,11 @@ void DROP_HANDLED_NEW_ITEM(ListViewState& s, bool remove_activity) {
   Session& session = session_of(s);
   ItemRecord* item = list_selected_item(s);
   if (item) {
-    if (!lacks_right(session, kRightRsvp)) keep_imported(session, *item);
+    if (!guest_lacks_right(session, kRightRsvp)) keep_imported(session, *item);
     const bool done = (item->flags2 & kItem2Fyi) || session.client.item_kind == (kENotes | kNewItemsBit) ||
                       own_local(session, *item) || (item->flags & (kItemAccepted | kItemDeclined));
     if (done) {
-      if (remove_activity && !lacks_right(session, kRightRsvp)) remove_own_activity(session, *item);
+      if (remove_activity && !guest_lacks_right(session, kRightRsvp)) remove_own_activity(session, *item);
       session.day_list.current.unlink(item);
       move_selection_up(s);
     }
@@ -191,7 +188,7 @@ void OPEN_LIST_ITEM(ListViewState& s, win::UINT message, win::WPARAM wParam, win
     DailyServices* sv = s.host->services;
     r = sv && sv->phone_message ? sv->phone_message(s.window, parameter, *item) : 1;
     post(s, MSG_REFRESH_LIST);
-  } else if (lacks_right(session, kRightCreateModify)) {
+  } else if (guest_lacks_right(session, kRightCreateModify)) {
     if (item) open_view_window(s, *item, message, wParam, lParam, find_word);
     else SHOW_GUEST_DENIED(session);
     return;
@@ -261,7 +258,7 @@ void ANSWER_LIST_ITEM(ListViewState& s, bool yes) {
 void TOGGLE_LIST_DONE(ListViewState& s, win::WPARAM wParam) {
   Session& session = session_of(s);
   if (plain_kind(session) != kTasks) return;
-  if (lacks_right(session, kRightRsvp)) {
+  if (guest_lacks_right(session, kRightRsvp)) {
     SHOW_GUEST_DENIED(session);
     return;
   }

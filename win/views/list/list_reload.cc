@@ -55,7 +55,7 @@ void load_day_list(ListViewState& s) {
 bool clear_exhausted_kind(ListViewState& s) {
   Session& session = session_of(s);
   const int user = session.client.current_user;
-  if (session.client.guest_access && !(session.client.guest_rights & 0x20)) return true;
+  if (guest_lacks_right(session, kRightRsvp)) return true;
   DayList again;
   LOAD_ACTIVITY_ITEMS(session, again, user, kMaxDayItems);
   if (!again.empty()) return false;
@@ -193,7 +193,7 @@ void MARK_NEW_ITEMS_SEEN(ListViewState& s) {
   if (!new_items_mode(session)) return;
   const int user = session.client.current_user;
   // A guest without the answer right changes nothing in the owner's files: the marks change in memory only.
-  const bool may_write = !session.client.guest_access || (session.client.guest_rights & 0x20);
+  const bool may_write = !guest_lacks_right(session, kRightRsvp);
   session.day_list.current.for_each([&](ItemRecord& item) {
     if (item.flags2 & kItem2EntryForm) return;
     const bool own = item.owner.get() == user && item.originator_offset.get() == 0;

@@ -13,6 +13,7 @@
 #include "store/directory/dir_lookup.h"
 #include "store/exchange/remote_guest_index.h"
 #include "store/users/access_rights.h"
+#include "store/users/access_tests.h"
 #include "store/users/system_activity.h"
 #include "win/views/frame_commands.h"
 #include "win/views/geometry/view_helpers.h"
@@ -108,7 +109,7 @@ void add_item(MonthlyViewState& s, LPARAM lParam) {
     MessageBeep(0);
     return;
   }
-  if (session.client.guest_access && !(session.client.guest_rights & kRightCreateModify)) {
+  if (guest_lacks_right(session, kRightCreateModify)) {
     if (s.host->guest_denied) s.host->guest_denied();
     return;
   }

@@ -9,6 +9,7 @@
 #include "store/dates/dates.h"
 #include "store/directory/name_walk.h"
 #include "store/users/access_rights.h"
+#include "store/users/access_tests.h"
 #include "store/users/system_activity.h"
 #include "win/views/frame_commands.h"
 #include "win/views/geometry/slots.h"
@@ -107,7 +108,7 @@ void drag_to(MonthlyViewState& s, POINT p) {
 // Books the marked range through the editor on the preset date, time and guests.
 void book(MonthlyViewState& s) {
   Session& session = session_of(s);
-  if (session.client.guest_access && !(session.client.guest_rights & kRightCreateModify)) {
+  if (guest_lacks_right(session, kRightCreateModify)) {
     if (s.host->guest_denied) s.host->guest_denied();
     return;
   }

@@ -16,6 +16,7 @@
 #include "store/dates/installed_range.h"
 #include "store/schedule/avail_remote.h"
 #include "store/users/access_rights.h"
+#include "store/users/access_tests.h"
 #include "store/users/activity_file.h"
 #include "store/users/system_activity.h"
 #include "win/views/geometry/slots.h"
@@ -109,7 +110,7 @@ void load_detail_day(MonthlyViewState& s) {
     LOAD_REMOTE_ITEMS(session, p.entry, date, 0, 32, s.items);
   } else {
     working_slots(s, date);
-    const bool may_see = !session.client.guest_access || (session.client.guest_rights & kRightAppointments);
+    const bool may_see = !guest_lacks_right(session, kRightAppointments);
     if (p.number <= kLastUserNumber && may_see) {
       session.day_list.single_day_load = true;
       LOAD_ITEM_LIST(session, s.items, p.number, date, 96, kAppointments);

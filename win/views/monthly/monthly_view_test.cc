@@ -26,6 +26,7 @@
 #include "store/users/system_activity.h"
 #include "tests/golden_file.h"
 #include "tests/book_fixture.h"
+#include "tests/headless_view.h"
 #include "win/views/frame_commands.h"
 #include "win/views/item_actions/item_actions.h"
 #include "win/views/month_grid/month_grid.h"
@@ -119,7 +120,7 @@ TEST(MonthlyTimeLabels, HoursMinutesBetweenAndNoneFromMidnight) {
 
 // A monthly view of the book fixture's first user in a headless frame, with what the client gives it; the
 // commands the view sends or posts to the frame are recorded, WM_CLOSE as -1.
-class MonthlyView : public mrv::testing::BookFixture {
+class MonthlyView : public mrv::testing::BookFixture, public mrv::testing::ViewProbes<MonthlyView> {
  public:
   MonthlyView() {
     add_user(1);
@@ -199,15 +200,7 @@ class MonthlyView : public mrv::testing::BookFixture {
     close();
     running = this;
     win::LoadLibrary("BWCC.DLL");  // the shade frames
-    win::WNDCLASS wc;
-    if (!win::GetClassInfo(module, "MonthlyFrame", &wc)) {
-      wc.lpfnWndProc = FRAMEPROC;
-      wc.lpszClassName = "MonthlyFrame";
-      wc.hInstance = module;
-      win::RegisterClass(&wc);
-    }
-    frame = win::CreateWindow("MonthlyFrame", "frame", win::WS_POPUP | win::WS_VISIBLE, 0, 0, width, height, win::HWND{},
-                              win::HMENU{}, module, 0);
+    frame = mrv::testing::make_frame(module, "MonthlyFrame", FRAMEPROC, width, height);
     view = open_monthly_view(host, module, frame);
     ASSERT_TRUE(view);
     desk.settle();
@@ -220,21 +213,10 @@ class MonthlyView : public mrv::testing::BookFixture {
     view = frame = win::HWND{};
     s = nullptr;
   }
-  void command(int id, win::LPARAM lParam = 0) {
-    win::SendMessage(view, win::WM_COMMAND, id, lParam);
-    desk.settle();
-  }
   void key(win::UINT vk) {
     win::SetFocus(win::GetDlgItem(view, kMonthlyFocus));
     desk.key(vk);
     desk.settle();
-  }
-  std::string text_of(int id) { return desk.text(win::GetDlgItem(view, id)); }
-  win::COLORREF pixel(int x, int y) { return desk.screen().pixel(x, y); }
-  int beeps() {
-    int n = 0;
-    for (const auto& e : desk.journal()) n += e.describe().rfind("beep", 0) == 0;
-    return n;
   }
   // The middle of a day column's cell at a row of the grid, in the view's client co-ordinates.
   win::POINT cell(int day, int row) {

@@ -8,6 +8,7 @@
 #include "store/books/text_heap.h"
 #include "store/edit/answer_invitation.h"
 #include "store/users/access_rights.h"
+#include "store/users/access_tests.h"
 
 namespace mrv::views {
 namespace {
@@ -19,10 +20,6 @@ constexpr std::size_t kTaskPrefix = 3;
 ViewItemState* state_of(win::HWND hwnd) { return win::GetPropObject<ViewItemState>(hwnd, kStateProperty); }
 
 std::string text_of(ViewItemHost& h, int n) { return h.text ? h.text(n) : std::string(); }
-
-bool guest_lacks(const Session& s, std::uint16_t right) {
-  return s.client.guest_access && !(s.client.guest_rights & right);
-}
 
 std::string read_description(Session& session, const ItemRecord& item, int kind) {
   const std::size_t limit = (kind & 0x7F) == kTasks ? kViewTaskLimit : kViewItemLimit;
@@ -51,7 +48,7 @@ void show_item(win::HWND hwnd, ViewItemState& s) {
   }
   // Viewing a note reads it: once, while it waits, and not by a guest without the answer right.
   const bool own = s.item.owner.get() == session.client.current_user && s.item.originator_offset.get() == 0;
-  if (session.client.item_kind == kENotes && !guest_lacks(session, kRightRsvp) && !own &&
+  if (session.client.item_kind == kENotes && !guest_lacks_right(session, kRightRsvp) && !own &&
       !(s.item.flags & (kItemAccepted | kItemNotice)))
     ANSWER_INVITATION(session, s.item, true);
   ViewItemText shown = view_item_text(session, description, text_of(h, kDeniedText));
@@ -74,7 +71,7 @@ void init(win::HWND hwnd, ViewItemState& s) {
   if (h.editor && h.editor->find_in_progress) {
     win::SetDlgItemText(hwnd, 2, text_of(h, kCancelFindText).c_str());
     win::SetDlgItemText(hwnd, kViewItemModify, text_of(h, kFindNextText).c_str());
-  } else if (guest_lacks(session, kRightCreateModify)) {
+  } else if (guest_lacks_right(session, kRightCreateModify)) {
     win::EnableWindow(win::GetDlgItem(hwnd, kViewItemModify), win::FALSE);
   }
   show_item(hwnd, s);

@@ -8,6 +8,7 @@
 #include "store/books/book_reader.h"
 #include "store/books/day_index.h"
 #include "store/dates/dates.h"
+#include "store/users/access_tests.h"
 #include "store/users/activity_queue.h"
 #include "win/views/frame_commands.h"
 #include "win/views/geometry/view_helpers.h"
@@ -150,8 +151,7 @@ void item_list(WeeklyViewState& s, int column, int kind) {
     session.client.item_kind = kind;
     s.kind_list.reset();
     const std::optional<DosDate> date = weekly_column_date(s, column);
-    const std::uint16_t right = kind == kTasks ? 0x0004 : 0x0008;
-    const bool refused = session.client.guest_access && !(session.client.guest_rights & right);
+    const bool refused = guest_lacks_right(session, kind == kTasks ? kRightTasks : kRightENotes);
     if (date && !refused) {
       const std::uint16_t intl = session.intl.intl_flags;
       session.intl.intl_flags |= kIntlLookAheadOff;

@@ -10,6 +10,7 @@
 #include "store/books/item_owner_name.h"
 #include "store/dates/dates.h"
 #include "store/users/access_rights.h"
+#include "store/users/access_tests.h"
 #include "win/views/daily/daily_popup_menu.h"
 #include "win/views/daily/daily_press.h"
 #include "win/views/frame_commands.h"
@@ -54,10 +55,6 @@ int slot_at(const WeeklyViewState& s, int y) {
 }
 
 int end_slot(HourMinute end) { return end == make_hour_minute(24, 0) ? kEndOfDaySlot : TIME_TO_SLOT(end); }
-
-bool lacks_right(const Session& session, std::uint16_t right) {
-  return session.client.guest_access && !(session.client.guest_rights & right);
-}
 
 win::RECT control_rect(const WeeklyViewState& s, int id) {
   win::HWND control = win::GetDlgItem(s.window, id);
@@ -344,7 +341,7 @@ void release_item(WeeklyViewState& s, win::POINT p, win::WPARAM keys) {
   }
   const HourMinute start = make_hour_minute(item.start_hour, item.start_minute), end = GET_END_TIME(item);
   if (d.start == start && d.end == end && d.new_date == item.date) return;
-  if (lacks_right(session, kRightCreateModify)) {
+  if (guest_lacks_right(session, kRightCreateModify)) {
     SHOW_GUEST_DENIED(session);
     return;
   }

@@ -13,6 +13,7 @@
 #include "store/books/day_queries.h"
 #include "store/dates/calendar.h"
 #include "store/dates/dates.h"
+#include "store/users/access_tests.h"
 #include "store/users/system_activity.h"
 #include "win/views/daily/daily_layout.h"
 #include "win/views/geometry/slots.h"
@@ -100,10 +101,6 @@ win::RECT grown(const win::RECT& r) { return win::RECT{r.left - 1, r.top - 1, r.
 
 void set_number(win::HWND d, int id, int n) { win::SetDlgItemText(d, id, std::to_string(n).c_str()); }
 
-bool guest_refused(const Session& session, std::uint16_t right) {
-  return session.client.guest_access && !(session.client.guest_rights & right);
-}
-
 void reload_column(WeeklyViewState& s, int c) {
   Session& session = *s.host->session;
   WeeklyColumn& col = s.columns[c];
@@ -113,12 +110,12 @@ void reload_column(WeeklyViewState& s, int c) {
   const int user = session.client.current_user;
   if (date) {
     session.client.item_kind = kAppointments;
-    if (!guest_refused(session, 0x0002)) LOAD_ITEM_LIST(session, col.list, user, *date, 96, kAppointments);
+    if (!guest_lacks_right(session, 0x0002)) LOAD_ITEM_LIST(session, col.list, user, *date, 96, kAppointments);
     // Counts of kinds the rights hide show 0, as their lists are empty.
     session.client.item_kind = kTasks;
-    if (!guest_refused(session, 0x0004)) col.tasks = READ_DAY_HEADER(session, user, *date);
+    if (!guest_lacks_right(session, 0x0004)) col.tasks = READ_DAY_HEADER(session, user, *date);
     session.client.item_kind = kENotes;
-    if (!guest_refused(session, 0x0008)) col.enotes = READ_DAY_HEADER(session, user, *date);
+    if (!guest_lacks_right(session, 0x0008)) col.enotes = READ_DAY_HEADER(session, user, *date);
   }
   std::array<ItemRecord, kLayoutItems> items{};
   const int n = std::min(col.list.size(), kLayoutItems);

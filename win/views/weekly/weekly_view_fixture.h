@@ -17,6 +17,7 @@
 #include "store/items/add_item.h"
 #include "store/users/system_activity.h"
 #include "tests/book_fixture.h"
+#include "tests/headless_view.h"
 #include "win/views/daily/daily_popup_resources.h"
 #include "win/views/item_actions/drag_cursors_resources.h"
 #include "win/views/item_text/status_resources.h"
@@ -26,7 +27,7 @@
 
 namespace mrv::views::testing {
 
-class WeeklyWindow : public mrv::testing::BookFixture {
+class WeeklyWindow : public mrv::testing::BookFixture, public mrv::testing::ViewProbes<WeeklyWindow> {
  public:
   WeeklyWindow() {
     add_user(1);
@@ -75,15 +76,7 @@ class WeeklyWindow : public mrv::testing::BookFixture {
   void open(int width = 640, int height = 480) {
     close();
     running = this;
-    win::WNDCLASS wc;
-    if (!win::GetClassInfo(module, "WeeklyFrame", &wc)) {
-      wc.lpfnWndProc = FRAMEPROC;
-      wc.lpszClassName = "WeeklyFrame";
-      wc.hInstance = module;
-      win::RegisterClass(&wc);
-    }
-    frame = win::CreateWindow("WeeklyFrame", "frame", win::WS_POPUP | win::WS_VISIBLE, 0, 0, width, height, win::HWND{},
-                              win::HMENU{}, module, 0);
+    frame = mrv::testing::make_frame(module, "WeeklyFrame", FRAMEPROC, width, height);
     view = open_weekly_view(host, module, frame);
     ASSERT_TRUE(view);
     desk.settle();
@@ -131,26 +124,10 @@ class WeeklyWindow : public mrv::testing::BookFixture {
     GET_USER_NOTIFY_BITS(session, 1);  // the file of the working hours, made at the first look
     ASSERT_TRUE(WRITE_WORK_HOURS(session, 1, h));
   }
-  void command(int id, win::LPARAM lParam = 0) {
-    win::SendMessage(view, win::WM_COMMAND, id, lParam);
-    desk.settle();
-  }
   void key(win::UINT vk) {
     win::SetFocus(win::GetDlgItem(view, 59));
     desk.key(vk);
     desk.settle();
-  }
-  std::string text_of(int id) { return desk.text(win::GetDlgItem(view, id)); }
-  win::RECT rect_of(int id) {
-    win::RECT r{};
-    win::GetWindowRect(win::GetDlgItem(view, id), &r);
-    return r;
-  }
-  win::COLORREF pixel(int x, int y) { return desk.screen().pixel(x, y); }
-  int beeps() {
-    int n = 0;
-    for (const auto& e : desk.journal()) n += e.describe().rfind("beep", 0) == 0;
-    return n;
   }
 
   DosDate today = kToday;

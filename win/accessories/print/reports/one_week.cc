@@ -14,6 +14,7 @@
 #include "store/dates/dates.h"
 #include "store/reports/printed_name.h"
 #include "store/users/access_rights.h"
+#include "store/users/access_tests.h"
 #include "store/users/user_records.h"
 #include "win/accessories/print/print_drawing.h"
 #include "win/accessories/print/print_texts.h"
@@ -85,7 +86,7 @@ void clipped_text(PrintJob& job, int left, int right, int top, int bottom, int y
 }
 
 bool guest_sees(const Session& session, std::uint16_t right) {
-  return !session.client.guest_access || (session.client.guest_rights & right);
+  return !guest_lacks_right(session, right);
 }
 
 // The day's appointments as the weekly view lays them out, each drawn as its item box.
