@@ -526,6 +526,7 @@ TEST_F(FrameTest, ChangedWindowsSettingsAreReadAgain) {
 TEST_F(FrameTest, ThePopUpsFollowTheLookAheadOptionAndTheWindowsVersion) {
   start_list();
   auto checked = [&] { return (GetMenuState(client_->main_menu, 32938, MF_BYCOMMAND) & MF_CHECKED) != 0; };
+  client_->shell.session.intl.intl_flags &= static_cast<std::uint16_t>(~kIntlLookAheadOff);
   desk_.post(frame_, WM_INITMENUPOPUP, 0, MAKELONG(2, 0));
   desk_.settle();
   EXPECT_TRUE(checked());
