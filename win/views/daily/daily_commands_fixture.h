@@ -21,6 +21,7 @@
 #include "store/items/save_item.h"
 #include "store/users/activity_queue.h"
 #include "tests/guest_fixture.h"
+#include "win/kit/shell.h"
 #include "win/views/daily/daily_actions.h"
 #include "win/views/daily/daily_keys.h"
 #include "win/views/daily/daily_popup_menu.h"
@@ -107,7 +108,7 @@ class DailyCommands : public mrv::testing::GuestFixture {
   }
   static win::LRESULT FRAMEPROC(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     if (message == win::WM_COMMAND && running) running->frame_commands.push_back(static_cast<int>(wParam));
-    if ((message == MSG_SHOW_HELP || message == MSG_SHOW_HELP_STATUS) && running)
+    if ((message == kit::MSG_SHOW_HELP || message == MSG_SHOW_HELP_STATUS) && running)
       running->frame_help.push_back(std::to_string(message) + " " + std::to_string(wParam) + " " + std::to_string(lParam));
     if (message == win::WM_CLOSE) {
       win::DestroyWindow(hwnd);

@@ -25,6 +25,7 @@
 #include "store/users/activity_check.h"
 #include "tests/guest_fixture.h"
 #include "store/base/errors.h"
+#include "win/kit/shell.h"
 #include "win/views/find/find_text.h"
 #include "win/views/list/list_resources.h"
 #include "win/views/list/list_view.h"
@@ -130,7 +131,7 @@ class ListWindow : public mrv::testing::GuestFixture {
   }
 
   static win::LRESULT FRAMEPROC(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
-    if (running && (message == win::WM_COMMAND || message == MSG_LIST_SHOW_HELP || message == 1064))
+    if (running && (message == win::WM_COMMAND || message == kit::MSG_SHOW_HELP || message == 1064))
       running->frame_messages.push_back(std::to_string(message) + " " + std::to_string(wParam) + " " +
                                         std::to_string(lParam));
     if (message == kRunFind && running) {
