@@ -96,6 +96,24 @@
 // even with FULL sync. The fan-out (measured here while it still made a session and threads per save) pays
 // from 10 guests on the share, 3.2 times faster there with 4 threads where locally it was four times slower:
 // the guest count it starts from by itself suits the local disk, not the share.
+//
+// The open path: a writer that denies writing (the activity file, the text heap) keeps its markers from the
+// one lock of its decision, 2 lock calls where it took 4; an open that denies nothing decides in one lock too,
+// 3 calls where it took 4; on a local disk a file's name is confirmed from the open file's change time, with
+// no second lookup (213 calls a 10-guest save, from 240, with files changed a moment before; about 188
+// without). The loop, save / raw floor, medians of three, the builds one after the other in one session
+// (before = main at e0578b0 and at ca05983, after = this change on each):
+//                 before       after        load          save ms before -> after (last pair)
+//   10 guests     2.65-2.80    2.14-2.39    17-41         0.75 -> 0.77
+//   100 guests    1.83-1.89    1.59-1.61    16-32         5.9 -> 5.5
+//   1000 guests   1.82-1.84    1.48-1.72    15-28         53.2 -> 48.2
+// save/floor stays near 1, since the file floor opens through the same layer and gains as much. The file
+// calls of one guest alone (book and activity file opened, locked, read, written and closed as the save does,
+// timed beside the raw floor's in one loop): 1.37-1.44 -> 1.16-1.19 of the raw floor. What is left is calls,
+// not the file layer's own code (under 3 % of a run's samples): per guest 15 where the raw floor makes 11, the
+// book's fstat (its name and size) and the activity file's decision lock, the release of its gate and the
+// read of its header. On the share (101 users, one run each) 10 guests 876 -> 730 ms and 100 guests 7000 ->
+// 2360 ms, but at load 39-44 before and 15-21 after, and the share's repetitions spread 20-45 %: no proof.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 #include <sys/stat.h>

@@ -16,6 +16,7 @@
 
 #include "platform/dosfs/dosfs.h"
 #include "platform/dosfs/host_calls.h"
+#include "platform/dosfs/remote_files.h"
 #include "platform/dosfs/share_locks.h"
 #include "platform/dosfs/test_support.h"
 
@@ -410,7 +411,12 @@ TEST_F(SharedFile, AnOpenerThatWaitedForTheGateOpensTheFileThatHasTheNameByThen)
 // with no lookup by name (where the file system stamps moves in the change time, as the local ones do).
 TEST_F(SharedFile, AnOpenOfAFileThatKeptItsNameLooksAtTheOpenFileOnly) {
   struct stat st{};
-  ASSERT_EQ(::stat(host_path(path).value.c_str(), &st), 0);
+  const int fd = ::open(host_path(path).value.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::fstat(fd, &st), 0);
+  const bool stamps_moves = mount_traits(fd, st.st_dev).stamps_moves;
+  ::close(fd);
+  if (!stamps_moves) GTEST_SKIP() << "a file system whose moves need not stamp the change time (a network one)";
   if (st.st_ctim.tv_nsec == 0) GTEST_SKIP() << "the file system keeps whole seconds only";
   timespec now{};
   do {

@@ -256,6 +256,24 @@ TEST_F(RemoteGuests, AnAcceptanceThenARefusalMovesOneCount) {
   EXPECT_EQ(text_of(kOwner, guest.answer_offset, note.size()), "Cannot come");
 }
 
+// A guest's client sends his answer at once and again when he writes a note to it: the second counts nothing
+// more, and the note is kept.
+TEST_F(RemoteGuests, AnAcceptanceRepeatedWithANoteCountsOnce) {
+  const ItemRecord item = save_with({remote("FAR PERSON")});
+  const std::uint16_t accepted = item.accepted_or_note_length;
+  const OriginatorBlock from = answer_from(item, "FAR PERSON", kFar);
+  ASSERT_TRUE(APPLY_GUEST_ANSWER(session, answered(item, kItemAccepted), {}, from));
+  const std::vector<std::uint8_t> note = testing::bytes_of("Gladly");
+  ItemRecord again = answered(item, kItemAccepted);
+  again.accepted_or_note_length = static_cast<std::uint16_t>(note.size());
+  ASSERT_TRUE(APPLY_GUEST_ANSWER(session, again, note, from));
+  const ItemRecord after = copy_of(kOwner);
+  EXPECT_EQ(after.accepted_or_note_length, accepted + 1);
+  const RemoteGuest guest = blocks_of(after)[0].block.guests[0];
+  EXPECT_EQ(guest.state & (kGuestAccepted | kGuestDeclined), kGuestAccepted);
+  EXPECT_EQ(text_of(kOwner, guest.answer_offset, note.size()), "Gladly");
+}
+
 TEST_F(RemoteGuests, AnswersFromSomeoneWhoIsNoStoredGuestChangeNothing) {
   remote("STRANGER");
   const ItemRecord item = save_with({remote("FAR PERSON")});

@@ -288,7 +288,7 @@ bool is_past(const Session& session, int kind, const ItemRecord& item) {
          COMPARE_TIMES(GET_END_TIME(item), CompareMode::kBefore, make_hour_minute(now.time.hour, now.time.minute));
 }
 
-// Step 6 of a post: the news bits of the header and the node's notice.
+// The end of a post: the news bits of the header and the node's notice.
 void raise_news_bits(ActivityHeader& header, int kind, const ItemRecord& item, std::uint16_t& notice,
                      std::uint16_t extra) {
   const bool answer = (notice & kNoticeAnswer) != 0;

@@ -69,7 +69,7 @@ int try_as_built_and_trimmed(Session& session, const std::string& form) {
   return FIND_NAME_NUMBER(session, trimmed(form));
 }
 
-// Steps 5 and 6: "word-after-the-last-blank blank text-before-it", the stored Last First form. -1 when the text
+// The stored Last First form, "word-after-the-last-blank blank text-before-it". -1 when the text
 // holds no blank.
 int try_last_first(Session& session, const std::string& text) {
   const std::string_view head = std::string_view(text).substr(0, 38);

@@ -45,7 +45,7 @@ void copy_password(StoredPassword& to, const std::uint8_t (&from)[kPasswordField
   std::memcpy(to.data(), from, to.size());
 }
 
-// Step 5: the settings of the system's own namestr.dat.
+// The settings of the system's own namestr.dat.
 void take_settings(Session& session) {
   const SystemHeader& h = session.directory.header;
   HeaderSettings& s = session.directory.settings;
@@ -85,7 +85,7 @@ void take_settings(Session& session) {
   s.time_zone_hours = h.time_zone_hours;
 }
 
-// Step 6: the NameTable entries of the users in use, sixteen records a read.
+// The NameTable entries of the users in use, sixteen records a read.
 void read_name_table(Session& session, dosfs::Handle h) {
   std::array<UserRecord, 16> block;
   for (int first = 1; first <= kLastUserNumber; first += 16) {
@@ -109,7 +109,7 @@ bool has_active_user(const Session& session) {
   return found;
 }
 
-// Step 11: once per installation every table is filled with the default word. Users whose group file is not
+// Once per installation every table is filled with the default word. Users whose group file is not
 // there yet get theirs when it is made. The bit is set under an exclusive open on a fresh header, so users that
 // another client added meanwhile keep their bits.
 void initialise_access_tables(Session& session) {

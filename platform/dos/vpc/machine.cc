@@ -142,6 +142,16 @@ void Machine::remove(std::string_view session) {
   if (valid_session_name(session)) shm_unlink(shm_name(session).c_str());
 }
 
+bool Machine::host_mark_held(std::string_view session) {
+  if (!valid_session_name(session)) return true;
+  int fd = shm_open(shm_name(session).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW, 0);
+  if (fd < 0) return errno != ENOENT;
+  flock probe = host_mark(F_WRLCK);
+  bool held = fcntl(fd, F_OFD_GETLK, &probe) != 0 || probe.l_type != F_UNLCK;
+  close(fd);
+  return held;
+}
+
 bool Machine::host_alive() const {
   if (fd_ < 0) return true;
   flock probe = host_mark(F_WRLCK);

@@ -33,6 +33,9 @@ class Machine {
   static std::vector<std::string> list_sessions();
   // Removes the session's name; mappings stay valid until they are dropped.
   static void remove(std::string_view session);
+  // Whether some host holds the session object's mark, read without attaching (so also for an object of
+  // another layout or size); true when it cannot be told.
+  static bool host_mark_held(std::string_view session);
 
   // Whether the session's host still runs (always true for a private machine and for the host itself).
   bool host_alive() const;

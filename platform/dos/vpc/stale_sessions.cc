@@ -4,6 +4,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 
@@ -34,6 +35,14 @@ bool automatic_name(std::string_view name) {
   return true;
 }
 
+// An automatic name carries its host's process id: the host is gone when that process is, or when the name is
+// this process's own (a host never makes its session twice).
+bool automatic_host_gone(std::string_view name) {
+  pid_t pid = 0;
+  for (char c : name.substr(1)) pid = pid * 10 + (c - '0');
+  return pid == getpid() || (kill(pid, 0) != 0 && errno == ESRCH);
+}
+
 }  // namespace
 
 std::string automatic_session_name() { return "p" + std::to_string(getpid()); }
@@ -56,8 +65,16 @@ int resume_orphans(Machine& machine) {
 
 bool remove_stale_session(std::string_view session) {
   auto machine = Machine::attach(session);
-  if (!machine || machine->host_alive()) return false;
-  resume_orphans(*machine);
+  if (machine) {
+    if (machine->host_alive()) return false;
+    resume_orphans(*machine);
+    Machine::remove(session);
+    return true;
+  }
+  // An object no attach takes: left by an older build's layout, or by a host killed between making the object
+  // and sizing it. Under an automatic name it would refuse every later host given that process id; it goes
+  // once its maker is gone. (A named one may be another build's live session: it stays.)
+  if (!automatic_name(session) || !automatic_host_gone(session) || Machine::host_mark_held(session)) return false;
   Machine::remove(session);
   return true;
 }

@@ -2,7 +2,8 @@
 // pop-up held when the host died stays stopped. Removing such a session first resumes those programs (they
 // then end, as their host is gone), checking through /proc that the id still names that program of this very
 // session, since an orphan's id may have passed to an unrelated process. Only the caller's own sessions are
-// touched: attaching refuses any other user's.
+// touched: attaching refuses any other user's, and an object no attach takes goes only under an automatic name
+// whose maker is gone.
 #pragma once
 
 #include <string>

@@ -184,7 +184,7 @@ void delete_objects(PrintJob& job) {
 
 long clamp_area(long v) { return v >= 631 && v <= 660 ? 630 : v; }
 
-// Step 1 of BEGIN_PRINT_JOB: the device mode the driver gives, turned as asked, and the context on it.
+// BEGIN_PRINT_JOB's start: the device mode the driver gives, turned as asked, and the context on it.
 win::HDC open_printer(kit::Shell& shell, PrintJob& job, int orientation) {
   QUERY_PRINTER_CAPS(shell, job);
   win::HINSTANCE driver = win::LoadLibrary(job.driver_file.c_str());

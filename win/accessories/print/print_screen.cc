@@ -25,7 +25,7 @@ int bit_count_for(int planes_times_bits) {
   return 24;
 }
 
-// Step 3 of the capture: the bitmap as a packed DIB in a block of its own; 0 on any failure.
+// The captured bitmap as a packed DIB in a block of its own; 0 on any failure.
 win::HGLOBAL pack_bitmap(win::HBITMAP bitmap, win::HPALETTE palette) {
   win::BITMAP bm{};
   if (!win::GetObject(bitmap, sizeof bm, &bm)) return {};

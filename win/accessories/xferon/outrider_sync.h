@@ -26,7 +26,7 @@ struct OutriderSync {
 // The other directory as typed, without a trailing separator.
 std::string other_directory_of(std::string typed);
 
-// Steps 1 and 3 to 6 for the current user with the other database in `other_directory`; a failure shown
+// The synchronisation of the current user with the other database in `other_directory`; a failure shown
 // through the session's UI with its second line " Press any key to continue ".
 OutriderSync sync_outrider_with(Session& session, const std::string& other_directory);
 

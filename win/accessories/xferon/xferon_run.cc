@@ -81,7 +81,7 @@ void outrider(Run& r, const XferonOption& e, const TransferFileSet& files) {
     r.message("Error: Outrider file could not be written.");
 }
 
-// Steps 4 and 5 for the options whose outside file this accessory reads and writes itself.
+// The transfer of the outside file for the options whose file this accessory reads and writes itself.
 void outside_form(Run& r, const XferonOption& e, const TransferFileSet& files) {
   const OutsideName name = outside_file_name(static_cast<char>(e.letter), files.outside, r.run.user);
   if (name.fault) return r.message(*name.fault);

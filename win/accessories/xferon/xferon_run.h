@@ -41,7 +41,7 @@ struct XferonResult {
   bool import_ran = false;
 };
 
-// RUN_XFERON_TRANSFER: steps 1 to 7 of the run for the entry.
+// RUN_XFERON_TRANSFER: the whole run for the entry.
 XferonResult RUN_XFERON_TRANSFER(Session& session, const XferonRun& run, const XferonHooks& hooks);
 
 }  // namespace mrv::xferon

@@ -76,7 +76,7 @@ std::string DIR_ROW_NAME(Session& session, std::uint32_t id);
 
 // What choosing an entry came to.
 enum class DirChoice { kNothing, kLockedOut, kChanged, kPicked, kNoAddress };
-// Choosing steps 1 to 4 for the entry `id`: a local user through the item's guest cycle (guest, information
+// Choosing the entry `id`: a local user through the item's guest cycle (guest, information
 // only, out), any other (and local users with LocalUsersAsKeys) keyed into or out of the selection index; in
 // remote-schedule mode the entry picked when it has an address.
 DirChoice CHOOSE_DIR_ENTRY(Session& session, const DirGuestOptions& options, std::uint32_t id);

@@ -588,7 +588,7 @@ void open(ItemEditor& e) {
   e.opened = true;
 }
 
-// Closing (WM_CLOSE) and resetting (1053) share steps 1 to 4.
+// What closing (WM_CLOSE) and resetting (1053) share.
 void reset(ItemEditor& e) {
   Session& session = session_of(e);
   session.edit.lock.drop();

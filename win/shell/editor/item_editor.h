@@ -14,7 +14,7 @@
 #include "platform/win/core/types.h"
 #include "store/books/book_format.h"
 #include "win/shell/start/client.h"
-#include "win/views/daily/daily_services.h"
+#include "win/views/daily_services.h"
 
 namespace mrv::shell {
 

@@ -160,7 +160,7 @@ SaveOutcome save_note(ItemEditor& e) {
   return SaveOutcome::kSaved;
 }
 
-// Step 12 for the user's own item or a new one.
+// The save of the user's own item or a new one.
 SaveOutcome save_own(ItemEditor& e, bool existing) {
   Session& session = session_of(e);
   EditBuffer& edit = session.edit;

@@ -98,6 +98,30 @@ TEST_F(PinkpadTest, AMessageTakenForAColleagueReachesHisENotesWithItsNotice) {
   EXPECT_TRUE(messages_of(smith_).empty());
 }
 
+TEST_F(PinkpadTest, TheStampsAndNamesInTheFixedFontsShowWholeLines) {
+  ASSERT_TRUE(client_);
+  const std::uint32_t jones_entry = GET_USER_DIR_ID(install_.session, jones_);
+  client_->pinkpad.pick_addressee = [jones_entry] { return jones_entry; };
+  desk_.post(find("Marovane"), WM_COMMAND, 21, 0);
+  desk_.settle();
+  HWND pad = find(kTitle);
+  ASSERT_TRUE(pad);
+  for (int id : {kPpReceived, kPpTakenBy, kPpCompleted, kPpForUser}) {
+    HWND field = GetDlgItem(pad, id);
+    HDC dc = GetDC(field);
+    HGDIOBJ old = SelectObject(dc, HFONT(static_cast<WORD>(SendMessage(field, WM_GETFONT, 0, 0))));
+    TEXTMETRIC tm{};
+    GetTextMetrics(dc, &tm);
+    SelectObject(dc, old);
+    ReleaseDC(field, dc);
+    RECT r{};
+    GetClientRect(field, &r);
+    EXPECT_GE(r.bottom, tm.tmHeight) << id << ": the descenders are cut off (" << r.bottom << " < " << tm.tmHeight << ")";
+  }
+  desk_.post(pad, WM_COMMAND, IDCANCEL, 0);
+  desk_.settle();
+}
+
 TEST_F(PinkpadTest, NoPickNoMessage) {
   ASSERT_TRUE(client_);
   client_->pinkpad.pick_addressee = [] { return std::uint32_t{0}; };

@@ -188,7 +188,7 @@ void exit_steps(ClientShell& client, win::UINT previous_error_mode) {
   client.peers.free_display_objects();
 }
 
-// Steps 9 to 32 of the start-up; false when the client ends early.
+// The client's start-up, in its order; false when the client ends early.
 bool start_up(ClientShell& client, win::HINSTANCE instance, win::HINSTANCE previous, std::string_view line,
               ClientSurroundings& surroundings) {
   Shell& shell = client.shell;

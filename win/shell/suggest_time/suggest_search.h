@@ -60,7 +60,7 @@ class SuggestSearch {
 
  private:
   bool allowed(const DosDate& date) const;
-  // Steps 1 to 3 of a step: the outcome when the search is over.
+  // One move of the search: the outcome when the search is over.
   std::optional<Outcome> move(int direction, bool from_suggestion);
   Outcome over(Outcome outcome);
 

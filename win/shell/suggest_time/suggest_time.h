@@ -8,7 +8,7 @@
 #include "platform/win/core/types.h"
 #include "win/shell/start/client.h"
 #include "win/shell/suggest_time/suggest_search.h"
-#include "win/views/daily/daily_services.h"
+#include "win/views/daily_services.h"
 
 namespace mrv::shell {
 

@@ -238,7 +238,7 @@ bool drop_date(DailyViewState& s, win::POINT p, const ItemRecord& item, DosDate&
   return true;
 }
 
-// Steps 6 to 8 of an item drag: the move confirmed, committed and shown on its day.
+// The end of an item drag: the move confirmed, committed and shown on its day.
 void release_item(DailyViewState& s, win::POINT p, win::WPARAM keys) {
   Session& session = *s.host->session;
   const DailyActionState& a = s.actions;

@@ -19,7 +19,7 @@
 #include "win/views/daily/daily_layout.h"
 #include "win/views/daily/daily_press.h"
 #include "win/views/daily/daily_review.h"
-#include "win/views/daily/daily_services.h"
+#include "win/views/daily_services.h"
 #include "win/views/daily/daily_timer.h"
 #include "win/views/geometry/day_layout.h"
 #include "win/views/geometry/view_context.h"

@@ -10,7 +10,7 @@
 
 #include "platform/win/core/types.h"
 #include "store/base/session.h"
-#include "win/views/daily/daily_services.h"
+#include "win/views/daily_services.h"
 
 namespace mrv::views {
 

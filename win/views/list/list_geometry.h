@@ -39,7 +39,7 @@ win::RECT GET_HEADER_CELL_RECT(const ListGeometry& g, int column);
 // The cell under the point, or 0 outside the table (one row height below the last row counts as the last row).
 int HIT_TEST_LIST(const ListGeometry& g, win::POINT p);
 
-// Resizing steps 2 to 5: the description width and the row count for a client of W x H.
+// Resizing: the description width and the row count for a client of W x H.
 void RESIZE_LIST_GEOMETRY(ListGeometry& g, int width, int height);
 // The widths of the fixed columns (0, 1, 3, 4) plus 10, which a wider window gives to the description.
 int fixed_columns_width(const ListGeometry& g);

@@ -14,7 +14,7 @@
 
 #include "platform/win/core/types.h"
 #include "store/base/session.h"
-#include "win/views/daily/daily_services.h"
+#include "win/views/daily_services.h"
 #include "win/views/item_text/item_texts.h"
 #include "win/views/list/list_geometry.h"
 #include "win/views/list/list_texts.h"

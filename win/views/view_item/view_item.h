@@ -13,7 +13,7 @@
 #include "platform/win/core/types.h"
 #include "store/base/session.h"
 #include "store/books/book_format.h"
-#include "win/views/daily/daily_services.h"
+#include "win/views/daily_services.h"
 
 namespace mrv::views {
 

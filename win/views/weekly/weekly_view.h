@@ -19,7 +19,7 @@
 #include "store/books/day_list.h"
 #include "store/users/activity_file.h"
 #include "win/views/daily/daily_actions.h"
-#include "win/views/daily/daily_services.h"
+#include "win/views/daily_services.h"
 #include "win/views/geometry/day_layout.h"
 #include "win/views/geometry/view_context.h"
 #include "win/views/item_actions/drag_feedback.h"

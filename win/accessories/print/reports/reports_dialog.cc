@@ -270,7 +270,7 @@ class DisabledWhileRunning {
   win::HWND dlg_;
 };
 
-// Steps 1 to 4 of OK and Preview: the run read back, its settings saved and its people chosen; nothing when
+// OK and Preview before the print: the run read back, its settings saved and its people chosen; nothing when
 // no kind is chosen (a beep) or the people were not chosen.
 std::optional<ReportRun> prepare_run(win::HWND dlg, ReportsDialog& d) {
   if (d.kind == kNoReportKind) {

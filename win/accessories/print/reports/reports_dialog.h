@@ -57,7 +57,7 @@ win::LRESULT PRINTNOTEINPUTPROC(win::HWND hwnd, win::UINT message, win::WPARAM w
 std::uint16_t READ_REPORT_BOXES(win::HWND dlg);
 void SHOW_REPORT_BOXES(win::HWND dlg, std::uint16_t options);
 
-// What the dialog reads back for a run (step 3 of OK), without the people.
+// What the dialog reads back for a run (for OK), without the people.
 ReportRun read_report_run(win::HWND dlg, ReportsDialog& d);
 
 }  // namespace mrv::accessories

@@ -1,6 +1,6 @@
-// What the daily view's commands ask of the rest of the client: the item dialogs (editor, viewer, phone
-// message), printing an item, the phone messages' read mark, the guest list, stepping in or out, picking
-// another user, copying an item, and the editor's switches that the view sets
+// What the views' commands ask of the rest of the client (the daily view's set, which the others share): the
+// item dialogs (editor, viewer, phone message), printing an item, the phone messages' read mark, the guest list,
+// stepping in or out, picking another user, copying an item, and the editor's switches that the view sets
 // before it opens the editor. A service left empty does nothing (a dialog so left ends with 1, nothing saved).
 #pragma once
 
