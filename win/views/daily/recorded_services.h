@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "win/views/daily/daily_services.h"
+#include "win/views/daily_services.h"
 
 namespace mrv::views::testing {
 
