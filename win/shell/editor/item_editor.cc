@@ -33,6 +33,7 @@
 #include "store/users/user_options.h"
 #include "win/kit/dialogs/dialog_help.h"
 #include "win/kit/dialogs/message_dialog.h"
+#include "win/kit/shell.h"
 #include "win/shell/dir_guests/dir_guests.h"
 #include "win/shell/editor/editor_controls.h"
 #include "win/shell/editor/editor_support.h"
@@ -1023,7 +1024,7 @@ void command(ItemEditor& e, int id, LPARAM lParam) {
     case kEdRepeat: repeat(e); return;
     case kEdOverlay: overlay(e); return;
     case kEdAttach: attach(e); return;
-    case kEdHelp: PostMessage(e.dlg, MSG_EDITOR_HELP, 0, 0); return;
+    case kEdHelp: PostMessage(e.dlg, kit::MSG_SHOW_HELP, 0, 0); return;
     default: editor_button(e, id); return;
   }
 }
@@ -1089,7 +1090,7 @@ BOOL GETAPPTDLG(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
     case MSG_EDITOR_SAVE: return save_edited_item(*e) == SaveOutcome::kSaved;
     case MSG_EDITOR_APPLY_KIND: apply_kind(*e, static_cast<int>(wParam)); return TRUE;
     case MSG_EDITOR_REDISPLAY: redisplay(*e); return TRUE;
-    case MSG_EDITOR_HELP: kit::forward_help(shell_of(*e), kEditorHelpContext); return TRUE;
+    case kit::MSG_SHOW_HELP: kit::forward_help(shell_of(*e), kEditorHelpContext); return TRUE;
     case MSG_EDITOR_START_TIME: read_start_time(*e); return TRUE;
     case MSG_EDITOR_PRE_SAVE: return TRUE;
     case MSG_EDITOR_GUEST_COUNT: show_guest_count(*e); return TRUE;

@@ -24,7 +24,6 @@ inline constexpr win::UINT MSG_EDITOR_RESET = 1053;
 inline constexpr win::UINT MSG_EDITOR_SAVE = 1054;
 inline constexpr win::UINT MSG_EDITOR_APPLY_KIND = 1056;  // wParam: the day-mark kind word
 inline constexpr win::UINT MSG_EDITOR_REDISPLAY = 1058;
-inline constexpr win::UINT MSG_EDITOR_HELP = 1063;
 inline constexpr win::UINT MSG_EDITOR_START_TIME = 1070;
 inline constexpr win::UINT MSG_EDITOR_PRE_SAVE = 1075;
 inline constexpr win::UINT MSG_EDITOR_GUEST_COUNT = 1088;

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "platform/win/win16.h"
+#include "win/kit/shell.h"
 #include "win/views/daily/daily_actions.h"
 #include "win/views/daily/daily_keys.h"
 #include "win/views/daily/daily_popup_menu.h"
@@ -145,7 +146,7 @@ bool daily_command_message(DailyViewState& s, win::UINT message, win::WPARAM wPa
           if (s.window) win::PostMessage(s.window, win::WM_COMMAND, kViewCmdDelete, 0);
           return true;
         case win::VK_F1:
-          if (win::HWND main = main_window(s)) win::PostMessage(main, MSG_SHOW_HELP, 1, 919);
+          if (win::HWND main = main_window(s)) win::PostMessage(main, kit::MSG_SHOW_HELP, 1, 919);
           return true;
       }
       return false;

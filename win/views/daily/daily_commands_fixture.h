@@ -21,24 +21,20 @@
 #include "store/items/save_item.h"
 #include "store/users/activity_queue.h"
 #include "tests/guest_fixture.h"
+#include "win/kit/shell.h"
 #include "win/views/daily/daily_actions.h"
 #include "win/views/daily/daily_keys.h"
 #include "win/views/daily/daily_popup_menu.h"
 #include "win/views/daily/daily_popup_resources.h"
 #include "win/views/daily/daily_resources.h"
 #include "win/views/daily/daily_timer.h"
+#include "win/views/daily/recorded_services.h"
 #include "win/views/month_grid/month_grid.h"
 #include "win/views/item_text/status_resources.h"
 #include "win/views/item_actions/drag_cursors_resources.h"
 #include "win/views/trash/trash_resources.h"
 
 namespace mrv::views::testing {
-
-inline std::string hex(std::uint32_t v) {
-  char b[12];
-  std::snprintf(b, sizeof b, "0x%08X", static_cast<unsigned>(v));
-  return b;
-}
 
 // A guest's day: the owner's meeting with Ann and Bob (an invitation in Ann's book), Ann's own appointment,
 // task and e-note, seen by Ann in the daily view.
@@ -60,27 +56,9 @@ class DailyCommands : public mrv::testing::GuestFixture {
     host.current_hour = [] { return 9; };
     host.top_hour = 7;
     DailyServices& sv = host.services;
-    sv.edit_item = [this](win::HWND, const std::string& name, std::uint32_t p, ItemRecord* item) {
-      asked.push_back("edit " + name + " " + hex(p) + (item ? " item" : " new"));
-      int r = results.empty() ? 1 : results.front();
-      if (!results.empty()) results.erase(results.begin());
-      return r;
-    };
-    sv.view_item_modal = [this](win::HWND, std::uint32_t p, const ItemRecord&) {
-      asked.push_back("view modal " + hex(p));
-      return 0;
-    };
-    sv.open_viewer = [this](win::HWND, const ItemRecord&) {
-      asked.push_back("viewer");
-      return win::HWND{};
-    };
-    sv.phone_message = [this](win::HWND, std::uint32_t p, const ItemRecord&) {
-      asked.push_back("phone " + hex(p));
-      return 1;
-    };
+    record_item_dialogs(sv, asked, results);
     sv.mark_phone_message_read = [this](const ItemRecord&, bool read) { asked.push_back(read ? "read" : "unread"); };
     sv.print_item = [this](win::HWND, const ItemRecord&) { asked.push_back("print"); };
-    sv.select_remote_guests = [this](win::HWND, const ItemRecord&) { asked.push_back("guests"); };
     sv.step_in_or_out = [this] {
       asked.push_back("in/out");
       return step_result;
@@ -107,7 +85,7 @@ class DailyCommands : public mrv::testing::GuestFixture {
   }
   static win::LRESULT FRAMEPROC(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     if (message == win::WM_COMMAND && running) running->frame_commands.push_back(static_cast<int>(wParam));
-    if ((message == MSG_SHOW_HELP || message == MSG_SHOW_HELP_STATUS) && running)
+    if ((message == kit::MSG_SHOW_HELP || message == MSG_SHOW_HELP_STATUS) && running)
       running->frame_help.push_back(std::to_string(message) + " " + std::to_string(wParam) + " " + std::to_string(lParam));
     if (message == win::WM_CLOSE) {
       win::DestroyWindow(hwnd);

@@ -16,7 +16,6 @@ namespace mrv::views {
 namespace {
 
 using testing::DailyCommands;
-using testing::hex;
 using mrv::testing::set_of;
 
 TEST(DailyMenu, EntriesByPaneAndIconClass) {

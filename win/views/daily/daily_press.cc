@@ -17,6 +17,7 @@
 #include "win/views/daily/daily_popup_menu.h"
 #include "win/views/daily/daily_view.h"
 #include "win/views/geometry/slots.h"
+#include "win/views/geometry/view_helpers.h"
 #include "win/views/item_actions/item_actions.h"
 #include "win/views/month_grid/month_grid.h"
 #include "win/views/month_grid/packed_date.h"
@@ -59,19 +60,8 @@ int slot_at(const DailyViewState& s, int y) {
   return SLOT_AT_Y(s.view, y, s.appointments.rect, s.first_hour, quarters(s));
 }
 
-int end_slot(HourMinute end) { return end == make_hour_minute(24, 0) ? kEndOfDaySlot : TIME_TO_SLOT(end); }
-
 // A child's rectangle in the view's client area; empty when it is hidden.
-win::RECT control_rect(const DailyViewState& s, int id) {
-  win::HWND control = win::GetDlgItem(s.window, id);
-  win::RECT r{};
-  if (!control || !win::IsWindowVisible(control)) return r;
-  win::GetWindowRect(control, &r);
-  win::POINT a{r.left, r.top}, b{r.right, r.bottom};
-  win::ScreenToClient(s.window, &a);
-  win::ScreenToClient(s.window, &b);
-  return win::RECT{a.x, a.y, b.x, b.y};
-}
+win::RECT control_rect(const DailyViewState& s, int id) { return shown_item_rect(s.window, id); }
 
 // The day area of a month grid: its six rows of days below the weekday letters.
 win::RECT grid_days(const DailyViewState& s, int id) {
@@ -194,7 +184,7 @@ void release_sweep(DailyViewState& s, win::POINT p) {
     preset.date = session.client.selected_date;
     preset.start_hour = static_cast<std::uint8_t>(a.range_start >> 8);
     preset.start_minute = static_cast<std::uint8_t>(a.range_start & 0xFF);
-    preset.duration = static_cast<std::uint8_t>(std::max(1, end_slot(a.range_end) - TIME_TO_SLOT(a.range_start)));
+    preset.duration = static_cast<std::uint8_t>(std::max(1, end_time_slot(a.range_end) - TIME_TO_SLOT(a.range_start)));
     s.host->editor.preset_entry = true;
     CLEAR_USER_SET(session.edit.loaded_guests);
     CLEAR_USER_SET(session.edit.item.guests);
@@ -278,7 +268,7 @@ void release_item(DailyViewState& s, win::POINT p, win::WPARAM keys) {
   m.item = item;
   m.date = date;
   m.start = a.range_start;
-  m.duration = std::max(1, end_slot(a.range_end) - TIME_TO_SLOT(a.range_start));
+  m.duration = std::max(1, end_time_slot(a.range_end) - TIME_TO_SLOT(a.range_start));
   m.copy = (keys & win::MK_SHIFT) != 0;
   s.drag.mode = 0;
   win::UpdateWindow(s.window);
@@ -340,7 +330,7 @@ void DAILY_MOUSE_MOVE(DailyViewState& s, win::POINT p) {
   if ((sweep || inside(s.appointments.rect, p)) && !(d.mode & kDailyDragBody) &&
       s.active_pane == kPaneAppointments) {
     const int q = slot_at(s, p.y);
-    int start = TIME_TO_SLOT(a.range_start), end = end_slot(a.range_end);
+    int start = TIME_TO_SLOT(a.range_start), end = end_time_slot(a.range_end);
     if (d.mode == kDailyDragStart) {
       if (q < end) start = q;
     } else if (d.mode == kDailyDragMove) {
@@ -371,7 +361,7 @@ void DAILY_DRAG_FEEDBACK(DailyViewState& s, bool starting) {
   const int qr = quarters(s);
   const int rows = std::max(1, s.shown_rows);
   const int limit = std::max(0, (100 - rows * qr) / 4);
-  const int start = TIME_TO_SLOT(s.actions.range_start), end = end_slot(s.actions.range_end);
+  const int start = TIME_TO_SLOT(s.actions.range_start), end = end_time_slot(s.actions.range_end);
   int f = s.first_hour;
   auto end_hidden = [&] { return end > f * 4 + rows * qr && f < limit; };
   auto start_hidden = [&] { return start < f * 4 && f > 0; };

@@ -7,6 +7,8 @@ namespace mrv::views {
 
 int TIME_TO_SLOT(HourMinute time) { return (time >> 8) * 4 + (time & 0xFF) / 15; }
 
+int end_time_slot(HourMinute end) { return end == make_hour_minute(24, 0) ? kEndOfDaySlot : TIME_TO_SLOT(end); }
+
 HourMinute SLOT_TO_TIME(int slot) {
   slot = std::clamp(slot, 0, kEndOfDaySlot);
   return make_hour_minute(slot / 4, slot % 4 * 15);

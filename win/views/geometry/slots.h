@@ -12,6 +12,8 @@ namespace mrv::views {
 inline constexpr int kEndOfDaySlot = 96;
 
 int TIME_TO_SLOT(HourMinute time);
+// The slot an item ending at that time stops before: kEndOfDaySlot for 24:00.
+int end_time_slot(HourMinute end);
 // 0..96; 96 and above give 24:00, below 0 00:00.
 HourMinute SLOT_TO_TIME(int slot);
 // Sets the time's slot bit; a slot past the map (24:00 or later) sets nothing.

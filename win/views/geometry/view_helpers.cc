@@ -78,6 +78,12 @@ win::RECT DLG_ITEM_RECT(win::HWND dialog, int id) {
   return win::RECT{a.x, a.y, b.x, b.y};
 }
 
+win::RECT shown_item_rect(win::HWND dialog, int id) {
+  win::HWND control = win::GetDlgItem(dialog, id);
+  if (!control || !win::IsWindowVisible(control)) return win::RECT{};
+  return DLG_ITEM_RECT(dialog, id);
+}
+
 bool accessory_tool_shown(int id, std::uint16_t system_options) {
   switch (id) {
     case 2803: return !(system_options & kOptionNamboxOff);

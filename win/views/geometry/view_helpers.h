@@ -19,6 +19,8 @@ void FILL_CELL(win::HDC dc, const win::RECT& rect, win::HBRUSH brush);
 void DRAW_ROW_LINE(const ViewContext& view, win::HDC dc, const win::RECT& area, int row);
 // The control's rectangle in the dialog's client coordinates; empty when the dialog has no such control.
 win::RECT DLG_ITEM_RECT(win::HWND dialog, int id);
+// The same for a control that is shown; empty when it is hidden.
+win::RECT shown_item_rect(win::HWND dialog, int id);
 // Moves the control by (dx, dy) inside the dialog, keeping its size, without repainting.
 void MOVE_DLG_ITEM_BY(win::HWND dialog, int id, int dx, int dy);
 // Rewrites a time label in place: upper case, a final "M" dropped; for a row off the full hour only the minutes;

@@ -13,6 +13,7 @@
 #include "store/directory/name_walk.h"
 #include "store/schedule/avail_remote.h"
 #include "store/schedule/conflicts.h"
+#include "win/kit/shell.h"
 #include "win/views/graph/busy_bar.h"
 #include "win/views/graph/graph_controls.h"
 #include "win/views/graph/graph_rows.h"
@@ -653,7 +654,7 @@ void command(GroupGraphState& g, int id, LPARAM lParam) {
       if (HIWORD(static_cast<DWORD>(lParam)) == EN_KILLFOCUS) field_left(g, id);
       return;
     case kGgMakeAppointment: make_appointment(g); return;
-    case kGgHelp: post(g, MSG_GRAPH_HELP); return;
+    case kGgHelp: post(g, kit::MSG_SHOW_HELP); return;
     default:
       if (id >= kGgFirstRow && id <= row_button(kShownRows - 1) && id % 100 == 0) row_pressed(g, id);
       return;
@@ -869,7 +870,7 @@ BOOL GROUPGRAPHDLG(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_VSCROLL: vertical_scroll(*g, static_cast<WORD>(wParam), static_cast<short>(LOWORD(static_cast<DWORD>(lParam)))); return TRUE;
     case WM_HSCROLL: horizontal_scroll(*g, static_cast<WORD>(wParam), static_cast<short>(LOWORD(static_cast<DWORD>(lParam)))); return TRUE;
     case WM_KEYDOWN:
-      if (wParam == VK_F1) post(*g, MSG_GRAPH_HELP);
+      if (wParam == VK_F1) post(*g, kit::MSG_SHOW_HELP);
       else if (wParam == VK_PRIOR || wParam == VK_END || wParam == VK_UP) { first_page(*g); post(*g, MSG_GRAPH_SYNC); }
       else if (wParam == VK_NEXT || wParam == VK_HOME || wParam == VK_DOWN) post(*g, MSG_GRAPH_SYNC);
       return TRUE;
@@ -903,7 +904,7 @@ BOOL GROUPGRAPHDLG(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
     case MSG_GRAPH_ROW_TRACK: move_row(*g, static_cast<int>(lParam), wParam != 0); return TRUE;
     case MSG_GRAPH_ROW_SET: g->forced = true; move_row(*g, static_cast<int>(lParam), wParam != 0); return TRUE;
     case MSG_GRAPH_ROW_STEP: g->forced = g->forced || wParam != 0; move_row(*g, g->window.selected + static_cast<int>(lParam), wParam != 0); return TRUE;
-    case MSG_GRAPH_HELP:
+    case kit::MSG_SHOW_HELP:
       if (g->host->help) g->host->help();
       return TRUE;
     default: return FALSE;

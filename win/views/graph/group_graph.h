@@ -24,8 +24,7 @@ inline constexpr win::UINT MSG_GRAPH_RESET = 1025, MSG_GRAPH_SHOW_LEVEL = 1026, 
                            MSG_GRAPH_FILL_ROWS = 1028, MSG_GRAPH_SHOW_DATE = 1029, MSG_GRAPH_SETTLE = 1030,
                            MSG_GRAPH_HOUR_STEP = 1031, MSG_GRAPH_HOUR_TRACK = 1032, MSG_GRAPH_HOUR_SET = 1033,
                            MSG_GRAPH_DAY_STEP = 1040, MSG_GRAPH_DAY_TRACK = 1041, MSG_GRAPH_DAY_SET = 1042,
-                           MSG_GRAPH_ROW_TRACK = 1044, MSG_GRAPH_ROW_SET = 1045, MSG_GRAPH_ROW_STEP = 1046,
-                           MSG_GRAPH_HELP = 1063;
+                           MSG_GRAPH_ROW_TRACK = 1044, MSG_GRAPH_ROW_SET = 1045, MSG_GRAPH_ROW_STEP = 1046;
 
 struct GraphHost {
   Session* session = nullptr;

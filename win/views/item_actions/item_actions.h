@@ -25,7 +25,6 @@ inline constexpr win::UINT MSG_RELOAD_ACTIVE = 1539;
 inline constexpr win::UINT MSG_REQUEST_PANE = 1543;
 inline constexpr win::UINT MSG_ANSWER_SELECTED = 1544;
 inline constexpr win::UINT MSG_SELECT_APPOINTMENT = 1536;
-inline constexpr win::UINT MSG_SHOW_HELP = 1063;
 inline constexpr win::UINT MSG_SHOW_HELP_STATUS = 1064;
 inline constexpr win::UINT MSG_VIEW_RELOAD = 1525;
 inline constexpr win::UINT MSG_VIEW_RESIZE = 1083;  // onto the main window's client area

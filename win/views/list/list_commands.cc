@@ -18,6 +18,7 @@
 #include "store/users/activity_file.h"
 #include "store/users/activity_queue.h"
 #include "store/users/user_options.h"
+#include "win/kit/shell.h"
 #include "win/views/list/list_view.h"
 #include "win/views/month_grid/month_grid.h"
 #include "win/views/month_grid/packed_date.h"
@@ -401,7 +402,7 @@ void key_down(ListViewState& s, int key) {
     case win::VK_DELETE: win::SendMessage(s.window, MSG_DELETE_ITEM, 0, 0); break;
     case 'Y': post(s, MSG_ANSWER_ITEM, 1); break;
     case 'N': post(s, MSG_ANSWER_ITEM, 0); break;
-    case win::VK_F1: win::PostMessage(main_window(s), MSG_LIST_SHOW_HELP, 0, 0); break;
+    case win::VK_F1: win::PostMessage(main_window(s), kit::MSG_SHOW_HELP, 0, 0); break;
     default: break;
   }
 }
@@ -519,7 +520,7 @@ bool list_command_message(ListViewState& s, win::UINT message, win::WPARAM wPara
     case MSG_TOGGLE_DONE: TOGGLE_LIST_DONE(s, wParam); return true;
     case MSG_SHOW_GUEST_LIST: GUEST_LIST(s); return true;
     case MSG_TOGGLE_LOOK_AHEAD: TOGGLE_LOOK_AHEAD(s, wParam); return true;
-    case MSG_LIST_SHOW_HELP: win::PostMessage(main_window(s), MSG_LIST_SHOW_HELP, 1, kListHelpContext); return true;
+    case kit::MSG_SHOW_HELP: win::PostMessage(main_window(s), kit::MSG_SHOW_HELP, 1, kListHelpContext); return true;
     case MSG_COPY_ITEM: copy_item(s); return true;
   }
   return false;

@@ -40,7 +40,6 @@ inline constexpr win::UINT MSG_SHOW_GUEST_LIST = 1049;
 inline constexpr win::UINT MSG_OPEN_ITEM_ANSWERS = 1051;
 inline constexpr win::UINT MSG_TOGGLE_LOOK_AHEAD = 1055;
 inline constexpr win::UINT MSG_RELAYOUT = 1062;
-inline constexpr win::UINT MSG_LIST_SHOW_HELP = 1063;
 inline constexpr win::UINT MSG_LIST_NEW_ACTIVITY = 1065;
 inline constexpr win::UINT MSG_COPY_ITEM = 1073;
 inline constexpr win::UINT MSG_LIST_REFRESH_ACTIVITY = 1076;

@@ -25,6 +25,8 @@
 #include "store/users/activity_check.h"
 #include "tests/guest_fixture.h"
 #include "store/base/errors.h"
+#include "win/kit/shell.h"
+#include "win/views/daily/recorded_services.h"
 #include "win/views/find/find_text.h"
 #include "win/views/list/list_resources.h"
 #include "win/views/list/list_view.h"
@@ -35,12 +37,6 @@
 #include "win/views/view_item/view_item_resources.h"
 
 namespace mrv::views::testing {
-
-inline std::string hex32(std::uint32_t v) {
-  char b[12];
-  std::snprintf(b, sizeof b, "0x%08X", static_cast<unsigned>(v));
-  return b;
-}
 
 class ListWindow : public mrv::testing::GuestFixture {
  public:
@@ -68,25 +64,7 @@ class ListWindow : public mrv::testing::GuestFixture {
     };
     host.tool_button_state = [this](int id) { return disabled.count(id) ? 0 : 1; };
     host.look_ahead_checked = [this] { return look_ahead_checked; };
-    services.edit_item = [this](win::HWND, const std::string& name, std::uint32_t p, ItemRecord* item) {
-      asked.push_back("edit " + name + " " + hex32(p) + (item ? " item" : " new"));
-      const int r = results.empty() ? 1 : results.front();
-      if (!results.empty()) results.erase(results.begin());
-      return r;
-    };
-    services.view_item_modal = [this](win::HWND, std::uint32_t p, const ItemRecord&) {
-      asked.push_back("view modal " + hex32(p));
-      return 0;
-    };
-    services.open_viewer = [this](win::HWND, const ItemRecord&) {
-      asked.push_back("viewer");
-      return win::HWND{};
-    };
-    services.phone_message = [this](win::HWND, std::uint32_t p, const ItemRecord&) {
-      asked.push_back("phone " + hex32(p));
-      return 1;
-    };
-    services.select_remote_guests = [this](win::HWND, const ItemRecord&) { asked.push_back("guests"); };
+    record_item_dialogs(services, asked, results);
     services.record = [this](const std::string& what) { asked.push_back(what); };
     host.services = &services;
     host.editor = &editor;
@@ -130,7 +108,7 @@ class ListWindow : public mrv::testing::GuestFixture {
   }
 
   static win::LRESULT FRAMEPROC(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
-    if (running && (message == win::WM_COMMAND || message == MSG_LIST_SHOW_HELP || message == 1064))
+    if (running && (message == win::WM_COMMAND || message == kit::MSG_SHOW_HELP || message == 1064))
       running->frame_messages.push_back(std::to_string(message) + " " + std::to_string(wParam) + " " +
                                         std::to_string(lParam));
     if (message == kRunFind && running) {

@@ -15,6 +15,7 @@
 #include "store/users/access_rights.h"
 #include "store/users/access_tests.h"
 #include "store/users/system_activity.h"
+#include "win/kit/shell.h"
 #include "win/views/frame_commands.h"
 #include "win/views/geometry/view_helpers.h"
 #include "win/views/item_actions/item_actions.h"
@@ -269,7 +270,7 @@ void key_down(MonthlyViewState& s, WPARAM key) {
     case VK_INSERT: PostMessage(d, WM_COMMAND, kViewCmdAdd, 0); break;
     case VK_DELETE: PostMessage(d, WM_COMMAND, kViewCmdDelete, 0); break;
     case VK_F1:
-      if (HWND main = main_window_of(s)) PostMessage(main, MSG_SHOW_HELP, 1, kMonthlyHelpContext);
+      if (HWND main = main_window_of(s)) PostMessage(main, kit::MSG_SHOW_HELP, 1, kMonthlyHelpContext);
       break;
     default: break;
   }

@@ -10,6 +10,7 @@
 #include "store/dates/dates.h"
 #include "store/users/access_tests.h"
 #include "store/users/activity_queue.h"
+#include "win/kit/shell.h"
 #include "win/views/frame_commands.h"
 #include "win/views/geometry/view_helpers.h"
 #include "win/views/item_actions/item_actions.h"
@@ -557,7 +558,7 @@ bool weekly_command_message(WeeklyViewState& s, win::UINT message, win::WPARAM w
         case win::VK_INSERT: post(s, win::WM_COMMAND, kViewCmdAdd, 0); return true;
         case win::VK_DELETE: post(s, win::WM_COMMAND, kViewCmdDelete, 0); return true;
         case win::VK_F1:
-          if (win::HWND main = main_window(s)) win::PostMessage(main, MSG_SHOW_HELP, 1, 920);
+          if (win::HWND main = main_window(s)) win::PostMessage(main, kit::MSG_SHOW_HELP, 1, 920);
           return true;
       }
       return false;

@@ -15,6 +15,7 @@
 #include "win/views/daily/daily_press.h"
 #include "win/views/frame_commands.h"
 #include "win/views/geometry/slots.h"
+#include "win/views/geometry/view_helpers.h"
 #include "win/views/item_actions/drag_feedback.h"
 #include "win/views/item_actions/item_actions.h"
 #include "win/views/item_actions/item_move.h"
@@ -54,18 +55,7 @@ int slot_at(const WeeklyViewState& s, int y) {
                    quarters(s));
 }
 
-int end_slot(HourMinute end) { return end == make_hour_minute(24, 0) ? kEndOfDaySlot : TIME_TO_SLOT(end); }
-
-win::RECT control_rect(const WeeklyViewState& s, int id) {
-  win::HWND control = win::GetDlgItem(s.window, id);
-  win::RECT r{};
-  if (!control || !win::IsWindowVisible(control)) return r;
-  win::GetWindowRect(control, &r);
-  win::POINT a{r.left, r.top}, b{r.right, r.bottom};
-  win::ScreenToClient(s.window, &a);
-  win::ScreenToClient(s.window, &b);
-  return win::RECT{a.x, a.y, b.x, b.y};
-}
+win::RECT control_rect(const WeeklyViewState& s, int id) { return shown_item_rect(s.window, id); }
 
 DragTexts drag_texts(const WeeklyViewState& s) {
   return DragTexts{s.host->text, s.host->date_text, s.host->time_text};
@@ -189,7 +179,7 @@ void move(WeeklyViewState& s, win::POINT p) {
   WeeklyDrag& d = s.drag;
   if (!d.mode || (p.x == d.last.x && p.y == d.last.y)) return;
   const int q = slot_at(s, p.y);
-  int start = TIME_TO_SLOT(d.start), end = end_slot(d.end);
+  int start = TIME_TO_SLOT(d.start), end = end_time_slot(d.end);
   if (d.mode != kDragMark) {
     if (d.mode & kDragFixed) {
       set_cursor(s, s.cursors.none);
@@ -234,7 +224,7 @@ void feedback(WeeklyViewState& s) {
   const int qr = quarters(s);
   const int rows = std::max(1, s.shown_rows);
   const int limit = std::max(0, (100 - rows * qr) / 4);
-  const int start = TIME_TO_SLOT(d.start), end = end_slot(d.end);
+  const int start = TIME_TO_SLOT(d.start), end = end_time_slot(d.end);
   int f = s.first_hour;
   auto end_hidden = [&] { return end > f * 4 + rows * qr && f < limit; };
   auto start_hidden = [&] { return start < f * 4 && f > 0; };
@@ -294,7 +284,7 @@ void release_mark(WeeklyViewState& s, win::POINT p) {
   preset.date = session.client.selected_date;
   preset.start_hour = static_cast<std::uint8_t>(d.start >> 8);
   preset.start_minute = static_cast<std::uint8_t>(d.start & 0xFF);
-  preset.duration = static_cast<std::uint8_t>(std::max(1, end_slot(d.end) - TIME_TO_SLOT(d.start)));
+  preset.duration = static_cast<std::uint8_t>(std::max(1, end_time_slot(d.end) - TIME_TO_SLOT(d.start)));
   if (s.host->editor) s.host->editor->preset_entry = true;
   CLEAR_USER_SET(session.edit.loaded_guests);
   CLEAR_USER_SET(session.edit.item.guests);
@@ -346,7 +336,7 @@ void release_item(WeeklyViewState& s, win::POINT p, win::WPARAM keys) {
     return;
   }
   if (fixed) return;
-  const int duration = std::max(1, end_slot(d.end) - TIME_TO_SLOT(d.start));
+  const int duration = std::max(1, end_time_slot(d.end) - TIME_TO_SLOT(d.start));
   if (d.has_guests) {
     const std::string line =
         move_question_line(drag_texts(s), item.date, start, end, d.new_date, d.start, d.end);
