@@ -181,8 +181,14 @@ bool PinkpadForm::load_palette() {
 }
 
 void PinkpadForm::draw_block(const CaptionBlock& block, const rt::AttributePalette& palette) {
-  write_help_text_block(client_, block.number, block.column, block.row, palette, palette[0],
-                        std::span<rt::ScreenPosition>(slots_).subspan(static_cast<std::size_t>(block.first_slot)));
+  const std::span<rt::ScreenPosition> slots =
+      std::span<rt::ScreenPosition>(slots_).subspan(static_cast<std::size_t>(block.first_slot));
+  const std::vector<rt::ScreenPosition> before(slots.begin(), slots.end());
+  const auto marked = static_cast<std::size_t>(
+      write_help_text_block(client_, block.number, block.column, block.row, palette, palette[0], slots));
+  // The places the help file gives no mark for (all of them without the file) keep the ones they had.
+  std::copy(before.begin() + static_cast<std::ptrdiff_t>(marked), before.end(),
+            slots.begin() + static_cast<std::ptrdiff_t>(marked));
 }
 
 // DRAW_PINKPAD_SCREEN: the caption blocks, whose position marks place the fields, and the key line.
