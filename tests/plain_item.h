@@ -1,6 +1,8 @@
-// An item without guests put into its owner's book through ADD_ITEM_TO_BOOK, as the views' tests fill the days
-// they show: the kind, owner, date, start and length, the flags and, when asked, the owner's next serial. The
-// session's item kind is left at the item's kind.
+// An item without guests written into its owner's book through the book writer alone (PUT_ITEM_IN_DAY), as a
+// save writes one: the record of the kind, owner, date, start and length, the flags, the day-mark kind and,
+// when asked, the owner's next serial, with its text. Tests of the books and of what reads them fill their days
+// with it, so that they need nothing of the routines above the books. The session's item kind is left at the
+// item's kind.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,7 +11,7 @@
 #include <string>
 
 #include "store/books/book_writer.h"
-#include "store/items/add_item.h"
+#include "tests/book_builder.h"
 
 namespace mrv::testing {
 
@@ -22,25 +24,29 @@ struct PlainItem {
   int quarters = 0;
   std::uint16_t flags = 0;
   std::uint16_t flags2 = 0;
-  bool numbered = false;  // takes the owner's next item serial
+  std::uint16_t mark_kind = 0;  // a day mark's kind bits
+  bool numbered = false;        // takes the owner's next item serial
 };
 
-// The item added; a failed add is a test failure and its result is returned as it stands.
-inline AddResult add_plain_item(Session& session, const PlainItem& item, const std::string& text = {}) {
+// The record as a save builds it for an item without guests.
+inline ItemRecord plain_record(Session& session, const PlainItem& item) {
+  ItemRecord r = make_slot(item.owner, item.date, item.hour, item.minute, item.quarters).record;
+  r.flags |= item.flags;
+  r.flags2 = item.flags2;
+  r.mark_kind = item.mark_kind;
+  if (item.flags & kItemSystemWide) r.mark_kind |= kMarkSystemWide;
+  if (item.numbered) r.serial = NEXT_ITEM_SERIAL(session, item.owner);
+  return r;
+}
+
+// The item written; a full day is a test failure (position -1).
+inline PutResult put_plain_item(Session& session, const PlainItem& item, const std::string& text = {}) {
   session.client.item_kind = item.kind;
-  NewItem n;
-  n.owner = item.owner;
-  n.date = n.second_date = n.first_date = item.date;
-  n.start_hour = static_cast<std::uint8_t>(item.hour);
-  n.start_minute = static_cast<std::uint8_t>(item.minute);
-  n.duration = item.quarters;
-  n.flags = item.flags;
-  n.flags2 = item.flags2;
-  if (item.numbered) n.serial = NEXT_ITEM_SERIAL(session, item.owner);
-  n.description = {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-  const AddResult added = ADD_ITEM_TO_BOOK(session, n);
-  EXPECT_EQ(added.status, AddStatus::kAdded) << text;
-  return added;
+  PutOptions put;
+  put.description = {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+  const PutResult written = PUT_ITEM_IN_DAY(session, item.owner, plain_record(session, item), put);
+  EXPECT_GE(written.position, 0) << text;
+  return written;
 }
 
 }  // namespace mrv::testing

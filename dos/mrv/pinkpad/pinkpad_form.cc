@@ -139,6 +139,11 @@ class PinkpadForm {
   void FIND_CARD_FOR_DOS_MESSAGE(int direction, bool by_name);
   bool card_keys(int field, std::uint16_t key);
   int clamp(int field) const;
+  // A guest saves a message he reads (done, active or forwarded) only with the right to answer for its owner;
+  // a forward also needs the right to create and change, as in the windowed client.
+  bool may_save(std::uint16_t key) const {
+    return !guest_lacks_right(session_, kRightRsvp) && (key != kF8 || !guest_lacks_right(session_, kRightCreateModify));
+  }
   int first_field() const { return mode_ == kPinkpadNew ? kForUser : kFrom; }
   int last_field() const { return mode_ == kPinkpadNew ? kFlags : kNotes; }
   std::uint16_t loop();
@@ -181,8 +186,14 @@ bool PinkpadForm::load_palette() {
 }
 
 void PinkpadForm::draw_block(const CaptionBlock& block, const rt::AttributePalette& palette) {
-  write_help_text_block(client_, block.number, block.column, block.row, palette, palette[0],
-                        std::span<rt::ScreenPosition>(slots_).subspan(static_cast<std::size_t>(block.first_slot)));
+  const std::span<rt::ScreenPosition> slots =
+      std::span<rt::ScreenPosition>(slots_).subspan(static_cast<std::size_t>(block.first_slot));
+  const std::vector<rt::ScreenPosition> before(slots.begin(), slots.end());
+  const auto marked = static_cast<std::size_t>(
+      write_help_text_block(client_, block.number, block.column, block.row, palette, palette[0], slots));
+  // The places the help file gives no mark for (all of them without the file) keep the ones they had.
+  std::copy(before.begin() + static_cast<std::ptrdiff_t>(marked), before.end(),
+            slots.begin() + static_cast<std::ptrdiff_t>(marked));
 }
 
 // DRAW_PINKPAD_SCREEN: the caption blocks, whose position marks place the fields, and the key line.
@@ -492,10 +503,14 @@ std::uint16_t PinkpadForm::loop() {
           field = kForUser;
           continue;
         }
+        if (mode_ == kPinkpadView && !may_save(kF10)) {
+          SOUND_ERROR_TONE(client_);
+          continue;
+        }
         return kF10;
       case kF4:
       case kF8:
-        if (mode_ == kPinkpadView) return move.key;
+        if (mode_ == kPinkpadView && may_save(move.key)) return move.key;
         SOUND_ERROR_TONE(client_);
         continue;
       case kCtrlD:

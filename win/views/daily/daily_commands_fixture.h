@@ -71,7 +71,7 @@ class DailyCommands : public mrv::testing::GuestFixture {
     }
   }
   void add(int kind, int hour, int minute, int quarters, const std::string& text) {
-    mrv::testing::add_plain_item(session,
+    mrv::testing::put_plain_item(session,
                                  {.kind = kind, .owner = kAnn, .date = kToday, .hour = hour, .minute = minute,
                                   .quarters = quarters, .numbered = true},
                                  text);

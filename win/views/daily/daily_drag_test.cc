@@ -283,10 +283,10 @@ TEST_F(DailyDrag, AVacationDroppedOnAnotherDayMovesWhole) {
 TEST_F(DailyDrag, ADropOnAFullDayLeavesTheItemWhereItWas) {
   const DosDate full = make_date(14, 3, 2025);
   for (int i = 0; i < 47; ++i)
-    ASSERT_EQ(mrv::testing::add_plain_item(session, {.owner = kAnn, .date = full, .hour = i % 24, .quarters = 1},
+    ASSERT_GE(mrv::testing::put_plain_item(session, {.owner = kAnn, .date = full, .hour = i % 24, .quarters = 1},
                                            "Slot " + std::to_string(i))
-                  .status,
-              AddStatus::kAdded)
+                  .position,
+              0)
         << i;
   open();
   const win::RECT box = box_at(8);

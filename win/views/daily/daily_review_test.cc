@@ -27,10 +27,10 @@ class DailyReviewTest : public testing::DailyWindow {
   // An item of user 1 and its node in his list of the kind.
   ItemRecord news(int kind, const DosDate& date, int hour, int quarters, const std::string& text,
                   std::uint16_t flags = 0) {
-    const AddResult added = mrv::testing::add_plain_item(
+    const PutResult added = mrv::testing::put_plain_item(
         session, {.kind = kind, .date = date, .hour = hour, .quarters = quarters, .flags = flags}, text);
-    post(kind, added.record);
-    return added.record;
+    post(kind, added.written);
+    return added.written;
   }
   // A node whose item its owner has deleted meanwhile: nothing in the book holds its description.
   void gone(const DosDate& date, std::uint32_t offset) {

@@ -102,7 +102,7 @@ class DailyWindow : public mrv::testing::BookFixture, public mrv::testing::ViewP
   }
   void add(int kind, const DosDate& date, int hour, int minute, int quarters, const std::string& text,
            std::uint16_t flags = 0) {
-    mrv::testing::add_plain_item(session,
+    mrv::testing::put_plain_item(session,
                                  {.kind = kind, .date = date, .hour = hour, .minute = minute, .quarters = quarters,
                                   .flags = flags},
                                  text);

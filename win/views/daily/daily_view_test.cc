@@ -133,7 +133,7 @@ class DailyDay : public testing::BookFixture {
     state.host = &host;
   }
   void add(int kind, int hour, int minute, int quarters, const std::string& text) {
-    mrv::testing::add_plain_item(
+    mrv::testing::put_plain_item(
         session, {.kind = kind, .date = kToday, .hour = hour, .minute = minute, .quarters = quarters}, text);
   }
   DailyViewHost host;

@@ -71,10 +71,10 @@ class GraphRowsTest : public mrv::testing::BookFixture {
     session.edit.item.guests = set_of({2, team, pool});
   }
   ItemRecord busy(int user, HourMinute start, int quarters, const std::string& text) {
-    return mrv::testing::add_plain_item(
+    return mrv::testing::put_plain_item(
                session, {.owner = user, .date = kToday, .hour = start >> 8, .minute = start & 0xFF, .quarters = quarters},
                text)
-        .record;
+        .written;
   }
   std::vector<int> numbers(const GraphMembers& m) {
     std::vector<int> out;

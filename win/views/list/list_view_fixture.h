@@ -91,7 +91,7 @@ class ListWindow : public mrv::testing::GuestFixture {
 
   void add(int kind, const DosDate& date, int hour, int minute, int quarters, const std::string& text,
            std::uint16_t flags = 0, std::uint16_t flags2 = 0) {
-    mrv::testing::add_plain_item(session,
+    mrv::testing::put_plain_item(session,
                                  {.kind = kind, .owner = kAnn, .date = date, .hour = hour, .minute = minute,
                                   .quarters = quarters, .flags = flags, .flags2 = flags2, .numbered = true},
                                  text);

@@ -58,7 +58,7 @@ class MonthMapsTest : public mrv::testing::BookFixture {
     session.client.current_user = 1;
   }
   void busy(int user, HourMinute start, int quarters) {
-    mrv::testing::add_plain_item(
+    mrv::testing::put_plain_item(
         session, {.owner = user, .date = kToday, .hour = start >> 8, .minute = start & 0xFF, .quarters = quarters});
   }
   MonthMaps maps_of(const UserSet& guests, const UserSet& info = {}) {

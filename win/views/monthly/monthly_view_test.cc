@@ -223,7 +223,7 @@ class MonthlyView : public mrv::testing::BookFixture, public mrv::testing::ViewP
     return win::POINT{s->grid.left + (day - 1) * s->column + s->column / 2, s->grid.top + row * kMonthlyRowHeight + 2};
   }
   void busy(int user, const DosDate& date, int hour, int quarters) {
-    mrv::testing::add_plain_item(session, {.owner = user, .date = date, .hour = hour, .quarters = quarters});
+    mrv::testing::put_plain_item(session, {.owner = user, .date = date, .hour = hour, .quarters = quarters});
   }
   // The colour in the middle of a day's cell at an hour (the grid from 7:00, an hour a row).
   win::COLORREF colour_at(int day, int hour) {

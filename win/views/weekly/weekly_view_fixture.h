@@ -90,13 +90,13 @@ class WeeklyWindow : public mrv::testing::BookFixture, public mrv::testing::View
   }
   void add(const DosDate& date, int hour, int minute, int quarters, const std::string& text, int owner = 1,
            std::uint16_t flags = 0) {
-    mrv::testing::add_plain_item(session,
+    mrv::testing::put_plain_item(session,
                                  {.owner = owner, .date = date, .hour = hour, .minute = minute,
                                   .quarters = quarters, .flags = flags},
                                  text);
   }
   void add_kind(int kind, const DosDate& date, const std::string& text) {
-    mrv::testing::add_plain_item(session, {.kind = kind, .date = date}, text);
+    mrv::testing::put_plain_item(session, {.kind = kind, .date = date}, text);
     session.client.item_kind = kAppointments;
   }
   void work_hours(int weekday, HourMinute start, HourMinute end, bool day_off, bool applies = true) {
