@@ -118,6 +118,14 @@ TEST_F(BookWriter, AnAddedItemIsReadBackWithItsTextAndBusyTime) {
   EXPECT_EQ(activity_of(kOwner), std::vector<std::uint32_t>{});  // his own accepted item is no news
 }
 
+TEST_F(BookWriter, AnItemOfAnotherOwnerStaysOutOfTheOpenDayList) {
+  NewItem theirs = item(9, 30, 3, "Call back Mara Voss");
+  theirs.owner = kGuest;  // dated today in his own book, while the current user's list is open
+  ASSERT_EQ(ADD_ITEM_TO_BOOK(session, theirs).status, AddStatus::kAdded);
+  EXPECT_EQ(session.day_list.current.size(), 0);
+  EXPECT_EQ(listed(kGuest, kToday), 1);
+}
+
 TEST_F(BookWriter, AnItemPastMidnightTakesTheRestOfItsDayOnly) {
   ASSERT_EQ(ADD_ITEM_TO_BOOK(session, item(23, 0, 8, "late")).status, AddStatus::kAdded);
   const DayHeader h = header_of(kOwner, kToday);

@@ -5,13 +5,13 @@
 #include <cstring>
 
 #include "store/books/book_writer.h"
-#include "store/items/add_item.h"
 #include "store/schedule/user_free.h"
 #include "store/users/groups.h"
 #include "store/books/overlaps.h"
 #include "store/schedule/pools.h"
 #include "store/users/system_activity.h"
 #include "tests/book_fixture.h"
+#include "tests/plain_item.h"
 
 namespace mrv {
 namespace {
@@ -34,17 +34,8 @@ class BusyMaps : public testing::BookFixture {
     for (int user = 1; user <= 6; ++user) add_user(user, user == kResource);
     GET_USER_NOTIFY_BITS(session, 1);  // makes the system activity file that holds the working hours
   }
-  AddResult book(int user, int hour, int quarters, DosDate date = kToday) {
-    const int me = session.client.current_user;
-    session.client.current_user = user;
-    NewItem n;
-    n.owner = user;
-    n.date = n.second_date = n.first_date = date;
-    n.start_hour = static_cast<std::uint8_t>(hour);
-    n.duration = quarters;
-    AddResult r = ADD_ITEM_TO_BOOK(session, n);
-    session.client.current_user = me;
-    return r;
+  ItemRecord book(int user, int hour, int quarters, DosDate date = kToday) {
+    return testing::put_plain_item(session, {.owner = user, .date = date, .hour = hour, .quarters = quarters}).written;
   }
   ItemRecord at(int hour, int quarters, DosDate date = kToday) {
     return make_slot(1, date, hour, 0, quarters).record;
@@ -147,13 +138,13 @@ TEST_F(BusyMaps, ReservingSetsTheSlotsOfADayEvenWithoutARun) {
 }
 
 TEST_F(BusyMaps, AUserIsAloneWithAnItemWhenOnlyItsCopiesOverlapIt) {
-  AddResult own = book(2, 10, 4);
-  PUT_ITEM_IN_DAY(session, 3, own.record);
-  EXPECT_TRUE(CHECK_ITEM_ALONE(session, 3, own.record));
-  EXPECT_TRUE(CHECK_USER_FREE(session, 3, own.record, {.alone = true}));
+  ItemRecord own = book(2, 10, 4);
+  PUT_ITEM_IN_DAY(session, 3, own);
+  EXPECT_TRUE(CHECK_ITEM_ALONE(session, 3, own));
+  EXPECT_TRUE(CHECK_USER_FREE(session, 3, own, {.alone = true}));
   book(3, 10, 2);
-  EXPECT_FALSE(CHECK_ITEM_ALONE(session, 3, own.record));
-  EXPECT_TRUE(CHECK_ITEM_ALONE(session, 4, own.record));
+  EXPECT_FALSE(CHECK_ITEM_ALONE(session, 3, own));
+  EXPECT_TRUE(CHECK_ITEM_ALONE(session, 4, own));
 }
 
 TEST(Overlaps, TwoItemsOverlapWhenTheEarlierEndsAfterTheLaterStarts) {

@@ -249,6 +249,38 @@ TEST_F(PinkpadFormTest, TheFormsScreensInTheirThreeModes) {
   mrv::testing::expect_golden_file("dos/mrv/pinkpad/golden/search_message.txt", screens[2]);
 }
 
+// Without the help file the form has no captions, but its fields still stand at their usual places: what is
+// typed shows where it is typed, in every mode.
+TEST_F(PinkpadFormTest, WithoutTheHelpFileTheFieldsStandAtTheirUsualPlaces) {
+  take_screens();
+  keys("CARL", {kEnter});
+  keys("Jan Holm", {kEnter});
+  keys("Acme", {kEnter});
+  keys("555 1234", {kEnter});
+  keys("12", {kEnter});
+  keys("Call about the offer", {kCtrlP, kF10});
+  ASSERT_EQ(run_form(kPinkpadNew), 0);
+  inst.session.client.current_user = carl;
+  client->run.current_user_name = "Carl Dahl";
+  keys("rang back", {kCtrlP, kEsc});
+  ASSERT_EQ(run_form(kPinkpadView, &messages_of(carl).at(0)), kEsc);
+  ASSERT_EQ(screens.size(), 2u);
+  const auto row = [](const std::string& screen, int n) {
+    std::size_t at = 0;
+    for (int r = 0; r < n; ++r) at = screen.find('\n', at) + 1;
+    return screen.substr(at, screen.find('\n', at) - at);
+  };
+  const struct {
+    int screen, row;
+    const char* text;
+  } cases[] = {{0, 3, "CARL DAHL"}, {0, 7, "Jan Holm"},  {0, 9, "Acme"},     {0, 11, "555 1234"},
+               {0, 14, "Call about the offer"},       {1, 2, "Anna Berg"}, {1, 7, "Jan Holm"},
+               {1, 14, "Call about the offer"},       {1, 22, "rang back"}};
+  for (const auto& c : cases)
+    EXPECT_NE(row(screens[c.screen], c.row).find(c.text), std::string::npos)
+        << c.text << " in row " << c.row << " of\n" << screens[c.screen];
+}
+
 // For User offers this office's people and directory people on other servers, never a resource; the chosen
 // person's day colours the hour scale, and he is in or out (on another server: not known here). A message for
 // a person on another server is sent from the taker's book.
