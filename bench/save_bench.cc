@@ -379,15 +379,15 @@ void raw_floor(const RawPaths& paths, std::vector<std::uint32_t>& sizes) {
   }
 }
 
-// The raw floor with what the sharing rules add to it, the calls the save makes on the host, made directly
-// (the paths found beforehand, no code of the file layer or the engine; fstat as the file layer calls it): per guest the book's decision (one
-// write lock from the gate over the markers, the gate let go), its fstat (the name check and size), and the
-// activity file's decision, fstat and read of the whole file (its header and lists); per save the owner's book
-// as a guest's, the settings' serial counter read and written, the text heap (a deny-none decision in three
-// calls, its region lock, its size under the lock, its header read and written back) and the owner's activity
-// file twice (opened, decided, read), as the save opens it before and after the guests. So save/protocol_floor
-// is what the engine and the file layer cost over their calls, protocol_floor/raw_floor what the calls cost
-// over the raw floor's.
+// The raw floor with what the sharing rules add to it: the host calls the save makes, made directly (the
+// paths found beforehand, no code of the file layer or the engine; fstat as the file layer calls it). Per
+// guest: the book's decision (one write lock from the gate over the markers, the gate let go) and its fstat
+// (the name check and size); the activity file's decision, fstat and read of the whole file (its header and
+// lists). Per save: the owner's book as a guest's; the settings' serial counter read and written; the text
+// heap (a deny-none decision in three calls, its region lock, its size under the lock, its header read and
+// written back); the owner's activity file twice (opened, decided, read), before and after the guests as the
+// save opens it. So save/protocol_floor is what the engine and the file layer cost over their own calls, and
+// protocol_floor/raw_floor what those calls cost over the raw floor's.
 struct ProtocolPaths {
   RawPaths guests;
   std::string own_book, settings, text_heap, own_activity;
@@ -428,8 +428,8 @@ void protocol_book(const std::string& path, std::vector<std::uint8_t>& block, st
   ::close(fd);
 }
 
-void protocol_activity(const std::string& path, std::vector<std::uint8_t>& image, const std::vector<std::uint8_t>* notice,
-                       std::uint32_t* size) {
+void protocol_activity(const std::string& path, std::vector<std::uint8_t>& image,
+                       const std::vector<std::uint8_t>* notice, std::uint32_t* size) {
   struct stat st{};
   const int fd = decided_open(path, 10, 7, st);
   image.resize(static_cast<std::size_t>(st.st_size));
