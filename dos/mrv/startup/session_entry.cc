@@ -45,8 +45,13 @@ bool export_days(Session& session, int user, DosDate first, int days, int mode) 
   return exported(session, user, first, last, mode);
 }
 
-void import_transfer_file(Session& session, int user) {
-  IMPORT_INCOMING(session, user, BUILD_DATA_PATH(session, kTransferFile, user));
+// False, with a line on standard error, when the import refused the file (a missing one has nothing to import).
+bool import_transfer_file(Session& session, int user, int mode) {
+  const ImportOutcome out = IMPORT_INCOMING(session, user, BUILD_DATA_PATH(session, kTransferFile, user));
+  if (out.result != 0) return true;
+  std::cerr << "mrv: start mode " << mode << ": the transfer file of user " << user
+            << " was not imported: " << out.fault.value_or("it could not be applied") << '\n';
+  return false;
 }
 
 // A start mode (/E): one piece of work for the user, then the run ends.
@@ -71,10 +76,10 @@ Entry run_start_mode(ui::Client& client, ClientRun& run) {
     case 4:
     case 6:
       code = ui::RUN_TRANSFER_PROGRAM(client, user, false, mode);
-      if (code >= 0) import_transfer_file(session, user);
+      if (code >= 0 && !import_transfer_file(session, user, mode)) code = -1;
       break;
     case 7: code = exported(session, user, session.range.start, GET_RANGE_END(session.range), mode) ? 0 : -1; break;
-    case 8: import_transfer_file(session, user); break;
+    case 8: code = import_transfer_file(session, user, mode) ? 0 : -1; break;
     case 9:
     case 10: break;
     case 11:
