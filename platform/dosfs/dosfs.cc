@@ -18,12 +18,14 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -864,13 +866,23 @@ Status commit(Handle h) {
   return {};
 }
 
+// Two clients of a GlusterFS volume that make one directory at once may both be told that it exists while
+// neither made it; a refusal with nothing there is tried again, this many times.
+constexpr int kMakeDirectoryAttempts = 20;
+
 Status make_directory(std::string_view path) {
   auto found = locate(path);
   if (!found.ok()) return {found.error};
   const Location& at = found.value;
   if (at.exists) return {kAccessDenied};
   if (stopped_by_fault()) return {kAccessDenied};
-  if (::mkdir(at.host.c_str(), kDirectoryMode) != 0) return {errno == ENOENT ? kPathNotFound : kAccessDenied};
+  for (int attempt = 1; ::mkdir(at.host.c_str(), kDirectoryMode) != 0; ++attempt) {
+    if (errno == ENOENT) return {kPathNotFound};
+    struct stat st;
+    if (errno != EEXIST || ::lstat(at.host.c_str(), &st) == 0 || attempt == kMakeDirectoryAttempts)
+      return {kAccessDenied};
+    std::this_thread::sleep_for(std::chrono::milliseconds(attempt));
+  }
   ::chmod(at.host.c_str(), kDirectoryMode);  // whatever the umask; a refusal leaves the umask's mode
   return {};
 }

@@ -139,6 +139,11 @@ class PinkpadForm {
   void FIND_CARD_FOR_DOS_MESSAGE(int direction, bool by_name);
   bool card_keys(int field, std::uint16_t key);
   int clamp(int field) const;
+  // A guest saves a message he reads (done, active or forwarded) only with the right to answer for its owner;
+  // a forward also needs the right to create and change, as in the windowed client.
+  bool may_save(std::uint16_t key) const {
+    return !guest_lacks_right(session_, kRightRsvp) && (key != kF8 || !guest_lacks_right(session_, kRightCreateModify));
+  }
   int first_field() const { return mode_ == kPinkpadNew ? kForUser : kFrom; }
   int last_field() const { return mode_ == kPinkpadNew ? kFlags : kNotes; }
   std::uint16_t loop();
@@ -498,10 +503,14 @@ std::uint16_t PinkpadForm::loop() {
           field = kForUser;
           continue;
         }
+        if (mode_ == kPinkpadView && !may_save(kF10)) {
+          SOUND_ERROR_TONE(client_);
+          continue;
+        }
         return kF10;
       case kF4:
       case kF8:
-        if (mode_ == kPinkpadView) return move.key;
+        if (mode_ == kPinkpadView && may_save(move.key)) return move.key;
         SOUND_ERROR_TONE(client_);
         continue;
       case kCtrlD:

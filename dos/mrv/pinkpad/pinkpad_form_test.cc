@@ -33,6 +33,7 @@
 #include "store/edit/item_lock.h"
 #include "store/files/data_file_type.h"
 #include "store/phone/phone_messages.h"
+#include "store/users/access_rights.h"
 #include "store/users/activity_file.h"
 #include "store/users/system_activity.h"
 #include "tests/golden_file.h"
@@ -186,6 +187,35 @@ TEST_F(PinkpadFormTest, EscSendsNothingAndAHeldMessageOpensNoForm) {
   client->run.batch = true;  // the data-in-use message does not wait
   EXPECT_EQ(run_form(kPinkpadView, &item), kEsc);
   EXPECT_NE(batch_log.str().find("in use"), std::string::npos) << batch_log.str();
+}
+
+// A guest who may not answer for the owner (no answer right) reads the message but cannot mark it done or
+// active, nor forward it (that also needs the right to create and change): the keys sound the error tone and
+// the message stays as it was, notice and all.
+TEST_F(PinkpadFormTest, AGuestWithoutTheAnswerRightCannotMarkDoneActiveOrForward) {
+  keys("CARL", {kEnter});
+  keys("Eva", {kEnter, kEnter, kEnter, kEnter, kTab, kF10});
+  ASSERT_EQ(run_form(kPinkpadNew), 0);
+  const ItemRecord item = messages_of(carl).at(0);
+  inst.session.client.current_user = carl;
+  inst.session.client.guest_access = true;
+  const struct {
+    std::uint16_t rights, key;
+  } cases[] = {{0, kF4}, {0, kF10}, {0, kF8}, {kRightCreateModify, kF4}, {kRightRsvp, kF8}};
+  for (const auto& c : cases) {
+    inst.session.client.guest_rights = c.rights;
+    keys("a note", {c.key, kEsc});
+    EXPECT_EQ(run_form(kPinkpadView, &item), kEsc) << std::hex << c.key << " with rights " << c.rights;
+    const std::optional<PhoneMessage> m = READ_PHONE_MESSAGE(inst.session, item);
+    ASSERT_TRUE(m);
+    EXPECT_FALSE(m->flags.get() & kPhoneDone) << std::hex << c.key << " with rights " << c.rights;
+    EXPECT_EQ(field(m->notes[0]), "") << std::hex << c.key << " with rights " << c.rights;
+    EXPECT_FALSE(is_forwarded(*m)) << std::hex << c.key << " with rights " << c.rights;
+  }
+  inst.session.client.guest_rights = kRightRsvp;  // with the right he marks it done
+  keys("a note", {kF4});
+  EXPECT_EQ(run_form(kPinkpadView, &item), kF4);
+  EXPECT_TRUE(READ_PHONE_MESSAGE(inst.session, item)->flags.get() & kPhoneDone);
 }
 
 // F7, F8 and Ctrl-F in From (by name) and Company (by company): the card found fills the caller's fields.

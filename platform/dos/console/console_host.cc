@@ -17,6 +17,7 @@
 #include "platform/dos/vpc/dos_paths.h"
 #include "platform/dos/vpc/interrupts.h"
 #include "platform/dos/vpc/kernel_lock.h"
+#include "platform/dos/vpc/memory_chain.h"
 #include "platform/dos/vpc/keyboard_ring.h"
 #include "platform/dos/console/network_shell.h"
 #include "platform/dos/vpc/port_devices.h"
@@ -279,8 +280,12 @@ void ConsoleHost::reap() {
 }
 
 void ConsoleHost::program_ended(std::uint16_t psp, int status) {
-  release_program(*machine_, psp);
+  // Its memory goes and its slot says so under one hold of the lock: no program loaded meanwhile takes the
+  // PSP while this slot still names it.
+  KernelLock lock(*machine_);
   ProcessSlot* slot = find_slot(*machine_, psp);
+  free_blocks_of(*machine_, psp);
+  unhook_program(*machine_, psp);
   if (!slot) return;
   // A pop-up's owner that dies gives the program it held back its console and lets it run on.
   std::uint16_t resumed = resume_held_by(*machine_, psp);
