@@ -575,22 +575,16 @@ void save_beside(benchmark::State& state, int workers) {
   save_and_remove();
   double loop = 0;
   double this_save = 0;
-  // Each round takes the save and the floors in turn from a place one further on, each after a pause: as a
-  // user's save comes long after the last change of the files it opens. Without the pause, a part that comes
-  // right after another finds the files changed within the coarse clock's tick, where the file layer's open
-  // confirms the name by a second lookup; and whatever comes first after SQLite's work finds the kernel's file
-  // structures out of the processor's caches (some 15 % slower at 10 guests) where the others find them warm.
-  // Always first, the save alone paid for the caches.
-  const std::function<void()> parts[] = {
+  // Each round takes the save (and the loop's), and the floors in turn from a place one further on, each after a
+  // pause: as a user's save comes long after the last change of the files it opens. Without the pause, a part
+  // that comes right after another finds the files changed within the coarse clock's tick, where the file
+  // layer's open confirms the name by a second lookup (so the loop, right after the save, paid for that); and
+  // whatever comes first after SQLite's work finds the kernel's file structures out of the processor's caches
+  // (some 15 % slower at 10 guests) where the others find them warm (so the save, always first, paid for that).
+  std::vector<std::function<void()>> parts = {
       [&] {
         this_save = save_and_remove();
         save += this_save;
-        // The same save by the loop in guest order, in the same round.
-        if (workers != 1) {
-          session.parallel_fan_out.workers = 1;
-          loop += save_and_remove();
-          session.parallel_fan_out.workers = workers;
-        }
       },
       [&] {
         floor += seconds_of([&] { file_floor(session, guests, floor_sizes); });
@@ -604,13 +598,20 @@ void save_beside(benchmark::State& state, int workers) {
         protocol_time += seconds_of([&] { protocol_floor(protocol, floor_sizes); });
         cut_floor_notices(session, guests, floor_sizes);
       }};
-  constexpr std::size_t kParts = std::size(parts);
+  // The same save by the loop in guest order, in the same round.
+  if (workers != 1) {
+    parts.push_back([&] {
+      session.parallel_fan_out.workers = 1;
+      loop += save_and_remove();
+      session.parallel_fan_out.workers = workers;
+    });
+  }
   const auto pause = past_a_clock_tick();
   std::size_t round = 0;
   for (auto _ : state) {
-    for (std::size_t k = 0; k < kParts; ++k) {
+    for (std::size_t k = 0; k < parts.size(); ++k) {
       std::this_thread::sleep_for(pause);
-      parts[(round + k) % kParts]();
+      parts[(round + k) % parts.size()]();
     }
     ++round;
     state.SetIterationTime(this_save);
