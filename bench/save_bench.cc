@@ -114,6 +114,27 @@
 // book's fstat (its name and size) and the activity file's decision lock, the release of its gate and the
 // read of its header. On the share (101 users, one run each) 10 guests 876 -> 730 ms and 100 guests 7000 ->
 // 2360 ms, but at load 39-44 before and 15-21 after, and the share's repetitions spread 20-45 %: no proof.
+//
+// The protocol floor and fair turns. Profiled (strace, perf): a 10-guest save makes 188 calls where the raw
+// floor makes 110 (15 a guest against 11, and 38 for the owner's book, the settings' serial counter, the text
+// heap and the owner's activity file twice); some 80 % of its time is in the kernel, the file layer's own code
+// 11 %, the engine's 8 %, spread over many routines (none above 1.4 %). The same calls made directly with the
+// paths found beforehand (the protocol floor) cost 1.30 times the raw floor's in a loop over fresh files;
+// without the book's fstat, one lock call of the activity file and its read, 1.10. fstat by the kernel's own
+// call (the C library's copies an empty name in first) is an eighth cheaper: 0.75 against 0.85 us. Each round
+// used to take the save first, right after SQLite's work, and the floors after one another: the protocol
+// floor taken first in the round instead cost 12-18 % more (1.58 -> 1.77-1.86 of the raw floor), so the save
+// alone paid for caches the floors found warm. Now the parts take turns, each after a pause past the clock's
+// tick (without it a part right after another opened files changed within the tick, whose names the file
+// layer confirms by a second lookup). Medians of three, two runs each, load 4-37:
+//                 earlier turns, main     turns and pauses, glibc fstat -> kernel fstat
+//                 save/raw_floor          save/raw_floor    protocol_floor/raw_floor   save/protocol_floor
+//   10 guests     2.32-2.36               1.90-1.94 -> 1.85-1.87   1.43-1.48               1.26-1.31
+//   100 guests    1.58-1.63               1.56-2.00 -> 1.55-1.56   1.30-1.37               1.18-1.40
+//   1000 guests   1.47                    1.46-1.59 -> 1.35-1.45   1.18-1.33               1.16-1.23
+// (the 2.00 and 1.59 ran beside a whole test suite, load 29-31). The calls that the sharing rules need
+// (protocol_floor/raw_floor) take the 10-guest save past 1.3 before any code of ours runs, and the 100- and
+// 1000-guest saves to 1.2-1.35; the engine and the file layer add 16-31 % to their own calls.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 #include <sys/stat.h>
@@ -575,22 +596,16 @@ void save_beside(benchmark::State& state, int workers) {
   save_and_remove();
   double loop = 0;
   double this_save = 0;
-  // Each round takes the save and the floors in turn from a place one further on, each after a pause: as a
-  // user's save comes long after the last change of the files it opens. Without the pause, a part that comes
-  // right after another finds the files changed within the coarse clock's tick, where the file layer's open
-  // confirms the name by a second lookup; and whatever comes first after SQLite's work finds the kernel's file
-  // structures out of the processor's caches (some 15 % slower at 10 guests) where the others find them warm.
-  // Always first, the save alone paid for the caches.
-  const std::function<void()> parts[] = {
+  // Each round takes the save (and the loop's), and the floors in turn from a place one further on, each after a
+  // pause: as a user's save comes long after the last change of the files it opens. Without the pause, a part
+  // that comes right after another finds the files changed within the coarse clock's tick, where the file
+  // layer's open confirms the name by a second lookup (so the loop, right after the save, paid for that); and
+  // whatever comes first after SQLite's work finds the kernel's file structures out of the processor's caches
+  // (some 15 % slower at 10 guests) where the others find them warm (so the save, always first, paid for that).
+  std::vector<std::function<void()>> parts = {
       [&] {
         this_save = save_and_remove();
         save += this_save;
-        // The same save by the loop in guest order, in the same round.
-        if (workers != 1) {
-          session.parallel_fan_out.workers = 1;
-          loop += save_and_remove();
-          session.parallel_fan_out.workers = workers;
-        }
       },
       [&] {
         floor += seconds_of([&] { file_floor(session, guests, floor_sizes); });
@@ -604,13 +619,20 @@ void save_beside(benchmark::State& state, int workers) {
         protocol_time += seconds_of([&] { protocol_floor(protocol, floor_sizes); });
         cut_floor_notices(session, guests, floor_sizes);
       }};
-  constexpr std::size_t kParts = std::size(parts);
+  // The same save by the loop in guest order, in the same round.
+  if (workers != 1) {
+    parts.push_back([&] {
+      session.parallel_fan_out.workers = 1;
+      loop += save_and_remove();
+      session.parallel_fan_out.workers = workers;
+    });
+  }
   const auto pause = past_a_clock_tick();
   std::size_t round = 0;
   for (auto _ : state) {
-    for (std::size_t k = 0; k < kParts; ++k) {
+    for (std::size_t k = 0; k < parts.size(); ++k) {
       std::this_thread::sleep_for(pause);
-      parts[(round + k) % kParts]();
+      parts[(round + k) % parts.size()]();
     }
     ++round;
     state.SetIterationTime(this_save);
