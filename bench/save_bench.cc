@@ -126,6 +126,27 @@
 // book's fstat (its name and size) and the activity file's decision lock, the release of its gate and the
 // read of its header. On the share (101 users, one run each) 10 guests 876 -> 730 ms and 100 guests 7000 ->
 // 2360 ms, but at load 39-44 before and 15-21 after, and the share's repetitions spread 20-45 %: no proof.
+//
+// The protocol floor and fair turns. Profiled (strace, perf): a 10-guest save makes 188 calls where the raw
+// floor makes 110 (15 a guest against 11, and 38 for the owner's book, the settings' serial counter, the text
+// heap and the owner's activity file twice); some 80 % of its time is in the kernel, the file layer's own code
+// 11 %, the engine's 8 %, spread over many routines (none above 1.4 %). The same calls made directly with the
+// paths found beforehand (the protocol floor) cost 1.30 times the raw floor's in a loop over fresh files;
+// without the book's fstat, one lock call of the activity file and its read, 1.10. fstat by the kernel's own
+// call (the C library's copies an empty name in first) is an eighth cheaper: 0.75 against 0.85 us. Each round
+// used to take the save first, right after SQLite's work, and the floors after one another: the protocol
+// floor taken first in the round instead cost 12-18 % more (1.58 -> 1.77-1.86 of the raw floor), so the save
+// alone paid for caches the floors found warm. Now the parts take turns, each after a pause past the clock's
+// tick (without it a part right after another opened files changed within the tick, whose names the file
+// layer confirms by a second lookup). Medians of three, two runs each, load 4-37:
+//                 earlier turns, main     turns and pauses, glibc fstat -> kernel fstat
+//                 save/raw_floor          save/raw_floor    protocol_floor/raw_floor   save/protocol_floor
+//   10 guests     2.32-2.36               1.90-1.94 -> 1.85-1.87   1.43-1.48               1.26-1.31
+//   100 guests    1.58-1.63               1.56-2.00 -> 1.55-1.56   1.30-1.37               1.18-1.40
+//   1000 guests   1.47                    1.46-1.59 -> 1.35-1.45   1.18-1.33               1.16-1.23
+// (the 2.00 and 1.59 ran beside a whole test suite, load 29-31). The calls that the sharing rules need
+// (protocol_floor/raw_floor) take the 10-guest save past 1.3 before any code of ours runs, and the 100- and
+// 1000-guest saves to 1.2-1.35; the engine and the file layer add 16-31 % to their own calls.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 #include <sys/stat.h>
@@ -140,9 +161,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/dosfs/dosfs.h"
+#include "platform/dosfs/remote_files.h"
+#include "platform/dosfs/share_locks.h"
 #include "store/base/bitmap.h"
 #include "store/files/data_file_type.h"
 #include "store/items/remove_item.h"
@@ -475,6 +499,94 @@ void raw_floor(const RawPaths& paths, std::vector<std::uint32_t>& sizes) {
   }
 }
 
+// The raw floor with what the sharing rules add to it: the host calls the save makes, made directly (the
+// paths found beforehand, no code of the file layer or the engine; fstat as the file layer calls it). Per
+// guest: the book's decision (one write lock from the gate over the markers, the gate let go) and its fstat
+// (the name check and size); the activity file's decision, fstat and read of the whole file (its header and
+// lists). Per save: the owner's book as a guest's; the settings' serial counter read and written; the text
+// heap (a deny-none decision in three calls, its region lock, its size under the lock, its header read and
+// written back); the owner's activity file twice (opened, decided, read), before and after the guests as the
+// save opens it. So save/protocol_floor is what the engine and the file layer cost over their own calls, and
+// protocol_floor/raw_floor what those calls cost over the raw floor's.
+struct ProtocolPaths {
+  RawPaths guests;
+  std::string own_book, settings, text_heap, own_activity;
+};
+
+ProtocolPaths protocol_paths(Session& session, int guests) {
+  return {raw_paths(session, guests), host_of(BUILD_DATA_PATH(session, kAppointmentBook, 1)),
+          host_of(BUILD_DATA_PATH(session, kUserSettings, 1)), host_of(BUILD_DATA_PATH(session, kTextHeap, 1)),
+          host_of(BUILD_DATA_PATH(session, kActivityFile, 1))};
+}
+
+bool raw_lock_at(int fd, short type, off_t start, off_t length) {
+  struct flock l{};
+  l.l_type = type;
+  l.l_whence = SEEK_SET;
+  l.l_start = start;
+  l.l_len = length;
+  return fcntl(fd, F_OFD_SETLK, &l) == 0;
+}
+
+// An open with the share decision in one lock from the gate (`reach` bytes), the gate and the bytes after it
+// let go (`let_go`), and the fstat of the name check.
+int decided_open(const std::string& path, off_t reach, off_t let_go, struct stat& st) {
+  const off_t gate = static_cast<off_t>(dosfs::gate_offset());
+  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
+  if (fd < 0 || !raw_lock_at(fd, F_WRLCK, gate, reach) || !raw_lock_at(fd, F_UNLCK, gate, let_go) ||
+      dosfs::stat_open_file(fd, st) != 0)
+    std::abort();
+  return fd;
+}
+
+void protocol_book(const std::string& path, std::vector<std::uint8_t>& block, std::vector<std::uint8_t>& more) {
+  struct stat st{};
+  const int fd = decided_open(path, 11, 1, st);
+  if (pread(fd, block.data(), block.size(), 0) < 0 || pread(fd, more.data(), more.size(), 2048) < 0 ||
+      pwrite(fd, block.data(), 512, 0) != 512)
+    std::abort();
+  ::close(fd);
+}
+
+void protocol_activity(const std::string& path, std::vector<std::uint8_t>& image,
+                       const std::vector<std::uint8_t>* notice, std::uint32_t* size) {
+  struct stat st{};
+  const int fd = decided_open(path, 10, 7, st);
+  image.resize(static_cast<std::size_t>(st.st_size));
+  if (pread(fd, image.data(), image.size(), 0) < 0) std::abort();
+  if (notice) {
+    *size = static_cast<std::uint32_t>(st.st_size);
+    if (pwrite(fd, notice->data(), notice->size(), st.st_size) != static_cast<ssize_t>(notice->size())) std::abort();
+  }
+  ::close(fd);
+}
+
+void protocol_floor(const ProtocolPaths& paths, std::vector<std::uint32_t>& sizes) {
+  sizes.assign(paths.guests.books.size(), 0);
+  std::vector<std::uint8_t> block(2048), more(1024), image, notice(32, 0);
+  std::uint8_t word[4];
+  struct stat st{};
+  protocol_book(paths.own_book, block, more);
+  int fd = decided_open(paths.settings, 10, 7, st);
+  if (pread(fd, word, 4, 370) != 4 || pwrite(fd, word, 4, 370) != 4) std::abort();
+  ::close(fd);
+  const off_t gate = static_cast<off_t>(dosfs::gate_offset());
+  fd = ::open(paths.text_heap.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
+  if (fd < 0 || !raw_lock_at(fd, F_WRLCK, gate, 8) || !raw_lock_at(fd, F_RDLCK, gate + 9, 2) ||
+      !raw_lock_at(fd, F_UNLCK, gate, 8) || dosfs::stat_open_file(fd, st) != 0)
+    std::abort();
+  if (!raw_lock_at(fd, F_WRLCK, 0, 1) || dosfs::stat_open_file(fd, st) != 0 || pread(fd, word, 4, 0) != 4 ||
+      pwrite(fd, word, 4, 0) != 4 || !raw_lock_at(fd, F_UNLCK, 0, 1))
+    std::abort();
+  ::close(fd);
+  protocol_activity(paths.own_activity, image, nullptr, nullptr);
+  for (std::size_t i = 0; i < paths.guests.books.size(); ++i) {
+    protocol_book(paths.guests.books[i], block, more);
+    protocol_activity(paths.guests.activities[i], image, &notice, &sizes[i]);
+  }
+  protocol_activity(paths.own_activity, image, nullptr, nullptr);
+}
+
 // Cuts the floor's notices off again (a write of nothing cuts a file at the position), so that the activity
 // files the saves read do not grow round by round.
 void cut_floor_notices(Session& session, int guests, const std::vector<std::uint32_t>& sizes) {
@@ -535,6 +647,13 @@ class SqliteOffice {
   sqlite3_stmt* notice_ = nullptr;
 };
 
+// Somewhat longer than a tick of the coarse clock that stamps the files' change times.
+std::chrono::microseconds past_a_clock_tick() {
+  timespec tick{};
+  ::clock_getres(CLOCK_REALTIME_COARSE, &tick);
+  return std::chrono::microseconds(tick.tv_sec * 1'000'000 + tick.tv_nsec / 1000 + 1000);
+}
+
 // The save of a new appointment alone (its removal is not timed), beside the file-layer floor, the raw floor
 // and SQLite in its four modes (rollback journal or WAL, synchronous OFF or FULL), all in the same round, with
 // the guests' copies written by `workers` threads (0: as the save chooses); with other than one thread, the
@@ -555,7 +674,8 @@ void save_beside(benchmark::State& state, int workers) {
   std::vector<std::unique_ptr<SqliteOffice>> sqlite;
   for (const Mode& m : modes) sqlite.push_back(std::make_unique<SqliteOffice>(dir + "/" + m.name + ".db", m.full, m.wal));
   const RawPaths paths = raw_paths(session, guests);
-  double save = 0, floor = 0, raw = 0;
+  const ProtocolPaths protocol = protocol_paths(session, guests);
+  double save = 0, floor = 0, raw = 0, protocol_time = 0;
   double sqlite_time[4] = {};
   std::vector<std::uint32_t> floor_sizes;
   const auto save_and_remove = [&] {
@@ -574,20 +694,47 @@ void save_beside(benchmark::State& state, int workers) {
   // One save outside the timing, which makes the workers that the session keeps for its later saves.
   save_and_remove();
   double loop = 0;
-  for (auto _ : state) {
-    const double this_save = save_and_remove();
-    state.SetIterationTime(this_save);
-    save += this_save;
-    // The same save by the loop in guest order, in the same round.
-    if (workers != 1) {
+  double this_save = 0;
+  // Each round takes the save (and the loop's), and the floors in turn from a place one further on, each after a
+  // pause: as a user's save comes long after the last change of the files it opens. Without the pause, a part
+  // that comes right after another finds the files changed within the coarse clock's tick, where the file
+  // layer's open confirms the name by a second lookup (so the loop, right after the save, paid for that); and
+  // whatever comes first after SQLite's work finds the kernel's file structures out of the processor's caches
+  // (some 15 % slower at 10 guests) where the others find them warm (so the save, always first, paid for that).
+  std::vector<std::function<void()>> parts = {
+      [&] {
+        this_save = save_and_remove();
+        save += this_save;
+      },
+      [&] {
+        floor += seconds_of([&] { file_floor(session, guests, floor_sizes); });
+        cut_floor_notices(session, guests, floor_sizes);
+      },
+      [&] {
+        raw += seconds_of([&] { raw_floor(paths, floor_sizes); });
+        cut_floor_notices(session, guests, floor_sizes);
+      },
+      [&] {
+        protocol_time += seconds_of([&] { protocol_floor(protocol, floor_sizes); });
+        cut_floor_notices(session, guests, floor_sizes);
+      }};
+  // The same save by the loop in guest order, in the same round.
+  if (workers != 1) {
+    parts.push_back([&] {
       session.parallel_fan_out.workers = 1;
       loop += save_and_remove();
       session.parallel_fan_out.workers = workers;
+    });
+  }
+  const auto pause = past_a_clock_tick();
+  std::size_t round = 0;
+  for (auto _ : state) {
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+      std::this_thread::sleep_for(pause);
+      parts[(round + k) % parts.size()]();
     }
-    floor += seconds_of([&] { file_floor(session, guests, floor_sizes); });
-    cut_floor_notices(session, guests, floor_sizes);
-    raw += seconds_of([&] { raw_floor(paths, floor_sizes); });
-    cut_floor_notices(session, guests, floor_sizes);
+    ++round;
+    state.SetIterationTime(this_save);
     for (std::size_t m = 0; m < sqlite.size(); ++m) sqlite_time[m] += seconds_of([&] { sqlite[m]->save(guests); });
   }
   const double rounds = static_cast<double>(state.iterations());
@@ -595,6 +742,8 @@ void save_beside(benchmark::State& state, int workers) {
   state.counters["raw_floor_ms"] = raw / rounds * 1e3;
   state.counters["save/floor"] = save / floor;
   state.counters["save/raw_floor"] = save / raw;
+  state.counters["save/protocol_floor"] = save / protocol_time;
+  state.counters["protocol_floor/raw_floor"] = protocol_time / raw;
   if (workers != 1) state.counters["save/loop"] = save / loop;
   for (std::size_t m = 0; m < sqlite.size(); ++m)
     state.counters[std::string("save/sqlite_") + modes[m].name] = save / sqlite_time[m];

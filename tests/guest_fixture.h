@@ -47,10 +47,10 @@ class GuestFixture : public BookFixture {
     put_new_appointment(session, kOwner, kToday, guests, fyi, text);
   }
 
-  // The live records of the user's day, in slot order.
-  std::vector<ItemSlot> day_slots(int user, const DosDate& date = kToday) {
+  // The live records of the user's day in the book of the kind, in slot order.
+  std::vector<ItemSlot> day_slots(int user, const DosDate& date = kToday, int kind = kAppointments) {
     std::vector<ItemSlot> slots;
-    BookFile book(session, user, kAppointments);
+    BookFile book(session, user, kind);
     const std::uint16_t first = book.day_block(day_of(date));
     if (first == kNoBlock) return slots;
     auto run = book.read_run(first);

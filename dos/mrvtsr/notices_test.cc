@@ -102,6 +102,9 @@ class NoticesTest : public rt::testing::RuntimeTest {
     vpc::atomic_word(machine().bda().tick_count).store((minutes * 1573040u + 1439u) / 1440u + 1u);
   }
 
+  // The box is drawn top to bottom on the step's thread: it is read once its last words stand on row 14.
+  bool box_drawn() { return char_at(15, 11) == 0xC9 && row_text(14).find("to Continue") != std::string::npos; }
+
   // One step; while it shows a notice, the label it shows is read off row 12 and answered with the key (none:
   // the wait runs out). The label, empty when no box came.
   std::string step(std::uint16_t key = 0, std::string* text_line = nullptr) {
@@ -114,9 +117,8 @@ class NoticesTest : public rt::testing::RuntimeTest {
     std::string label;
     const auto give_up = std::chrono::steady_clock::now() + 5s;
     while (!done && std::chrono::steady_clock::now() < give_up) {
-      const std::string row = row_text(12);
-      if (label.empty() && row.size() > 40 && char_at(15, 11) == 0xC9) {
-        label = row.substr(38, 16);
+      if (label.empty() && box_drawn()) {
+        label = row_text(12).substr(38, 16);
         if (text_line) *text_line = row_text(13);
         if (key != 0) vpc::push_key(machine(), key);
       }

@@ -18,12 +18,14 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -114,7 +116,7 @@ void read_from_server(OpenFile& file, std::uint64_t length) {
   if (!file.mount.remote || file.denies_write) return;
   struct stat st;
   count_host_call(HostCall::kStat);
-  if (::fstat(file.fd, &st) != 0 || file.position + length > static_cast<std::uint64_t>(st.st_size))
+  if (stat_open_file(file.fd, st) != 0 || file.position + length > static_cast<std::uint64_t>(st.st_size))
     server_size(file.fd, file.mount);
   forget_cached_bytes(file.fd, file.mount, file.position, length);
 }
@@ -357,7 +359,7 @@ Named names_file(int fd, const std::string& host, std::int64_t& size, MountTrait
                  const LookedUp* since = nullptr) {
   struct stat open_st, named_st;
   count_host_call(HostCall::kStat);
-  if (::fstat(fd, &open_st) != 0 || !S_ISREG(open_st.st_mode)) return Named::kNoFile;
+  if (stat_open_file(fd, open_st) != 0 || !S_ISREG(open_st.st_mode)) return Named::kNoFile;
   mount = mount_traits(fd, open_st.st_dev);
   size = mount.remote ? server_size(fd, mount) : open_st.st_size;
   if (since && kept_its_name(open_st, mount, *since)) return Named::kThisFile;
@@ -864,13 +866,23 @@ Status commit(Handle h) {
   return {};
 }
 
+// Two clients of a GlusterFS volume that make one directory at once may both be told that it exists while
+// neither made it; a refusal with nothing there is tried again, this many times.
+constexpr int kMakeDirectoryAttempts = 20;
+
 Status make_directory(std::string_view path) {
   auto found = locate(path);
   if (!found.ok()) return {found.error};
   const Location& at = found.value;
   if (at.exists) return {kAccessDenied};
   if (stopped_by_fault()) return {kAccessDenied};
-  if (::mkdir(at.host.c_str(), kDirectoryMode) != 0) return {errno == ENOENT ? kPathNotFound : kAccessDenied};
+  for (int attempt = 1; ::mkdir(at.host.c_str(), kDirectoryMode) != 0; ++attempt) {
+    if (errno == ENOENT) return {kPathNotFound};
+    struct stat st;
+    if (errno != EEXIST || ::lstat(at.host.c_str(), &st) == 0 || attempt == kMakeDirectoryAttempts)
+      return {kAccessDenied};
+    std::this_thread::sleep_for(std::chrono::milliseconds(attempt));
+  }
   ::chmod(at.host.c_str(), kDirectoryMode);  // whatever the umask; a refusal leaves the umask's mode
   return {};
 }

@@ -585,6 +585,26 @@ TEST(CreateWhenMissing, RacingProcessesLeaveOneWholeFileOfOneWriter) {
   }
 }
 
+// Both clients find the directory that they made at the same moment (a GlusterFS volume may tell both that it
+// exists while neither made it).
+TEST(MakeDirectory, TwoProcessesMakingOneDirectoryAtOnceBothFindIt) {
+  constexpr int kRounds = 150;
+  ScratchDirectory dir;
+  for (int round = 0; round < kRounds; ++round) {
+    const std::string path = dir.dos("D" + std::to_string(round));
+    StartingGun gun;
+    Child other([&](Child&) {
+      gun.wait();
+      (void)make_directory(path);
+      return host_path(path).ok() ? 0 : 1;
+    });
+    gun.fire();
+    (void)make_directory(path);
+    EXPECT_TRUE(host_path(path).ok()) << path;
+    EXPECT_EQ(other.join(), 0) << path;
+  }
+}
+
 TEST(CreateUnique, TwoProcessesOfFiveHundredCreatesEachNeverShareAName) {
   constexpr int kCreates = 500;
   ScratchDirectory dir;

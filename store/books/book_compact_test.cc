@@ -4,9 +4,9 @@
 
 #include "store/books/book_reader.h"
 #include "store/books/book_writer.h"
-#include "store/items/add_item.h"
 #include "store/files/data_file_type.h"
 #include "tests/book_fixture.h"
+#include "tests/plain_item.h"
 
 namespace mrv {
 namespace {
@@ -84,12 +84,7 @@ TEST_F(BookCompact, EveryLiveRecordSurvivesAndEmptyDaysAndFreeBlocksGo) {
   EXPECT_TRUE(exists(sibling('B')));   // the old book is kept as the backup
   EXPECT_FALSE(exists(sibling('N')));  // no temporary book is left behind
   // The compacted book takes new items as any other.
-  NewItem n;
-  n.owner = kUser;
-  n.date = n.second_date = n.first_date = march(4);
-  n.start_hour = 9;
-  n.duration = 2;
-  EXPECT_EQ(ADD_ITEM_TO_BOOK(session, n).status, AddStatus::kAdded);
+  testing::put_plain_item(session, {.owner = kUser, .date = march(4), .hour = 9, .quarters = 2});
 }
 
 TEST_F(BookCompact, AFailureHalfwayLeavesTheBookAsItWas) {
@@ -139,12 +134,7 @@ TEST_F(BookCompact, AStopAtAnyChangeNeverLeavesTheUserWithoutHisBook) {
 TEST_F(BookCompact, AnOpenerRecoversTheBookFromTheBackupOfAnInterruptedCompaction) {
   build_scattered_book();
   ASSERT_TRUE(COMPACT_BOOK(session, kUser, kAppointments));
-  NewItem n;
-  n.owner = kUser;
-  n.date = n.second_date = n.first_date = march(6);
-  n.start_hour = 9;
-  n.duration = 2;
-  ASSERT_EQ(ADD_ITEM_TO_BOOK(session, n).status, AddStatus::kAdded);
+  ASSERT_GE(testing::put_plain_item(session, {.owner = kUser, .date = march(6), .hour = 9, .quarters = 2}).position, 0);
   const auto latest = testing::file_bytes(path());
   ASSERT_TRUE(dosfs::remove(sibling('B')).ok());
   ASSERT_TRUE(dosfs::rename(path(), sibling('B')).ok());

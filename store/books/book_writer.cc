@@ -162,7 +162,9 @@ void post_news(Session& session, int user, const ItemRecord& written) {
 
 int insert_into_open_list(Session& session, int user, const ItemRecord& written, const PutOptions& options) {
   const int kind = session.client.item_kind & ~kNewItemsBit;
-  const bool own_book = user == written.owner;
+  // The open day list is the current user's: an item put into another user's own book (a phone message
+  // taken for him, an import for the whole office) is not his to list.
+  const bool own_book = user == written.owner && user == session.client.current_user;
   const bool shown = kind == kTasks || kind == kENotes || written.date == session.clock.now().date;
   if (!own_book || !shown || !options.insert_in_list || (written.flags & kItemNotice)) return 0;
   DayList& list = session.day_list.current;

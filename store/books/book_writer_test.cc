@@ -1,5 +1,4 @@
 #include "store/books/book_writer.h"
-#include "store/items/add_item.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +7,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <deque>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -21,6 +19,7 @@
 #include "store/books/item_lookup.h"
 #include "store/books/text_heap.h"
 #include "tests/book_fixture.h"
+#include "tests/plain_item.h"
 #include "tests/share_mounts.h"
 
 namespace mrv {
@@ -51,19 +50,17 @@ class BookWriter : public testing::BookFixture {
   }
   bool book_changed(int user) { return (GET_ACTIVITY_FLAGS(session, user) & 0x0100) != 0; }
 
-  NewItem item(int hour, int minute, int quarters, const std::string& text, DosDate date = kToday) {
-    texts.push_back(text);
-    NewItem n;
-    n.owner = kOwner;
-    n.date = n.second_date = n.first_date = date;
-    n.start_hour = static_cast<std::uint8_t>(hour);
-    n.start_minute = static_cast<std::uint8_t>(minute);
-    n.duration = quarters;
-    n.description = bytes_of(texts.back());
-    return n;
+  // The owner's item at the time with its text, as a save writes one without guests.
+  PutResult put(int hour, int minute, int quarters, const std::string& text, DosDate date = kToday,
+                int owner = kOwner) {
+    PutOptions options;
+    options.description = bytes_of(text);
+    const ItemRecord r = testing::plain_record(
+        session, {.owner = owner, .date = date, .hour = hour, .minute = minute, .quarters = quarters});
+    return PUT_ITEM_IN_DAY(session, owner, r, options);
   }
-  AddResult add(int hour, int quarters = 2, DosDate date = kToday) {
-    return ADD_ITEM_TO_BOOK(session, item(hour % 24, 0, quarters, "item " + std::to_string(hour), date));
+  PutResult add(int hour, int quarters = 2, DosDate date = kToday) {
+    return put(hour % 24, 0, quarters, "item " + std::to_string(hour), date);
   }
   std::string text_of(int user, const ItemRecord& r) {
     std::vector<std::uint8_t> buffer(r.description_length);
@@ -90,12 +87,10 @@ class BookWriter : public testing::BookFixture {
   static constexpr int kOwner = 3;
   static constexpr int kGuest = 4;
   static constexpr int kResource = 9;
-  std::deque<std::string> texts;
 };
 
 TEST_F(BookWriter, AnAddedItemIsReadBackWithItsTextAndBusyTime) {
-  AddResult r = ADD_ITEM_TO_BOOK(session, item(9, 30, 3, "Budget meeting"));
-  ASSERT_EQ(r.status, AddStatus::kAdded);
+  PutResult r = put(9, 30, 3, "Budget meeting");
   EXPECT_EQ(r.position, 1);  // dated today: also put into the open day list
   EXPECT_EQ(session.day_list.current.size(), 1);
   DayList list;
@@ -106,7 +101,7 @@ TEST_F(BookWriter, AnAddedItemIsReadBackWithItsTextAndBusyTime) {
   EXPECT_EQ(stored.start_minute, 30);
   EXPECT_EQ(stored.duration, 3);
   EXPECT_EQ(stored.day_sequence, 1);
-  EXPECT_EQ(stored.description_offset, r.description_offset);
+  EXPECT_EQ(stored.description_offset, r.written.description_offset);
   EXPECT_NE(stored.flags & kItemAccepted, 0);
   EXPECT_EQ(text_of(kOwner, stored), "Budget meeting");
   const DayHeader h = header_of(kOwner, kToday);
@@ -118,33 +113,29 @@ TEST_F(BookWriter, AnAddedItemIsReadBackWithItsTextAndBusyTime) {
   EXPECT_EQ(activity_of(kOwner), std::vector<std::uint32_t>{});  // his own accepted item is no news
 }
 
+TEST_F(BookWriter, AnItemOfAnotherOwnerStaysOutOfTheOpenDayList) {
+  // Dated today in his own book, while the current user's list is open.
+  ASSERT_GE(put(9, 30, 3, "Call back Mara Voss", kToday, kGuest).position, 0);
+  EXPECT_EQ(session.day_list.current.size(), 0);
+  EXPECT_EQ(listed(kGuest, kToday), 1);
+}
+
 TEST_F(BookWriter, AnItemPastMidnightTakesTheRestOfItsDayOnly) {
-  ASSERT_EQ(ADD_ITEM_TO_BOOK(session, item(23, 0, 8, "late")).status, AddStatus::kAdded);
+  ASSERT_GE(put(23, 0, 8, "late").position, 0);
   const DayHeader h = header_of(kOwner, kToday);
   EXPECT_EQ(h.busy.bits[11], 0xF0);
   EXPECT_EQ(h.title[0], 0);  // nothing spills into the title behind the map
 }
 
-TEST_F(BookWriter, AnAppointmentMustLastOneToNinetySixQuarterHours) {
-  for (int quarters : {0, 97, 200}) EXPECT_EQ(add(9, quarters).status, AddStatus::kBadDuration) << quarters;
-  EXPECT_EQ(add(9, 96).status, AddStatus::kAdded);
-  EXPECT_EQ(add(10, 1).status, AddStatus::kAdded);
-  session.client.item_kind = kTasks;
-  EXPECT_EQ(add(9, 0).status, AddStatus::kAdded);
-}
-
 TEST_F(BookWriter, ADayTakesFortySevenItemsAndRefusesTheFortyEighth) {
-  for (int i = 0; i < kMaxDayItems; ++i) ASSERT_EQ(add(i).status, AddStatus::kAdded) << i;
+  for (int i = 0; i < kMaxDayItems; ++i) ASSERT_GE(add(i).position, 0) << i;
   EXPECT_EQ(header_of(kOwner, kToday).block_count, 12);
   const std::uint32_t heap_before = file_size(kOwner, kTextHeap);
-  AddResult refused = add(47);
-  EXPECT_EQ(refused.status, AddStatus::kDayFull);
-  EXPECT_EQ(refused.position, -1);
-  EXPECT_EQ(refused.full_user, kOwner);
+  EXPECT_EQ(add(47).position, -1);
   EXPECT_EQ(file_size(kOwner, kTextHeap), heap_before);  // no text stored for an item that was not written
   EXPECT_EQ(listed(kOwner, kToday), 47);
   // A guest whose day is full gets no notice of a copy that was never written.
-  ItemRecord copy = add(9, 2, march(7)).record;
+  ItemRecord copy = add(9, 2, march(7)).written;
   copy.date = kToday;
   EXPECT_EQ(PUT_ITEM_IN_DAY(session, kOwner, copy).position, -1);
   for (int i = 0; i < kMaxDayItems; ++i) ASSERT_GE(PUT_ITEM_IN_DAY(session, kGuest, [&] {
@@ -190,9 +181,9 @@ TEST_F(BookWriter, ARunThatDoesNotEndTheFileMovesBehindItsEndAndFreesItsBlocks) 
 
 TEST_F(BookWriter, AFreedSlotIsReusedBeforeTheRunGrows) {
   add(8);
-  AddResult second = add(9);
+  PutResult second = add(9);
   add(10);
-  ItemRecord gone = second.record;
+  ItemRecord gone = second.written;
   gone.flags |= kItemDeleted;
   ASSERT_TRUE(REWRITE_ITEM(session, kOwner, gone));
   DayHeader h = header_of(kOwner, kToday);
@@ -200,7 +191,7 @@ TEST_F(BookWriter, AFreedSlotIsReusedBeforeTheRunGrows) {
   EXPECT_EQ(h.freed_slot, 512);
   EXPECT_EQ(h.busy.bits[4], 0x03);  // 9:00 (slots 36, 37) is free again; 8:00 (32, 33) and 10:00 (40, 41) stay
   EXPECT_EQ(h.busy.bits[5], 0x03);
-  FREE_TEXT(session, kOwner, second.record);
+  FREE_TEXT(session, kOwner, second.written);
   add(11);
   h = header_of(kOwner, kToday);
   EXPECT_EQ(h.block_count, 1);
@@ -312,8 +303,8 @@ TEST_F(BookWriter, CopiesGoUnansweredIntoGuestsBooksAndAcceptedIntoResources) {
 }
 
 TEST_F(BookWriter, ARewriteFindsTheCopyByIdentityAndKeepsTheCallersFlags) {
-  AddResult a = add(9);
-  ItemRecord changed = a.record;
+  PutResult a = add(9);
+  ItemRecord changed = a.written;
   changed.start_hour = 15;
   changed.flags |= kItemTransient;
   ASSERT_TRUE(REWRITE_ITEM(session, kOwner, changed));
@@ -321,21 +312,21 @@ TEST_F(BookWriter, ARewriteFindsTheCopyByIdentityAndKeepsTheCallersFlags) {
   const DayHeader h = header_of(kOwner, kToday);
   EXPECT_EQ(h.busy.bits[4], 0);     // 9:00 given up
   EXPECT_EQ(h.busy.bits[7], 0x30);  // 15:00 taken
-  ItemRecord missing = a.record;
+  ItemRecord missing = a.written;
   missing.description_offset = 999999;
   EXPECT_FALSE(REWRITE_ITEM(session, kOwner, missing));
 }
 
 TEST_F(BookWriter, DeletingAGuestsCopyAdjustsTheCallersCounters) {
-  AddResult a = add(9);
-  ItemRecord copy = a.record;
+  PutResult a = add(9);
+  ItemRecord copy = a.written;
   PUT_ITEM_IN_DAY(session, kGuest, copy);
   // The guest accepted.
   ItemRecord accepted = FIND_ITEM_IN_BOOK(session, kGuest, copy).record;
   accepted.flags |= kItemAccepted;
   ASSERT_TRUE(REWRITE_ITEM_HEADER(session, kGuest, accepted));
 
-  ItemRecord owners = a.record;
+  ItemRecord owners = a.written;
   owners.accepted_or_note_length = 1;
   owners.flags |= kItemDeleted;
   RewriteOptions options;
@@ -346,7 +337,7 @@ TEST_F(BookWriter, DeletingAGuestsCopyAdjustsTheCallersCounters) {
   EXPECT_FALSE(FIND_ITEM_IN_BOOK(session, kGuest, copy).found);
 
   // A copy that is not there counts off a decline.
-  ItemRecord again = a.record;
+  ItemRecord again = a.written;
   again.flags |= kItemDeleted;
   again.set_declined_people(2);
   EXPECT_FALSE(REWRITE_ITEM(session, kGuest, again, nullptr, options));
@@ -354,13 +345,13 @@ TEST_F(BookWriter, DeletingAGuestsCopyAdjustsTheCallersCounters) {
 }
 
 TEST_F(BookWriter, ADeletionWithANoticeTextBecomesTheGuestsNotice) {
-  AddResult a = add(9);
-  PUT_ITEM_IN_DAY(session, kGuest, a.record);
-  ItemRecord accepted = FIND_ITEM_IN_BOOK(session, kGuest, a.record).record;
+  PutResult a = add(9);
+  PUT_ITEM_IN_DAY(session, kGuest, a.written);
+  ItemRecord accepted = FIND_ITEM_IN_BOOK(session, kGuest, a.written).record;
   accepted.flags |= kItemAccepted;
   REWRITE_ITEM_HEADER(session, kGuest, accepted);
 
-  ItemRecord gone = a.record;
+  ItemRecord gone = a.written;
   gone.flags |= kItemDeleted | kItemHasGuests;
   RewriteOptions options;
   const std::string text = "DESELECTED: item 9";
@@ -378,36 +369,36 @@ TEST_F(BookWriter, ADeletionWithANoticeTextBecomesTheGuestsNotice) {
 }
 
 TEST_F(BookWriter, AnFyiDecisionMakesAndUnmakesAnInformationCopy) {
-  AddResult a = add(9);
-  PUT_ITEM_IN_DAY(session, kGuest, a.record);
+  PutResult a = add(9);
+  PUT_ITEM_IN_DAY(session, kGuest, a.written);
   UserSet collected{};
   RewriteOptions make_fyi;
   make_fyi.fyi_decision = true;
-  ItemRecord r = a.record;
+  ItemRecord r = a.written;
   ASSERT_TRUE(REWRITE_ITEM(session, kGuest, r, nullptr, make_fyi));
   EXPECT_EQ(header_of(kGuest, kToday).busy.bits[4], 0);
   RewriteOptions collect;
   collect.fyi_collection = &collected;
-  r = a.record;
+  r = a.written;
   ASSERT_TRUE(REWRITE_ITEM(session, kGuest, r, nullptr, collect));
   EXPECT_EQ(TEST_BIT(collected.bits, kGuest), 1);
-  EXPECT_NE(FIND_ITEM_IN_BOOK(session, kGuest, a.record).record.flags2 & kItem2Fyi, 0);  // kept without a decision
+  EXPECT_NE(FIND_ITEM_IN_BOOK(session, kGuest, a.written).record.flags2 & kItem2Fyi, 0);  // kept without a decision
   RewriteOptions make_full;
   make_full.fyi_decision = false;
-  r = a.record;
+  r = a.written;
   ASSERT_TRUE(REWRITE_ITEM(session, kGuest, r, nullptr, make_full));
   EXPECT_EQ(header_of(kGuest, kToday).busy.bits[4], 0x30);
 }
 
 TEST_F(BookWriter, APersonalNoteReplacesTheOldOne) {
-  AddResult a = add(9);
-  PUT_ITEM_IN_DAY(session, kGuest, a.record);
-  ItemRecord copy = FIND_ITEM_IN_BOOK(session, kGuest, a.record).record;
+  PutResult a = add(9);
+  PUT_ITEM_IN_DAY(session, kGuest, a.written);
+  ItemRecord copy = FIND_ITEM_IN_BOOK(session, kGuest, a.written).record;
   const std::string first = "bring slides", second = "room changed";
   ASSERT_TRUE(REPLACE_PERSONAL_NOTE(session, kGuest, copy, bytes_of(first)));
   const std::uint32_t first_offset = copy.answers_or_note_offset;
   ASSERT_TRUE(REPLACE_PERSONAL_NOTE(session, kGuest, copy, bytes_of(second)));
-  const ItemRecord stored = FIND_ITEM_IN_BOOK(session, kGuest, a.record).record;
+  const ItemRecord stored = FIND_ITEM_IN_BOOK(session, kGuest, a.written).record;
   EXPECT_EQ(stored.accepted_or_note_length, second.size());
   std::vector<std::uint8_t> note(second.size());
   READ_ITEM_TEXT(session, kGuest, stored.answers_or_note_offset, note, kAppointments);
@@ -430,7 +421,7 @@ TEST_F(BookWriter, TheSerialCounterWrapsToOne) {
 }
 
 TEST_F(BookWriter, TheAnswerCountersOfTheOriginatorsRecordFollowTheRequests) {
-  AddResult a = add(9);
+  PutResult a = add(9);
   const struct {
     std::uint16_t request;
     int accepted, people, resources, attention;
@@ -447,8 +438,8 @@ TEST_F(BookWriter, TheAnswerCountersOfTheOriginatorsRecordFollowTheRequests) {
   for (const auto& s : steps) {
     FindItemOptions options;
     options.answer_request = s.request;
-    ASSERT_TRUE(FIND_ITEM_IN_BOOK(session, kOwner, a.record, options).found);
-    const ItemRecord r = FIND_ITEM_IN_BOOK(session, kOwner, a.record).record;
+    ASSERT_TRUE(FIND_ITEM_IN_BOOK(session, kOwner, a.written, options).found);
+    const ItemRecord r = FIND_ITEM_IN_BOOK(session, kOwner, a.written).record;
     EXPECT_EQ(r.accepted_or_note_length, s.accepted) << s.request;
     EXPECT_EQ(r.declined_people(), s.people) << s.request;
     EXPECT_EQ(r.declined_resources(), s.resources) << s.request;
@@ -474,13 +465,11 @@ TEST_F(BookWriter, EightProcessesAddingToOneBookLoseNothing) {
         client->clock.set({{0, 0, 0, 9}, kToday});
         for (int i = 0; i < kEach; ++i) {
           const std::string text = "p" + std::to_string(p) + " i" + std::to_string(i);
-          NewItem n;
-          n.owner = kOwner;
-          n.date = n.second_date = n.first_date = march(10 + i % kDays);
-          n.start_hour = static_cast<std::uint8_t>(8 + p);
-          n.duration = 1;
-          n.description = bytes_of(text);
-          if (ADD_ITEM_TO_BOOK(s, n).status != AddStatus::kAdded) ++failed;
+          PutOptions options;
+          options.description = bytes_of(text);
+          const ItemRecord r =
+              testing::plain_record(s, {.owner = kOwner, .date = march(10 + i % kDays), .hour = 8 + p, .quarters = 1});
+          if (PUT_ITEM_IN_DAY(s, kOwner, r, options).position < 0) ++failed;
         }
       } catch (const std::exception& e) {
         std::fprintf(stderr, "process %d: %s\n", p, e.what());

@@ -4,33 +4,23 @@
 
 #include "store/books/book_file.h"
 #include "store/books/book_writer.h"
-#include "store/items/add_item.h"
 #include "store/books/heap_format.h"
 #include "tests/book_fixture.h"
 #include "tests/heap_bytes.h"
+#include "tests/plain_item.h"
 
 namespace mrv {
 namespace {
 
 using testing::make_date;
 
-std::span<const std::uint8_t> bytes_of(const std::string& s) {
-  return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
-}
-
 class DayPurge : public testing::BookFixture {
  public:
   DayPurge() { add_user(kUser); }
 
   void add_on(const DosDate& date) {
-    texts.push_back("on " + std::to_string(date.day) + "." + std::to_string(date.month));
-    NewItem n;
-    n.owner = kUser;
-    n.date = n.second_date = n.first_date = date;
-    n.start_hour = 10;
-    n.duration = 2;
-    n.description = bytes_of(texts.back());
-    ASSERT_EQ(ADD_ITEM_TO_BOOK(session, n).status, AddStatus::kAdded);
+    testing::put_plain_item(session, {.owner = kUser, .date = date, .hour = 10, .quarters = 2},
+                            "on " + std::to_string(date.day) + "." + std::to_string(date.month));
   }
   DayIndex index() {
     BookFile book(session, kUser, kAppointments);
@@ -41,7 +31,6 @@ class DayPurge : public testing::BookFixture {
   }
 
   static constexpr int kUser = 6;
-  std::deque<std::string> texts;
 };
 
 TEST_F(DayPurge, TheOldestMonthGoesWithItsTextsAndTheRestMovesDown) {

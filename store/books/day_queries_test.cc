@@ -3,20 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "store/books/book_writer.h"
-#include "store/items/add_item.h"
 #include "store/files/data_file_type.h"
 #include "store/books/day_titles.h"
 #include "tests/book_fixture.h"
+#include "tests/plain_item.h"
 
 namespace mrv {
 namespace {
 
 using testing::make_date;
 using testing::make_slot;
-
-std::span<const std::uint8_t> bytes_of(const std::string& s) {
-  return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
-}
 
 class DayQueries : public testing::BookFixture {
  public:
@@ -76,18 +72,17 @@ TEST_F(DayQueries, ADayNeedsLoadingWhenTheCacheIsAnotherBookOrNamesTheDay) {
 TEST_F(DayQueries, TheFirstDayMarkOutsideTheExcludedDaysIsFound) {
   const std::string texts[] = {"Own vacation in the south", "System holiday"};
   for (int i = 0; i < 2; ++i) {
-    session.edit.day_mark_kind = i == 0 ? kMarkVacation : kMarkDayMark;
-    NewItem n;
-    n.owner = i == 0 ? kUser : kOther;
-    n.date = n.second_date = n.first_date = march(10 + i);
-    n.duration = 95;
-    n.flags = static_cast<std::uint16_t>(kItemDayMark | (i == 1 ? kItemSystemWide : 0));
-    n.description = bytes_of(texts[i]);
-    AddResult r = ADD_ITEM_TO_BOOK(session, n);
-    ASSERT_EQ(r.status, AddStatus::kAdded);
-    if (i == 1) PUT_ITEM_IN_DAY(session, kUser, r.record);
+    const PutResult r = testing::put_plain_item(
+        session,
+        {.owner = i == 0 ? kUser : kOther,
+         .date = march(10 + i),
+         .quarters = 95,
+         .flags = static_cast<std::uint16_t>(kItemDayMark | (i == 1 ? kItemSystemWide : 0)),
+         .mark_kind = static_cast<std::uint16_t>(i == 0 ? kMarkVacation : kMarkDayMark)},
+        texts[i]);
+    ASSERT_GE(r.position, 0);
+    if (i == 1) PUT_ITEM_IN_DAY(session, kUser, r.written);
   }
-  session.edit.day_mark_kind = 0;
   auto own = FIND_DAY_MARK_IN_RANGE(session, kUser, march(1), march(31), march(20), march(21), false);
   ASSERT_TRUE(own);
   EXPECT_EQ(own->kind_bits, kMarkVacation);

@@ -3,36 +3,23 @@
 #include <gtest/gtest.h>
 
 #include "store/books/book_writer.h"
-#include "store/items/add_item.h"
 #include "tests/book_fixture.h"
+#include "tests/plain_item.h"
 
 namespace mrv {
 namespace {
-
-std::span<const std::uint8_t> bytes_of(const std::string& s) {
-  return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
-}
 
 class DayTitles : public testing::BookFixture {
  public:
   DayTitles() { add_user(kUser); }
 
-  AddResult mark(const std::string& text, std::uint16_t kind) {
-    texts.push_back(text);
-    session.edit.day_mark_kind = kind;
-    NewItem n;
-    n.owner = kUser;
-    n.date = n.second_date = n.first_date = kToday;
-    n.duration = 95;
-    n.flags = kItemDayMark;
-    n.description = bytes_of(texts.back());
-    AddResult r = ADD_ITEM_TO_BOOK(session, n);
-    session.edit.day_mark_kind = 0;
-    return r;
+  ItemRecord mark(const std::string& text, std::uint16_t kind) {
+    return testing::put_plain_item(
+               session, {.owner = kUser, .date = kToday, .quarters = 95, .flags = kItemDayMark, .mark_kind = kind}, text)
+        .written;
   }
 
   static constexpr int kUser = 4;
-  std::deque<std::string> texts;
 };
 
 TEST_F(DayTitles, ATitleOnADayWithoutBlocksMakesADayOfItsHeaderAlone) {
@@ -56,22 +43,22 @@ TEST_F(DayTitles, ATitleOfLowerPrecedenceDoesNotReplaceTheStoredOne) {
 }
 
 TEST_F(DayTitles, RecomputingTakesTheMarkOfHighestPrecedenceThatRemains) {
-  AddResult holiday = mark("Holiday", kMarkDayMark);
-  AddResult special = mark("Special day", kMarkDayMark | kMarkSpecialDay);
+  ItemRecord holiday = mark("Holiday", kMarkDayMark);
+  ItemRecord special = mark("Special day", kMarkDayMark | kMarkSpecialDay);
   EXPECT_TRUE(RECOMPUTE_DAY_TITLE(session, kUser, kToday, nullptr));
   DayTitle t = READ_DAY_TITLE(session, kUser, kToday);
   EXPECT_EQ(*t.title, "Special day");
   EXPECT_EQ(t.flags, kMarkDayMark | kMarkSpecialDay);
-  EXPECT_TRUE(RECOMPUTE_DAY_TITLE(session, kUser, kToday, &special.record));
+  EXPECT_TRUE(RECOMPUTE_DAY_TITLE(session, kUser, kToday, &special));
   EXPECT_EQ(*READ_DAY_TITLE(session, kUser, kToday).title, "Holiday");
   session.client.holiday_mode = true;
-  RECOMPUTE_DAY_TITLE(session, kUser, kToday, &special.record);
+  RECOMPUTE_DAY_TITLE(session, kUser, kToday, &special);
   EXPECT_EQ(READ_DAY_TITLE(session, kUser, kToday).flags, kMarkDayMark | kMarkSystemWide);
   session.client.holiday_mode = false;
-  ItemRecord gone = holiday.record;
+  ItemRecord gone = holiday;
   gone.flags |= kItemDeleted;
   REWRITE_ITEM(session, kUser, gone);
-  EXPECT_FALSE(RECOMPUTE_DAY_TITLE(session, kUser, kToday, &special.record));
+  EXPECT_FALSE(RECOMPUTE_DAY_TITLE(session, kUser, kToday, &special));
   t = READ_DAY_TITLE(session, kUser, kToday);
   EXPECT_EQ(t.flags, kMarkForceTitle);
   EXPECT_FALSE(t.title);

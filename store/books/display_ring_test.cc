@@ -6,11 +6,11 @@
 
 #include "store/books/book_reader.h"
 #include "store/books/book_writer.h"
-#include "store/items/add_item.h"
 #include "store/books/edit_buffer.h"
 #include "store/users/groups.h"
 #include "store/directory/name_walk.h"
 #include "tests/book_fixture.h"
+#include "tests/plain_item.h"
 
 namespace mrv {
 namespace {
@@ -161,8 +161,6 @@ TEST_F(NameWalk, NumbersAreNamedFromTheGroupTableOrTheUserRecords) {
   EXPECT_EQ(GET_NUMBER_NAME(session, group), "$CREW");
 }
 
-std::span<const std::uint8_t> bytes_of(const std::vector<std::uint8_t>& v) { return {v.data(), v.size()}; }
-
 class LoadForEdit : public testing::BookFixture {
  public:
   LoadForEdit() {
@@ -202,20 +200,16 @@ TEST_F(LoadForEdit, ANewItemIsBlankAtTheSelectedDateOrToday) {
 TEST_F(LoadForEdit, AnExistingItemBringsItsGuestsItsFyiGuestsAndItsLines) {
   const std::vector<std::uint8_t> text = {'F', 'i', 'r', 's', 't', 0, 0, 'T', 'h', 'i', 'r', 'd', 0, 0, 0, 0, 0, 0, 0};
   const UserSet guests = set_of({kOwner, kGuest, kFyi}), fyi = set_of({kFyi});
-  NewItem n;
-  n.owner = kOwner;
-  n.date = n.second_date = n.first_date = kToday;
-  n.start_hour = 14;
-  n.duration = 4;
-  n.guests = &guests;
-  n.fyi = &fyi;
-  n.description = bytes_of(text);
-  AddResult a = ADD_ITEM_TO_BOOK(session, n);
+  ItemRecord item = testing::plain_record(
+      session, {.owner = kOwner, .date = kToday, .hour = 14, .quarters = 4, .flags = kItemHasGuests,
+                .flags2 = kItem2HasFyiGuests});
+  item.fyi_count = 1;
   PutOptions put;
   put.guests = &guests;
   put.fyi = &fyi;
-  ItemRecord copy = a.record;
-  copy.flags |= kItemHasGuests;
+  put.description = text;
+  const ItemRecord copy = PUT_ITEM_IN_DAY(session, kOwner, item, put).written;
+  put.description = {};
   PUT_ITEM_IN_DAY(session, kGuest, copy, put);
   PUT_ITEM_IN_DAY(session, kFyi, copy, put);
   ASSERT_EQ(session.day_list.current.size(), 1);

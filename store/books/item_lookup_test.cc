@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "store/books/book_writer.h"
-#include "store/items/add_item.h"
 #include "store/users/groups.h"
 #include "store/books/originator_block.h"
 #include "tests/book_fixture.h"
+#include "tests/plain_item.h"
 
 namespace mrv {
 namespace {
@@ -103,18 +103,14 @@ TEST_F(ItemLookup, GuestsAreReadWithTheirGroupsExpanded) {
 }
 
 TEST_F(ItemLookup, TheFyiGuestsAreThoseWhoseCopiesAreFyi) {
-  NewItem n;
-  n.owner = kOwner;
-  n.date = n.second_date = n.first_date = kToday;
-  n.start_hour = 10;
-  n.duration = 2;
-  AddResult a = ADD_ITEM_TO_BOOK(session, n);
+  const ItemRecord a =
+      testing::put_plain_item(session, {.owner = kOwner, .date = kToday, .hour = 10, .quarters = 2}).written;
   const UserSet fyi = set_of({kThird});
   PutOptions put;
   put.fyi = &fyi;
-  PUT_ITEM_IN_DAY(session, kGuest, a.record, put);
-  PUT_ITEM_IN_DAY(session, kThird, a.record, put);
-  const UserSet found = FILTER_GUESTS_BY_COPY(session, a.record, set_of({kOwner, kGuest, kThird}));
+  PUT_ITEM_IN_DAY(session, kGuest, a, put);
+  PUT_ITEM_IN_DAY(session, kThird, a, put);
+  const UserSet found = FILTER_GUESTS_BY_COPY(session, a, set_of({kOwner, kGuest, kThird}));
   EXPECT_EQ(std::memcmp(found.bits, set_of({kThird}).bits, sizeof found.bits), 0);
 }
 
@@ -124,15 +120,12 @@ TEST_F(ItemLookup, ARemoteItemsLocalCopyIsFoundByItsStoredOriginatorBlock) {
   block.description_offset = 0x4242;
   block.day_sequence = 3;
   std::memcpy(block.owner_name, "FAR AWAY", 8);
-  NewItem n;
-  n.owner = kGuest;
-  n.date = n.second_date = n.first_date = kToday;
-  n.start_hour = 10;
-  n.duration = 2;
-  n.flags2 = kItem2Remote;
-  n.stored_copy = record_bytes(block);
   session.client.current_user = kGuest;
-  ASSERT_EQ(ADD_ITEM_TO_BOOK(session, n).status, AddStatus::kAdded);
+  PutOptions put;
+  put.stored_copy = record_bytes(block);
+  const ItemRecord remote =
+      testing::plain_record(session, {.owner = kGuest, .date = kToday, .hour = 10, .quarters = 2, .flags2 = kItem2Remote});
+  ASSERT_GE(PUT_ITEM_IN_DAY(session, kGuest, remote, put).position, 0);
   ItemRecord incoming{};
   incoming.date = kToday;
   incoming.description_offset = 0x4242;

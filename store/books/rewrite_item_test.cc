@@ -3,8 +3,8 @@
 
 #include "store/books/book_writer.h"
 #include "store/books/item_lookup.h"
-#include "store/items/add_item.h"
 #include "tests/book_fixture.h"
+#include "tests/plain_item.h"
 
 namespace mrv {
 namespace {
@@ -19,13 +19,8 @@ class RewriteCounters : public testing::BookFixture {
 
   // The owner's item with a declined copy in the user's book.
   ItemRecord declined_copy_for(int user) {
-    NewItem n;
-    n.owner = kOwner;
-    n.date = n.second_date = n.first_date = kToday;
-    n.start_hour = 9;
-    n.duration = 2;
-    n.description = text;
-    ItemRecord r = ADD_ITEM_TO_BOOK(session, n).record;
+    ItemRecord r =
+        testing::put_plain_item(session, {.owner = kOwner, .date = kToday, .hour = 9, .quarters = 2}, text).written;
     PUT_ITEM_IN_DAY(session, user, r);
     ItemRecord copy = FIND_ITEM_IN_BOOK(session, user, r).record;
     copy.flags |= kItemDeclined;
@@ -34,7 +29,7 @@ class RewriteCounters : public testing::BookFixture {
   }
 
   static constexpr int kOwner = 3, kGuest = 4, kRoom = 9;
-  const std::vector<std::uint8_t> text{'M', 'e', 'e', 't'};
+  const std::string text = "Meet";
 };
 
 // A declined guest made an information-only guest no longer counts among the declines, a person among the

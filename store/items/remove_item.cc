@@ -133,8 +133,12 @@ bool REMOVE_ITEM(Session& session, ItemRecord& record, const RemoveOptions& opti
     record.former_owner = record.owner;
     const bool done_task = base_kind(session) == kTasks && (record.flags & kItemDone);
     const bool moved_day_mark = options.moving && (record.flags & kItemDayMark);
-    if (!done_task && !moved_day_mark && base_kind(session) != kENotes && !from_other_server(record) &&
-        options.tell_guests) {
+    const bool tells =
+        !moved_day_mark && base_kind(session) != kENotes && !from_other_server(record) && options.tell_guests;
+    if (tells && done_task && !options.moving && !options.changed && session.hooks.send_cancellation) {
+      // A done task's local copies go without a notice, but guests elsewhere would keep theirs for ever.
+      session.hooks.send_cancellation(session, record, cancellation_text(session, record, false));
+    } else if (tells && !done_task) {
       const std::vector<std::uint8_t> text = cancellation_text(session, record, options.moving || options.changed);
       UserSet told = has_guests ? guests_of(session, record) : UserSet{};
       if (has_guests && options.deselected) {

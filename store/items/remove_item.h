@@ -22,7 +22,8 @@ struct RemoveOptions {
 // REMOVE_ITEM: the record (one of the open day list, or a copy of a stored record) is flagged deleted, taken
 // out of the open day list and out of every book that holds it. The owner's withdrawal (of an item with guests
 // or a remote-guest list, or whenever the system sends to mail addresses) leaves every local person among the
-// guests a cancellation notice; as part of a move it reads the description into the edit buffer. The owner's
+// guests a cancellation notice (a done task's local guests get none; its guests elsewhere hear "COMPLETED: ");
+// as part of a move it reads the description into the edit buffer. The owner's
 // description is freed only when no other book still holds a copy that points at it. False, with nothing
 // changed, in holiday mode on a session that did not prove the manager's password.
 bool REMOVE_ITEM(Session& session, ItemRecord& record, const RemoveOptions& options = {});

@@ -85,6 +85,31 @@ TEST_F(RemoveItem, TheOwnersRemovalLeavesThePeopleANoticeAndDeletesEveryCopy) {
   EXPECT_TRUE(forward_codes.empty());
 }
 
+// A done task's guests here lose their copies without a notice; the guests elsewhere are told it is completed,
+// so that their copies go too. A change of the done task tells nobody.
+TEST_F(RemoveItem, ADoneTasksRemovalTellsOnlyTheGuestsElsewhere) {
+  session.client.item_kind = kTasks;
+  edit_new(set_of({kAnn, kBob}), {}, "Report");
+  ASSERT_TRUE(SAVE_ITEM(session));
+  ItemRecord done = copy_of(kOwner);
+  done.flags |= kItemDone;
+  ASSERT_TRUE(REWRITE_ITEM(session, kOwner, done));
+  ItemRecord changed = done;
+  RemoveOptions change;
+  change.changed = true;
+  REMOVE_ITEM(session, changed, change);
+  EXPECT_TRUE(remote_cancellations.empty());
+
+  edit_new(set_of({kAnn, kBob}), {}, "Report");
+  ASSERT_TRUE(SAVE_ITEM(session));
+  done = copy_of(kOwner);
+  done.flags |= kItemDone;
+  ASSERT_TRUE(REWRITE_ITEM(session, kOwner, done));
+  REMOVE_ITEM(session, done);
+  for (int user : {kOwner, kAnn, kBob}) EXPECT_TRUE(day_slots(user, kToday, kTasks).empty()) << user;
+  EXPECT_EQ(remote_cancellations, std::vector<std::string>{"COMPLETED: Report"});
+}
+
 TEST_F(RemoveItem, AMoveTellsTheGuestsOfAChangeAndKeepsTheDescriptionForTheMovedItem) {
   ItemRecord r = copy_of(kOwner);
   session.edit.description.clear();

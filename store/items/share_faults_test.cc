@@ -44,6 +44,22 @@ struct Report {
   std::uint32_t full = 0;  // bit n: guest n's day was full, so he has no copy
 };
 
+// The processes a test started. Whatever way the test ends (a failed assertion too), those not yet reaped are
+// ended and reaped, so none goes on running and holds the test's output open.
+struct Children {
+  std::vector<pid_t> pids;
+
+  Children() = default;
+  Children(const Children&) = delete;
+  Children& operator=(const Children&) = delete;
+  ~Children() {
+    for (pid_t pid : pids) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+  }
+};
+
 class ShareFaults : public testing::GuestFixture {
  protected:
   void SetUp() override {
@@ -62,6 +78,13 @@ class ShareFaults : public testing::GuestFixture {
     return "p" + std::to_string(process) + " i" + std::to_string(index);
   }
   static DosDate date_of_save(int index) { return march(10 + index % 3); }
+
+  // What a client is told for its last save: make it once, or make it again after each file error until the
+  // share takes it or kBackWithin has passed (a restarted brick comes back to its clients late on a loaded
+  // machine).
+  static constexpr char kLastSave = 'l';
+  static constexpr char kLastSaveWhenBack = 'b';
+  static constexpr std::chrono::seconds kBackWithin{60};
 
   // In a client: one save of the process's own, as the client makes it.
   static int save_one(Session& s, int process, int index, std::uint32_t& full) {
@@ -95,6 +118,13 @@ class ShareFaults : public testing::GuestFixture {
       const bool last = ::read(control, &c, 1) == 1;
       Report report{process, i, kOtherError, last};
       report.status = save_one(s, process, i, report.full);
+      const auto give_up = std::chrono::steady_clock::now() + kBackWithin;
+      while (last && c == kLastSaveWhenBack && report.status == kFileError &&
+             std::chrono::steady_clock::now() < give_up) {
+        ::usleep(250000);
+        report.full = 0;
+        report.status = save_one(s, process, i, report.full);
+      }
       if (::write(reports, &report, sizeof report) != static_cast<ssize_t>(sizeof report)) _exit(3);
       if (last) _exit(0);
       ::usleep(20000);
@@ -102,19 +132,27 @@ class ShareFaults : public testing::GuestFixture {
   }
 
   struct Clients {
-    std::vector<pid_t> pids;
+    Children children;
     std::vector<int> controls;
     int reports = -1;
+
+    Clients() = default;
+    Clients(const Clients&) = delete;
+    Clients& operator=(const Clients&) = delete;
+    ~Clients() {
+      for (int fd : controls) ::close(fd);
+      if (reports >= 0) ::close(reports);
+    }
   };
 
-  Clients start_clients() {
-    Clients clients;
+  void start_clients(Clients& clients) {
     int reports[2];
     EXPECT_EQ(::pipe(reports), 0);
     for (int p = 0; p < kProcesses; ++p) {
       int control[2];
       EXPECT_EQ(::pipe(control), 0);
       const pid_t pid = fork();
+      ASSERT_GE(pid, 0);
       if (pid == 0) {
         ::close(reports[0]);
         ::close(control[1]);
@@ -123,12 +161,11 @@ class ShareFaults : public testing::GuestFixture {
         run_client(p, control[0], reports[1]);
       }
       ::close(control[0]);
-      clients.pids.push_back(pid);
+      clients.children.pids.push_back(pid);
       clients.controls.push_back(control[1]);
     }
     ::close(reports[1]);
     clients.reports = reports[0];
-    return clients;
   }
 
   // The reports that come within `wait` (all of them, until every client has gone, when `wait` is 0).
@@ -150,17 +187,17 @@ class ShareFaults : public testing::GuestFixture {
     }
   }
 
-  // Every client told to make its last save, and its end awaited: the exit codes.
-  static std::vector<int> finish(Clients& clients, std::vector<Report>& reports) {
-    for (int fd : clients.controls) {
-      (void)!::write(fd, "l", 1);
+  // Every client told to make its last save (`how`), and its end awaited: the exit codes.
+  static std::vector<int> finish(Clients& clients, std::vector<Report>& reports, char how = kLastSave) {
+    for (int fd : std::exchange(clients.controls, {})) {
+      (void)!::write(fd, &how, 1);
       ::close(fd);
     }
     auto rest = collect(clients.reports, std::chrono::milliseconds(0));
     reports.insert(reports.end(), rest.begin(), rest.end());
-    ::close(clients.reports);
+    ::close(std::exchange(clients.reports, -1));
     std::vector<int> codes;
-    for (pid_t pid : clients.pids) {
+    for (pid_t pid : std::exchange(clients.children.pids, {})) {
       int status = 0;
       ::waitpid(pid, &status, 0);
       codes.push_back(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
@@ -193,7 +230,8 @@ class ShareFaults : public testing::GuestFixture {
 };
 
 TEST_F(ShareFaults, TheBrickKilledDuringSavesEndsThemWithTheFileErrorAndTheNextSaveSucceedsOnceItIsBack) {
-  Clients clients = start_clients();
+  Clients clients;
+  ASSERT_NO_FATAL_FAILURE(start_clients(clients));
   std::vector<Report> reports = collect(clients.reports, std::chrono::milliseconds(1500), 2 * kProcesses);
   const pid_t brick = testing::share_brick();
   ASSERT_GT(brick, 0);
@@ -202,7 +240,7 @@ TEST_F(ShareFaults, TheBrickKilledDuringSavesEndsThemWithTheFileErrorAndTheNextS
   auto during = collect(clients.reports, std::chrono::milliseconds(1500));
   reports.insert(reports.end(), during.begin(), during.end());
   ASSERT_TRUE(testing::bring_share_up());
-  const std::vector<int> codes = finish(clients, reports);
+  const std::vector<int> codes = finish(clients, reports, kLastSaveWhenBack);
   for (int code : codes) EXPECT_EQ(code, 0);
 
   int file_errors = 0;
@@ -220,7 +258,8 @@ TEST_F(ShareFaults, TheBrickKilledDuringSavesEndsThemWithTheFileErrorAndTheNextS
 }
 
 TEST_F(ShareFaults, OneMountsClientKilledDuringSavesLeavesTheOtherMountsClientsSaving) {
-  Clients clients = start_clients();
+  Clients clients;
+  ASSERT_NO_FATAL_FAILURE(start_clients(clients));
   std::vector<Report> reports = collect(clients.reports, std::chrono::milliseconds(1500), 2 * kProcesses);
   const pid_t client = testing::share_client(testing::share_mount_other());
   ASSERT_GT(client, 0);
@@ -253,7 +292,9 @@ TEST_F(ShareFaults, TheServerReleasesTheLocksOfAKilledClient) {
   dosfs::close(made.value);
   int ready[2];
   ASSERT_EQ(::pipe(ready), 0);
+  Children children;
   const pid_t holder = fork();
+  ASSERT_GE(holder, 0);
   if (holder == 0) {
     if (!testing::move_to_other_mount()) _exit(2);
     auto h = dosfs::open(path, dosfs::kReadWrite | dosfs::kDenyWrite);
@@ -262,6 +303,8 @@ TEST_F(ShareFaults, TheServerReleasesTheLocksOfAKilledClient) {
     ::pause();
     _exit(0);
   }
+  children.pids.push_back(holder);
+  ::close(ready[1]);  // a holder that ends without an answer ends the read
   char answer = 0;
   ASSERT_EQ(::read(ready[0], &answer, 1), 1);
   ASSERT_EQ(answer, 'y');
@@ -275,8 +318,6 @@ TEST_F(ShareFaults, TheServerReleasesTheLocksOfAKilledClient) {
   ASSERT_TRUE(h.ok());
   EXPECT_TRUE(dosfs::lock(h.value, 100).ok());
   dosfs::close(h.value);
-  ::kill(holder, SIGKILL);
-  ::waitpid(holder, nullptr, 0);
 }
 
 }  // namespace

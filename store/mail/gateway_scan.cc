@@ -26,6 +26,7 @@ namespace {
 constexpr std::size_t kMiscoutHeader = 512;
 constexpr std::uint16_t kTextMailWord = 128;
 constexpr std::size_t kReplyRead = 5120;
+constexpr int kLastThreeDigitUser = 999;
 
 struct MiscoutHeader {
   std::uint8_t type;
@@ -200,6 +201,9 @@ void CONVERT_MISCOUT_FILES(Session& session) {
 }
 
 int IMPORT_GATEWAY_FILES(Session& session, int user, const ImportReport& report) {
+  // The extension names the user by three digits: a user above 999 has no files of his own here (his number
+  // would be cut to another user's); what is his comes through the server's files.
+  if (user > kLastThreeDigitUser) return 1;
   WaitCursor wait(session.ui);
   char pattern[16];
   std::snprintf(pattern, sizeof pattern, "*.%03d", user);

@@ -24,7 +24,8 @@ void CONVERT_MISCOUT_FILES(Session& session);
 // What each import of a scan came to, for a client that logs it.
 using ImportReport = std::function<void(const ImportOutcome&)>;
 
-// IMPORT_GATEWAY_FILES: the files of D\in for user n (extension n in three digits, 000 for the server).
+// IMPORT_GATEWAY_FILES: the files of D\in for user n (extension n in three digits, 000 for the server); none
+// for a user above 999, who has no such extension.
 int IMPORT_GATEWAY_FILES(Session& session, int user, const ImportReport& report = {});
 
 // IMPORT_IN_DIRECTORY: the batch import of D\in's files without extension, then of its "*.WAI" files; 0 when a

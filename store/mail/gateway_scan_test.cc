@@ -274,6 +274,20 @@ TEST_F(GatewayScan, AFileThatCannotBeOpenedStaysAndOnlyASharingConflictIsNoFailu
   EXPECT_FALSE(FILE_EXISTS(in + "\\BAD\\LATER.000"));
 }
 
+// A gateway file names its user by three digits, which a user above 999 does not have: the extension his
+// number would give ("1105" cut to "110") is user 110's, whose files his scan leaves alone.
+TEST_F(GatewayScan, AUserAbove999TakesNoGatewayFilesOfTheUserHisNumberCutsTo) {
+  const std::string in = inst.data + "\\in";
+  MAKE_DIRECTORY_PATH(in);
+  add_user(110);
+  add_user(1105);
+  put(in + "\\JUNK.110", std::vector<std::uint8_t>(200, 3));
+  EXPECT_EQ(IMPORT_GATEWAY_FILES(session, 1105), 1);
+  EXPECT_TRUE(FILE_EXISTS(in + "\\JUNK.110"));
+  EXPECT_EQ(IMPORT_GATEWAY_FILES(session, 110), 1);
+  EXPECT_TRUE(FILE_EXISTS(in + "\\BAD\\JUNK.110"));  // user 110's own scan takes it
+}
+
 TEST_F(GatewayScan, TheScanRunsOnlyWithItsOption) {
   put(misc("OWN"), miscout_header(3, 0, "SERVERA"));
   SCAN_GATEWAY(session);

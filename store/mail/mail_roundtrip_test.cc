@@ -128,6 +128,28 @@ TEST_F(MailRoundTrip, InvitationAcceptanceAndCancellationTravelBetweenTheServers
   EXPECT_EQ(text_of(b, copies[0]), "CANCELLED: Review");
 }
 
+// A done task that its owner deletes: the guest on the other server loses his copy too, a notice in its place
+// (its first word his server's, from his copy).
+TEST_F(MailRoundTrip, ADeletedDoneTaskLeavesNoCopyOnTheOtherServer) {
+  a.session.client.item_kind = kTasks;
+  ItemRecord mine = invite("Report");
+  EXPECT_EQ(testing::run_gateway(a, b), 1);
+  SCAN_GATEWAY(b.session);
+  ASSERT_EQ(day_records(b.session, bert, kTasks, kDay).size(), 1u);
+
+  mine.flags |= kItemDone;
+  ASSERT_TRUE(REWRITE_ITEM(a.session, anna, mine));
+  REMOVE_ITEM(a.session, mine);
+  EXPECT_EQ(testing::run_gateway(a, b), 1);
+  SCAN_GATEWAY(b.session);
+  const auto left = day_records(b.session, bert, kTasks, kDay);
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_TRUE(left[0].record.flags & kItemNotice);
+  std::vector<std::uint8_t> t(left[0].record.description_length.get());
+  READ_ITEM_TEXT(b.session, bert, left[0].record.description_offset.get(), t, kTasks);
+  EXPECT_TRUE(std::string(t.begin(), t.end()).ends_with(": Report"));
+}
+
 TEST_F(MailRoundTrip, AChangeReplacesTheGuestsCopyOnTheOtherServer) {
   invite("Review");
   testing::run_gateway(a, b);

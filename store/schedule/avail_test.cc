@@ -6,7 +6,6 @@
 #include "store/schedule/avail_remote.h"
 #include "store/schedule/avail_update.h"
 #include "store/books/book_writer.h"
-#include "store/items/add_item.h"
 #include "store/index/btree.h"
 #include "store/schedule/conflicts.h"
 #include "store/files/data_file_type.h"
@@ -18,6 +17,7 @@
 #include "store/base/texts.h"
 #include "tests/book_fixture.h"
 #include "tests/hold_in_child.h"
+#include "tests/plain_item.h"
 #include "tests/published_avail.h"
 
 namespace mrv {
@@ -26,10 +26,6 @@ namespace {
 using testing::make_date;
 using testing::set_of;
 
-std::span<const std::uint8_t> bytes_of(const std::string& s) {
-  return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
-}
-
 class Avail : public testing::BookFixture {
  public:
   Avail() {
@@ -37,16 +33,9 @@ class Avail : public testing::BookFixture {
     session.directory.settings.availability_publishing = true;
   }
 
-  AddResult add(int hour, const std::string& text, std::uint16_t flags2 = 0, DosDate date = kToday) {
-    texts.push_back(text);
-    NewItem n;
-    n.owner = 1;
-    n.date = n.second_date = n.first_date = date;
-    n.start_hour = static_cast<std::uint8_t>(hour);
-    n.duration = 2;
-    n.flags2 = flags2;
-    n.description = bytes_of(texts.back());
-    return ADD_ITEM_TO_BOOK(session, n);
+  ItemRecord add(int hour, const std::string& text, std::uint16_t flags2 = 0, DosDate date = kToday) {
+    return testing::put_plain_item(session, {.date = date, .hour = hour, .quarters = 2, .flags2 = flags2}, text)
+        .written;
   }
   std::string log_path() { return BUILD_DATA_PATH(session, kAvailUpdateLog, 0); }
   std::vector<AvailUpdate> log() {
@@ -57,12 +46,12 @@ class Avail : public testing::BookFixture {
     return updates;
   }
 
-  std::deque<std::string> texts;
 };
 
 TEST_F(Avail, AnItemUpdateCarriesTheRecordTheNamesTheTextAndTheGuestSets) {
   const UserSet before = set_of({2, 3}), after = set_of({2}), fyi = set_of({3});
-  AddResult a = add(10, "Board meeting about the yearly figures and the plans");
+  const std::string text = "Board meeting about the yearly figures and the plans";
+  ItemRecord a = add(10, text);
   ItemUpdate update;
   update.previous_guests = &before;
   update.new_guests = &after;
@@ -72,7 +61,7 @@ TEST_F(Avail, AnItemUpdateCarriesTheRecordTheNamesTheTextAndTheGuestSets) {
   update.change.new_offset = a.description_offset;
   update.change.new_day_sequence = 1;
   update.answer_bits = kItemDeclined;
-  ASSERT_EQ(APPEND_ITEM_UPDATE(session, a.record, update), AvailResult::kAppended);
+  ASSERT_EQ(APPEND_ITEM_UPDATE(session, a, update), AvailResult::kAppended);
   const auto updates = log();
   ASSERT_EQ(updates.size(), 1u);
   const AvailUpdate& u = updates[0];
@@ -82,7 +71,7 @@ TEST_F(Avail, AnItemUpdateCarriesTheRecordTheNamesTheTextAndTheGuestSets) {
   EXPECT_EQ(u.item.start_hour, 10);
   EXPECT_EQ(u.item.flags & (kItemAccepted | kItemDeclined), kItemDeclined);
   EXPECT_EQ(field_text(u.originator), "USER 1");
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(u.description), 38), std::string(texts.back(), 0, 38));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(u.description), 38), text.substr(0, 38));
   EXPECT_EQ(u.zero246, 0);
   EXPECT_EQ(u.change.previous_offset, 111u);
   EXPECT_EQ(u.change.new_day_sequence, 1);
@@ -92,23 +81,23 @@ TEST_F(Avail, AnItemUpdateCarriesTheRecordTheNamesTheTextAndTheGuestSets) {
 }
 
 TEST_F(Avail, OnlyAppointmentsOfTodayOrLaterArePublished) {
-  AddResult today = add(10, "today");
-  AddResult yesterday = add(10, "yesterday", 0, march(5));
-  EXPECT_EQ(APPEND_ITEM_UPDATE(session, yesterday.record, {}), AvailResult::kNotPublished);
+  ItemRecord today = add(10, "today");
+  ItemRecord yesterday = add(10, "yesterday", 0, march(5));
+  EXPECT_EQ(APPEND_ITEM_UPDATE(session, yesterday, {}), AvailResult::kNotPublished);
   session.client.item_kind = kTasks;
-  EXPECT_EQ(APPEND_ITEM_UPDATE(session, today.record, {}), AvailResult::kNotPublished);
+  EXPECT_EQ(APPEND_ITEM_UPDATE(session, today, {}), AvailResult::kNotPublished);
   session.client.item_kind = kAppointments;
   session.directory.settings.availability_publishing = false;
-  EXPECT_EQ(APPEND_ITEM_UPDATE(session, today.record, {}), AvailResult::kNotPublished);
+  EXPECT_EQ(APPEND_ITEM_UPDATE(session, today, {}), AvailResult::kNotPublished);
   EXPECT_EQ(APPEND_AVAIL_UPDATE(session, 1), AvailResult::kNotPublished);
   EXPECT_TRUE(log().empty());
 }
 
 TEST_F(Avail, APrivateItemIsPublishedWithoutItsDescription) {
-  AddResult star = add(10, "*salary talk");
-  AddResult flagged = add(11, "doctor", kItem2Private);
-  AddResult open = add(12, "lunch");
-  for (const AddResult* a : {&star, &flagged, &open}) APPEND_ITEM_UPDATE(session, a->record, {});
+  ItemRecord star = add(10, "*salary talk");
+  ItemRecord flagged = add(11, "doctor", kItem2Private);
+  ItemRecord open = add(12, "lunch");
+  for (const ItemRecord* a : {&star, &flagged, &open}) APPEND_ITEM_UPDATE(session, *a, {});
   const auto updates = log();
   ASSERT_EQ(updates.size(), 3u);
   EXPECT_EQ(updates[0].description[0], 0);
@@ -118,8 +107,8 @@ TEST_F(Avail, APrivateItemIsPublishedWithoutItsDescription) {
 }
 
 TEST_F(Avail, ASystemWideItemCarriesNoGuestSets) {
-  AddResult a = add(10, "holiday");
-  ItemRecord r = a.record;
+  ItemRecord a = add(10, "holiday");
+  ItemRecord r = a;
   r.flags |= kItemSystemWide;
   const UserSet guests = set_of({2});
   ItemUpdate update;
@@ -131,33 +120,33 @@ TEST_F(Avail, ASystemWideItemCarriesNoGuestSets) {
 }
 
 TEST_F(Avail, AnUnusedGuestStopsTheUpdateUnderTheCheckGuestsOption) {
-  AddResult a = add(10, "x");
+  ItemRecord a = add(10, "x");
   const UserSet guests = set_of({2, 77});
   ItemUpdate update;
   update.new_guests = &guests;
   session.directory.settings.runtime_options = 0x0040;
-  EXPECT_EQ(APPEND_ITEM_UPDATE(session, a.record, update), AvailResult::kRefused);
+  EXPECT_EQ(APPEND_ITEM_UPDATE(session, a, update), AvailResult::kRefused);
   EXPECT_EQ(ui.last("message")->text, text_by_number(412));
   EXPECT_TRUE(log().empty());
 }
 
 TEST_F(Avail, AFullLogTakesNoItemsAndTheLossIsToldOnce) {
-  AddResult a = add(10, "x");
+  ItemRecord a = add(10, "x");
   std::vector<std::uint8_t> full(kAvailLogLimit, 0);
   testing::BookBuilder::write_user_file(session, kAvailUpdateLog, 0, full);
-  EXPECT_EQ(APPEND_ITEM_UPDATE(session, a.record, {}), AvailResult::kLost);
-  EXPECT_EQ(APPEND_ITEM_UPDATE(session, a.record, {}), AvailResult::kLost);
+  EXPECT_EQ(APPEND_ITEM_UPDATE(session, a, {}), AvailResult::kLost);
+  EXPECT_EQ(APPEND_ITEM_UPDATE(session, a, {}), AvailResult::kLost);
   EXPECT_EQ(ui.count("message"), 1);
   EXPECT_EQ(APPEND_AVAIL_UPDATE(session, 1), AvailResult::kAppended);  // working hours have no limit
   EXPECT_EQ(testing::file_bytes(log_path()).size(), kAvailLogLimit + sizeof(AvailUpdate));
 }
 
 TEST_F(Avail, ALogHeldByAnotherClientLosesTheUpdateAfterFiftyTries) {
-  AddResult a = add(10, "x");
-  ASSERT_EQ(APPEND_ITEM_UPDATE(session, a.record, {}), AvailResult::kAppended);
+  ItemRecord a = add(10, "x");
+  ASSERT_EQ(APPEND_ITEM_UPDATE(session, a, {}), AvailResult::kAppended);
   testing::HoldInChild holder(log_path(), dosfs::kReadWrite | dosfs::kDenyAll);
   ASSERT_TRUE(holder.ok());
-  EXPECT_EQ(APPEND_ITEM_UPDATE(session, a.record, {}), AvailResult::kLost);
+  EXPECT_EQ(APPEND_ITEM_UPDATE(session, a, {}), AvailResult::kLost);
   EXPECT_EQ(ui.count("message"), 1);
   EXPECT_NE(ui.last("message")->text.find("AVupdt.DAT"), std::string::npos);
 }
@@ -187,14 +176,8 @@ TEST_F(Avail, RepublishingSendsTheWorkingHoursAndEveryComingAppointment) {
   add(10, "past", 0, march(1));
   add(10, "today");
   add(11, "later", 0, march(20));
-  session.edit.day_mark_kind = kMarkSpecialDay | kMarkDayMark;
-  NewItem special;
-  special.owner = 1;
-  special.date = special.second_date = special.first_date = march(21);
-  special.duration = 95;
-  special.flags = kItemDayMark;
-  ADD_ITEM_TO_BOOK(session, special);
-  session.edit.day_mark_kind = 0;
+  testing::put_plain_item(session, {.date = march(21), .quarters = 95, .flags = kItemDayMark,
+                                    .mark_kind = kMarkSpecialDay | kMarkDayMark});
   REPUBLISH_AVAILABILITY(session, 1);
   const auto updates = log();
   ASSERT_EQ(updates.size(), 3u);
@@ -206,11 +189,11 @@ TEST_F(Avail, RepublishingSendsTheWorkingHoursAndEveryComingAppointment) {
 
 TEST_F(Avail, TheLogCheckerFindsBrokenUpdates) {
   EXPECT_EQ(check_avail_log(session), std::vector<std::string>{});  // no log yet
-  AddResult a = add(10, "x");
+  ItemRecord a = add(10, "x");
   const UserSet guests = set_of({2});
   ItemUpdate update;
   update.new_guests = &guests;
-  APPEND_ITEM_UPDATE(session, a.record, update);
+  APPEND_ITEM_UPDATE(session, a, update);
   APPEND_AVAIL_UPDATE(session, 1);
   EXPECT_EQ(check_avail_log(session), std::vector<std::string>{});
   const struct {
@@ -350,13 +333,10 @@ TEST_F(RemoteAvail, ALocalGuestsAnswerIsHisCopyOfTheRemoteItem) {
   block.description_offset = 0x4242;
   block.day_sequence = 3;
   session.client.current_user = 2;
-  NewItem n;
-  n.owner = 2;
-  n.date = n.second_date = n.first_date = kToday;
-  n.start_hour = 10;
-  n.duration = 2;
-  n.stored_copy = record_bytes(block);
-  AddResult copy = ADD_ITEM_TO_BOOK(session, n);
+  PutOptions put;
+  put.stored_copy = record_bytes(block);
+  const PutResult copy =
+      PUT_ITEM_IN_DAY(session, 2, testing::plain_record(session, {.owner = 2, .date = kToday, .hour = 10, .quarters = 2}), put);
   ItemRecord incoming{};
   incoming.date = kToday;
   incoming.description_offset = 0x4242;
@@ -364,7 +344,7 @@ TEST_F(RemoteAvail, ALocalGuestsAnswerIsHisCopyOfTheRemoteItem) {
   const std::uint32_t id = GET_USER_DIR_ID(session, 2);
   ASSERT_NE(id, 0u);
   EXPECT_EQ(GET_REMOTE_RSVP_STATUS(session, id, incoming, "ANYONE"), 0);  // not answered yet
-  ItemRecord accepted = copy.record;
+  ItemRecord accepted = copy.written;
   accepted.flags |= kItemAccepted;
   REWRITE_ITEM_HEADER(session, 2, accepted);
   EXPECT_EQ(GET_REMOTE_RSVP_STATUS(session, id, incoming, "ANYONE"), 2);

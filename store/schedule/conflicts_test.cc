@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "store/books/book_writer.h"
-#include "store/items/add_item.h"
 #include "store/users/groups.h"
 #include "store/base/texts.h"
 #include "tests/book_fixture.h"
+#include "tests/plain_item.h"
 
 namespace mrv {
 namespace {
@@ -27,18 +27,12 @@ class ConflictWorld : public testing::BookFixture {
   }
   void TestBody() override {}
 
-  AddResult book(int user, int hour, const UserSet* guests = nullptr) {
-    const int me = session.client.current_user;
-    session.client.current_user = user;
-    NewItem n;
-    n.owner = user;
-    n.date = n.second_date = n.first_date = kToday;
-    n.start_hour = static_cast<std::uint8_t>(hour);
-    n.duration = 2;
-    n.guests = guests;
-    AddResult r = ADD_ITEM_TO_BOOK(session, n);
-    session.client.current_user = me;
-    return r;
+  // The user's item at the hour, in his book alone: with guests, their set is the slot's.
+  ItemRecord book(int user, int hour, const UserSet* guests = nullptr) {
+    const ItemRecord r = testing::plain_record(
+        session, {.owner = user, .date = kToday, .hour = hour, .quarters = 2,
+                  .flags = static_cast<std::uint16_t>(guests ? kItemHasGuests : 0)});
+    return PUT_ITEM_IN_DAY(session, user, r, {.guests = guests}).written;
   }
   ItemRecord item() {
     ItemRecord r = testing::make_slot(kOwner, kToday, 10, 0, 2).record;
@@ -127,16 +121,16 @@ TEST(ConflictTest, AResourceIsWarnedOfWithItsOwnText) {
 TEST(ConflictTest, AChangeIsTestedWhenForcedAndIgnoresTheItemItself) {
   ConflictWorld w;
   const UserSet guests = set_of({ConflictWorld::kOwner, ConflictWorld::kPerson});
-  AddResult own = w.book(ConflictWorld::kOwner, 10, &guests);
-  PUT_ITEM_IN_DAY(w.session, ConflictWorld::kPerson, own.record, {.guests = &guests});
+  ItemRecord own = w.book(ConflictWorld::kOwner, 10, &guests);
+  PUT_ITEM_IN_DAY(w.session, ConflictWorld::kPerson, own, {.guests = &guests});
   w.session.edit.item.guests = guests;
-  EXPECT_EQ(CHECK_CONFLICTS(w.session, own.record), kConflictGoOn);  // a change alone is not tested
-  EXPECT_EQ(CHECK_CONFLICTS(w.session, own.record, {.force = true}), kConflictGoOn);
+  EXPECT_EQ(CHECK_CONFLICTS(w.session, own), kConflictGoOn);  // a change alone is not tested
+  EXPECT_EQ(CHECK_CONFLICTS(w.session, own, {.force = true}), kConflictGoOn);
   EXPECT_EQ(w.ui.count("message"), 0);  // both are busy only with the item being changed
   w.book(ConflictWorld::kPerson, 10);
   w.ui.message_answers.push_back(27);
-  EXPECT_EQ(CHECK_CONFLICTS(w.session, own.record, {.force = true}), kConflictCancelled);
-  EXPECT_EQ(CHECK_CONFLICTS(w.session, own.record, {.is_new = true}), kConflictGoOn);  // Enter this time
+  EXPECT_EQ(CHECK_CONFLICTS(w.session, own, {.force = true}), kConflictCancelled);
+  EXPECT_EQ(CHECK_CONFLICTS(w.session, own, {.is_new = true}), kConflictGoOn);  // Enter this time
 }
 
 TEST(ConflictTest, EachAttendeesBookIsReadOnceHoweverManyAreBusy) {

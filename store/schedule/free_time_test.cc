@@ -8,11 +8,11 @@
 #include "store/base/bitmap.h"
 #include "store/dates/dates.h"
 #include "store/index/btree.h"
-#include "store/items/add_item.h"
 #include "store/users/activity_file.h"
 #include "store/users/groups.h"
 #include "store/users/system_activity.h"
 #include "tests/book_fixture.h"
+#include "tests/plain_item.h"
 #include "tests/published_avail.h"
 
 namespace mrv {
@@ -156,12 +156,7 @@ class FreeTimeSearch : public testing::BookFixture {
   }
 
   void busy(int user, const DosDate& date, int hour, int quarters) {
-    NewItem n;
-    n.owner = user;
-    n.date = n.second_date = n.first_date = date;
-    n.start_hour = static_cast<std::uint8_t>(hour);
-    n.duration = quarters;
-    ASSERT_EQ(ADD_ITEM_TO_BOOK(session, n).status, AddStatus::kAdded);
+    testing::put_plain_item(session, {.owner = user, .date = date, .hour = hour, .quarters = quarters});
   }
 
   // The edited item's guests: everyone (user 1, user 2, the group and the remote guest), or one user alone.

@@ -5,13 +5,13 @@
 #include <string>
 
 #include "store/base/bitmap.h"
-#include "store/items/add_item.h"
 #include "store/schedule/guest_sets.h"
 #include "store/users/activity_file.h"
 #include "store/users/group_file.h"
 #include "store/users/groups.h"
 #include "store/users/system_activity.h"
 #include "tests/book_fixture.h"
+#include "tests/plain_item.h"
 #include "tests/slot_runs.h"
 #include "tests/published_avail.h"
 
@@ -61,15 +61,9 @@ class GroupBusy : public testing::BookFixture {
   }
 
   ItemRecord busy(int user, const DosDate& date, HourMinute start, int quarters) {
-    NewItem n;
-    n.owner = user;
-    n.date = n.second_date = n.first_date = date;
-    n.start_hour = static_cast<std::uint8_t>(start >> 8);
-    n.start_minute = static_cast<std::uint8_t>(start & 0xFF);
-    n.duration = quarters;
-    const auto added = ADD_ITEM_TO_BOOK(session, n);
-    EXPECT_EQ(added.status, AddStatus::kAdded);
-    return added.record;
+    return testing::put_plain_item(
+               session, {.owner = user, .date = date, .hour = start >> 8, .minute = start & 0xFF, .quarters = quarters})
+        .written;
   }
 
   std::string day(const BusySet& set, int member) {

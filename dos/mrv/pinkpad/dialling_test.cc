@@ -1,14 +1,18 @@
-// Dialling against a pseudo-terminal where the modem would be: the line changes and the bytes in their order
-// (lines dropped, 1200 baud 8N1 with the lines up, prefix, number, suffix and CR, then the hang-up command and
-// the lines dropped again), a printer port that gets the number and CR only, and no NAMBOX.CFG.
+// Dialling against a pseudo-terminal where the modem would be: the line at 1200 baud 8N1 with the lines up when
+// prefix, number, suffix and CR have gone out, then the hang-up command and the lines dropped; a printer port
+// that gets the number and CR only; and no NAMBOX.CFG. The far end looks at the line when the dial's message is
+// shown and again after the dial: at those points what it sees does not hang on how the threads are scheduled.
 #include "dos/mrv/pinkpad/dialling.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "dos/mrv/print/print_fixture.h"
 #include "dos/runtime/services/serial_printer.h"
@@ -42,36 +46,72 @@ void set_speed(mrv::testing::PseudoTerminal& pty) {
   tcsetattr(pty.master(), TCSANOW, &t);
 }
 
-// What the far end saw, as one text: "<0>" and "<1200>" when the line's speed changed (0: DTR dropped). The
-// drop before the dial is too short to be seen from here.
-std::string watch_line(mrv::testing::PseudoTerminal& pty, speed_t last, const std::atomic<bool>& done) {
-  std::string seen;
-  for (bool finishing = false;;) {
-    seen += pty.read_all();
-    const speed_t now = pty.speed();
-    if (now != last) {
-      seen += now == B0 ? "<0>" : now == B1200 ? "<1200>" : "<?>";
-      last = now;
-    }
-    if (finishing) return seen;
-    if (done) finishing = true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+// The bytes that reached the far end, waiting up to ten seconds for `count` of them: a pseudo-terminal hands
+// written bytes over a moment later, which on a loaded machine can be long.
+std::string read_bytes(mrv::testing::PseudoTerminal& pty, std::size_t count) {
+  std::string got;
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while ((got += pty.read_all()).size() < count && std::chrono::steady_clock::now() < limit)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  return got;
+}
+
+// Calls `seen` once, when the first line goes to the batch log: in a batch run that is the dial's message.
+class AtTheMessage : public std::stringbuf {
+ public:
+  explicit AtTheMessage(std::function<void()> seen) : seen_(std::move(seen)) {}
+
+ protected:
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    look();
+    return std::stringbuf::xsputn(s, n);
   }
+  int_type overflow(int_type c) override {
+    look();
+    return std::stringbuf::overflow(c);
+  }
+
+ private:
+  void look() {
+    if (seen_) std::exchange(seen_, nullptr)();
+  }
+  std::function<void()> seen_;
+};
+
+// What the far end saw at the message and after the dial.
+struct FarEnd {
+  std::string at_message, after;
+  speed_t speed_at_message = B9600, speed_after = B9600;
+};
+
+FarEnd dial_and_watch(Client& client, mrv::testing::PseudoTerminal& pty, std::string_view number,
+                      const DialSettings& settings, std::size_t dial_length, std::size_t hang_up_length) {
+  FarEnd far;
+  AtTheMessage probe([&] {
+    far.at_message = read_bytes(pty, dial_length);
+    far.speed_at_message = pty.speed();
+  });
+  std::streambuf* log = client.batch_log.rdbuf(&probe);
+  DIAL_WITH_PORT(client, number, settings);
+  client.batch_log.rdbuf(log);
+  client.batch_log << probe.str();
+  far.after = read_bytes(pty, hang_up_length);
+  far.speed_after = pty.speed();
+  return far;
 }
 
 TEST_F(DiallingTest, TheModemGetsTheNumberBetweenItsLinesAndTheHangUpAfter) {
   mrv::testing::PseudoTerminal pty;
   ASSERT_TRUE(vpc::map_serial_port(machine(), 0, pty.slave()));
   ASSERT_NE(rt::GET_SERIAL_PORT_ADDRESS(*rt_, 0), 0) << "COM1 listed in the BIOS data area";
-  std::atomic<bool> done = false;
-  std::string seen;
   set_speed(pty);
-  const speed_t before = pty.speed();
-  std::thread far_end([&] { seen = watch_line(pty, before, done); });
-  DIAL_WITH_PORT(*client, "(555) 1234 call ATZ", settings_on(0, "ATDT", ";", "ATH0"));
-  done = true;
-  far_end.join();
-  EXPECT_EQ(seen, "<1200>ATDT5551234T;\rATH0<0>") << seen;
+  const std::string dial = "ATDT5551234T;\r", hang_up = "ATH0";
+  const FarEnd far = dial_and_watch(*client, pty, "(555) 1234 call ATZ", settings_on(0, "ATDT", ";", "ATH0"),
+                                    dial.size(), hang_up.size());
+  EXPECT_EQ(far.at_message, dial);
+  EXPECT_EQ(far.speed_at_message, static_cast<speed_t>(B1200)) << "the lines up at 1200 baud for the dial";
+  EXPECT_EQ(far.after, hang_up);
+  EXPECT_EQ(far.speed_after, static_cast<speed_t>(B0)) << "the lines dropped after the hang-up";
   EXPECT_EQ(pty.settings().c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
   EXPECT_NE(batch_log.str().find("  Dialing Finished."), std::string::npos);
 }
@@ -111,15 +151,13 @@ TEST_F(DiallingTest, WithoutTheCardFileSettingsTheBareNumberGoesToCom1) {
   EXPECT_EQ(none.port.get(), 0);
   mrv::testing::PseudoTerminal pty;
   ASSERT_TRUE(vpc::map_serial_port(machine(), 0, pty.slave()));
-  std::atomic<bool> done = false;
-  std::string seen;
   set_speed(pty);
-  const speed_t before = pty.speed();
-  std::thread far_end([&] { seen = watch_line(pty, before, done); });
-  DIAL_WITH_PORT(*client, "5551234", none);
-  done = true;
-  far_end.join();
-  EXPECT_EQ(seen, "<1200>5551234\r<0>") << seen;
+  const std::string dial = "5551234\r";
+  const FarEnd far = dial_and_watch(*client, pty, "5551234", none, dial.size(), 0);
+  EXPECT_EQ(far.at_message, dial);
+  EXPECT_EQ(far.speed_at_message, static_cast<speed_t>(B1200));
+  EXPECT_EQ(far.after, "");
+  EXPECT_EQ(far.speed_after, static_cast<speed_t>(B0));
 }
 
 }  // namespace

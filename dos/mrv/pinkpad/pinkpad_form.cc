@@ -40,6 +40,7 @@
 #include "store/edit/item_lock.h"
 #include "store/phone/phone_messages.h"
 #include "store/users/access_rights.h"
+#include "store/users/access_tests.h"
 #include "store/users/activity_file.h"
 #include "store/users/activity_queue.h"
 #include "store/users/name_table.h"
@@ -54,7 +55,6 @@ constexpr std::uint16_t kEsc = 0x011B, kCtrlA = 0x1E01, kCtrlD = 0x2004, kCtrlF 
                         kF7 = 0x4100, kF8 = 0x4200, kF9 = 0x4300, kF10 = 0x4400, kEnter = 0x1C0D, kUp = 0x4800,
                         kDown = 0x5000, kShiftTab = 0x0F00, kSpace = 0x3920;
 constexpr int kNewKeyLine = 57, kViewKeyLine = 58, kSearchKeyLine = 59;
-constexpr std::uint16_t kAnswerRight = 0x0020;
 
 // The form's own EGA/VGA palette: its 16 registers, the overscan register and the plane enable value.
 constexpr std::uint8_t kPinkpadPalette[18] = {0x00, 0x01, 0x02, 0x03, 0x34, 0x05, 0x14, 0x07, 0x18,
@@ -139,6 +139,11 @@ class PinkpadForm {
   void FIND_CARD_FOR_DOS_MESSAGE(int direction, bool by_name);
   bool card_keys(int field, std::uint16_t key);
   int clamp(int field) const;
+  // A guest saves a message he reads (done, active or forwarded) only with the right to answer for its owner;
+  // a forward also needs the right to create and change, as in the windowed client.
+  bool may_save(std::uint16_t key) const {
+    return !guest_lacks_right(session_, kRightRsvp) && (key != kF8 || !guest_lacks_right(session_, kRightCreateModify));
+  }
   int first_field() const { return mode_ == kPinkpadNew ? kForUser : kFrom; }
   int last_field() const { return mode_ == kPinkpadNew ? kFlags : kNotes; }
   std::uint16_t loop();
@@ -181,8 +186,14 @@ bool PinkpadForm::load_palette() {
 }
 
 void PinkpadForm::draw_block(const CaptionBlock& block, const rt::AttributePalette& palette) {
-  write_help_text_block(client_, block.number, block.column, block.row, palette, palette[0],
-                        std::span<rt::ScreenPosition>(slots_).subspan(static_cast<std::size_t>(block.first_slot)));
+  const std::span<rt::ScreenPosition> slots =
+      std::span<rt::ScreenPosition>(slots_).subspan(static_cast<std::size_t>(block.first_slot));
+  const std::vector<rt::ScreenPosition> before(slots.begin(), slots.end());
+  const auto marked = static_cast<std::size_t>(
+      write_help_text_block(client_, block.number, block.column, block.row, palette, palette[0], slots));
+  // The places the help file gives no mark for (all of them without the file) keep the ones they had.
+  std::copy(before.begin() + static_cast<std::ptrdiff_t>(marked), before.end(),
+            slots.begin() + static_cast<std::ptrdiff_t>(marked));
 }
 
 // DRAW_PINKPAD_SCREEN: the caption blocks, whose position marks place the fields, and the key line.
@@ -492,10 +503,14 @@ std::uint16_t PinkpadForm::loop() {
           field = kForUser;
           continue;
         }
+        if (mode_ == kPinkpadView && !may_save(kF10)) {
+          SOUND_ERROR_TONE(client_);
+          continue;
+        }
         return kF10;
       case kF4:
       case kF8:
-        if (mode_ == kPinkpadView) return move.key;
+        if (mode_ == kPinkpadView && may_save(move.key)) return move.key;
         SOUND_ERROR_TONE(client_);
         continue;
       case kCtrlD:
@@ -587,7 +602,7 @@ std::uint16_t RUN_DOS_PINKPAD(Client& client, int mode, const ItemRecord* item) 
   }
   // The e-note and phone news go only once no e-note waits any more; other kinds' news stay.
   const int me = session.client.current_user;
-  if (!(session.client.guest_access && !(session.client.guest_rights & kAnswerRight)) && me >= 1 && me <= 1200) {
+  if (!guest_lacks_right(session, kRightRsvp) && me >= 1 && me <= 1200) {
     ItemKindScope enotes(session.client, kENotes);
     if (!HAS_ACTIVITY_OF_KIND(session, me))
       SET_ACTIVITY_FLAGS(session, me, static_cast<std::uint16_t>(kNewENote | kNewPhoneMessage), true);

@@ -33,6 +33,7 @@
 #include "store/edit/item_lock.h"
 #include "store/files/data_file_type.h"
 #include "store/phone/phone_messages.h"
+#include "store/users/access_rights.h"
 #include "store/users/activity_file.h"
 #include "store/users/system_activity.h"
 #include "tests/golden_file.h"
@@ -188,6 +189,35 @@ TEST_F(PinkpadFormTest, EscSendsNothingAndAHeldMessageOpensNoForm) {
   EXPECT_NE(batch_log.str().find("in use"), std::string::npos) << batch_log.str();
 }
 
+// A guest who may not answer for the owner (no answer right) reads the message but cannot mark it done or
+// active, nor forward it (that also needs the right to create and change): the keys sound the error tone and
+// the message stays as it was, notice and all.
+TEST_F(PinkpadFormTest, AGuestWithoutTheAnswerRightCannotMarkDoneActiveOrForward) {
+  keys("CARL", {kEnter});
+  keys("Eva", {kEnter, kEnter, kEnter, kEnter, kTab, kF10});
+  ASSERT_EQ(run_form(kPinkpadNew), 0);
+  const ItemRecord item = messages_of(carl).at(0);
+  inst.session.client.current_user = carl;
+  inst.session.client.guest_access = true;
+  const struct {
+    std::uint16_t rights, key;
+  } cases[] = {{0, kF4}, {0, kF10}, {0, kF8}, {kRightCreateModify, kF4}, {kRightRsvp, kF8}};
+  for (const auto& c : cases) {
+    inst.session.client.guest_rights = c.rights;
+    keys("a note", {c.key, kEsc});
+    EXPECT_EQ(run_form(kPinkpadView, &item), kEsc) << std::hex << c.key << " with rights " << c.rights;
+    const std::optional<PhoneMessage> m = READ_PHONE_MESSAGE(inst.session, item);
+    ASSERT_TRUE(m);
+    EXPECT_FALSE(m->flags.get() & kPhoneDone) << std::hex << c.key << " with rights " << c.rights;
+    EXPECT_EQ(field(m->notes[0]), "") << std::hex << c.key << " with rights " << c.rights;
+    EXPECT_FALSE(is_forwarded(*m)) << std::hex << c.key << " with rights " << c.rights;
+  }
+  inst.session.client.guest_rights = kRightRsvp;  // with the right he marks it done
+  keys("a note", {kF4});
+  EXPECT_EQ(run_form(kPinkpadView, &item), kF4);
+  EXPECT_TRUE(READ_PHONE_MESSAGE(inst.session, item)->flags.get() & kPhoneDone);
+}
+
 // F7, F8 and Ctrl-F in From (by name) and Company (by company): the card found fills the caller's fields.
 TEST_F(PinkpadFormTest, TheCardSearchFillsTheCallersFieldsAndStepsAlongItsIndex) {
   const std::uint32_t holm = add_card("Jan Holm", "Acme", "555 1234", "12");
@@ -247,6 +277,38 @@ TEST_F(PinkpadFormTest, TheFormsScreensInTheirThreeModes) {
   mrv::testing::expect_golden_file("dos/mrv/pinkpad/golden/new_message.txt", screens[0]);
   mrv::testing::expect_golden_file("dos/mrv/pinkpad/golden/view_message.txt", screens[1]);
   mrv::testing::expect_golden_file("dos/mrv/pinkpad/golden/search_message.txt", screens[2]);
+}
+
+// Without the help file the form has no captions, but its fields still stand at their usual places: what is
+// typed shows where it is typed, in every mode.
+TEST_F(PinkpadFormTest, WithoutTheHelpFileTheFieldsStandAtTheirUsualPlaces) {
+  take_screens();
+  keys("CARL", {kEnter});
+  keys("Jan Holm", {kEnter});
+  keys("Acme", {kEnter});
+  keys("555 1234", {kEnter});
+  keys("12", {kEnter});
+  keys("Call about the offer", {kCtrlP, kF10});
+  ASSERT_EQ(run_form(kPinkpadNew), 0);
+  inst.session.client.current_user = carl;
+  client->run.current_user_name = "Carl Dahl";
+  keys("rang back", {kCtrlP, kEsc});
+  ASSERT_EQ(run_form(kPinkpadView, &messages_of(carl).at(0)), kEsc);
+  ASSERT_EQ(screens.size(), 2u);
+  const auto row = [](const std::string& screen, int n) {
+    std::size_t at = 0;
+    for (int r = 0; r < n; ++r) at = screen.find('\n', at) + 1;
+    return screen.substr(at, screen.find('\n', at) - at);
+  };
+  const struct {
+    int screen, row;
+    const char* text;
+  } cases[] = {{0, 3, "CARL DAHL"}, {0, 7, "Jan Holm"},  {0, 9, "Acme"},     {0, 11, "555 1234"},
+               {0, 14, "Call about the offer"},       {1, 2, "Anna Berg"}, {1, 7, "Jan Holm"},
+               {1, 14, "Call about the offer"},       {1, 22, "rang back"}};
+  for (const auto& c : cases)
+    EXPECT_NE(row(screens[c.screen], c.row).find(c.text), std::string::npos)
+        << c.text << " in row " << c.row << " of\n" << screens[c.screen];
 }
 
 // For User offers this office's people and directory people on other servers, never a resource; the chosen

@@ -32,15 +32,26 @@ DosDate today_of(ui::Client& client) {
   return DosDate{client.run.today.day, client.run.today.month, client.run.today.year};
 }
 
-// The user's items of `days` days from `first` into his transfer file.
-void export_days(Session& session, int user, DosDate first, int days) {
+// The user's items of `days` days from `first` into his transfer file; false, with a line on standard error,
+// when it could not be written (the program then must not take a file left from before).
+bool exported(Session& session, int user, const DosDate& first, const DosDate& last, int mode) {
+  if (WRITE_TRANSFER_FILE(session, user, first, last)) return true;
+  std::cerr << "mrv: start mode " << mode << ": the transfer file of user " << user << " could not be written\n";
+  return false;
+}
+bool export_days(Session& session, int user, DosDate first, int days, int mode) {
   DosDate last = first;
   ADD_DAYS(last, days);
-  WRITE_TRANSFER_FILE(session, user, first, last);
+  return exported(session, user, first, last, mode);
 }
 
-void import_transfer_file(Session& session, int user) {
-  IMPORT_INCOMING(session, user, BUILD_DATA_PATH(session, kTransferFile, user));
+// False, with a line on standard error, when the import refused the file (a missing one has nothing to import).
+bool import_transfer_file(Session& session, int user, int mode) {
+  const ImportOutcome out = IMPORT_INCOMING(session, user, BUILD_DATA_PATH(session, kTransferFile, user));
+  if (out.result != 0) return true;
+  std::cerr << "mrv: start mode " << mode << ": the transfer file of user " << user
+            << " was not imported: " << out.fault.value_or("it could not be applied") << '\n';
+  return false;
 }
 
 // A start mode (/E): one piece of work for the user, then the run ends.
@@ -58,24 +69,25 @@ Entry run_start_mode(ui::Client& client, ClientRun& run) {
     case 2: ui::BROWSE_USERS(client, ui::kPeopleMode); break;
     case 3:
     case 5:
-      export_days(session, user, today_of(client), days);
-      code = ui::RUN_TRANSFER_PROGRAM(client, user, false, mode);
+      code = -1;
+      if (export_days(session, user, today_of(client), days, mode))
+        code = ui::RUN_TRANSFER_PROGRAM(client, user, false, mode);
       break;
     case 4:
     case 6:
       code = ui::RUN_TRANSFER_PROGRAM(client, user, false, mode);
-      if (code >= 0) import_transfer_file(session, user);
+      if (code >= 0 && !import_transfer_file(session, user, mode)) code = -1;
       break;
-    case 7: WRITE_TRANSFER_FILE(session, user, session.range.start, GET_RANGE_END(session.range)); break;
-    case 8: import_transfer_file(session, user); break;
+    case 7: code = exported(session, user, session.range.start, GET_RANGE_END(session.range), mode) ? 0 : -1; break;
+    case 8: code = import_transfer_file(session, user, mode) ? 0 : -1; break;
     case 9:
     case 10: break;
     case 11:
       for (int n = 1; n <= 1199; ++n) {
         if (!IS_NUMBER_IN_USE(session, n)) continue;
         if (!FILE_EXISTS(BUILD_DATA_PATH(session, kAppointmentBook, n))) continue;
-        export_days(session, n, session.range.start, days);
-        ui::RUN_TRANSFER_PROGRAM(client, n, false, mode);
+        if (export_days(session, n, session.range.start, days, mode)) ui::RUN_TRANSFER_PROGRAM(client, n, false, mode);
+        else code = -1;
       }
       break;
     default:

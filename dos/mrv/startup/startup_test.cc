@@ -26,6 +26,10 @@
 #include "platform/dos/vpc/bios_clock.h"
 #include "platform/dos/console/network_shell.h"
 #include "store/directory/dir_check.h"
+#include "platform/dosfs/dosfs.h"
+#include "store/files/data_file_type.h"
+#include "store/files/file_layer.h"
+#include "store/files/opener.h"
 #include "store/users/header_writers.h"
 #include "store/users/name_table.h"
 #include "store/users/namestr_file.h"
@@ -336,6 +340,45 @@ TEST_F(StartupTest, TheManagerGoesToHisMenusAndStartModesEndTheSession) {
     inst.session.client.current_user = c.user;
     EXPECT_EQ(enter_session(*client, run), c.entry) << c.user << c.tail;
     EXPECT_EQ(run.exit_code, c.exit_code) << c.user << c.tail;
+  }
+}
+
+// A start mode whose export cannot be written ends with the failure's code, and the import/export program
+// does not run on a transfer file left from before.
+TEST_F(StartupTest, AStartModeWhoseExportCannotBeWrittenFails) {
+  const int anna = inst.add("ANNA BERG");
+  client->run.batch = true;
+  const std::string transfer = BUILD_DATA_PATH(inst.session, kTransferFile, anna);
+  const std::string directory = transfer.substr(0, transfer.find_last_of('\\'));
+  for (const char* tail : {"/E7", "/E3", "/E11"}) {
+    ClientRun run;
+    ASSERT_TRUE(PARSE_SWITCHES(tail, run.switches));
+    inst.session.client.current_user = anna;
+    batch_log.str("");
+    dosfs::set_faults({.busy_path = directory, .busy_count = 1000});
+    EXPECT_EQ(enter_session(*client, run), Entry::kEnded) << tail;
+    dosfs::clear_faults();
+    EXPECT_EQ(run.exit_code, kRefusedExitCode) << tail;
+    EXPECT_EQ(batch_log.str().find("XFERON"), std::string::npos) << tail << ": " << batch_log.str();
+  }
+}
+
+// Import User (start mode 8) on a transfer file the import refuses ends with the failure's code; without a
+// transfer file there is nothing to import and the run ends well.
+TEST_F(StartupTest, ImportUserOnARefusedTransferFileFails) {
+  const int anna = inst.add("ANNA BERG");
+  client->run.batch = true;
+  const std::string transfer = BUILD_DATA_PATH(inst.session, kTransferFile, anna);
+  for (const bool damaged : {false, true}) {
+    if (damaged) {
+      MAKE_DIRECTORY_PATH(transfer.substr(0, transfer.find_last_of('\\')));
+      ASSERT_TRUE(dosfs::create_whole(transfer, std::vector<std::uint8_t>(100, 7)).ok());
+    }
+    ClientRun run;
+    ASSERT_TRUE(PARSE_SWITCHES("/E8", run.switches));
+    inst.session.client.current_user = anna;
+    EXPECT_EQ(enter_session(*client, run), Entry::kEnded);
+    EXPECT_EQ(run.exit_code, damaged ? kRefusedExitCode : 0) << damaged;
   }
 }
 

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 
 #include "store/files/data_file_type.h"
@@ -122,12 +123,16 @@ TEST_F(LogFileTest, TwoClientsAppendingToAMissingLogLeaveBothEntries) {
       if (!mrv::testing::take_mount_of(n)) _exit(2);
       char c;
       (void)!read(go[0], &c, 1);
+      mrv::testing::Client client(inst.data);
       try {
-        mrv::testing::Client client(inst.data);
         client.session.client.current_user = user;
         client.session.retry.pause = RetrySettings{}.pause;  // the other child may hold the log a while
         DosFiles dos(client.session);
         APPEND_LOG_ENTRY(dos, n == 0 ? "FROM ONE" : "FROM TWO");
+      } catch (const std::exception& e) {  // said, so that a failure shows which open failed and how
+        std::fprintf(stderr, "client %d: %s (DOS error %u after %d attempts)\n", n, e.what(),
+                     client.session.opener.last_open_error, client.session.opener.last_open_attempts);
+        _exit(1);
       } catch (...) {
         _exit(1);
       }

@@ -114,11 +114,22 @@ struct Editor {
     Rows changed = rows;
     const std::size_t row = static_cast<std::size_t>(at.row - 1), column = static_cast<std::size_t>(at.column - 1);
     std::string& text = changed[row];
+    bool end_pushed = false;  // the row's last character went on into the next row, ahead of its text
     if (client.editor.insert_mode) {
       const char dropped = text.back();
+      end_pushed = dropped != ' ';
       text.insert(column, 1, c);
       text.pop_back();
-      if (dropped != ' ' && !push_into(changed, row + 1, std::string(1, dropped), width)) return refuse();
+      if (dropped != ' ') {
+        if (!push_into(changed, row + 1, std::string(1, dropped), width)) return refuse();
+      } else if (row + 1 < changed.size() && changed[row + 1].front() != ' ') {
+        // The blank that parted this row's last word from the next row's first goes on with the text, so the
+        // characters pushed after it do not run the two words together; without room it is dropped.
+        // (Tried on a copy of the rows below, so that `text` stays the row it is.)
+        Rows below(changed.begin() + static_cast<std::ptrdiff_t>(row + 1), changed.end());
+        if (push_into(below, 0, " ", width))
+          std::move(below.begin(), below.end(), changed.begin() + static_cast<std::ptrdiff_t>(row + 1));
+      }
     } else {
       text[column] = c;
     }
@@ -130,7 +141,8 @@ struct Editor {
           std::string word = text.substr(*cut + 1);
           std::fill(text.begin() + static_cast<std::ptrdiff_t>(*cut + 1), text.end(), ' ');
           const std::string& below = changed[row + 1];
-          const std::string pushed = below.front() == ' ' ? word : word + ' ';
+          // The word parts from the next row's text by a blank, unless it goes on in the character pushed there.
+          const std::string pushed = end_pushed || below.front() == ' ' ? word : word + ' ';
           if (!push_into(changed, row + 1, pushed, width)) return refuse();
           next.column = static_cast<int>(word.size()) + 1;
         }

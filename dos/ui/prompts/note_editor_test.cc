@@ -87,6 +87,14 @@ TEST_F(NoteEditorTest, KeyScriptsToTextAndCursor) {
        {"Xabcdefg", "hxy"}, 2, 1, kEsc},
       {"insert_that_would_lose_text_off_the_last_row_is_refused", {"abcdefgh", "ABCDEFGH"}, {'X'}, true,
        {"abcdefgh", "ABCDEFGH"}, 1, 1, kEsc},
+      {"insert_keeps_one_blank_between_a_rows_last_word_and_the_next_rows_first", {"abc d", "efg"},
+       text_keys("XYZW"), true, {"XYZWabc", "d efg"}, 5, 1, kEsc},
+      {"insert_at_the_last_column_wraps_the_word_whole_with_its_pushed_end", {"abc defg", ""}, {kEnd, 'X'}, true,
+       {"abc", "defXg"}, 5, 2, kEsc},
+      {"a_word_wrapped_from_the_last_column_keeps_its_blank_before_the_next_row", {"abc def", "ghi"},
+       {kEnd, 'X'}, true, {"abc", "defX ghi"}, 5, 2, kEsc},
+      {"insert_drops_a_blank_that_the_full_last_row_has_no_room_for", {"abc d", "ABCDEFGH"}, text_keys("XYZ"),
+       true, {"XYZabc d", "ABCDEFGH"}, 4, 1, kEsc},
   };
   for (const auto& c : cases) {
     const Result r = edit(c.rows, 8, c.keys, c.insert);

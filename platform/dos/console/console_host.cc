@@ -17,6 +17,7 @@
 #include "platform/dos/vpc/dos_paths.h"
 #include "platform/dos/vpc/interrupts.h"
 #include "platform/dos/vpc/kernel_lock.h"
+#include "platform/dos/vpc/memory_chain.h"
 #include "platform/dos/vpc/keyboard_ring.h"
 #include "platform/dos/console/network_shell.h"
 #include "platform/dos/vpc/port_devices.h"
@@ -127,10 +128,14 @@ bool ConsoleHost::start() {
   remove_stale_automatic_sessions();
   if (options_.session.empty()) options_.session = automatic_session_name();
   machine_ = Machine::create(options_.session);
+  int error = errno;
   // A session of that name whose host is gone is stale and taken over.
-  if (!machine_ && remove_stale_session(options_.session)) machine_ = Machine::create(options_.session);
+  if (!machine_ && remove_stale_session(options_.session)) {
+    machine_ = Machine::create(options_.session);
+    error = errno;
+  }
   if (!machine_) {
-    std::fprintf(stderr, "vpc: session %s cannot be created\n", options_.session.c_str());
+    std::fprintf(stderr, "vpc: session %s cannot be created: %s\n", options_.session.c_str(), std::strerror(error));
     return false;
   }
   std::uint32_t ticks = 0;
@@ -279,8 +284,12 @@ void ConsoleHost::reap() {
 }
 
 void ConsoleHost::program_ended(std::uint16_t psp, int status) {
-  release_program(*machine_, psp);
+  // Its memory goes and its slot says so under one hold of the lock: no program loaded meanwhile takes the
+  // PSP while this slot still names it.
+  KernelLock lock(*machine_);
   ProcessSlot* slot = find_slot(*machine_, psp);
+  free_blocks_of(*machine_, psp);
+  unhook_program(*machine_, psp);
   if (!slot) return;
   // A pop-up's owner that dies gives the program it held back its console and lets it run on.
   std::uint16_t resumed = resume_held_by(*machine_, psp);

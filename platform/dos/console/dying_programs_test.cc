@@ -71,7 +71,7 @@ TEST_F(DyingProgramsTest, ResidentKilledUnderAnotherHookLeavesTheChainWalkedToTh
   FarPtr mine = kernel_->add_interrupt_handler([&](InterruptFrame& f) { f.chain_to(copy); });
   kernel_->set_vector(9, mine);
   kill(static_cast<pid_t>(resident->pid.get()), SIGKILL);
-  ASSERT_TRUE(eventually([&] { return find_slot(machine(), resident_psp) == nullptr; }));
+  ASSERT_TRUE(eventually([&] { return !slot_names(resident_psp); }));
 
   inject(0x1E);
   std::optional<std::uint16_t> key;

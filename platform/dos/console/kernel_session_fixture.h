@@ -108,6 +108,14 @@ class KernelSessionTest : public ::testing::Test {
     return nullptr;
   }
 
+  // Whether a slot in any state but free still names the PSP: a program's slot is freed once it is done with.
+  bool slot_names(std::uint16_t psp) {
+    for (ProcessSlot& s : machine().control().slots) {
+      if (slot_state(s) != SlotState::kFree && s.psp == psp) return true;
+    }
+    return false;
+  }
+
   ProcessSlot* slot_of_pid(pid_t pid) {
     for (ProcessSlot& s : machine().control().slots) {
       if (slot_state(s) != SlotState::kFree && s.pid == static_cast<std::uint32_t>(pid)) return &s;

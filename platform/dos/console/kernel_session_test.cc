@@ -67,7 +67,7 @@ TEST_F(KernelSessionTest, StayResidentReturnsToTheParentAndKeepsTheShrunkBlock) 
   EXPECT_TRUE(kept);
   // The resident goes on as its own process; when it dies the host tidies after it.
   kill(static_cast<pid_t>(resident->pid.get()), SIGKILL);
-  EXPECT_TRUE(eventually([&] { return blocks_of(psp).empty() && find_slot(machine(), psp) == nullptr; }));
+  EXPECT_TRUE(eventually([&] { return blocks_of(psp).empty() && !slot_names(psp); }));
 }
 
 // The host marks a program started only after its fork; the program may stay resident before that mark.
@@ -116,7 +116,7 @@ TEST_F(KernelSessionTest, ResidentThatDiesBeforeItsParentLooksStillReturnsToTheP
     bool answered = eventually([&] { return transcript().find("run=") != std::string::npos; });
     EXPECT_TRUE(answered) << "the parent waits on";
     if (!answered) kill(parent_pid, SIGKILL);
-    EXPECT_TRUE(eventually([&] { return find_slot(machine(), child_psp) == nullptr; }));
+    EXPECT_TRUE(eventually([&] { return !slot_names(child_psp); }));
   }
   test_parent.join();
   EXPECT_NE(transcript().find("run=0307 error=0\r\n"), std::string::npos) << transcript();
@@ -156,7 +156,7 @@ TEST_F(KernelSessionTest, FreeingAResidentsBlockEndsItAndItsBlocksAndHooksGo) {
   EXPECT_TRUE(blocks_of(psp).empty());
   EXPECT_EQ(machine().vector(0x2F), bios_handler(0x2F));
   EXPECT_TRUE(eventually([&] { return !task_alive(static_cast<std::uint32_t>(pid)); }));
-  EXPECT_TRUE(eventually([&] { return find_slot(machine(), psp) == nullptr; }));
+  EXPECT_TRUE(eventually([&] { return !slot_names(psp); }));
   // A block of the program's own is freed as before.
   const ChainResult own = kernel_->allocate_memory(4);
   ASSERT_TRUE(own.ok());

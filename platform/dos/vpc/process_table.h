@@ -15,7 +15,9 @@ SlotState slot_state(ProcessSlot& slot);
 void set_slot_state(ProcessSlot& slot, SlotState state);
 // Moves the slot from `from` to `to`; false (and no change) when it holds another state.
 bool advance_slot_state(ProcessSlot& slot, SlotState from, SlotState to);
-// The slot of a PSP in any state but free; nullptr when there is none.
+// The slot of the program that holds the PSP (starting, running or resident, not gone); nullptr when none.
+// A slot that waits for its parent after its program ended or died keeps the PSP it had, which a later
+// program may hold by then.
 ProcessSlot* find_slot(Machine& machine, std::uint16_t psp);
 // A slot whose program can answer interrupts now: running or resident, alive, not held.
 ProcessSlot* find_live_slot(Machine& machine, std::uint16_t psp);

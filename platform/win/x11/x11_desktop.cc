@@ -122,6 +122,9 @@ void handle_event(X11State& x, XEvent& e) {
     case UnmapNotify: w.viewable = false; break;
     case ButtonPress:
       x.behind = false;
+      // Another program took the X focus: the click brings it back to the window that becomes active, also
+      // when that window was active all along (no window manager does it for us under a bare X server).
+      if (!x.has_focus) x.focused = HWND{};
       button_event(w, e.xbutton, true);
       break;
     case ButtonRelease: button_event(w, e.xbutton, false); break;

@@ -228,6 +228,43 @@ TEST_F(X11DesktopTest, PopUpsAreOverrideRedirectAndGrabThePointerOwnedWindowsAre
   EXPECT_FALSE(IsWindow(dialog));  // owned windows go with their owner
 }
 
+// With no window manager to move the X focus, a click into this program's window after another program took
+// the focus gives it back, also when the window was the active one all along.
+TEST_F(X11DesktopTest, AClickTakesTheFocusBackFromAnotherProgram) {
+  setenv("XDG_RUNTIME_DIR", runtime_.path().c_str(), 1);
+  X11Desktop desk(SystemOptions{}, server_.display().c_str());
+  WNDCLASS wc;
+  wc.lpfnWndProc = owner_proc;
+  wc.lpszClassName = "Owner";
+  wc.hbrBackground = HBRUSH(COLOR_WINDOW + 1);
+  RegisterClass(&wc);
+  CreateWindow("Owner", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 200, 300, 200, HWND{}, HMENU{}, HINSTANCE{},
+               0);
+  pump(100);
+  const ::Window owner_x = shown_window("Owner");
+  ASSERT_NE(owner_x, 0u);
+  auto focus_reaches = [this](::Window wanted) {
+    for (int i = 0; i < 500; ++i) {
+      ::Window focus = 0;
+      int revert = 0;
+      XGetInputFocus(display_, &focus, &revert);
+      if (focus == wanted) return true;
+      pump(20);
+    }
+    return false;
+  };
+  ASSERT_TRUE(focus_reaches(owner_x));
+
+  testing::ChildProgram other(MRV_WIN_X11_SAMPLE, {"window"}, server_.display(), runtime_.path());
+  ASSERT_EQ(other.line(), "shown");
+  const ::Window other_x = shown_window("Lost");
+  ASSERT_NE(other_x, 0u);
+  ASSERT_TRUE(focus_reaches(other_x)) << "the other program takes the focus for its new window";
+
+  send_click(owner_x, 150, 100);
+  EXPECT_TRUE(focus_reaches(owner_x)) << "typed keys go to the window clicked";
+}
+
 TEST_F(X11DesktopTest, AMinimizedWindowIsASmallXWindowShowingItsIconAndTitle) {
   setenv("XDG_RUNTIME_DIR", runtime_.path().c_str(), 1);
   X11Desktop desk(SystemOptions{}, server_.display().c_str());

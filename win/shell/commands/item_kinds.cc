@@ -8,6 +8,7 @@
 #include "store/books/edit_buffer.h"
 #include "store/dates/dates.h"
 #include "store/users/access_rights.h"
+#include "store/users/access_tests.h"
 #include "store/users/activity_file.h"
 #include "store/users/system_activity.h"
 #include "win/kit/texts/text_loader.h"
@@ -22,13 +23,9 @@ int plain_kind(int kind) { return kind & ~kNewItemsOnly; }
 
 bool same_date(const DosDate& a, const DosDate& b) { return a.day == b.day && a.month == b.month && a.year == b.year; }
 
-bool guest_may_see(const ClientState& state, int kind) {
-  return !state.guest_access || (state.guest_rights & kind_access_right(kind));
-}
-
 int count_of_kind(Session& session, int kind) {
   ClientState& state = session.client;
-  if (!guest_may_see(state, kind) || state.current_user < 1) return 0;
+  if (guest_lacks_right(session, kind_access_right(kind)) || state.current_user < 1) return 0;
   int former = state.item_kind;
   state.item_kind = kind;
   int n = READ_DAY_HEADER(session, state.current_user, state.selected_date);
@@ -61,7 +58,7 @@ void SHOW_CURRENT_KIND_LIST(ClientShell& client) {
   ClientState& state = session.client;
   session.edit.item.record.flags = session.edit.item.record.flags | kItemDeleted;
   if (client.shell.session.day_list.stale || !same_date(state.selected_date, client.shell.session.day_list.last_date)) {
-    if (!guest_may_see(state, state.item_kind)) {
+    if (guest_lacks_right(session, kind_access_right(state.item_kind))) {
       session.day_list.current = DayList{};
       client.stand_ins.ask("empty day list");
     } else {

@@ -156,8 +156,10 @@ void redisplay(ItemEditor& e) {
   SetDlgItemText(e.dlg, kEdStartDate, FORMAT_DATE_TEXT(shell.session.intl, r.date).c_str());
   SHOW_WEEKDAY_NAME(shell, r.date, e.dlg, kEdStartWeekday, true);
   if (e.kind == kAppointments) {
-    SetDlgItemText(e.dlg, kEdEndDate, FORMAT_DATE_TEXT(shell.session.intl, r.second_date).c_str());
-    SHOW_WEEKDAY_NAME(shell, r.second_date, e.dlg, kEdEndWeekday, true);
+    // A later copy of a series keeps the first item's last date: nothing ends before it starts.
+    const DosDate end = COMPARE_DATES(r.date, CompareMode::kAfter, r.second_date) ? r.date : r.second_date;
+    SetDlgItemText(e.dlg, kEdEndDate, FORMAT_DATE_TEXT(shell.session.intl, end).c_str());
+    SHOW_WEEKDAY_NAME(shell, end, e.dlg, kEdEndWeekday, true);
     SetDlgItemText(e.dlg, kEdStartTime, time_text(e, start_of(r)).c_str());
     SetDlgItemText(e.dlg, kEdEndsLabel, "Ends");
     SetDlgItemText(e.dlg, kEdEndTime, time_text(e, GET_END_TIME(r)).c_str());

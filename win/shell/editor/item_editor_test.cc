@@ -705,6 +705,21 @@ TEST_F(ItemEditorTest, ATimeChangeOfASeriesMemberAnsweredYesMovesTheLaterCopies)
   EXPECT_EQ(hours, "14 14 14 ");
 }
 
+// A later copy of a series keeps the first item's last date in its record; its disabled "To:" shows its own day.
+TEST_F(ItemEditorTest, ALaterCopyOfASeriesEndsOnItsOwnDay) {
+  book_daily_series({smith_});
+  const DosDate later{12, 3, 2025};
+  session_.client.item_kind = kAppointments;
+  LOAD_ITEMS_IN_RANGE(session_, list_, kAppointments, smith_, later, later, DayRead{});
+  ASSERT_EQ(list_.size(), 1);
+  ASSERT_EQ(list_[0].second_date, kToday) << "the copy keeps the first item's last date";
+  open("GetApptDlg", kOpenItem, &list_[0]);
+  EXPECT_EQ(text(kEdStartDate), FORMAT_DATE_TEXT(session_.intl, later));
+  EXPECT_EQ(text(kEdEndDate), FORMAT_DATE_TEXT(session_.intl, later));
+  EXPECT_FALSE(enabled(kEdEndDate));
+  press(IDCANCEL);
+}
+
 // The up-downs: the start date moves the item (a mark whole), past the installed range they beep and keep the
 // date, the end time never goes before the start or past midnight, a task's priority wraps from 9 to 0.
 TEST_F(ItemEditorTest, UpDownsStopAtTheRangeAndKeepTheEndAfterTheStart) {

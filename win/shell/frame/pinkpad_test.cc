@@ -40,6 +40,15 @@ class PinkpadTest : public ClientTest {
     }
   }
 
+  // Command 21 with JONES picked as the addressee: the new message's dialog, if it opened.
+  HWND open_pad_for_jones() {
+    const std::uint32_t jones_entry = GET_USER_DIR_ID(install_.session, jones_);
+    client_->pinkpad.pick_addressee = [jones_entry] { return jones_entry; };
+    desk_.post(find("Marovane"), WM_COMMAND, 21, 0);
+    desk_.settle();
+    return find(kTitle);
+  }
+
   // The user's phone messages of today.
   std::vector<ItemRecord> messages_of(int user) {
     Session& s = install_.session;
@@ -60,11 +69,7 @@ class PinkpadTest : public ClientTest {
 
 TEST_F(PinkpadTest, AMessageTakenForAColleagueReachesHisENotesWithItsNotice) {
   ASSERT_TRUE(client_);
-  const std::uint32_t jones_entry = GET_USER_DIR_ID(install_.session, jones_);
-  client_->pinkpad.pick_addressee = [jones_entry] { return jones_entry; };
-  desk_.post(find("Marovane"), WM_COMMAND, 21, 0);
-  desk_.settle();
-  HWND pad = find(kTitle);
+  HWND pad = open_pad_for_jones();
   ASSERT_TRUE(pad);
   EXPECT_EQ(desk_.text(GetDlgItem(pad, kPpForUser)), "JONES");
   EXPECT_EQ(desk_.text(GetDlgItem(pad, kPpTakenBy)), "SMITH");
@@ -100,11 +105,7 @@ TEST_F(PinkpadTest, AMessageTakenForAColleagueReachesHisENotesWithItsNotice) {
 
 TEST_F(PinkpadTest, TheStampsAndNamesInTheFixedFontsShowWholeLines) {
   ASSERT_TRUE(client_);
-  const std::uint32_t jones_entry = GET_USER_DIR_ID(install_.session, jones_);
-  client_->pinkpad.pick_addressee = [jones_entry] { return jones_entry; };
-  desk_.post(find("Marovane"), WM_COMMAND, 21, 0);
-  desk_.settle();
-  HWND pad = find(kTitle);
+  HWND pad = open_pad_for_jones();
   ASSERT_TRUE(pad);
   for (int id : {kPpReceived, kPpTakenBy, kPpCompleted, kPpForUser}) {
     HWND field = GetDlgItem(pad, id);
@@ -133,11 +134,7 @@ TEST_F(PinkpadTest, NoPickNoMessage) {
 
 TEST_F(PinkpadTest, AddCardOpensTheCardFileOnTheCallersFields) {
   ASSERT_TRUE(client_);
-  const std::uint32_t jones_entry = GET_USER_DIR_ID(install_.session, jones_);
-  client_->pinkpad.pick_addressee = [jones_entry] { return jones_entry; };
-  desk_.post(find("Marovane"), WM_COMMAND, 21, 0);
-  desk_.settle();
-  HWND pad = find(kTitle);
+  HWND pad = open_pad_for_jones();
   ASSERT_TRUE(pad);
   SetDlgItemText(pad, kPpFrom, "Peter Holm");
   SetDlgItemText(pad, kPpCompany, "Acme");

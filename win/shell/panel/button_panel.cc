@@ -7,6 +7,7 @@
 #include "store/base/guest_access.h"
 #include "store/books/edit_buffer.h"
 #include "store/users/access_rights.h"
+#include "store/users/access_tests.h"
 #include "store/users/activity_file.h"
 #include "store/users/activity_queue.h"
 #include "store/users/system_activity.h"
@@ -188,8 +189,7 @@ void new_items(ClientShell& client) {
 }
 
 void in_out(ClientShell& client, win::HWND panel) {
-  ClientState& state = client.shell.session.client;
-  if (state.guest_access && !(state.guest_rights & kRightRsvp)) {
+  if (guest_lacks_right(client.shell.session, kRightRsvp)) {
     SHOW_GUEST_DENIED(client.shell.session);
     return;
   }

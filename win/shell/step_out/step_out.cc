@@ -15,6 +15,7 @@
 #include "store/directory/dirstr.h"
 #include "store/items/add_item.h"
 #include "store/users/access_rights.h"
+#include "store/users/access_tests.h"
 #include "store/users/activity_file.h"
 #include "store/users/system_activity.h"
 #include "win/kit/texts/text_loader.h"
@@ -91,8 +92,7 @@ void open(ClientShell& client, win::HWND dlg) {
   item.duration = static_cast<std::uint16_t>(std::min(4, kSlotsPerDay - TIME_TO_SLOT(start)));
   item.alarm = kNoAlarm;
   show_time(client, dlg, GET_END_TIME(item));
-  const ClientState& state = session.client;
-  if (state.guest_access && !(state.guest_rights & kRightCreateModify)) win::EnableWindow(win::GetDlgItem(dlg, kCreateBox), false);
+  if (guest_lacks_right(session, kRightCreateModify)) win::EnableWindow(win::GetDlgItem(dlg, kCreateBox), false);
 }
 
 void book(ClientShell& client, const std::string& reason) {

@@ -17,10 +17,10 @@
 #include "store/books/book_reader.h"
 #include "store/books/book_writer.h"
 #include "store/books/edit_buffer.h"
-#include "store/items/add_item.h"
 #include "store/items/save_item.h"
 #include "store/users/activity_queue.h"
 #include "tests/guest_fixture.h"
+#include "tests/plain_item.h"
 #include "win/kit/shell.h"
 #include "win/views/daily/daily_actions.h"
 #include "win/views/daily/daily_keys.h"
@@ -71,17 +71,10 @@ class DailyCommands : public mrv::testing::GuestFixture {
     }
   }
   void add(int kind, int hour, int minute, int quarters, const std::string& text) {
-    texts.push_back(text);
-    session.client.item_kind = kind;
-    NewItem n;
-    n.owner = kAnn;
-    n.date = n.second_date = n.first_date = kToday;
-    n.start_hour = static_cast<std::uint8_t>(hour);
-    n.start_minute = static_cast<std::uint8_t>(minute);
-    n.duration = quarters;
-    n.serial = NEXT_ITEM_SERIAL(session, kAnn);
-    n.description = {reinterpret_cast<const std::uint8_t*>(texts.back().data()), texts.back().size()};
-    ASSERT_EQ(ADD_ITEM_TO_BOOK(session, n).status, AddStatus::kAdded) << text;
+    mrv::testing::put_plain_item(session,
+                                 {.kind = kind, .owner = kAnn, .date = kToday, .hour = hour, .minute = minute,
+                                  .quarters = quarters, .numbered = true},
+                                 text);
   }
   static win::LRESULT FRAMEPROC(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
     if (message == win::WM_COMMAND && running) running->frame_commands.push_back(static_cast<int>(wParam));
@@ -169,7 +162,7 @@ class DailyCommands : public mrv::testing::GuestFixture {
   }
 
   static inline DailyCommands* running = nullptr;
-  std::vector<std::string> texts, asked;
+  std::vector<std::string> asked;
   std::vector<int> results, frame_commands;
   std::vector<std::string> frame_help;
   bool step_result = true;

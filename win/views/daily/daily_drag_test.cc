@@ -282,17 +282,12 @@ TEST_F(DailyDrag, AVacationDroppedOnAnotherDayMovesWhole) {
 
 TEST_F(DailyDrag, ADropOnAFullDayLeavesTheItemWhereItWas) {
   const DosDate full = make_date(14, 3, 2025);
-  session.client.item_kind = kAppointments;
-  for (int i = 0; i < 47; ++i) {
-    texts.push_back("Slot " + std::to_string(i));
-    NewItem n;
-    n.owner = kAnn;
-    n.date = n.second_date = n.first_date = full;
-    n.start_hour = static_cast<std::uint8_t>(i % 24);
-    n.duration = 1;
-    n.description = {reinterpret_cast<const std::uint8_t*>(texts.back().data()), texts.back().size()};
-    ASSERT_EQ(ADD_ITEM_TO_BOOK(session, n).status, AddStatus::kAdded) << i;
-  }
+  for (int i = 0; i < 47; ++i)
+    ASSERT_GE(mrv::testing::put_plain_item(session, {.owner = kAnn, .date = full, .hour = i % 24, .quarters = 1},
+                                           "Slot " + std::to_string(i))
+                  .position,
+              0)
+        << i;
   open();
   const win::RECT box = box_at(8);
   ui.message_answers = {kKeyOk, kKeyOk};

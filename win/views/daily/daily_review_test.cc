@@ -27,19 +27,10 @@ class DailyReviewTest : public testing::DailyWindow {
   // An item of user 1 and its node in his list of the kind.
   ItemRecord news(int kind, const DosDate& date, int hour, int quarters, const std::string& text,
                   std::uint16_t flags = 0) {
-    texts.push_back(text);
-    session.client.item_kind = kind;
-    NewItem n;
-    n.owner = 1;
-    n.date = n.second_date = n.first_date = date;
-    n.start_hour = static_cast<std::uint8_t>(hour);
-    n.duration = quarters;
-    n.flags = flags;
-    n.description = {reinterpret_cast<const std::uint8_t*>(texts.back().data()), texts.back().size()};
-    const AddResult added = ADD_ITEM_TO_BOOK(session, n);
-    EXPECT_EQ(added.status, AddStatus::kAdded) << text;
-    post(kind, added.record);
-    return added.record;
+    const PutResult added = mrv::testing::put_plain_item(
+        session, {.kind = kind, .date = date, .hour = hour, .quarters = quarters, .flags = flags}, text);
+    post(kind, added.written);
+    return added.written;
   }
   // A node whose item its owner has deleted meanwhile: nothing in the book holds its description.
   void gone(const DosDate& date, std::uint32_t offset) {

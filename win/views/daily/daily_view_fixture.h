@@ -15,8 +15,8 @@
 #include "platform/win/win16.h"
 #include "store/base/texts.h"
 #include "store/books/day_queries.h"
-#include "store/items/add_item.h"
 #include "tests/book_fixture.h"
+#include "tests/plain_item.h"
 #include "tests/headless_view.h"
 #include "win/views/daily/daily_resources.h"
 #include "win/views/daily/daily_view.h"
@@ -102,21 +102,13 @@ class DailyWindow : public mrv::testing::BookFixture, public mrv::testing::ViewP
   }
   void add(int kind, const DosDate& date, int hour, int minute, int quarters, const std::string& text,
            std::uint16_t flags = 0) {
-    texts.push_back(text);
-    session.client.item_kind = kind;
-    NewItem n;
-    n.owner = 1;
-    n.date = n.second_date = n.first_date = date;
-    n.start_hour = static_cast<std::uint8_t>(hour);
-    n.start_minute = static_cast<std::uint8_t>(minute);
-    n.duration = quarters;
-    n.flags = flags;
-    n.description = {reinterpret_cast<const std::uint8_t*>(texts.back().data()), texts.back().size()};
-    ASSERT_EQ(ADD_ITEM_TO_BOOK(session, n).status, AddStatus::kAdded) << text;
+    mrv::testing::put_plain_item(session,
+                                 {.kind = kind, .date = date, .hour = hour, .minute = minute, .quarters = quarters,
+                                  .flags = flags},
+                                 text);
   }
 
   DosDate today = kToday;
-  std::vector<std::string> texts;
   DailyViewHost host;
   NavigatorHost nav;
   std::vector<int> painted_tools;

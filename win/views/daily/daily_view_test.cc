@@ -10,9 +10,9 @@
 #include "platform/win/headless/headless.h"
 #include "platform/win/win16.h"
 #include "store/books/busy_map.h"
-#include "store/items/add_item.h"
 #include "store/users/system_activity.h"
 #include "tests/book_fixture.h"
+#include "tests/plain_item.h"
 #include "win/views/daily/daily_keys.h"
 #include "win/views/daily/daily_resources.h"
 #include "win/views/month_grid/month_grid.h"
@@ -133,18 +133,9 @@ class DailyDay : public testing::BookFixture {
     state.host = &host;
   }
   void add(int kind, int hour, int minute, int quarters, const std::string& text) {
-    texts.push_back(text);
-    session.client.item_kind = kind;
-    NewItem n;
-    n.owner = 1;
-    n.date = n.second_date = n.first_date = kToday;
-    n.start_hour = static_cast<std::uint8_t>(hour);
-    n.start_minute = static_cast<std::uint8_t>(minute);
-    n.duration = quarters;
-    n.description = {reinterpret_cast<const std::uint8_t*>(texts.back().data()), texts.back().size()};
-    ASSERT_EQ(ADD_ITEM_TO_BOOK(session, n).status, AddStatus::kAdded) << text;
+    mrv::testing::put_plain_item(
+        session, {.kind = kind, .date = kToday, .hour = hour, .minute = minute, .quarters = quarters}, text);
   }
-  std::vector<std::string> texts;
   DailyViewHost host;
   DailyViewState state;
 };

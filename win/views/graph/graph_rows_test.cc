@@ -2,16 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <list>
 
 #include "store/base/bitmap.h"
 #include "store/dates/dates.h"
 #include "store/maintenance/user_maintenance.h"
-#include "store/items/add_item.h"
 #include "store/users/access_rights.h"
 #include "store/users/group_file.h"
 #include "store/users/groups.h"
 #include "tests/book_fixture.h"
+#include "tests/plain_item.h"
 
 namespace mrv::views {
 namespace {
@@ -72,17 +71,10 @@ class GraphRowsTest : public mrv::testing::BookFixture {
     session.edit.item.guests = set_of({2, team, pool});
   }
   ItemRecord busy(int user, HourMinute start, int quarters, const std::string& text) {
-    texts_.push_back(text);
-    NewItem n;
-    n.owner = user;
-    n.date = n.second_date = n.first_date = kToday;
-    n.start_hour = static_cast<std::uint8_t>(start >> 8);
-    n.start_minute = static_cast<std::uint8_t>(start & 0xFF);
-    n.duration = quarters;
-    n.description = std::span(reinterpret_cast<const std::uint8_t*>(texts_.back().data()), texts_.back().size());
-    const AddResult r = ADD_ITEM_TO_BOOK(session, n);
-    EXPECT_EQ(r.status, AddStatus::kAdded);
-    return r.record;
+    return mrv::testing::put_plain_item(
+               session, {.owner = user, .date = kToday, .hour = start >> 8, .minute = start & 0xFF, .quarters = quarters},
+               text)
+        .written;
   }
   std::vector<int> numbers(const GraphMembers& m) {
     std::vector<int> out;
@@ -91,7 +83,6 @@ class GraphRowsTest : public mrv::testing::BookFixture {
   }
   int team = 0, pool = 0;
   ItemRecord bert{};
-  std::list<std::string> texts_;
 };
 
 TEST_F(GraphRowsTest, MembersInNameOrderThenTheRemoteGuestsAndNoPlainGroup) {

@@ -20,10 +20,10 @@
 #include "store/books/book_writer.h"
 #include "store/books/day_queries.h"
 #include "store/dates/day_number.h"
-#include "store/items/add_item.h"
 #include "store/items/save_item.h"
 #include "store/users/activity_check.h"
 #include "tests/guest_fixture.h"
+#include "tests/plain_item.h"
 #include "store/base/errors.h"
 #include "win/kit/shell.h"
 #include "win/views/daily/recorded_services.h"
@@ -91,19 +91,10 @@ class ListWindow : public mrv::testing::GuestFixture {
 
   void add(int kind, const DosDate& date, int hour, int minute, int quarters, const std::string& text,
            std::uint16_t flags = 0, std::uint16_t flags2 = 0) {
-    texts.push_back(text);
-    session.client.item_kind = kind;
-    NewItem n;
-    n.owner = kAnn;
-    n.date = n.second_date = n.first_date = date;
-    n.start_hour = static_cast<std::uint8_t>(hour);
-    n.start_minute = static_cast<std::uint8_t>(minute);
-    n.duration = quarters;
-    n.flags = flags;
-    n.flags2 = flags2;
-    n.serial = NEXT_ITEM_SERIAL(session, kAnn);
-    n.description = {reinterpret_cast<const std::uint8_t*>(texts.back().data()), texts.back().size()};
-    ASSERT_EQ(ADD_ITEM_TO_BOOK(session, n).status, AddStatus::kAdded) << text;
+    mrv::testing::put_plain_item(session,
+                                 {.kind = kind, .owner = kAnn, .date = date, .hour = hour, .minute = minute,
+                                  .quarters = quarters, .flags = flags, .flags2 = flags2, .numbered = true},
+                                 text);
     session.client.item_kind = kAppointments;
   }
 

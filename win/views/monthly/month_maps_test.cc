@@ -5,7 +5,6 @@
 #include <string>
 
 #include "store/base/bitmap.h"
-#include "store/items/add_item.h"
 #include "store/maintenance/user_maintenance.h"
 #include "store/users/activity_file.h"
 #include "store/users/group_file.h"
@@ -13,6 +12,7 @@
 #include "store/users/system_activity.h"
 #include "store/directory/dir_format.h"
 #include "tests/book_fixture.h"
+#include "tests/plain_item.h"
 #include "tests/published_avail.h"
 #include "tests/slot_runs.h"
 
@@ -58,13 +58,8 @@ class MonthMapsTest : public mrv::testing::BookFixture {
     session.client.current_user = 1;
   }
   void busy(int user, HourMinute start, int quarters) {
-    NewItem n;
-    n.owner = user;
-    n.date = n.second_date = n.first_date = kToday;
-    n.start_hour = static_cast<std::uint8_t>(start >> 8);
-    n.start_minute = static_cast<std::uint8_t>(start & 0xFF);
-    n.duration = quarters;
-    ASSERT_EQ(ADD_ITEM_TO_BOOK(session, n).status, AddStatus::kAdded);
+    mrv::testing::put_plain_item(
+        session, {.owner = user, .date = kToday, .hour = start >> 8, .minute = start & 0xFF, .quarters = quarters});
   }
   MonthMaps maps_of(const UserSet& guests, const UserSet& info = {}) {
     session.edit.item.guests = guests;

@@ -17,7 +17,6 @@
 #include "store/base/bitmap.h"
 #include "store/base/texts.h"
 #include "store/dates/dates.h"
-#include "store/items/add_item.h"
 #include "store/dates/day_number.h"
 #include "store/directory/dir_lookup.h"
 #include "store/users/access_rights.h"
@@ -26,6 +25,7 @@
 #include "store/users/system_activity.h"
 #include "tests/golden_file.h"
 #include "tests/book_fixture.h"
+#include "tests/plain_item.h"
 #include "tests/headless_view.h"
 #include "win/views/frame_commands.h"
 #include "win/views/item_actions/item_actions.h"
@@ -223,13 +223,7 @@ class MonthlyView : public mrv::testing::BookFixture, public mrv::testing::ViewP
     return win::POINT{s->grid.left + (day - 1) * s->column + s->column / 2, s->grid.top + row * kMonthlyRowHeight + 2};
   }
   void busy(int user, const DosDate& date, int hour, int quarters) {
-    session.client.item_kind = kAppointments;
-    NewItem n;
-    n.owner = user;
-    n.date = n.second_date = n.first_date = date;
-    n.start_hour = static_cast<std::uint8_t>(hour);
-    n.duration = quarters;
-    ASSERT_EQ(ADD_ITEM_TO_BOOK(session, n).status, AddStatus::kAdded);
+    mrv::testing::put_plain_item(session, {.owner = user, .date = date, .hour = hour, .quarters = quarters});
   }
   // The colour in the middle of a day's cell at an hour (the grid from 7:00, an hour a row).
   win::COLORREF colour_at(int day, int hour) {

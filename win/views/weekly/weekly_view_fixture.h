@@ -14,10 +14,10 @@
 #include "platform/win/headless/headless.h"
 #include "platform/win/win16.h"
 #include "store/base/texts.h"
-#include "store/items/add_item.h"
 #include "store/users/system_activity.h"
 #include "tests/book_fixture.h"
 #include "tests/headless_view.h"
+#include "tests/plain_item.h"
 #include "win/views/daily/daily_popup_resources.h"
 #include "win/views/item_actions/drag_cursors_resources.h"
 #include "win/views/item_text/status_resources.h"
@@ -90,26 +90,13 @@ class WeeklyWindow : public mrv::testing::BookFixture, public mrv::testing::View
   }
   void add(const DosDate& date, int hour, int minute, int quarters, const std::string& text, int owner = 1,
            std::uint16_t flags = 0) {
-    texts.push_back(text);
-    session.client.item_kind = kAppointments;
-    NewItem n;
-    n.owner = owner;
-    n.date = n.second_date = n.first_date = date;
-    n.start_hour = static_cast<std::uint8_t>(hour);
-    n.start_minute = static_cast<std::uint8_t>(minute);
-    n.duration = quarters;
-    n.flags = flags;
-    n.description = {reinterpret_cast<const std::uint8_t*>(texts.back().data()), texts.back().size()};
-    ASSERT_EQ(ADD_ITEM_TO_BOOK(session, n).status, AddStatus::kAdded) << text;
+    mrv::testing::put_plain_item(session,
+                                 {.owner = owner, .date = date, .hour = hour, .minute = minute,
+                                  .quarters = quarters, .flags = flags},
+                                 text);
   }
   void add_kind(int kind, const DosDate& date, const std::string& text) {
-    texts.push_back(text);
-    session.client.item_kind = kind;
-    NewItem n;
-    n.owner = 1;
-    n.date = n.second_date = n.first_date = date;
-    n.description = {reinterpret_cast<const std::uint8_t*>(texts.back().data()), texts.back().size()};
-    ASSERT_EQ(ADD_ITEM_TO_BOOK(session, n).status, AddStatus::kAdded) << text;
+    mrv::testing::put_plain_item(session, {.kind = kind, .date = date}, text);
     session.client.item_kind = kAppointments;
   }
   void work_hours(int weekday, HourMinute start, HourMinute end, bool day_off, bool applies = true) {
@@ -131,7 +118,6 @@ class WeeklyWindow : public mrv::testing::BookFixture, public mrv::testing::View
   }
 
   DosDate today = kToday;
-  std::vector<std::string> texts;
   WeeklyViewHost host;
   DailyServices services;
   EditorSwitches editor;

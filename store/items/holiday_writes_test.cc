@@ -1,15 +1,16 @@
-#include "store/users/manager_mode.h"
-
+// Holiday mode writes items only once the session proved the manager's password: no save, series or removal
+// before, and the proved manager saves and removes as anyone.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "store/base/texts.h"
 #include "store/items/remove_item.h"
 #include "store/items/repeat_copies.h"
 #include "store/items/save_item.h"
-#include "store/base/texts.h"
+#include "store/users/manager_mode.h"
 #include "tests/guest_fixture.h"
 
 namespace mrv {
