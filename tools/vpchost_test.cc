@@ -114,6 +114,23 @@ TEST(VpchostTest, SessionOfAKilledHostIsShownDeadRefusedAndCleanedAway) {
   EXPECT_FALSE(has(vpcctl("list"), name));
 }
 
+TEST(VpchostTest, ASecondHostOnALiveSessionsNameIsRefusedAndSaysWhy) {
+  std::string name = "vh" + std::to_string(getpid()) + "-taken";
+  pid_t host = start_host(name);
+  ASSERT_TRUE(eventually([&] { return has(vpcctl(name + " processes"), "VPCPROBE"); }));
+  FILE* second = popen((kPrograms + "/vpchost --headless --session " + name + " --drive T=" + kPrograms +
+                        " --run 't:vpcprobe' </dev/null 2>&1").c_str(), "r");
+  ASSERT_NE(second, nullptr);
+  std::string out;
+  char buffer[256];
+  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, second)) out.append(buffer, n);
+  EXPECT_EQ(WEXITSTATUS(pclose(second)), 1);
+  EXPECT_EQ(out, "vpc: session " + name + " cannot be created: File exists\n");
+  EXPECT_TRUE(has(vpcctl("list"), name + " live\n")) << "the first host's session stays";
+  kill(host, SIGTERM);
+  waitpid(host, nullptr, 0);
+}
+
 TEST(VpchostTest, AutomaticallyNamedSessionLeftByACrashIsRemovedAtTheNextStart) {
   pid_t crashed = start_host("");
   std::string name = "p" + std::to_string(crashed);

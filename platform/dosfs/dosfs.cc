@@ -116,7 +116,7 @@ void read_from_server(OpenFile& file, std::uint64_t length) {
   if (!file.mount.remote || file.denies_write) return;
   struct stat st;
   count_host_call(HostCall::kStat);
-  if (::fstat(file.fd, &st) != 0 || file.position + length > static_cast<std::uint64_t>(st.st_size))
+  if (stat_open_file(file.fd, st) != 0 || file.position + length > static_cast<std::uint64_t>(st.st_size))
     server_size(file.fd, file.mount);
   forget_cached_bytes(file.fd, file.mount, file.position, length);
 }
@@ -359,7 +359,7 @@ Named names_file(int fd, const std::string& host, std::int64_t& size, MountTrait
                  const LookedUp* since = nullptr) {
   struct stat open_st, named_st;
   count_host_call(HostCall::kStat);
-  if (::fstat(fd, &open_st) != 0 || !S_ISREG(open_st.st_mode)) return Named::kNoFile;
+  if (stat_open_file(fd, open_st) != 0 || !S_ISREG(open_st.st_mode)) return Named::kNoFile;
   mount = mount_traits(fd, open_st.st_dev);
   size = mount.remote ? server_size(fd, mount) : open_st.st_size;
   if (since && kept_its_name(open_st, mount, *since)) return Named::kThisFile;

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -213,11 +214,20 @@ MountTraits mount_traits(int fd, dev_t device) {
   return traits;
 }
 
+int stat_open_file(int fd, struct stat& st) {
+#if defined(__x86_64__)
+  // The kernel's record here is the C library's struct stat.
+  return static_cast<int>(::syscall(SYS_fstat, fd, &st));
+#else
+  return ::fstat(fd, &st);
+#endif
+}
+
 std::int64_t server_size(int fd, const MountTraits& traits) {
   count_host_call(HostCall::kStat);
   if (!traits.remote) {
     struct stat st;
-    return ::fstat(fd, &st) == 0 ? st.st_size : -1;
+    return stat_open_file(fd, st) == 0 ? st.st_size : -1;
   }
   struct statx sx;
   if (::statx(fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_SIZE, &sx) != 0) return -1;

@@ -12,6 +12,7 @@
 // a mount is refused at start (untrusted_mount), naming the option to set.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -29,6 +30,10 @@ struct MountTraits {
 
 // The traits of the file system of an open file, looked up once for each device.
 MountTraits mount_traits(int fd, dev_t device);
+
+// fstat by the kernel's own call for a descriptor: the C library's fstat goes through fstatat with an empty
+// name, which the kernel copies in and looks at first (an eighth of the call). 0, or -1 with errno.
+int stat_open_file(int fd, struct stat& st);
 
 // The file's size as the server has it now (as the kernel has it on a local disk); -1 on an error.
 std::int64_t server_size(int fd, const MountTraits& traits);

@@ -189,8 +189,12 @@ void RUN_IMPORT_EXPORT(Client& client, int user, const AccessoryRunner& run_prog
   for (int runs = 1;; ++runs) {
     const std::int32_t code = RUN_TRANSFER_PROGRAM(client, user, false, 0, run_program);
     if (code == 1 || code == 3) IMPORT_INCOMING(session, user, transfer_file);
-    if (code == 2 || code == 3) WRITE_TRANSFER_FILE(session, user, session.range.start, GET_RANGE_END(session.range));
     if (code != 2 && code != 3) return;
+    // The program must not take the file an earlier export left for this one.
+    if (!WRITE_TRANSFER_FILE(session, user, session.range.start, GET_RANGE_END(session.range))) {
+      SHOW_NOTHING_EXPORTED(client);
+      return;
+    }
     if (runs == kMostTransferRuns) {
       session.journal.note("the import/export program asked to run again after " + std::to_string(runs) +
                            " runs: stopped");

@@ -12,6 +12,7 @@
 #include "dos/runtime/keys/hot_keys.h"
 #include "dos/ui/commands/command_key.h"
 #include "dos/ui/testing/client_fixture.h"
+#include "platform/dosfs/dosfs.h"
 #include "store/books/book_reader.h"
 #include "store/files/data_file_type.h"
 #include "store/files/file_layer.h"
@@ -126,6 +127,22 @@ TEST_F(AccessoryLaunchTest, ExitCodesTwoTwoZeroGiveTwoExportsAndThreeRuns) {
   RUN_IMPORT_EXPORT(*client, seven, runner);
   EXPECT_EQ(next, 3u);
   EXPECT_EQ(exported_before_run, (std::vector<bool>{false, true, true}));
+}
+
+// An export the program asked for that cannot be written stops the loop with the message: the program does not
+// run again on a transfer file left from before.
+TEST_F(AccessoryLaunchTest, AnExportThatCannotBeWrittenEndsTheRunsWithItsMessage) {
+  const std::string transfer = BUILD_DATA_PATH(inst.session, kTransferFile, seven);
+  int runs_made = 0;
+  dosfs::set_faults({.busy_path = transfer.substr(0, transfer.find_last_of('\\')), .busy_count = 1000});
+  RUN_IMPORT_EXPORT(*client, seven, [&](Client&, std::string_view, std::string_view) {
+    ++runs_made;
+    return 2;
+  });
+  dosfs::clear_faults();
+  EXPECT_EQ(runs_made, 1);
+  EXPECT_NE(batch_log.str().find("Error:  No data has been exported from Marovane."), std::string::npos)
+      << batch_log.str();
 }
 
 TEST_F(AccessoryLaunchTest, AProgramThatAlwaysAsksAgainIsStopped) {

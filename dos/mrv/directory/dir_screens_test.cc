@@ -133,8 +133,11 @@ class DirScreens : public testing::ClientTest {
         }
         if (!missed.empty()) break;
       }
+      // Every key read and the screen still there a while after (a loaded machine may take a moment over the
+      // last key's work): the steps ran out.
       while (!done) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const auto quiet = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+        while (!done && std::chrono::steady_clock::now() < quiet) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         if (!done && vpc::ring_empty(machine())) {
           ran_out = true;
           vpc::push_key(machine(), kEsc);

@@ -175,7 +175,8 @@ void EXPORT_USER(Client& client) {
   const int user = ask_user(client);
   if (user == 0) return;
   KeyLineGuard wait(client, kWaitLine);
-  WRITE_TRANSFER_FILE(session, user, session.range.start, GET_RANGE_END(session.range));
+  if (!WRITE_TRANSFER_FILE(session, user, session.range.start, GET_RANGE_END(session.range)))
+    SHOW_NOTHING_EXPORTED(client);
 }
 
 void IMPORT_USER(Client& client) {

@@ -232,5 +232,17 @@ TEST_F(MaintenanceTest, ExportWritesTheUsersTransferFile) {
   dosfs::close(h.value);
 }
 
+// An export that cannot be written says so rather than leave the manager to take the old file for it.
+TEST_F(MaintenanceTest, AnExportThatCannotBeWrittenSaysSo) {
+  client->run.batch = true;  // the message goes to the batch log
+  inst.ui.prompt_answers = {std::string("CARL DAHL")};
+  const std::string path = BUILD_DATA_PATH(inst.session, kTransferFile, carl);
+  dosfs::set_faults({.busy_path = path.substr(0, path.find_last_of('\\')), .busy_count = 1000});
+  EXPORT_USER(*client);
+  dosfs::clear_faults();
+  EXPECT_NE(batch_log.str().find("Error:  No data has been exported from Marovane."), std::string::npos)
+      << batch_log.str();
+}
+
 }  // namespace
 }  // namespace mrv::dos::ui

@@ -274,9 +274,11 @@ TEST_F(PickListTest, AViewOnlyListOffersNoSelectAndNoSave) {
   std::string key_line;
   std::thread typist([&] {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    // The line is written left to right: it is read once its last key's word stands whole at its end.
     while (key_line.empty() && std::chrono::steady_clock::now() < until) {
       const std::string row = row_text(24);
-      if (row.find("Nambox") != std::string::npos) key_line = row;
+      const bool whole = row.ends_with("Exit") || row.ends_with("Save") || row.ends_with("More");
+      if (row.find("Nambox") != std::string::npos && whole) key_line = row;
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     type({kDown, kDown, kSpace, kF10});

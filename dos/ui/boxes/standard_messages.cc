@@ -67,6 +67,10 @@ std::uint16_t SHOW_DATA_IN_USE(Client& client) {
   return one_line(client, " ACCESS DENIED: Data in use by another user. ");
 }
 
+std::uint16_t SHOW_NOTHING_EXPORTED(Client& client) {
+  return one_line(client, "Error:  No data has been exported from Marovane.");
+}
+
 std::uint16_t SHOW_NO_ENTRIES(Client& client) {
   return one_line(client, " Sorry, there are no entries to examine at this time. ");
 }

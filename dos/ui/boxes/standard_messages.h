@@ -34,5 +34,7 @@ std::uint16_t SHOW_BAD_USER_NAME(Client& client);
 std::uint16_t SHOW_BAD_PASSWORD(Client& client);
 std::uint16_t SHOW_NAME_IN_USE(Client& client);
 std::uint16_t SHOW_SYSTEM_WIDE_ONLY(Client& client);
+// An export of a user's transfer file that could not be written.
+std::uint16_t SHOW_NOTHING_EXPORTED(Client& client);
 
 }  // namespace mrv::dos::ui

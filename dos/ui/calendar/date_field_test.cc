@@ -116,8 +116,15 @@ TEST_F(DateFieldTest, TheBoxStandsUnderTheMenuAndPutsBackWhatItCovered) {
   client->menu.left = 2;
   client->menu.bottom = 6;
   std::string shown;
+  // The label is drawn before the field: the box is read once the field's date stands after it.
+  const auto drawn = [](const std::string& row) {
+    const std::size_t field = row.find("Enter End Date: ");
+    if (field == std::string::npos || row.size() < field + 16 + 8) return false;
+    return row.substr(field + 16, 8).find(' ') == std::string::npos;
+  };
   std::thread user([&] {
-    for (int i = 0; i < 200 && shown.find("Enter End Date:") == std::string::npos; ++i) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!drawn(shown) && std::chrono::steady_clock::now() < until) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
       shown = row_text(10);
     }

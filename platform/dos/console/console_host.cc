@@ -128,10 +128,14 @@ bool ConsoleHost::start() {
   remove_stale_automatic_sessions();
   if (options_.session.empty()) options_.session = automatic_session_name();
   machine_ = Machine::create(options_.session);
+  int error = errno;
   // A session of that name whose host is gone is stale and taken over.
-  if (!machine_ && remove_stale_session(options_.session)) machine_ = Machine::create(options_.session);
+  if (!machine_ && remove_stale_session(options_.session)) {
+    machine_ = Machine::create(options_.session);
+    error = errno;
+  }
   if (!machine_) {
-    std::fprintf(stderr, "vpc: session %s cannot be created\n", options_.session.c_str());
+    std::fprintf(stderr, "vpc: session %s cannot be created: %s\n", options_.session.c_str(), std::strerror(error));
     return false;
   }
   std::uint32_t ticks = 0;

@@ -70,7 +70,10 @@ bool Machine::valid_session_name(std::string_view session) {
 }
 
 std::optional<Machine> Machine::create(std::string_view session) {
-  if (!valid_session_name(session)) return std::nullopt;
+  if (!valid_session_name(session)) {
+    errno = EINVAL;
+    return std::nullopt;
+  }
   std::string name = shm_name(session);
   int fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return std::nullopt;
@@ -82,8 +85,10 @@ std::optional<Machine> Machine::create(std::string_view session) {
     base = map_fd(fd);
   }
   if (!base) {
+    const int error = errno;
     close(fd);
     shm_unlink(name.c_str());
+    errno = error;
     return std::nullopt;
   }
   Machine m(base, std::string(session), fd);

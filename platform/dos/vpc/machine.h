@@ -22,7 +22,7 @@ namespace mrv::vpc {
 class Machine {
  public:
   // A new session whose host is this process; fails (nullopt) when the name is taken or invalid (letters,
-  // digits, '-' and '_', 1 to 31).
+  // digits, '-' and '_', 1 to 31), errno then saying why.
   static std::optional<Machine> create(std::string_view session);
   // Refuses an object that is not this Unix user's, whose mode is not 0600, or of another layout.
   static std::optional<Machine> attach(std::string_view session);
