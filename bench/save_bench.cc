@@ -74,6 +74,18 @@
 //     the same with a freed node to take, as the empty file has:    0 / 1500: 0.90 / 1.17 -> 0.83 / 1.00 ms
 //       (1500/0: 1.30 -> 1.21; left: the whole file's read, 48 KB, the slot look, and the header and the
 //       node far apart, two writes where the empty file's are one)
+//   BM_SaveUnreadBeside: the cases in the same rounds, with a third set of guests whose books hold the same
+//   1500 items but whose activity files were made anew: books_only/none 0.99-1.05, so the guests' bigger books
+//   cost nothing and the difference is the notices'. Timed inside the post (one run, load 10): per guest the
+//   open is the same; the file's read is 9.4 us at 48 KB against 3.0 at 512 bytes, the slot look 1.0-1.3 us,
+//   the writes 7.9 against 3.9 us (the node far from the header: three writes, not one). The copy of the file
+//   read into memory kept from one open to the next (no clearing, no allocation) and the slot look made one
+//   masked word compare a slot; unread/none with freed nodes, the two builds in turn, three runs each, load
+//   23-40: 1.27 / 1.29 / 1.23 -> 1.20 / 1.15 / 1.19 (none 0.78-0.95 ms at this load).
+//   Left: the read of all 48 KB, which an exact duplicate check needs without a summary kept in the file, and
+//   the two writes more. How a round puts the files back moves the read too: in a loop of that alone, 48 KB of
+//   a file cut and written anew (as copy_file does) read in about 8.5 us, of one written over in place 3.4 us;
+//   in the row, writing the bytes back in place did not lower it (17 us at load 9), so copy_file stays.
 //
 // On the network share: the test share of `./marovane share up` (a GlusterFS volume on this machine, served
 // over loopback, client caches off as the README says), run in its first mount through tests/run_on_share.sh
@@ -114,6 +126,27 @@
 // book's fstat (its name and size) and the activity file's decision lock, the release of its gate and the
 // read of its header. On the share (101 users, one run each) 10 guests 876 -> 730 ms and 100 guests 7000 ->
 // 2360 ms, but at load 39-44 before and 15-21 after, and the share's repetitions spread 20-45 %: no proof.
+//
+// The protocol floor and fair turns. Profiled (strace, perf): a 10-guest save makes 188 calls where the raw
+// floor makes 110 (15 a guest against 11, and 38 for the owner's book, the settings' serial counter, the text
+// heap and the owner's activity file twice); some 80 % of its time is in the kernel, the file layer's own code
+// 11 %, the engine's 8 %, spread over many routines (none above 1.4 %). The same calls made directly with the
+// paths found beforehand (the protocol floor) cost 1.30 times the raw floor's in a loop over fresh files;
+// without the book's fstat, one lock call of the activity file and its read, 1.10. fstat by the kernel's own
+// call (the C library's copies an empty name in first) is an eighth cheaper: 0.75 against 0.85 us. Each round
+// used to take the save first, right after SQLite's work, and the floors after one another: the protocol
+// floor taken first in the round instead cost 12-18 % more (1.58 -> 1.77-1.86 of the raw floor), so the save
+// alone paid for caches the floors found warm. Now the parts take turns, each after a pause past the clock's
+// tick (without it a part right after another opened files changed within the tick, whose names the file
+// layer confirms by a second lookup). Medians of three, two runs each, load 4-37:
+//                 earlier turns, main     turns and pauses, glibc fstat -> kernel fstat
+//                 save/raw_floor          save/raw_floor    protocol_floor/raw_floor   save/protocol_floor
+//   10 guests     2.32-2.36               1.90-1.94 -> 1.85-1.87   1.43-1.48               1.26-1.31
+//   100 guests    1.58-1.63               1.56-2.00 -> 1.55-1.56   1.30-1.37               1.18-1.40
+//   1000 guests   1.47                    1.46-1.59 -> 1.35-1.45   1.18-1.33               1.16-1.23
+// (the 2.00 and 1.59 ran beside a whole test suite, load 29-31). The calls that the sharing rules need
+// (protocol_floor/raw_floor) take the 10-guest save past 1.3 before any code of ours runs, and the 100- and
+// 1000-guest saves to 1.2-1.35; the engine and the file layer add 16-31 % to their own calls.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 #include <sys/stat.h>
@@ -139,6 +172,7 @@
 #include "store/items/remove_item.h"
 #include "store/items/save_item.h"
 #include "store/users/activity_queue.h"
+#include "store/users/user_files.h"
 #include "bench/load_average.h"
 #include "tests/installation.h"
 
@@ -249,6 +283,12 @@ std::string host_of(const std::string& dos_path) {
   return host.value;
 }
 
+double seconds_of(const std::function<void()>& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 void BM_SaveUnread(benchmark::State& state) {
   const int unread = static_cast<int>(state.range(0));
   const int first = (unread == 0 ? 502 : unread <= 500 ? 702 : 902) + 10 * static_cast<int>(state.range(1));
@@ -304,11 +344,91 @@ BENCHMARK(BM_SaveUnread)
     ->Args({1500, 1})
     ->Unit(benchmark::kMillisecond);
 
-double seconds_of(const std::function<void()>& work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+// The same saves side by side in one round, so that the ratio is the round's and not two rows' taken minutes
+// apart: 10 guests with no notice, 10 with 1500 unread ones, and 10 whose books hold the same 1500 items but
+// whose notices were read and their activity files made anew (the books' share of the difference, apart from
+// the notices'). Each guest's file has a freed node for the save's notice to take, so that all three make the
+// same writes (argument 1), or the node is appended (argument 0). The order of the three turns every round.
+void BM_SaveUnreadBeside(benchmark::State& state) {
+  constexpr int kUnread = 1500;
+  const bool freed_node = state.range(0) == 1;
+  // Each argument has an owner and guests of its own, at the top of the office.
+  const int owner = office_users() - (freed_node ? 30 : 61);
+  if (owner < 2 || !office_has(state, owner + 30)) return;
+  Session& session = office().session;
+  struct Guests {
+    int first;
+    const char* name;
+    std::vector<std::string> files;
+    double seconds = 0;
+  };
+  Guests sets[3] = {{owner + 1, "none_ms", {}}, {owner + 11, "unread_ms", {}}, {owner + 21, "books_only_ms", {}}};
+  session.client.current_user = owner;
+  for (Guests& g : sets)
+    for (int n = g.first; n < g.first + 10; ++n) CLEAR_ALL_ACTIVITY(session, n);
+  const auto post = [&](int first, const std::string& text, DosDate date) {
+    session.day_list.current.reset();
+    edit_new(session, 10, text, first, date);
+    if (!SAVE_ITEM(session)) std::abort();
+  };
+  for (int k = 0; k < kUnread; ++k) {
+    const int d = k % 500;
+    const DosDate date{static_cast<std::uint8_t>(1 + d % 28), static_cast<std::uint8_t>(4 + d / 28 % 9),
+                       static_cast<std::uint16_t>(2025 + d / (28 * 9))};
+    for (const Guests* g : {&sets[1], &sets[2]}) post(g->first, "Notice " + std::to_string(k), date);
+  }
+  for (int n = sets[2].first; n < sets[2].first + 10; ++n) CREATE_ACTIVITY_FILE(session, n, true);
+  if (freed_node) {
+    for (Guests& g : sets) {
+      post(g.first, "Read notice", DosDate{30, 4, 2025});
+      for (int n = g.first; n < g.first + 10; ++n)
+        REMOVE_ACTIVITY(session, n, session.edit.item.record.description_offset, owner);
+    }
+  }
+  session.client.current_user = 1;
+  for (Guests& g : sets)
+    for (int n = g.first; n < g.first + 10; ++n) {
+      g.files.push_back(host_of(BUILD_DATA_PATH(session, kActivityFile, n)));
+      std::filesystem::copy_file(g.files.back(), g.files.back() + ".kept",
+                                 std::filesystem::copy_options::overwrite_existing);
+    }
+  const auto save_into = [&](Guests& g) {
+    session.day_list.current.reset();
+    edit_new(session, 10, "Town meeting", g.first);
+    const double seconds = seconds_of([&] {
+      if (!SAVE_ITEM(session)) std::abort();
+    });
+    ItemRecord r = session.edit.item.record;
+    session.edit.current_item = nullptr;
+    REMOVE_ITEM(session, r);
+    for (const std::string& f : g.files)
+      std::filesystem::copy_file(f + ".kept", f, std::filesystem::copy_options::overwrite_existing);
+    g.seconds += seconds;
+    return seconds;
+  };
+  for (Guests& g : sets) {
+    save_into(g);
+    g.seconds = 0;
+  }
+  std::int64_t round = 0;
+  for (auto _ : state) {
+    double none = 0;
+    for (int i = 0; i < 3; ++i) {
+      Guests& g = sets[round % 2 == 0 ? i : 2 - i];
+      const double s = save_into(g);
+      if (&g == &sets[0]) none = s;
+    }
+    state.SetIterationTime(none);
+    ++round;
+  }
+  const double rounds = static_cast<double>(std::max<std::int64_t>(round, 1));
+  for (const Guests& g : sets) state.counters[g.name] = g.seconds / rounds * 1e3;
+  state.counters["unread/none"] = sets[1].seconds / sets[0].seconds;
+  state.counters["books_only/none"] = sets[2].seconds / sets[0].seconds;
+  state.counters["load"] = load_average();
 }
+BENCHMARK(BM_SaveUnreadBeside)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 
 // Per guest: open the book, lock, read 2 + 1 KiB, write 512 bytes, unlock, close; then append a 32-byte notice
 // to the guest's activity file. The sizes before the appends go to `sizes`, for cut_floor_notices.
@@ -575,22 +695,16 @@ void save_beside(benchmark::State& state, int workers) {
   save_and_remove();
   double loop = 0;
   double this_save = 0;
-  // Each round takes the save and the floors in turn from a place one further on, each after a pause: as a
-  // user's save comes long after the last change of the files it opens. Without the pause, a part that comes
-  // right after another finds the files changed within the coarse clock's tick, where the file layer's open
-  // confirms the name by a second lookup; and whatever comes first after SQLite's work finds the kernel's file
-  // structures out of the processor's caches (some 15 % slower at 10 guests) where the others find them warm.
-  // Always first, the save alone paid for the caches.
-  const std::function<void()> parts[] = {
+  // Each round takes the save (and the loop's), and the floors in turn from a place one further on, each after a
+  // pause: as a user's save comes long after the last change of the files it opens. Without the pause, a part
+  // that comes right after another finds the files changed within the coarse clock's tick, where the file
+  // layer's open confirms the name by a second lookup (so the loop, right after the save, paid for that); and
+  // whatever comes first after SQLite's work finds the kernel's file structures out of the processor's caches
+  // (some 15 % slower at 10 guests) where the others find them warm (so the save, always first, paid for that).
+  std::vector<std::function<void()>> parts = {
       [&] {
         this_save = save_and_remove();
         save += this_save;
-        // The same save by the loop in guest order, in the same round.
-        if (workers != 1) {
-          session.parallel_fan_out.workers = 1;
-          loop += save_and_remove();
-          session.parallel_fan_out.workers = workers;
-        }
       },
       [&] {
         floor += seconds_of([&] { file_floor(session, guests, floor_sizes); });
@@ -604,13 +718,20 @@ void save_beside(benchmark::State& state, int workers) {
         protocol_time += seconds_of([&] { protocol_floor(protocol, floor_sizes); });
         cut_floor_notices(session, guests, floor_sizes);
       }};
-  constexpr std::size_t kParts = std::size(parts);
+  // The same save by the loop in guest order, in the same round.
+  if (workers != 1) {
+    parts.push_back([&] {
+      session.parallel_fan_out.workers = 1;
+      loop += save_and_remove();
+      session.parallel_fan_out.workers = workers;
+    });
+  }
   const auto pause = past_a_clock_tick();
   std::size_t round = 0;
   for (auto _ : state) {
-    for (std::size_t k = 0; k < kParts; ++k) {
+    for (std::size_t k = 0; k < parts.size(); ++k) {
       std::this_thread::sleep_for(pause);
-      parts[(round + k) % kParts]();
+      parts[(round + k) % parts.size()]();
     }
     ++round;
     state.SetIterationTime(this_save);

@@ -1,8 +1,10 @@
 #include "store/phone/phone_messages.h"
 
+#include <string>
 #include <vector>
 
 #include "store/base/kept_value.h"
+#include "store/base/texts.h"
 #include "store/base/user_set.h"
 #include "store/books/book_writer.h"
 #include "store/books/text_heap.h"
@@ -10,6 +12,8 @@
 #include "store/directory/dirstr.h"
 #include "store/directory/group_files.h"
 #include "store/exchange/remote_guest_index.h"
+#include "store/files/data_file_type.h"
+#include "store/files/opener.h"
 #include "store/books/book_reader.h"
 #include "store/books/edit_buffer.h"
 #include "store/items/add_item.h"
@@ -132,6 +136,19 @@ bool MARK_PHONE_MESSAGE_READ(Session& session, const ItemRecord& item, bool on) 
   }
   BUILD_PHONE_SUMMARY(*m, is_forwarded(*m));
   return WRITE_PHONE_MESSAGE(session, item, *m);
+}
+
+bool SAVE_VIEWED_PHONE_MESSAGE(Session& session, const ItemRecord& item, const PhoneMessage& message, bool done) {
+  KeptValue kind(session.client.item_kind, static_cast<int>(kENotes));
+  if (!WRITE_PHONE_MESSAGE(session, item, message) || !MARK_PHONE_MESSAGE_READ(session, item, done)) {
+    session.ui.show_message(std::string(text_by_number(325)) + BUILD_DATA_PATH(session, kTextHeap, item.owner.get()),
+                            text_by_number(322), MessageKind::kError);
+    return false;
+  }
+  const int me = session.client.current_user;
+  if (done) REMOVE_ACTIVITY(session, me, item.description_offset.get(), item.owner.get());
+  else POST_ACTIVITY(session, me, item, 0, kPhoneNotice);
+  return true;
 }
 
 namespace {

@@ -49,6 +49,11 @@ bool WRITE_PHONE_MESSAGE(Session& session, const ItemRecord& item, const PhoneMe
 // text written back. False when the item is no phone message or its text could not be read or written.
 bool MARK_PHONE_MESSAGE_READ(Session& session, const ItemRecord& item, bool on);
 
+// A viewed message saved done or active: the record written back and marked, and only then the current user's
+// notice of it moved (done takes it away, active gives it again). A text that cannot be written keeps the
+// notice as it was and says so ("ERROR WHILE WRITING FILE " with the owner's text file); false then.
+bool SAVE_VIEWED_PHONE_MESSAGE(Session& session, const ItemRecord& item, const PhoneMessage& message, bool done);
+
 // The guests a forward starts from: the item's guest set when it has one, else its owner alone.
 UserSet phone_message_guests(Session& session, const ItemRecord& item);
 

@@ -2,15 +2,19 @@
 // record some other client wrote, and the done mark.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "store/base/kept_value.h"
 #include "store/books/book_file.h"
+#include "store/books/text_heap.h"
 #include "store/dates/dos_clock.h"
 #include "store/mail/mail_fixture.h"
 #include "store/phone/phone_message.h"
 #include "store/phone/phone_messages.h"
+#include "store/users/activity_file.h"
 #include "store/users/activity_queue.h"
 
 namespace mrv {
@@ -182,6 +186,43 @@ TEST_F(PhoneMessages, DoneAndActiveSetAndClearTheMarkWithItsStamp) {
   ItemRecord plain = item;
   plain.flags2 = 0;
   EXPECT_FALSE(MARK_PHONE_MESSAGE_READ(session, plain, true));
+}
+
+// Saved done or active from the view: the notice moves only once the record was written. A message whose text
+// block is shorter than the record (as an earlier build's forwarded copies were) cannot be: its notice stays and
+// the user is told.
+TEST_F(PhoneMessages, ASavedMessageMovesItsNoticeOnlyWhenItWasWritten) {
+  SEND_PHONE_MESSAGE(session, to(kAnn));
+  const ItemRecord item = notes_of(kAnn).at(0);
+  session.client.current_user = kAnn;
+  const PhoneMessage m = *READ_PHONE_MESSAGE(session, item);
+  ItemRecord cut = item;
+  {
+    std::vector<std::uint8_t> head(reinterpret_cast<const std::uint8_t*>(&m), reinterpret_cast<const std::uint8_t*>(&m) + 200);
+    const auto offset = STORE_TEXT(session, kAnn, head);
+    ASSERT_TRUE(offset);
+    cut.description_offset = *offset;
+    cut.description_length = 201;
+    KeptValue kind(session.client.item_kind, static_cast<int>(kENotes));
+    POST_ACTIVITY(session, kAnn, cut, 0, kNewPhoneMessage);
+  }
+  const auto noticed = [&](const ItemRecord& r) {
+    const auto offsets = activity_of(kAnn);
+    return std::count(offsets.begin(), offsets.end(), r.description_offset.get());
+  };
+  for (bool done : {true, false}) {
+    ui.events.clear();
+    EXPECT_FALSE(SAVE_VIEWED_PHONE_MESSAGE(session, cut, m, done)) << done;
+    EXPECT_EQ(noticed(cut), 1) << done;
+    ASSERT_TRUE(ui.last("message")) << done;
+    EXPECT_EQ(ui.last("message")->text.rfind("ERROR WHILE WRITING FILE ", 0), 0u) << ui.last("message")->text;
+  }
+  ASSERT_TRUE(SAVE_VIEWED_PHONE_MESSAGE(session, item, m, true));
+  EXPECT_EQ(noticed(item), 0);
+  EXPECT_TRUE(READ_PHONE_MESSAGE(session, item)->flags.get() & kPhoneDone);
+  ASSERT_TRUE(SAVE_VIEWED_PHONE_MESSAGE(session, item, m, false));
+  EXPECT_EQ(noticed(item), 1);
+  EXPECT_FALSE(READ_PHONE_MESSAGE(session, item)->flags.get() & kPhoneDone);
 }
 
 TEST_F(PhoneMessages, AForwardGivesEachChosenUserTheMessageWithTheMark) {

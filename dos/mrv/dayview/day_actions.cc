@@ -70,8 +70,9 @@ void leave_new_list(Client& client, ItemRecord& entry) {
 }
 
 
-// After the form marked the message forwarded: the people it goes to, picked as for any entry's F8, get it
-// with its whole record (the entry editor's save would keep only its first text line).
+// F8 in the form: the people it goes to, picked as for any entry's F8, get it with its whole record (the entry
+// editor's save would keep only its first text line). Only a confirmed choice drops the user's notice and marks
+// it forwarded; Esc in the picker leaves it as it was.
 void forward_phone_message(Client& client, const ItemRecord& message) {
   Session& session = client.session;
   const auto& pick = client.day_view.pickers.select_item_guests;
@@ -82,7 +83,12 @@ void forward_phone_message(Client& client, const ItemRecord& message) {
   }
   const bool view_only = guest_lacks_right(session, kRightCreateModify);
   const std::optional<UserSet> chosen = pick(client, phone_message_guests(session, message), view_only);
-  if (chosen && !view_only && !FORWARD_PHONE_MESSAGE(session, message, *record, *chosen)) SHOW_DATA_IN_USE(client);
+  if (!chosen || view_only) return;
+  {
+    KeptValue kind(session.client.item_kind, static_cast<int>(kENotes));
+    REMOVE_ACTIVITY(session, session.client.current_user, message.description_offset, message.owner);
+  }
+  if (!FORWARD_PHONE_MESSAGE(session, message, *record, *chosen)) SHOW_DATA_IN_USE(client);
 }
 }  // namespace
 

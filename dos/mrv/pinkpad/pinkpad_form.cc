@@ -562,17 +562,13 @@ std::uint16_t PinkpadForm::run_view(const ItemRecord& item) {
   draw();
   const std::uint16_t key = loop();
   if (key == kEsc) return key;
-  const int me = session_.client.current_user;
+  // F8: what was typed is kept; the forward mark and the notice change only once the people are chosen.
   if (key == kF8) {
-    REMOVE_ACTIVITY(session_, me, item.description_offset, item.owner);
-    BUILD_PHONE_SUMMARY(m_, true);
+    BUILD_PHONE_SUMMARY(m_, is_forwarded(m_));
     WRITE_PHONE_MESSAGE(session_, item, m_);
     return key;
   }
-  WRITE_PHONE_MESSAGE(session_, item, m_);
-  MARK_PHONE_MESSAGE_READ(session_, item, key == kF4);
-  if (key == kF4) REMOVE_ACTIVITY(session_, me, item.description_offset, item.owner);
-  else POST_ACTIVITY(session_, me, item, 0, kNewPhoneMessage);
+  SAVE_VIEWED_PHONE_MESSAGE(session_, item, m_, key == kF4);
   return key;
 }
 

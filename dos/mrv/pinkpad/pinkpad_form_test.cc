@@ -27,6 +27,8 @@
 #include "store/base/bitmap.h"
 #include "store/base/kept_value.h"
 #include "store/books/book_reader.h"
+#include "store/books/book_writer.h"
+#include "store/books/text_heap.h"
 #include "store/cards/card_fields.h"
 #include "store/cards/card_index.h"
 #include "store/directory/dir_edit.h"
@@ -34,6 +36,7 @@
 #include "store/files/data_file_type.h"
 #include "store/phone/phone_messages.h"
 #include "store/users/access_rights.h"
+#include "store/users/activity_queue.h"
 #include "store/users/activity_file.h"
 #include "store/users/system_activity.h"
 #include "tests/golden_file.h"
@@ -218,6 +221,42 @@ TEST_F(PinkpadFormTest, AGuestWithoutTheAnswerRightCannotMarkDoneActiveOrForward
   EXPECT_TRUE(READ_PHONE_MESSAGE(inst.session, item)->flags.get() & kPhoneDone);
 }
 
+// F4 on a message whose text block is shorter than its record (as an earlier build's forwarded copies were):
+// nothing is saved, so its notice stays, and a message says the write failed.
+TEST_F(PinkpadFormTest, F4OnAMessageThatCannotBeWrittenKeepsItsNotice) {
+  keys("CARL", {kEnter});
+  keys("Eva", {kEnter, kEnter, kEnter, kEnter, kTab, kF10});
+  ASSERT_EQ(run_form(kPinkpadNew), 0);
+  const ItemRecord item = messages_of(carl).at(0);
+  inst.session.client.current_user = carl;
+  ItemRecord cut = item;
+  {
+    const PhoneMessage m = *READ_PHONE_MESSAGE(inst.session, item);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&m);
+    const auto offset = STORE_TEXT(inst.session, carl, std::vector<std::uint8_t>(bytes, bytes + 200));
+    ASSERT_TRUE(offset);
+    cut.description_offset = *offset;
+    cut.description_length = 201;
+    ItemKindScope enotes(inst.session.client, kENotes);
+    ASSERT_TRUE(REWRITE_ITEM(inst.session, carl, cut, nullptr,
+                             {.identity_offset = item.description_offset.get(), .header_only = true}));
+    POST_ACTIVITY(inst.session, carl, cut, 0, kNewPhoneMessage);
+  }
+  const auto noticed = [&] {
+    ItemKindScope enotes(inst.session.client, kENotes);
+    ActivityNode node;
+    std::uint32_t position = 0;
+    for (int more = GET_FIRST_ACTIVITY(inst.session, carl, node, position); more;
+         more = GET_NEXT_ACTIVITY(inst.session, carl, node, position))
+      if (node.description_offset == cut.description_offset) return true;
+    return false;
+  };
+  keys("", {kF4, kEsc});
+  EXPECT_EQ(run_form(kPinkpadView, &cut), kF4);
+  EXPECT_TRUE(noticed());
+  EXPECT_FALSE(READ_PHONE_MESSAGE(inst.session, cut)->flags.get() & kPhoneDone);
+}
+
 // F7, F8 and Ctrl-F in From (by name) and Company (by company): the card found fills the caller's fields.
 TEST_F(PinkpadFormTest, TheCardSearchFillsTheCallersFieldsAndStepsAlongItsIndex) {
   const std::uint32_t holm = add_card("Jan Holm", "Acme", "555 1234", "12");
@@ -394,8 +433,8 @@ TEST_F(PinkpadFormTest, TheFormsOwnPaletteWhileItIsOpen) {
   }
 }
 
-// The day view's F7 (Details) and Enter (Modify) on a phone message open the form; F8 there marks it forwarded and drops its notice, and
-// the people then picked get it, its whole record with it.
+// The day view's F7 (Details) and Enter (Modify) on a phone message open the form; after F8 there the people
+// picked get it, its whole record with it, and only then is it marked forwarded and its notice dropped.
 class PinkpadForward : public testing::DayViewTest, public ::testing::WithParamInterface<std::uint16_t> {};
 
 TEST_P(PinkpadForward, F8InTheFormForwardsTheMessageToThePeoplePicked) {
@@ -436,6 +475,30 @@ TEST_P(PinkpadForward, F8InTheFormForwardsTheMessageToThePeoplePicked) {
   EXPECT_EQ(field_text(read->caller), "Jan Holm") << "the whole record goes on";
   EXPECT_EQ(field_text(read->taker), "Carl Dahl");
   EXPECT_TRUE(notices(anna, kENotes).empty());
+}
+
+// Esc in the picker: nobody was sent it, so it is not marked forwarded and its notice stays.
+TEST_P(PinkpadForward, EscInThePickerLeavesTheMessageUnmarkedWithItsNotice) {
+  install_entry_screens(*client);
+  client->parts.run_pinkpad = [this](int mode, const ItemRecord* item) { return RUN_DOS_PINKPAD(*client, mode, item); };
+  client->day_view.pickers.select_item_guests = [](Client&, const UserSet&, bool) { return std::optional<UserSet>(); };
+  PhoneMessage m{};
+  put_field_text(m.caller, "Jan Holm");
+  m.addressee = static_cast<std::uint16_t>(anna);
+  m.flags = kPhoneCalled;
+  BUILD_PHONE_SUMMARY(m, false);
+  ASSERT_EQ(SEND_PHONE_MESSAGE(inst.session, m).status, PhoneSendStatus::kSent);
+
+  type({GetParam(), kF8, kEsc});
+  inst.session.client.item_kind = kENotes;
+  RUN_DAY_VIEW(*client);
+  inst.session.client.item_kind = kENotes;
+  LOAD_CURRENT_DAY_LIST(inst.session, kToday);
+  ASSERT_NE(row_entry(0), nullptr);
+  const std::optional<PhoneMessage> read = READ_PHONE_MESSAGE(inst.session, *row_entry(0));
+  ASSERT_TRUE(read);
+  EXPECT_FALSE(is_forwarded(*read));
+  EXPECT_EQ(notices(anna, kENotes).size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(DetailsAndModify, PinkpadForward, ::testing::Values(std::uint16_t{0x4100}, std::uint16_t{0x1C0D}));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/win/win16.h"
@@ -210,12 +211,14 @@ void read_message(win::HWND dlg, PinkpadState& s) {
   for (std::size_t i = 0; i < 2; ++i) put(m.notes[i], i < notes.size() ? notes[i] : "", 57);
 }
 
-// Saving: a new message is sent; a viewed one written back. False when it did not go.
-bool save_message(win::HWND dlg, PinkpadState& s) {
+// Saving: a new message is sent; a viewed one written back, and when saved done or active its notice moved
+// only once it was written. False when it did not go.
+bool save_message(win::HWND dlg, PinkpadState& s, std::optional<bool> done = std::nullopt) {
   Session& session = session_of(s);
   BUILD_PHONE_SUMMARY(s.message, s.forwarding || is_forwarded(s.message));
   if (s.view) {
     s.message.saved_from_view = 1;
+    if (done) return SAVE_VIEWED_PHONE_MESSAGE(session, s.item, s.message, *done);
     return WRITE_PHONE_MESSAGE(session, s.item, s.message);
   }
   const PhoneSendResult sent = SEND_PHONE_MESSAGE(session, s.message);
@@ -254,11 +257,8 @@ void ok_active(win::HWND dlg, PinkpadState& s) {
     return;
   }
   read_message(dlg, s);
-  if (s.view) {
-    s.message.flags = static_cast<std::uint16_t>(s.message.flags.get() & ~kPhoneDone);
-    post_notice_again(s);
-  }
-  if (save_message(dlg, s)) win::EndDialog(dlg, 1);
+  if (s.view) s.message.flags = static_cast<std::uint16_t>(s.message.flags.get() & ~kPhoneDone);
+  if (save_message(dlg, s, false)) win::EndDialog(dlg, 1);
 }
 
 void ok_done(win::HWND dlg, PinkpadState& s) {
@@ -269,11 +269,7 @@ void ok_done(win::HWND dlg, PinkpadState& s) {
   }
   read_message(dlg, s);
   stamp_done(s);
-  {
-    KeptValue kind(session.client.item_kind, static_cast<int>(kENotes));
-    REMOVE_ACTIVITY(session, session.client.current_user, s.item.description_offset.get(), s.item.owner.get());
-  }
-  if (save_message(dlg, s)) win::EndDialog(dlg, 0);
+  if (save_message(dlg, s, true)) win::EndDialog(dlg, 0);
 }
 
 void cancel(win::HWND dlg, PinkpadState& s) {
