@@ -74,6 +74,18 @@
 //     the same with a freed node to take, as the empty file has:    0 / 1500: 0.90 / 1.17 -> 0.83 / 1.00 ms
 //       (1500/0: 1.30 -> 1.21; left: the whole file's read, 48 KB, the slot look, and the header and the
 //       node far apart, two writes where the empty file's are one)
+//   BM_SaveUnreadBeside: the cases in the same rounds, with a third set of guests whose books hold the same
+//   1500 items but whose activity files were made anew: books_only/none 0.99-1.05, so the guests' bigger books
+//   cost nothing and the difference is the notices'. Timed inside the post (one run, load 10): per guest the
+//   open is the same; the file's read is 9.4 us at 48 KB against 3.0 at 512 bytes, the slot look 1.0-1.3 us,
+//   the writes 7.9 against 3.9 us (the node far from the header: three writes, not one). The copy of the file
+//   read into memory kept from one open to the next (no clearing, no allocation) and the slot look made one
+//   masked word compare a slot; unread/none with freed nodes, the two builds in turn, three runs each, load
+//   23-40: 1.27 / 1.29 / 1.23 -> 1.20 / 1.15 / 1.19 (none 0.78-0.95 ms at this load).
+//   Left: the read of all 48 KB, which an exact duplicate check needs without a summary kept in the file, and
+//   the two writes more. How a round puts the files back moves the read too: in a loop of that alone, 48 KB of
+//   a file cut and written anew (as copy_file does) read in about 8.5 us, of one written over in place 3.4 us;
+//   in the row, writing the bytes back in place did not lower it (17 us at load 9), so copy_file stays.
 //
 // On the network share: the test share of `./marovane share up` (a GlusterFS volume on this machine, served
 // over loopback, client caches off as the README says), run in its first mount through tests/run_on_share.sh
@@ -160,6 +172,7 @@
 #include "store/items/remove_item.h"
 #include "store/items/save_item.h"
 #include "store/users/activity_queue.h"
+#include "store/users/user_files.h"
 #include "bench/load_average.h"
 #include "tests/installation.h"
 
@@ -270,6 +283,12 @@ std::string host_of(const std::string& dos_path) {
   return host.value;
 }
 
+double seconds_of(const std::function<void()>& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 void BM_SaveUnread(benchmark::State& state) {
   const int unread = static_cast<int>(state.range(0));
   const int first = (unread == 0 ? 502 : unread <= 500 ? 702 : 902) + 10 * static_cast<int>(state.range(1));
@@ -325,11 +344,91 @@ BENCHMARK(BM_SaveUnread)
     ->Args({1500, 1})
     ->Unit(benchmark::kMillisecond);
 
-double seconds_of(const std::function<void()>& work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+// The same saves side by side in one round, so that the ratio is the round's and not two rows' taken minutes
+// apart: 10 guests with no notice, 10 with 1500 unread ones, and 10 whose books hold the same 1500 items but
+// whose notices were read and their activity files made anew (the books' share of the difference, apart from
+// the notices'). Each guest's file has a freed node for the save's notice to take, so that all three make the
+// same writes (argument 1), or the node is appended (argument 0). The order of the three turns every round.
+void BM_SaveUnreadBeside(benchmark::State& state) {
+  constexpr int kUnread = 1500;
+  const bool freed_node = state.range(0) == 1;
+  // Each argument has an owner and guests of its own, at the top of the office.
+  const int owner = office_users() - (freed_node ? 30 : 61);
+  if (owner < 2 || !office_has(state, owner + 30)) return;
+  Session& session = office().session;
+  struct Guests {
+    int first;
+    const char* name;
+    std::vector<std::string> files;
+    double seconds = 0;
+  };
+  Guests sets[3] = {{owner + 1, "none_ms", {}}, {owner + 11, "unread_ms", {}}, {owner + 21, "books_only_ms", {}}};
+  session.client.current_user = owner;
+  for (Guests& g : sets)
+    for (int n = g.first; n < g.first + 10; ++n) CLEAR_ALL_ACTIVITY(session, n);
+  const auto post = [&](int first, const std::string& text, DosDate date) {
+    session.day_list.current.reset();
+    edit_new(session, 10, text, first, date);
+    if (!SAVE_ITEM(session)) std::abort();
+  };
+  for (int k = 0; k < kUnread; ++k) {
+    const int d = k % 500;
+    const DosDate date{static_cast<std::uint8_t>(1 + d % 28), static_cast<std::uint8_t>(4 + d / 28 % 9),
+                       static_cast<std::uint16_t>(2025 + d / (28 * 9))};
+    for (const Guests* g : {&sets[1], &sets[2]}) post(g->first, "Notice " + std::to_string(k), date);
+  }
+  for (int n = sets[2].first; n < sets[2].first + 10; ++n) CREATE_ACTIVITY_FILE(session, n, true);
+  if (freed_node) {
+    for (Guests& g : sets) {
+      post(g.first, "Read notice", DosDate{30, 4, 2025});
+      for (int n = g.first; n < g.first + 10; ++n)
+        REMOVE_ACTIVITY(session, n, session.edit.item.record.description_offset, owner);
+    }
+  }
+  session.client.current_user = 1;
+  for (Guests& g : sets)
+    for (int n = g.first; n < g.first + 10; ++n) {
+      g.files.push_back(host_of(BUILD_DATA_PATH(session, kActivityFile, n)));
+      std::filesystem::copy_file(g.files.back(), g.files.back() + ".kept",
+                                 std::filesystem::copy_options::overwrite_existing);
+    }
+  const auto save_into = [&](Guests& g) {
+    session.day_list.current.reset();
+    edit_new(session, 10, "Town meeting", g.first);
+    const double seconds = seconds_of([&] {
+      if (!SAVE_ITEM(session)) std::abort();
+    });
+    ItemRecord r = session.edit.item.record;
+    session.edit.current_item = nullptr;
+    REMOVE_ITEM(session, r);
+    for (const std::string& f : g.files)
+      std::filesystem::copy_file(f + ".kept", f, std::filesystem::copy_options::overwrite_existing);
+    g.seconds += seconds;
+    return seconds;
+  };
+  for (Guests& g : sets) {
+    save_into(g);
+    g.seconds = 0;
+  }
+  std::int64_t round = 0;
+  for (auto _ : state) {
+    double none = 0;
+    for (int i = 0; i < 3; ++i) {
+      Guests& g = sets[round % 2 == 0 ? i : 2 - i];
+      const double s = save_into(g);
+      if (&g == &sets[0]) none = s;
+    }
+    state.SetIterationTime(none);
+    ++round;
+  }
+  const double rounds = static_cast<double>(std::max<std::int64_t>(round, 1));
+  for (const Guests& g : sets) state.counters[g.name] = g.seconds / rounds * 1e3;
+  state.counters["unread/none"] = sets[1].seconds / sets[0].seconds;
+  state.counters["books_only/none"] = sets[2].seconds / sets[0].seconds;
+  state.counters["load"] = load_average();
 }
+BENCHMARK(BM_SaveUnreadBeside)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 
 // Per guest: open the book, lock, read 2 + 1 KiB, write 512 bytes, unlock, close; then append a 32-byte notice
 // to the guest's activity file. The sizes before the appends go to `sizes`, for cut_floor_notices.

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "platform/common/le.h"
 #include "store/dates/dos_date.h"
@@ -107,10 +108,20 @@ constexpr std::uint32_t status_word_offset(int n) { return 2u * static_cast<std:
 // User 0's place holds the default record.
 constexpr std::uint32_t work_hours_offset(int n) { return 2402u + 128u * static_cast<std::uint32_t>(n); }
 
+// Memory for an open activity file's copy, kept from one open to the next so that reading a long file neither
+// allocates nor clears its copy again. Holds no state: a copy of it starts empty.
+struct ActivityImageMemory {
+  std::vector<std::uint8_t> bytes;
+  ActivityImageMemory() = default;
+  ActivityImageMemory(const ActivityImageMemory&) {}
+  ActivityImageMemory& operator=(const ActivityImageMemory&) { return *this; }
+};
+
 // The queue module's words, one set per client.
 struct ActivityState {
   ActivityHeader header_copy{};  // ActivityHeaderCopy: the header of the last file read
   bool post_past_items = false;  // PostPastItems: set while incoming items are imported
+  ActivityImageMemory image_memory;
 };
 
 }  // namespace mrv

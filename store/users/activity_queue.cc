@@ -44,7 +44,8 @@ std::uint16_t kind_bit(int kind) {
 // part, so no state a stop can leave is new.
 class ActivityFile {
  public:
-  ActivityFile(Session& session, int user, bool may_be_missing = false) : session_(session) {
+  ActivityFile(Session& session, int user, bool may_be_missing = false)
+      : session_(session), image_(std::move(session.activity.image_memory.bytes)) {
     OpenOptions options;
     options.may_be_missing = may_be_missing;
     file_ = OPEN_DATA_FILE(session, kActivityFile, user, 0x22, options);
@@ -52,17 +53,21 @@ class ActivityFile {
     header() = ActivityHeader{};
     if (!file_) return;
     const std::int64_t length = file_length(file_.handle());
-    image_.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
+    const std::size_t wanted = length > 0 ? static_cast<std::size_t>(length) : 0;
+    if (image_.size() < wanted) image_.resize(wanted);
     std::uint32_t got = 0;
-    if (!image_.empty() && SEEK_FILE(session, file_.handle(), nullptr, 0, dosfs::kFromStart)) {
-      const auto r = READ_FILE(session, file_.handle(), image_);
+    if (wanted > 0 && SEEK_FILE(session, file_.handle(), nullptr, 0, dosfs::kFromStart)) {
+      const auto r = READ_FILE(session, file_.handle(), std::span(image_).first(wanted));
       if (r.ok) got = static_cast<std::uint32_t>(r.count);
     }
-    image_.resize(got);
+    held_ = got;
     size_ = got;
     auto bytes = record_bytes(header());
-    std::copy_n(image_.begin(), std::min<std::size_t>(bytes.size(), image_.size()), bytes.begin());
+    std::copy_n(image_.begin(), std::min<std::size_t>(bytes.size(), held_), bytes.begin());
   }
+  ~ActivityFile() { session_.activity.image_memory.bytes = std::move(image_); }
+  ActivityFile(const ActivityFile&) = delete;
+  ActivityFile& operator=(const ActivityFile&) = delete;
 
   explicit operator bool() const { return static_cast<bool>(file_); }
   ActivityHeader& header() { return session_.activity.header_copy; }
@@ -139,17 +144,25 @@ class ActivityFile {
   // linked, so a yes says only that the list must be walked to the end to tell.
   bool any_slot_names(std::uint32_t description_offset, std::uint16_t owner) const {
     if (unsure_) return true;
-    std::uint8_t key[6];
+    // The six key bytes and the notice word after them, as one word compared under a mask of the six.
+    std::uint8_t key_bytes[8] = {}, mask_bytes[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0};
     const le32 offset_bytes = description_offset;
     const le16 owner_bytes = owner;
-    std::memcpy(key, &offset_bytes, 4);
-    std::memcpy(key + 4, &owner_bytes, 2);
+    std::memcpy(key_bytes, &offset_bytes, 4);
+    std::memcpy(key_bytes + 4, &owner_bytes, 2);
     constexpr std::size_t kKeyAt = offsetof(ActivityNode, description_offset);
-    static_assert(offsetof(ActivityNode, owner) == kKeyAt + 4);
-    const std::size_t end = std::min<std::size_t>(size_, image_.size());
-    for (std::size_t at = kFirstNodeOffset; at + kActivityNodeSize <= end; at += kActivityNodeSize)
-      if (std::memcmp(image_.data() + at + kKeyAt, key, sizeof key) == 0) return true;
-    return false;
+    static_assert(offsetof(ActivityNode, owner) == kKeyAt + 4 && kKeyAt + 8 <= kActivityNodeSize);
+    std::uint64_t key, mask;
+    std::memcpy(&key, key_bytes, 8);
+    std::memcpy(&mask, mask_bytes, 8);
+    const std::size_t end = std::min<std::size_t>(size_, held_);
+    bool named = false;
+    for (std::size_t at = kFirstNodeOffset; at + kActivityNodeSize <= end; at += kActivityNodeSize) {
+      std::uint64_t word;
+      std::memcpy(&word, image_.data() + at + kKeyAt, 8);
+      named |= ((word ^ key) & mask) == 0;
+    }
+    return named;
   }
 
   // The first free node, or a new one at the end of the file.
@@ -244,7 +257,7 @@ class ActivityFile {
     auto bytes = record_bytes(node);
     if (!valid(offset)) return false;
     if (unsure_) return read_at(session_, file_.handle(), offset, bytes);
-    if (offset + sizeof node > image_.size()) return false;
+    if (offset + sizeof node > held_) return false;
     // A fixed-size copy: the walks of long lists copy every node.
     std::memcpy(&node, image_.data() + offset, sizeof node);
     return true;
@@ -252,7 +265,7 @@ class ActivityFile {
   // Whether the file holds these bytes already: nobody else writes while the open denies it, so such a write
   // would change nothing anyone can read, and is left out.
   bool holds(std::uint32_t offset, std::span<const std::uint8_t> bytes) const {
-    return !unsure_ && offset + bytes.size() <= image_.size() &&
+    return !unsure_ && offset + bytes.size() <= held_ &&
            std::equal(bytes.begin(), bytes.end(), image_.begin() + offset);
   }
   // Keeps the copy as the file now is. After a failed write nobody knows what reached the file, so from
@@ -260,7 +273,13 @@ class ActivityFile {
   void remember(bool written, std::uint32_t offset, std::span<const std::uint8_t> bytes) {
     if (!written) unsure_ = true;
     if (unsure_) return;
-    if (offset + bytes.size() > image_.size()) image_.resize(offset + bytes.size());
+    const std::size_t end = offset + bytes.size();
+    if (end > image_.size()) image_.resize(end);
+    // Bytes between the copy's end and a write past it are zero, as in the file.
+    if (end > held_) {
+      if (offset > held_) std::fill(image_.begin() + held_, image_.begin() + offset, std::uint8_t{0});
+      held_ = end;
+    }
     std::copy(bytes.begin(), bytes.end(), image_.begin() + offset);
   }
 
@@ -269,6 +288,7 @@ class ActivityFile {
   std::string path_;
   std::uint32_t size_ = 0;
   std::vector<std::uint8_t> image_;  // the file's bytes as read at the open, with every write since
+  std::size_t held_ = 0;             // of which the first held_ are the file's
   bool unsure_ = false;
   bool in_run_ = false;
   Span run_;  // written to the copy, not yet to the file

@@ -104,7 +104,8 @@ TEST_F(ActivityQueue, TheSameItemIsEnteredOnce) {
 
 // In a long list whose new node would go first, a node of the same item is found wherever it lies, also
 // under another date; a slot that names the item but lies in no list (freed, or written by a post that
-// stopped before linking it) refuses nothing, nor does the item's node in another kind's list.
+// stopped before linking it) refuses nothing, nor does the item's node in another kind's list or in another
+// user's file.
 TEST_F(ActivityQueue, EveryDuplicateIsRefusedWhereverItLiesInTheList) {
   const DosDate april1{1, 4, 2025};
   const struct Case {
@@ -120,6 +121,11 @@ TEST_F(ActivityQueue, EveryDuplicateIsRefusedWhereverItLiesInTheList) {
       {"another owner's item", 1050, 2, false},
       {"the item's node in the appointment list", 7, 1, false},
       {"a freed node", 1050, 1, false, [&] { REMOVE_ACTIVITY(inst.session, bob, 1050, 1); }},
+      {"a node of a longer file read just before", 1250, 1, false,
+       [&] {
+         write_long_task_list(anna, 300);
+         EXPECT_EQ(listed(anna).size(), 300u);
+       }},
       {"a node written but never linked", 5000, 1, false,
        [&] {
          ActivityNode orphan{};
