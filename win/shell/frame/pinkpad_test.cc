@@ -67,6 +67,32 @@ class PinkpadTest : public ClientTest {
     return out;
   }
 
+  // A message JONES took for SMITH ("Mara Voss" called), in SMITH's e-notes with its notice.
+  PhoneMessage send_message_to_smith() {
+    Session& s = install_.session;
+    s.client.current_user = jones_;
+    PhoneMessage m{};
+    put_field_text(m.taker, "JONES");
+    put_field_text(m.for_user, "SMITH");
+    put_field_text(m.caller, "Mara Voss");
+    m.addressee = static_cast<std::uint16_t>(smith_);
+    m.addressee_id = GET_USER_DIR_ID(s, smith_);
+    m.flags = kPhoneCalled;
+    BUILD_PHONE_SUMMARY(m, false);
+    EXPECT_EQ(SEND_PHONE_MESSAGE(s, m).status, PhoneSendStatus::kSent);
+    return m;
+  }
+  // SMITH's first e-note opened from his list, in view mode; null when the dialog did not open.
+  HWND open_smiths_message() {
+    desk_.post(find("Marovane"), WM_COMMAND, kCmdListMode, 0);
+    desk_.post(find("Marovane"), WM_COMMAND, kCmdENotes, 0);
+    desk_.settle();
+    if (!client_->shell.list_view) return nullptr;
+    desk_.post(client_->shell.list_view, views::MSG_OPEN_LIST_ITEM, 0, 0);
+    desk_.settle();
+    return find(kTitle);
+  }
+
   int smith_ = 0, jones_ = 0;
 };
 
@@ -163,22 +189,12 @@ TEST_F(PinkpadTest, AddCardOpensTheCardFileOnTheCallersFields) {
   desk_.settle();
 }
 
-// A message of SMITH's opened from his e-note list: a cancelled Forward leaves it unmarked; a confirmed one
-// gives JONES the message with the forward mark.
 // Done on a message whose text block is shorter than its record (as an earlier build's forwarded copies were):
 // nothing can be saved, so the dialog and the notice stay, and the write error is shown.
 TEST_F(PinkpadTest, DoneOnAMessageThatCannotBeWrittenKeepsItsNotice) {
   ASSERT_TRUE(client_);
   Session& s = install_.session;
-  s.client.current_user = jones_;
-  PhoneMessage m{};
-  put_field_text(m.taker, "JONES");
-  put_field_text(m.caller, "Mara Voss");
-  m.addressee = static_cast<std::uint16_t>(smith_);
-  m.addressee_id = GET_USER_DIR_ID(s, smith_);
-  m.flags = kPhoneCalled;
-  BUILD_PHONE_SUMMARY(m, false);
-  ASSERT_EQ(SEND_PHONE_MESSAGE(s, m).status, PhoneSendStatus::kSent);
+  const PhoneMessage m = send_message_to_smith();
   const ItemRecord item = messages_of(smith_).at(0);
   ItemRecord cut = item;
   {
@@ -188,8 +204,10 @@ TEST_F(PinkpadTest, DoneOnAMessageThatCannotBeWrittenKeepsItsNotice) {
     cut.description_offset = *offset;
     cut.description_length = 201;
     s.client.item_kind = kENotes;
-    ASSERT_TRUE(REWRITE_ITEM(s, smith_, cut, nullptr,
-                             {.identity_offset = item.description_offset.get(), .header_only = true}));
+    RewriteOptions in_place;
+    in_place.identity_offset = item.description_offset.get();
+    in_place.header_only = true;
+    ASSERT_TRUE(REWRITE_ITEM(s, smith_, cut, nullptr, in_place));
     POST_ACTIVITY(s, smith_, cut, 0, 0x0020);
   }
   const auto noticed = [&] {
@@ -202,13 +220,7 @@ TEST_F(PinkpadTest, DoneOnAMessageThatCannotBeWrittenKeepsItsNotice) {
     return false;
   };
 
-  desk_.post(find("Marovane"), WM_COMMAND, kCmdListMode, 0);
-  desk_.post(find("Marovane"), WM_COMMAND, kCmdENotes, 0);
-  desk_.settle();
-  ASSERT_TRUE(client_->shell.list_view);
-  desk_.post(client_->shell.list_view, views::MSG_OPEN_LIST_ITEM, 0, 0);
-  desk_.settle();
-  HWND pad = find(kTitle);
+  HWND pad = open_smiths_message();
   ASSERT_TRUE(pad);
   desk_.post(pad, WM_COMMAND, kPpDone, 0);
   desk_.settle();
@@ -223,27 +235,13 @@ TEST_F(PinkpadTest, DoneOnAMessageThatCannotBeWrittenKeepsItsNotice) {
   desk_.settle();
 }
 
+// A message of SMITH's opened from his e-note list: a cancelled Forward leaves it unmarked; a confirmed one
+// gives JONES the message with the forward mark.
 TEST_F(PinkpadTest, ForwardSavesTheMarkOnlyWithTheGuestsChosen) {
   ASSERT_TRUE(client_);
   Session& s = install_.session;
-  s.client.current_user = jones_;
-  PhoneMessage m{};
-  put_field_text(m.taker, "JONES");
-  put_field_text(m.for_user, "SMITH");
-  put_field_text(m.caller, "Mara Voss");
-  m.addressee = static_cast<std::uint16_t>(smith_);
-  m.addressee_id = GET_USER_DIR_ID(s, smith_);
-  m.flags = kPhoneCalled;
-  BUILD_PHONE_SUMMARY(m, false);
-  ASSERT_EQ(SEND_PHONE_MESSAGE(s, m).status, PhoneSendStatus::kSent);
-
-  desk_.post(find("Marovane"), WM_COMMAND, kCmdListMode, 0);
-  desk_.post(find("Marovane"), WM_COMMAND, kCmdENotes, 0);
-  desk_.settle();
-  ASSERT_TRUE(client_->shell.list_view);
-  desk_.post(client_->shell.list_view, views::MSG_OPEN_LIST_ITEM, 0, 0);
-  desk_.settle();
-  HWND pad = find(kTitle);
+  send_message_to_smith();
+  HWND pad = open_smiths_message();
   ASSERT_TRUE(pad) << "the message opens in view mode";
   EXPECT_TRUE(IsWindowVisible(GetDlgItem(pad, kPpForward)));
 
