@@ -41,6 +41,8 @@ class ViewProbes {
     return r;
   }
   win::COLORREF pixel(int x, int y) { return self().desk.screen().pixel(x, y); }
+  // The settled screen once, for a probe of many pixels: each pixel() settles and composes it anew.
+  win::Surface screen() { return self().desk.screen(); }
   int beeps() {
     int n = 0;
     for (const auto& e : self().desk.journal()) n += e.describe().rfind("beep", 0) == 0;

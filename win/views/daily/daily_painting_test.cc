@@ -28,14 +28,16 @@ class DailyPainting : public testing::DailyWindow {
  public:
   // The share of a row's pixels in the background colour, along a line at y from x0 to x1.
   double working_share(int y, int x0, int x1) {
+    const win::Surface shot = screen();
     int work = 0;
-    for (int x = x0; x < x1; ++x) work += pixel(x, y) == kBackground;
+    for (int x = x0; x < x1; ++x) work += shot.pixel(x, y) == kBackground;
     return double(work) / (x1 - x0);
   }
   bool any_of(const win::RECT& r, win::COLORREF colour) {
+    const win::Surface shot = screen();
     for (int y = r.top; y < r.bottom; ++y)
       for (int x = r.left; x < r.right; ++x)
-        if (pixel(x, y) == colour) return true;
+        if (shot.pixel(x, y) == colour) return true;
     return false;
   }
   void work_hours(int weekday, HourMinute start, HourMinute end, bool day_off, bool applies = true) {
@@ -188,9 +190,10 @@ TEST_F(DailyPainting, TheReviewsFlashHidesAndShowsTheSelectedItemsIcon) {
     win::UpdateWindow(view);
     desk.settle();
     s->review.flash_mode = false;
+    const win::Surface shot = screen();
     std::vector<win::COLORREF> now;
     for (int y = icon.top; y < icon.bottom; ++y)
-      for (int x = icon.left; x < icon.right; ++x) now.push_back(pixel(x, y));
+      for (int x = icon.left; x < icon.right; ++x) now.push_back(shot.pixel(x, y));
     return now;
   };
   // The probes count pixels: the off phase leaves at most a row of the rectangle unfilled, the on phase draws.
@@ -214,9 +217,10 @@ TEST_F(DailyPainting, AnAppointmentsIconStaysWhileTheTaskOrMessagePaneIsActive) 
     win::InvalidateRect(view, &s->appointments.rect, win::FALSE);
     win::UpdateWindow(view);
     desk.settle();
+    const win::Surface shot = screen();
     std::vector<win::COLORREF> now;
     for (int y = icon.top; y < icon.bottom; ++y)
-      for (int x = icon.left; x < icon.right; ++x) now.push_back(pixel(x, y));
+      for (int x = icon.left; x < icon.right; ++x) now.push_back(shot.pixel(x, y));
     return now;
   };
   const auto shown = icon_pixels();

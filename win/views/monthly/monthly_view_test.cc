@@ -579,8 +579,9 @@ TEST_F(MonthlyView, TheMapsInTheirColours) {
   win::POINT both = cell(7, 3);
   win::ClientToScreen(view, &both);
   std::set<win::COLORREF> seen;
+  const win::Surface shot = screen();
   for (int dy = 2; dy < 10; ++dy)
-    for (int dx = -4; dx < 4; ++dx) seen.insert(pixel(both.x + dx, both.y + dy));
+    for (int dx = -4; dx < 4; ++dx) seen.insert(shot.pixel(both.x + dx, both.y + dy));
   EXPECT_GT(seen.size(), 1u);
   EXPECT_EQ(seen.count(kBackground), 0u);
   picture("monthly_colours.png");

@@ -107,8 +107,9 @@ class WeeklyView : public testing::WeeklyWindow {
   // The share of a row's pixels in the background colour, along a line at y across column c.
   double working_share(int c, int y) {
     const win::RECT& r = s->placed.columns[c].day;
+    const win::Surface shot = screen();
     int work = 0;
-    for (int x = r.left + 1; x < r.right - 1; ++x) work += pixel(x, y) == kBackground;
+    for (int x = r.left + 1; x < r.right - 1; ++x) work += shot.pixel(x, y) == kBackground;
     return double(work) / (r.right - r.left - 2);
   }
   int row_y(int hour, int offset) { return s->placed.columns[0].day.top + (hour - s->first_hour) * 20 + offset; }
