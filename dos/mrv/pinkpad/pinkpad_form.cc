@@ -26,6 +26,8 @@
 #include "dos/ui/screen/main_screen.h"
 #include "store/base/bitmap.h"
 #include "store/base/client_state.h"
+#include "store/base/store_ui.h"
+#include "store/base/texts.h"
 #include "store/books/busy_map.h"
 #include "store/cards/card_fields.h"
 #include "store/cards/card_search.h"
@@ -35,6 +37,8 @@
 #include "store/directory/dirstr.h"
 #include "store/directory/name_index.h"
 #include "store/exchange/remote_guest_index.h"
+#include "store/files/data_file_type.h"
+#include "store/files/opener.h"
 #include "store/index/btree.h"
 #include "store/schedule/avail_remote.h"
 #include "store/edit/item_lock.h"
@@ -559,17 +563,21 @@ std::uint16_t PinkpadForm::run_view(const ItemRecord& item) {
   const std::optional<PhoneMessage> stored = READ_PHONE_MESSAGE(session_, item);
   if (!stored) return kEsc;
   m_ = *stored;
-  draw();
-  const std::uint16_t key = loop();
-  if (key == kEsc) return key;
-  // F8: what was typed is kept; the forward mark and the notice change only once the people are chosen.
-  if (key == kF8) {
+  for (;;) {
+    draw();
+    const std::uint16_t key = loop();
+    if (key == kEsc) return key;
+    if (key != kF8) {
+      SAVE_VIEWED_PHONE_MESSAGE(session_, item, m_, key == kF4);
+      return key;
+    }
+    // F8: what was typed is kept; the forward mark and the notice change only once the people are chosen.
     BUILD_PHONE_SUMMARY(m_, is_forwarded(m_));
-    WRITE_PHONE_MESSAGE(session_, item, m_);
-    return key;
+    if (WRITE_PHONE_MESSAGE(session_, item, m_)) return key;
+    // Not written: no forward of the record as stored; the typed fields stay in the form.
+    session_.ui.show_message(std::string(text_by_number(325)) + BUILD_DATA_PATH(session_, kTextHeap, item.owner.get()),
+                             text_by_number(322), MessageKind::kError);
   }
-  SAVE_VIEWED_PHONE_MESSAGE(session_, item, m_, key == kF4);
-  return key;
 }
 
 std::uint16_t PinkpadForm::run_search(const ItemRecord& item) {

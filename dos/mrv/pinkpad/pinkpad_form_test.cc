@@ -93,6 +93,23 @@ class PinkpadFormTest : public testing::ClientTest {
     return out;
   }
   static std::string field(const std::uint8_t* f) { return reinterpret_cast<const char*>(f); }
+  // Carl's message moved to a text block shorter than its record (as an earlier build's forwarded copies were),
+  // so that it reads but cannot be written; the item as the book now holds it.
+  std::optional<ItemRecord> cut_text(const ItemRecord& item) {
+    const PhoneMessage m = *READ_PHONE_MESSAGE(inst.session, item);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&m);
+    const auto offset = STORE_TEXT(inst.session, carl, std::vector<std::uint8_t>(bytes, bytes + 200));
+    if (!offset) return std::nullopt;
+    ItemRecord cut = item;
+    cut.description_offset = *offset;
+    cut.description_length = 201;
+    ItemKindScope enotes(inst.session.client, kENotes);
+    RewriteOptions in_place;
+    in_place.identity_offset = item.description_offset.get();
+    in_place.header_only = true;
+    if (!REWRITE_ITEM(inst.session, carl, cut, nullptr, in_place)) return std::nullopt;
+    return cut;
+  }
   // The help file the client ships with, in the program folder.
   void install_help_file() {
     std::ifstream in(MRV_HELP_FILE, std::ios::binary);
@@ -229,19 +246,11 @@ TEST_F(PinkpadFormTest, F4OnAMessageThatCannotBeWrittenKeepsItsNotice) {
   ASSERT_EQ(run_form(kPinkpadNew), 0);
   const ItemRecord item = messages_of(carl).at(0);
   inst.session.client.current_user = carl;
-  ItemRecord cut = item;
+  const std::optional<ItemRecord> got = cut_text(item);
+  ASSERT_TRUE(got);
+  const ItemRecord cut = *got;
   {
-    const PhoneMessage m = *READ_PHONE_MESSAGE(inst.session, item);
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&m);
-    const auto offset = STORE_TEXT(inst.session, carl, std::vector<std::uint8_t>(bytes, bytes + 200));
-    ASSERT_TRUE(offset);
-    cut.description_offset = *offset;
-    cut.description_length = 201;
     ItemKindScope enotes(inst.session.client, kENotes);
-    RewriteOptions in_place;
-    in_place.identity_offset = item.description_offset.get();
-    in_place.header_only = true;
-    ASSERT_TRUE(REWRITE_ITEM(inst.session, carl, cut, nullptr, in_place));
     POST_ACTIVITY(inst.session, carl, cut, 0, kNewPhoneMessage);
   }
   const auto noticed = [&] {
@@ -257,6 +266,22 @@ TEST_F(PinkpadFormTest, F4OnAMessageThatCannotBeWrittenKeepsItsNotice) {
   EXPECT_EQ(run_form(kPinkpadView, &cut), kF4);
   EXPECT_TRUE(noticed());
   EXPECT_FALSE(READ_PHONE_MESSAGE(inst.session, cut)->flags.get() & kPhoneDone);
+}
+
+// F8 on a message whose text cannot be written: the typed changes are not lost under a forward of the record
+// as stored; the write error shows and the user is back in the form, which Esc leaves without a forward.
+TEST_F(PinkpadFormTest, F8OnAMessageThatCannotBeWrittenStaysInTheForm) {
+  keys("CARL", {kEnter});
+  keys("Eva", {kEnter, kEnter, kEnter, kEnter, kTab, kF10});
+  ASSERT_EQ(run_form(kPinkpadNew), 0);
+  const ItemRecord item = messages_of(carl).at(0);
+  inst.session.client.current_user = carl;
+  const std::optional<ItemRecord> cut = cut_text(item);
+  ASSERT_TRUE(cut);
+  client->run.batch = true;  // the message does not wait for a key
+  keys("a note", {kF8, kEsc});
+  EXPECT_EQ(run_form(kPinkpadView, &*cut), kEsc);
+  EXPECT_NE(batch_log.str().find("ERROR WHILE WRITING FILE "), std::string::npos) << batch_log.str();
 }
 
 // F7, F8 and Ctrl-F in From (by name) and Company (by company): the card found fills the caller's fields.
