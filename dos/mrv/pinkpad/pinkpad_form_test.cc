@@ -93,9 +93,14 @@ class PinkpadFormTest : public testing::ClientTest {
     return out;
   }
   static std::string field(const std::uint8_t* f) { return reinterpret_cast<const char*>(f); }
-  // Carl's message moved to a text block shorter than its record (as an earlier build's forwarded copies were),
-  // so that it reads but cannot be written; the item as the book now holds it.
-  std::optional<ItemRecord> cut_text(const ItemRecord& item) {
+  // Anna's message for Carl, moved to a text block shorter than its record (as an earlier build's forwarded
+  // copies were), so that it reads but cannot be written; Carl is the current user, the item as his book holds it.
+  std::optional<ItemRecord> carls_unwritable_message() {
+    keys("CARL", {kEnter});
+    keys("Eva", {kEnter, kEnter, kEnter, kEnter, kTab, kF10});
+    if (run_form(kPinkpadNew) != 0) return std::nullopt;
+    const ItemRecord item = messages_of(carl).at(0);
+    inst.session.client.current_user = carl;
     const PhoneMessage m = *READ_PHONE_MESSAGE(inst.session, item);
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(&m);
     const auto offset = STORE_TEXT(inst.session, carl, std::vector<std::uint8_t>(bytes, bytes + 200));
@@ -241,12 +246,7 @@ TEST_F(PinkpadFormTest, AGuestWithoutTheAnswerRightCannotMarkDoneActiveOrForward
 // F4 on a message whose text block is shorter than its record (as an earlier build's forwarded copies were):
 // nothing is saved, so its notice stays, and a message says the write failed.
 TEST_F(PinkpadFormTest, F4OnAMessageThatCannotBeWrittenKeepsItsNotice) {
-  keys("CARL", {kEnter});
-  keys("Eva", {kEnter, kEnter, kEnter, kEnter, kTab, kF10});
-  ASSERT_EQ(run_form(kPinkpadNew), 0);
-  const ItemRecord item = messages_of(carl).at(0);
-  inst.session.client.current_user = carl;
-  const std::optional<ItemRecord> got = cut_text(item);
+  const std::optional<ItemRecord> got = carls_unwritable_message();
   ASSERT_TRUE(got);
   const ItemRecord cut = *got;
   {
@@ -271,12 +271,7 @@ TEST_F(PinkpadFormTest, F4OnAMessageThatCannotBeWrittenKeepsItsNotice) {
 // F8 on a message whose text cannot be written: the typed changes are not lost under a forward of the record
 // as stored; the write error shows and the user is back in the form, which Esc leaves without a forward.
 TEST_F(PinkpadFormTest, F8OnAMessageThatCannotBeWrittenStaysInTheForm) {
-  keys("CARL", {kEnter});
-  keys("Eva", {kEnter, kEnter, kEnter, kEnter, kTab, kF10});
-  ASSERT_EQ(run_form(kPinkpadNew), 0);
-  const ItemRecord item = messages_of(carl).at(0);
-  inst.session.client.current_user = carl;
-  const std::optional<ItemRecord> cut = cut_text(item);
+  const std::optional<ItemRecord> cut = carls_unwritable_message();
   ASSERT_TRUE(cut);
   client->run.batch = true;  // the message does not wait for a key
   keys("a note", {kF8, kEsc});
