@@ -273,10 +273,12 @@ TEST_F(PinkpadFormTest, F4OnAMessageThatCannotBeWrittenKeepsItsNotice) {
 TEST_F(PinkpadFormTest, F8OnAMessageThatCannotBeWrittenStaysInTheForm) {
   const std::optional<ItemRecord> cut = carls_unwritable_message();
   ASSERT_TRUE(cut);
-  client->run.batch = true;  // the message does not wait for a key
+  inst.ui.events.clear();
   keys("a note", {kF8, kEsc});
   EXPECT_EQ(run_form(kPinkpadView, &*cut), kEsc);
-  EXPECT_NE(batch_log.str().find("ERROR WHILE WRITING FILE "), std::string::npos) << batch_log.str();
+  ASSERT_EQ(inst.ui.events.size(), 1u);
+  EXPECT_TRUE(inst.ui.events[0].text.starts_with("ERROR WHILE WRITING FILE ")) << inst.ui.events[0].text;
+  EXPECT_EQ(inst.ui.events[0].second_line, "Run MRV /X16, RELAYX /X16, and NAMBOX /X16 to reindex data.");
 }
 
 // F7, F8 and Ctrl-F in From (by name) and Company (by company): the card found fills the caller's fields.
