@@ -86,6 +86,10 @@
 //   the two writes more. How a round puts the files back moves the read too: in a loop of that alone, 48 KB of
 //   a file cut and written anew (as copy_file does) read in about 8.5 us, of one written over in place 3.4 us;
 //   in the row, writing the bytes back in place did not lower it (17 us at load 9), so copy_file stays.
+//   BM_SaveUnread itself, the whole office, the two builds at the same time, medians of three (real time,
+//   load 14-22): 0 / 500 / 1500 appended 0.84 / 0.71 / 0.99 -> 0.73 / 0.70 / 0.71 ms; 0 / 1500 with a freed
+//   node 0.79 / 0.93 -> 0.74 / 0.91 ms (1500/0: 1.18 -> 1.23). Its rows run minutes apart and swing by more
+//   than the change: the side-by-side row above is the one to read.
 //
 // On the network share: the test share of `./marovane share up` (a GlusterFS volume on this machine, served
 // over loopback, client caches off as the README says), run in its first mount through tests/run_on_share.sh

@@ -119,7 +119,8 @@ constexpr std::uint32_t kAvailabilityBlock = 5120;
 
 // The copy of an availability file that could not be renamed: a unique file of the target directory, the
 // header and then the rest in blocks. A short read ends the copy (logged) and the file still counts as used
-// up; a copy that cannot be written is removed and the file stays for the next scan.
+// up; a copy that cannot be written is removed and the file stays for the next scan (one whose close fails is
+// logged as well).
 void copy_availability_file(const Session &session, const std::string &path, ImportOutcome &out) {
   auto from = dosfs::open(path, 0x12);
   if (!from.ok()) {
@@ -150,7 +151,12 @@ void copy_availability_file(const Session &session, const std::string &path, Imp
     left -= n;
   }
   dosfs::close(from.value);
-  if (to.ok()) dosfs::close(to.value);
+  // A write error the server reports only at the close (over NFS) is a copy that failed.
+  if (to.ok() && !dosfs::close(to.value).ok() && written) {
+    if (std::find(out.events.begin(), out.events.end(), ImportEvent::kAvailabilityCopyError) == out.events.end())
+      out.events.push_back(ImportEvent::kAvailabilityCopyError);
+    written = false;
+  }
   if (!written) {
     if (to.ok()) dosfs::remove(directory);
     out.result = 0;

@@ -5,6 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -20,6 +27,30 @@
 #include "store/files/opener.h"
 #include "store/schedule/user_free.h"
 #include "store/users/access_rights.h"
+
+// A write error that the server reports only at the close, as over NFS: while armed, the next close of a file
+// in an avail\in directory closes it and fails.
+namespace {
+std::atomic<bool> fail_avail_close{false};
+
+bool in_avail_in(int fd) {
+  char link[64], target[4096];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  const ssize_t n = readlink(link, target, sizeof target - 1);
+  if (n <= 0) return false;
+  std::string path(target, static_cast<std::size_t>(n));
+  for (char &c : path) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return path.find("/avail/in/") != std::string::npos;
+}
+}  // namespace
+
+extern "C" int close(int fd) {
+  const bool fail = fail_avail_close.load() && in_avail_in(fd) && fail_avail_close.exchange(false);
+  const int closed = static_cast<int>(syscall(SYS_close, fd));
+  if (!fail || closed != 0) return closed;
+  errno = EIO;
+  return -1;
+}
 
 namespace mrv {
 namespace {
@@ -360,6 +391,28 @@ TEST_F(ImportIncomingTest, AnAvailabilityFileIsRenamedOrCopiedAndAnOversizedOneC
     std::ifstream(copy, std::ios::binary).read(reinterpret_cast<char *>(start.data()), 700);
     EXPECT_EQ(start, head);
   }
+}
+
+// A copy whose close fails (the server's late write error) failed: it is removed, the file stays for the next
+// scan, and the log gets the copy error.
+TEST_F(ImportIncomingTest, AnAvailabilityCopyWhoseCloseFailsIsAFailedCopy) {
+  TransferHeader h = BUILD_MESSAGE_HEADER(session, nullptr, kKindAvailability, 0, "");
+  std::vector<std::uint8_t> head(reinterpret_cast<const std::uint8_t *>(&h),
+                                 reinterpret_cast<const std::uint8_t *>(&h) + sizeof h);
+  head.resize(700, 7);
+  const std::string avail = inst.data + "\\avail\\in";
+  MAKE_DIRECTORY_PATH(avail);
+  ASSERT_TRUE(dosfs::create_whole(avail + "\\MSG.001", std::vector<std::uint8_t>{1}).ok());  // no rename then
+  ASSERT_TRUE(dosfs::create_whole(in_file(), head).ok());
+  fail_avail_close = true;
+  const ImportOutcome out = import_message_file(session, kAnn, in_file());
+  EXPECT_FALSE(fail_avail_close) << "the copy was closed";
+  fail_avail_close = false;
+  EXPECT_EQ(out.result, 0);
+  EXPECT_TRUE(out.fault);
+  EXPECT_EQ(out.events, std::vector<ImportEvent>{ImportEvent::kAvailabilityCopyError});
+  EXPECT_TRUE(FILE_EXISTS(in_file()));
+  EXPECT_EQ(files_in(avail), std::vector<std::string>{"MSG.001"});
 }
 
 // Too short for a header: refused into BAD with the entry for the log; an item message of more than 21

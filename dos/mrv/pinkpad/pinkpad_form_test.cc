@@ -238,8 +238,10 @@ TEST_F(PinkpadFormTest, F4OnAMessageThatCannotBeWrittenKeepsItsNotice) {
     cut.description_offset = *offset;
     cut.description_length = 201;
     ItemKindScope enotes(inst.session.client, kENotes);
-    ASSERT_TRUE(REWRITE_ITEM(inst.session, carl, cut, nullptr,
-                             {.identity_offset = item.description_offset.get(), .header_only = true}));
+    RewriteOptions in_place;
+    in_place.identity_offset = item.description_offset.get();
+    in_place.header_only = true;
+    ASSERT_TRUE(REWRITE_ITEM(inst.session, carl, cut, nullptr, in_place));
     POST_ACTIVITY(inst.session, carl, cut, 0, kNewPhoneMessage);
   }
   const auto noticed = [&] {

@@ -103,7 +103,7 @@ std::int32_t RUN_SWAPPED(rt::Runtime& rt, std::string_view path, std::string_vie
     const bool xms = rt::DETECT_XMS(rt) != 0;
     const SwapMediumKind kind = choose_swap_medium(paragraphs, xms, xms ? rt::GET_XMS_FREE(rt) : 0,
                                                    rt::DETECT_EMS(rt) != 0, !temporary_directory.empty());
-    if (!take_medium(rt, kind, paragraphs, temporary_directory, held)) return 0;
+    if (!take_medium(rt, kind, paragraphs, temporary_directory, held)) return kNoSwapMedium;
     block.medium = kind == SwapMediumKind::kExtended ? rt::kMediumXms
                    : kind == SwapMediumKind::kExpanded ? rt::GET_EMS_PAGE_FRAME(rt)
                                                        : rt::kMediumFile;

@@ -27,8 +27,13 @@ enum class SwapMediumKind { kNone, kExtended, kExpanded, kFile };
 SwapMediumKind choose_swap_medium(std::int32_t paragraphs, bool xms, std::uint16_t xms_free_kb, bool ems,
                                   bool file_possible);
 
+// A run that no swap medium could be had for: DOS error 8 (not enough memory), as a program that could not
+// start gives it, so that no caller takes a program that never ran for one that ended well.
+inline constexpr std::int32_t kNoSwapMedium = -8;
+
 // RUN_SWAPPED: the result of SWAP_AND_RUN (the child's exit code, minus the DOS error when it could not start,
-// -1 when the plan failed); 0 when no medium could be had. `temporary_directory` is a DOS path ("" for none).
+// -1 when the plan failed); kNoSwapMedium when no medium could be had. `temporary_directory` is a DOS path
+// ("" for none).
 std::int32_t RUN_SWAPPED(rt::Runtime& rt, std::string_view path, std::string_view tail, std::uint16_t child_paragraphs,
                          std::string_view temporary_directory);
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "dos/runtime/memory/ems.h"
+#include "dos/runtime/memory/xms.h"
 #include "dos/store/programs/program_session_fixture.h"
 #include "dos/store/wan/exchange_cycle.h"
 #include "platform/dos/vpc/dos_paths.h"
@@ -49,6 +51,24 @@ TEST_F(GatewayProgramSession, AProgramThatIsNotThereFailsBothRuns) {
   EXPECT_TRUE(outcome.failed);
   EXPECT_EQ(errors, (std::vector<std::string>{" ERROR: Cannot access file ", " ERROR: Cannot access file "}));
   EXPECT_TRUE(recorded().empty());
+}
+
+// No memory to swap the client out to (extended and expanded memory used up): the program never runs, and
+// the cycle fails with the text of memory that could not be had.
+TEST_F(GatewayProgramSession, WithNoMemoryToSwapToTheProgramDoesNotRunAndTheCycleFails) {
+  install_recorder("RELAYX.EXE");
+  rt::Runtime& rt = *rt_;
+  ASSERT_NE(rt::DETECT_XMS(rt), 0);
+  ASSERT_NE(rt::DETECT_EMS(rt), 0);
+  for (std::uint16_t kb = rt::GET_XMS_FREE(rt); kb > 0 && rt::ALLOCATE_XMS(rt, kb) != 0; kb = rt::GET_XMS_FREE(rt)) {
+  }
+  for (std::uint16_t pages = 0x8000; pages > 0; pages /= 2)
+    while (rt::ALLOCATE_EMS(rt, pages) != 0) {
+    }
+  const CycleOutcome outcome = RUN_WAN_EXCHANGE_CYCLE(*files, cycle);
+  EXPECT_TRUE(recorded().empty());
+  EXPECT_TRUE(outcome.failed);
+  EXPECT_EQ(errors, (std::vector<std::string>{" ERROR-Memory Alloc. ", " ERROR-Memory Alloc. "}));
 }
 
 }  // namespace

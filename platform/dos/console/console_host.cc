@@ -256,7 +256,7 @@ void ConsoleHost::spawn(ProcessSlot& slot, bool first) {
     }
     return;
   }
-  children_[pid] = slot.psp;
+  children_[pid] = slot_index(*machine_, slot);
   // The program may have run ahead and stayed resident already; that state must stand.
   advance_slot_state(slot, SlotState::kStarting, SlotState::kRunning);
 }
@@ -269,9 +269,9 @@ void ConsoleHost::reap() {
     pid_t pid = info.si_pid;
     auto it = children_.find(pid);
     if (it != children_.end()) {
-      std::uint16_t psp = it->second;
+      ProcessSlot& slot = machine_->control().slots[it->second];
       children_.erase(it);
-      program_ended(psp, status_of(info));
+      program_ended(slot, pid, status_of(info));
     }
     waitpid(pid, nullptr, 0);
   }
@@ -283,20 +283,26 @@ void ConsoleHost::reap() {
   }
 }
 
-void ConsoleHost::program_ended(std::uint16_t psp, int status) {
+void ConsoleHost::program_ended(ProcessSlot& ended, pid_t pid, int status) {
   // Its memory goes and its slot says so under one hold of the lock: no program loaded meanwhile takes the
   // PSP while this slot still names it.
   KernelLock lock(*machine_);
-  ProcessSlot* slot = find_slot(*machine_, psp);
-  free_blocks_of(*machine_, psp);
-  unhook_program(*machine_, psp);
-  if (!slot) return;
-  // A pop-up's owner that dies gives the program it held back its console and lets it run on.
-  std::uint16_t resumed = resume_held_by(*machine_, psp);
-  std::uint16_t gone = psp;
-  atomic_word(machine_->dos().foreground_psp).compare_exchange_strong(gone, resumed ? resumed : slot->parent_psp.get());
-  gone = psp;
-  atomic_word(machine_->control().console_holder).compare_exchange_strong(gone, 0);
+  // A slot freed meanwhile (its session's repair, a parent without a host) may be another program's now.
+  const std::uint32_t owner = atomic_word(ended.pid).load();
+  if (slot_state(ended) == SlotState::kFree || (owner != 0 && owner != static_cast<std::uint32_t>(pid))) return;
+  ProcessSlot* slot = &ended;
+  const std::uint16_t psp = slot->psp;
+  // A resident that left gave up its PSP, and all it had, then: the PSP may be another program's by now.
+  if (!(atomic_word(slot->flags).load() & kSlotLeft)) {
+    free_blocks_of(*machine_, psp);
+    unhook_program(*machine_, psp);
+    // A pop-up's owner that dies gives the program it held back its console and lets it run on.
+    std::uint16_t resumed = resume_held_by(*machine_, psp);
+    std::uint16_t gone = psp;
+    atomic_word(machine_->dos().foreground_psp).compare_exchange_strong(gone, resumed ? resumed : slot->parent_psp.get());
+    gone = psp;
+    atomic_word(machine_->control().console_holder).compare_exchange_strong(gone, 0);
+  }
   if (psp == first_psp_) {
     first_ended_ = true;
     exit_code_ = exit_code_of(status);

@@ -60,7 +60,7 @@ class ConsoleHost {
   void shut_down();
   void spawn(ProcessSlot& slot, bool first);
   void reap();
-  void program_ended(std::uint16_t psp, int status);
+  void program_ended(ProcessSlot& slot, pid_t pid, int status);
   void start_doorbell();
   void stop_doorbell();
   void serve_requests();
@@ -89,7 +89,7 @@ class ConsoleHost {
   int doorbell_fd_ = -1;
   std::atomic<bool> doorbell_stop_{false};
   std::thread doorbell_thread_;
-  std::map<int, std::uint16_t> children_;  // Linux pid -> PSP
+  std::map<int, std::uint16_t> children_;  // Linux pid -> its slot's index (a PSP may be another's by its end)
   std::uint16_t first_psp_ = 0;
   bool first_ended_ = false;
   int exit_code_ = 1;

@@ -139,6 +139,43 @@ TEST_F(KernelSessionTest, ResidentIsFoundBySignatureAndARemovalRequestFreesItsBl
   EXPECT_EQ(machine().vector(0x2F), bios_handler(0x2F));
 }
 
+// A resident that frees its own PSP's block has left once the block is free, though its process may still be
+// ending its call and the host not have seen it end (here held stopped): the PSP names it no more, so the
+// next program loaded there finds its own slot, and its end later leaves that program's memory alone.
+TEST_F(KernelSessionTest, AResidentThatFreesItsOwnPspHasLeftOnceTheBlockIsFree) {
+  ASSERT_EQ(kernel_->exec("T:\\VPCTSR.EXE", "").value, kEndedResident << 8);
+  ProcessSlot* resident = nullptr;
+  for (ProcessSlot& s : machine().control().slots) {
+    if (slot_state(s) == SlotState::kResident) resident = &s;
+  }
+  ASSERT_NE(resident, nullptr);
+  const std::uint16_t psp = resident->psp;
+  const auto resident_pid = static_cast<pid_t>(resident->pid.get());
+  kill(host_, SIGSTOP);
+  Registers r{};
+  r.ax = 0xC701;  // its removal request
+  kernel_->raise(0x2F, r);
+  EXPECT_TRUE(blocks_of(psp).empty());
+  EXPECT_EQ(find_slot(machine(), psp), nullptr);
+  // Its process ends; the host, stopped, has not reaped it.
+  EXPECT_TRUE(eventually([&] {
+    std::ifstream stat("/proc/" + std::to_string(resident_pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t close = text.rfind(')');
+    return close == std::string::npos || (close + 2 < text.size() && text[close + 2] == 'Z');
+  }));
+  // A block of this program's own where the resident was: the host's tidying after it must leave it be.
+  const ChainResult mine = kernel_->allocate_memory(0x10);
+  ASSERT_TRUE(mine.ok());
+  kill(host_, SIGCONT);
+  EXPECT_TRUE(eventually([&] { return !slot_names(psp); }));
+  host_round_trip();
+  bool kept = false;
+  for (const ChainBlock& b : blocks_of(kernel_->psp())) kept = kept || b.mcb + 1 == mine.value;
+  EXPECT_TRUE(kept);
+  EXPECT_TRUE(kernel_->free_memory(mine.value).ok());
+}
+
 // As in DOS, another program removes a resident one by freeing its PSP block (having put its vectors back).
 TEST_F(KernelSessionTest, FreeingAResidentsBlockEndsItAndItsBlocksAndHooksGo) {
   ASSERT_EQ(kernel_->exec("T:\\VPCTSR.EXE", "").value, kEndedResident << 8);

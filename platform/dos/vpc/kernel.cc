@@ -12,6 +12,7 @@
 #include "platform/dos/vpc/bios_video.h"
 #include "platform/dos/vpc/cp437.h"
 #include "platform/dos/vpc/kernel_lock.h"
+#include "platform/dos/vpc/memory_chain.h"
 #include "platform/dos/vpc/port_devices.h"
 #include "platform/dos/vpc/keyboard_ring.h"
 #include "platform/dos/vpc/ports.h"
@@ -30,11 +31,6 @@ FarPtr& psp_vector(ProgramSegmentPrefix& p, std::uint8_t number) {
   return p.critical_error_vector;
 }
 
-ProcessSlot& slot_of(Machine& machine, std::uint16_t psp) {
-  ProcessSlot* s = find_slot(machine, psp);
-  if (!s) std::abort();  // a kernel exists only for a program the process table knows
-  return *s;
-}
 
 }  // namespace
 
@@ -45,9 +41,10 @@ std::unique_ptr<Kernel> Kernel::from_environment() {
   auto machine = Machine::attach(session);
   if (!machine) return nullptr;
   auto psp = static_cast<std::uint16_t>(std::strtoul(psp_text, nullptr, 16));
-  ProcessSlot* slot = find_slot(*machine, psp);
-  if (!slot || atomic_word(slot->pid).load() != static_cast<std::uint32_t>(getpid())) return nullptr;
-  auto kernel = std::make_unique<Kernel>(std::move(*machine), psp, false);
+  ProcessSlot* slot = find_process_slot(*machine, psp, static_cast<std::uint32_t>(getpid()));
+  if (!slot) return nullptr;
+  const std::uint16_t index = slot_index(*machine, *slot);
+  auto kernel = std::make_unique<Kernel>(std::move(*machine), index, false);
   const char* echo = std::getenv("MRV_VPC_ECHO");
   kernel->echo_to_stdout_ = echo && std::strcmp(echo, "1") == 0;
   return kernel;
@@ -60,7 +57,8 @@ std::unique_ptr<Kernel> Kernel::start_detached(Machine machine, std::string_view
   if (!image.slot) return nullptr;
   atomic_word(image.slot->pid).store(static_cast<std::uint32_t>(getpid()));
   set_slot_state(*image.slot, SlotState::kRunning);
-  return std::make_unique<Kernel>(std::move(machine), image.psp, true);
+  const std::uint16_t index = slot_index(machine, *image.slot);
+  return std::make_unique<Kernel>(std::move(machine), index, true);
 }
 
 namespace {
@@ -73,13 +71,14 @@ std::atomic<Kernel*>& ports_kernel() {
 
 }  // namespace
 
-Kernel::Kernel(Machine machine, std::uint16_t psp, bool detached)
+Kernel::Kernel(Machine machine, std::uint16_t slot_index, bool detached)
     : machine_(std::move(machine)),
-      psp_(psp),
+      slot_index_(slot_index),
+      psp_(machine_.control().slots[slot_index].psp),
       detached_(detached),
-      current_psp_(psp),
-      dta_{0x80, psp},
-      server_(machine_, slot_of(machine_, psp), psp) {
+      current_psp_(psp_),
+      dta_{0x80, psp_},
+      server_(machine_, machine_.control().slots[slot_index], psp_) {
   handles_[0].device = handles_[1].device = handles_[2].device = Device::kConsole;
   handles_[3].device = handles_[4].device = Device::kNull;
   // The DOS device names LPT1 to LPT3 and PRN reach this machine's printer ports, through dosfs as through int 21h.
@@ -96,7 +95,7 @@ Kernel::~Kernel() {
   }
 }
 
-ProcessSlot& Kernel::slot() { return slot_of(machine_, psp_); }
+ProcessSlot& Kernel::slot() { return machine_.control().slots[slot_index_]; }
 
 std::uint16_t Kernel::dos_version() const {
   const DosArea& d = machine_.dos();
@@ -111,7 +110,18 @@ ChainResult Kernel::allocate_memory(std::uint16_t paragraphs) {
 ChainResult Kernel::free_memory(std::uint16_t segment) {
   if (segment != psp_ && end_resident_at(segment)) return {segment, 0};
   KernelLock lock(machine_);
-  return free_block(machine_, segment);
+  // A resident freeing its own PSP's block leaves, as on a PC, though its process still ends its call:
+  // nothing of it may stay to be taken for the next program given that PSP. Its slot says so first, for
+  // whoever sees the block free.
+  const bool leaving = segment == psp_ && slot_state(slot()) == SlotState::kResident;
+  if (leaving) atomic_word(slot().flags).fetch_or(kSlotLeft);
+  const ChainResult freed = free_block(machine_, segment);
+  if (leaving && !freed.ok()) atomic_word(slot().flags).fetch_and(static_cast<std::uint16_t>(~kSlotLeft));
+  if (leaving && freed.ok()) {
+    free_blocks_of(machine_, psp_);
+    unhook_program(machine_, psp_);
+  }
+  return freed;
 }
 
 bool Kernel::end_resident_at(std::uint16_t segment) {

@@ -51,7 +51,9 @@ class Kernel {
   // A process that takes a slot of its own in a session without being started by its host (tests, tools).
   static std::unique_ptr<Kernel> start_detached(Machine machine, std::string_view dos_path);
 
-  Kernel(Machine machine, std::uint16_t psp, bool detached);
+  // The program of the slot at that index of the process table, kept for its life: its PSP may be another
+  // program's once it has left.
+  Kernel(Machine machine, std::uint16_t slot_index, bool detached);
   ~Kernel();
   Kernel(const Kernel&) = delete;
   Kernel& operator=(const Kernel&) = delete;
@@ -193,6 +195,7 @@ class Kernel {
   void wait_for_console();
 
   Machine machine_;
+  std::uint16_t slot_index_;
   std::uint16_t psp_;
   bool detached_;
   std::uint16_t current_psp_;

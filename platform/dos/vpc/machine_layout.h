@@ -184,8 +184,9 @@ constexpr std::uint16_t kCarryFlag = 0x0001;
 
 enum class SlotState : std::uint32_t { kFree = 0, kStarting = 1, kRunning = 2, kResident = 3, kEnded = 4 };
 // A resident's slot is freed by the last of two: its parent that took the result (kSlotCollected) and the
-// host that saw it die (kSlotGone).
-enum SlotFlags : std::uint16_t { kSlotHeld = 1, kSlotRoot = 2, kSlotCollected = 4, kSlotGone = 8 };
+// host that saw it die (kSlotGone). A resident that frees its own PSP's block leaves then, with all it has
+// (kSlotLeft): the next program loaded may get that PSP before its process ends.
+enum SlotFlags : std::uint16_t { kSlotHeld = 1, kSlotRoot = 2, kSlotCollected = 4, kSlotGone = 8, kSlotLeft = 16 };
 
 // One DOS program of the session (a Linux process).
 struct ProcessSlot {

@@ -28,9 +28,16 @@ bool advance_slot_state(ProcessSlot& slot, SlotState from, SlotState to) {
 ProcessSlot* find_slot(Machine& machine, std::uint16_t psp) {
   for (ProcessSlot& s : machine.control().slots) {
     const SlotState st = slot_state(s);
-    // An ended or dead program's memory is free and its PSP may be a newer program's already.
-    const bool gone = st == SlotState::kEnded || (atomic_word(s.flags).load() & kSlotGone);
+    // An ended, dead or departed program's memory is free and its PSP may be a newer program's already.
+    const bool gone = st == SlotState::kEnded || (atomic_word(s.flags).load() & (kSlotGone | kSlotLeft));
     if (st != SlotState::kFree && !gone && s.psp == psp) return &s;
+  }
+  return nullptr;
+}
+
+ProcessSlot* find_process_slot(Machine& machine, std::uint16_t psp, std::uint32_t pid) {
+  for (ProcessSlot& s : machine.control().slots) {
+    if (slot_state(s) != SlotState::kFree && s.psp == psp && atomic_word(s.pid).load() == pid) return &s;
   }
   return nullptr;
 }

@@ -19,6 +19,8 @@ bool advance_slot_state(ProcessSlot& slot, SlotState from, SlotState to);
 // A slot that waits for its parent after its program ended or died keeps the PSP it had, which a later
 // program may hold by then.
 ProcessSlot* find_slot(Machine& machine, std::uint16_t psp);
+// The slot of the process with that id, started at that PSP: a program finding its own at its start.
+ProcessSlot* find_process_slot(Machine& machine, std::uint16_t psp, std::uint32_t pid);
 // A slot whose program can answer interrupts now: running or resident, alive, not held.
 ProcessSlot* find_live_slot(Machine& machine, std::uint16_t psp);
 // A free slot, cleared and marked kStarting; nullptr when all are taken. The caller holds the kernel lock.

@@ -5,8 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <fstream>
+#include <optional>
+#include <system_error>
 
 #include "platform/dos/vpc/process_table.h"
 
@@ -27,21 +30,23 @@ bool program_of(pid_t pid, const Machine& machine, std::uint16_t psp) {
   return session && same_psp;
 }
 
-bool automatic_name(std::string_view name) {
-  if (name.size() < 2 || name[0] != 'p') return false;
+// An automatic name is "p" and its host's process id; a number no process id can hold makes no automatic name.
+std::optional<pid_t> automatic_pid(std::string_view name) {
+  if (name.size() < 2 || name[0] != 'p') return std::nullopt;
   for (char c : name.substr(1)) {
-    if (c < '0' || c > '9') return false;
+    if (c < '0' || c > '9') return std::nullopt;
   }
-  return true;
+  pid_t pid = 0;
+  const auto [end, error] = std::from_chars(name.data() + 1, name.data() + name.size(), pid);
+  if (error != std::errc{} || end != name.data() + name.size() || pid <= 0) return std::nullopt;
+  return pid;
 }
 
-// An automatic name carries its host's process id: the host is gone when that process is, or when the name is
-// this process's own (a host never makes its session twice).
-bool automatic_host_gone(std::string_view name) {
-  pid_t pid = 0;
-  for (char c : name.substr(1)) pid = pid * 10 + (c - '0');
-  return pid == getpid() || (kill(pid, 0) != 0 && errno == ESRCH);
-}
+bool automatic_name(std::string_view name) { return automatic_pid(name).has_value(); }
+
+// The host is gone when its process is, or when the name is this process's own (a host never makes its session
+// twice).
+bool automatic_host_gone(pid_t pid) { return pid == getpid() || (kill(pid, 0) != 0 && errno == ESRCH); }
 
 }  // namespace
 
@@ -74,7 +79,8 @@ bool remove_stale_session(std::string_view session) {
   // An object no attach takes: left by an older build's layout, or by a host killed between making the object
   // and sizing it. Under an automatic name it would refuse every later host given that process id; it goes
   // once its maker is gone. (A named one may be another build's live session: it stays.)
-  if (!automatic_name(session) || !automatic_host_gone(session) || Machine::host_mark_held(session)) return false;
+  const std::optional<pid_t> maker = automatic_pid(session);
+  if (!maker || !automatic_host_gone(*maker) || Machine::host_mark_held(session)) return false;
   Machine::remove(session);
   return true;
 }

@@ -70,6 +70,23 @@ TEST(StaleSessions, AnObjectNoAttachTakesGoesOnlyUnderAnAutomaticNameWhoseMakerI
   waitpid(sleeper, nullptr, 0);
 }
 
+// "p" and a number no process id holds is a name given by hand: it stays, whatever process its number would
+// wrap round to (here one that has ended).
+TEST(StaleSessions, ANameWhoseNumberNoProcessIdHoldsIsNoAutomaticName) {
+  const pid_t ended = ended_process();
+  const std::string cases[] = {
+      "p" + std::to_string(4294967296ULL + static_cast<unsigned long long>(ended)),
+      "p" + std::string(30, '9'),
+      "p0",
+  };
+  for (const std::string& session : cases) {
+    leave_object(session, 0);
+    EXPECT_FALSE(remove_stale_session(session)) << session;
+    EXPECT_TRUE(exists(session)) << session;
+    Machine::remove(session);
+  }
+}
+
 TEST(StaleSessions, AHostFindsItsOwnAutomaticNameTakenByALeftObjectAndTakesItOver) {
   const std::string own = automatic_session_name();
   leave_object(own, 0);

@@ -1,10 +1,13 @@
 // The phone-message pad in the running client: command 21 takes a message for the person picked, and the
 // addressee finds it in his e-notes with its notice; a message another client holds open is not opened.
 #include <string>
+#include <vector>
 
 #include "platform/win/gdi/png_writer.h"
 #include "platform/win/win16.h"
 #include "store/books/book_file.h"
+#include "store/books/book_writer.h"
+#include "store/books/text_heap.h"
 #include "store/books/day_index.h"
 #include "store/directory/dir_lookup.h"
 #include "store/edit/item_lock.h"
@@ -62,6 +65,32 @@ class PinkpadTest : public ClientTest {
       if (!run->slot_at(at).record.is_deleted() && is_phone_message_item(run->slot_at(at).record))
         out.push_back(run->slot_at(at).record);
     return out;
+  }
+
+  // A message JONES took for SMITH ("Mara Voss" called), in SMITH's e-notes with its notice.
+  PhoneMessage send_message_to_smith() {
+    Session& s = install_.session;
+    s.client.current_user = jones_;
+    PhoneMessage m{};
+    put_field_text(m.taker, "JONES");
+    put_field_text(m.for_user, "SMITH");
+    put_field_text(m.caller, "Mara Voss");
+    m.addressee = static_cast<std::uint16_t>(smith_);
+    m.addressee_id = GET_USER_DIR_ID(s, smith_);
+    m.flags = kPhoneCalled;
+    BUILD_PHONE_SUMMARY(m, false);
+    EXPECT_EQ(SEND_PHONE_MESSAGE(s, m).status, PhoneSendStatus::kSent);
+    return m;
+  }
+  // SMITH's first e-note opened from his list, in view mode; null when the dialog did not open.
+  HWND open_smiths_message() {
+    desk_.post(find("Marovane"), WM_COMMAND, kCmdListMode, 0);
+    desk_.post(find("Marovane"), WM_COMMAND, kCmdENotes, 0);
+    desk_.settle();
+    if (!client_->shell.list_view) return nullptr;
+    desk_.post(client_->shell.list_view, views::MSG_OPEN_LIST_ITEM, 0, 0);
+    desk_.settle();
+    return find(kTitle);
   }
 
   int smith_ = 0, jones_ = 0;
@@ -160,29 +189,59 @@ TEST_F(PinkpadTest, AddCardOpensTheCardFileOnTheCallersFields) {
   desk_.settle();
 }
 
+// Done on a message whose text block is shorter than its record (as an earlier build's forwarded copies were):
+// nothing can be saved, so the dialog and the notice stay, and the write error is shown.
+TEST_F(PinkpadTest, DoneOnAMessageThatCannotBeWrittenKeepsItsNotice) {
+  ASSERT_TRUE(client_);
+  Session& s = install_.session;
+  const PhoneMessage m = send_message_to_smith();
+  const ItemRecord item = messages_of(smith_).at(0);
+  ItemRecord cut = item;
+  {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&m);
+    const auto offset = STORE_TEXT(s, smith_, std::vector<std::uint8_t>(bytes, bytes + 200));
+    ASSERT_TRUE(offset);
+    cut.description_offset = *offset;
+    cut.description_length = 201;
+    s.client.item_kind = kENotes;
+    RewriteOptions in_place;
+    in_place.identity_offset = item.description_offset.get();
+    in_place.header_only = true;
+    ASSERT_TRUE(REWRITE_ITEM(s, smith_, cut, nullptr, in_place));
+    POST_ACTIVITY(s, smith_, cut, 0, 0x0020);
+  }
+  const auto noticed = [&] {
+    s.client.item_kind = kENotes;
+    ActivityNode node;
+    std::uint32_t position = 0;
+    for (int more = GET_FIRST_ACTIVITY(s, smith_, node, position); more;
+         more = GET_NEXT_ACTIVITY(s, smith_, node, position))
+      if (node.description_offset == cut.description_offset) return true;
+    return false;
+  };
+
+  HWND pad = open_smiths_message();
+  ASSERT_TRUE(pad);
+  desk_.post(pad, WM_COMMAND, kPpDone, 0);
+  desk_.settle();
+  HWND box = find("Please Note");
+  ASSERT_TRUE(box);
+  EXPECT_EQ(desk_.text(GetDlgItem(box, 100)).rfind("ERROR WHILE WRITING FILE ", 0), 0u) << desk_.text(GetDlgItem(box, 100));
+  desk_.key(VK_RETURN);
+  desk_.settle();
+  EXPECT_TRUE(find(kTitle)) << "the dialog stays";
+  EXPECT_TRUE(noticed());
+  desk_.post(pad, WM_COMMAND, IDCANCEL, 0);
+  desk_.settle();
+}
+
 // A message of SMITH's opened from his e-note list: a cancelled Forward leaves it unmarked; a confirmed one
 // gives JONES the message with the forward mark.
 TEST_F(PinkpadTest, ForwardSavesTheMarkOnlyWithTheGuestsChosen) {
   ASSERT_TRUE(client_);
   Session& s = install_.session;
-  s.client.current_user = jones_;
-  PhoneMessage m{};
-  put_field_text(m.taker, "JONES");
-  put_field_text(m.for_user, "SMITH");
-  put_field_text(m.caller, "Mara Voss");
-  m.addressee = static_cast<std::uint16_t>(smith_);
-  m.addressee_id = GET_USER_DIR_ID(s, smith_);
-  m.flags = kPhoneCalled;
-  BUILD_PHONE_SUMMARY(m, false);
-  ASSERT_EQ(SEND_PHONE_MESSAGE(s, m).status, PhoneSendStatus::kSent);
-
-  desk_.post(find("Marovane"), WM_COMMAND, kCmdListMode, 0);
-  desk_.post(find("Marovane"), WM_COMMAND, kCmdENotes, 0);
-  desk_.settle();
-  ASSERT_TRUE(client_->shell.list_view);
-  desk_.post(client_->shell.list_view, views::MSG_OPEN_LIST_ITEM, 0, 0);
-  desk_.settle();
-  HWND pad = find(kTitle);
+  send_message_to_smith();
+  HWND pad = open_smiths_message();
   ASSERT_TRUE(pad) << "the message opens in view mode";
   EXPECT_TRUE(IsWindowVisible(GetDlgItem(pad, kPpForward)));
 
