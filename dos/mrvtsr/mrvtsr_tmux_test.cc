@@ -58,9 +58,10 @@ class MrvtsrTmuxTest : public mrv::dos::mrv_client::testing::TerminalTest {
     const std::vector<std::string> p = processes_of(name);
     return p.empty() ? 0 : static_cast<unsigned>(std::strtoul(p[0].c_str() + 4, nullptr, 16));
   }
-  // Carl Dahl invites Anna Berg today.
+  // Carl Dahl invites Anna Berg tomorrow: a meeting earlier today brings no notice once its time is well past,
+  // so fixed hours of today failed the test from the late afternoon on.
   void invite(const std::string& time, const std::string& text) {
-    ASSERT_TRUE(tool("save", "--owner 2 --date $(date +%F) --time " + time + " --quarters 2 --guests 1 --text '" +
+    ASSERT_TRUE(tool("save", "--owner 2 --date $(date -d tomorrow +%F) --time " + time + " --quarters 2 --guests 1 --text '" +
                                  text + "'"));
   }
   std::string clock_rows() { return rows(9, 13); }
